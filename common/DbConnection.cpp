@@ -1,0 +1,112 @@
+#include "DbConnection.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
+#include <QtDebug>
+
+#include <map>
+
+namespace {
+// Removes the thread's connections when the thread ends.
+struct ThreadConnections {
+    std::map<QString, QString> names; // absolute path -> connection name
+    ~ThreadConnections()
+    {
+        for (const auto& entry : names) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(entry.second, false);
+                if (db.isValid())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(entry.second);
+        }
+    }
+};
+
+thread_local ThreadConnections threadConnections;
+QAtomicInteger<quint64> counter;
+
+QString absolutePath(const QString& fileName)
+{
+    return QFileInfo(fileName).absoluteFilePath();
+}
+} // namespace
+
+QSqlDatabase Db::connection(const QString& fileName)
+{
+    const QString path = absolutePath(fileName);
+    auto it = threadConnections.names.find(path);
+    if (it != threadConnections.names.end()) {
+        QSqlDatabase db = QSqlDatabase::database(it->second, false);
+        if (db.isOpen())
+            return db;
+        if (db.isValid() && db.open())
+            return db;
+        return db;
+    }
+    const QString name = QStringLiteral("%1#%2").arg(path).arg(counter.fetchAndAddRelaxed(1));
+    threadConnections.names.emplace(path, name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        qWarning().noquote() << "cannot open" << path << db.lastError().text();
+        return db;
+    }
+    QSqlQuery q(db);
+    // A file that is not a database fails here; report it as not open.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+        qWarning().noquote() << "cannot use" << path << q.lastError().text();
+        q.finish();
+        db.close();
+    }
+    return db;
+}
+
+void Db::close(const QString& fileName)
+{
+    const QString path = absolutePath(fileName);
+    auto it = threadConnections.names.find(path);
+    if (it == threadConnections.names.end())
+        return;
+    const QString name = it->second;
+    threadConnections.names.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString Db::describeFailure(const QSqlQuery& query)
+{
+    QStringList values;
+    const QVariantList bound = query.boundValues();
+    for (const QVariant& v : bound)
+        values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    return QStringLiteral("SQL failed: %1 | values: [%2] | error: %3")
+        .arg(query.lastQuery(), values.join(QStringLiteral(", ")), query.lastError().text());
+}
+
+bool Db::exec(QSqlQuery& query)
+{
+    if (query.exec())
+        return true;
+    qWarning().noquote() << describeFailure(query);
+    return false;
+}
+
+bool Db::exec(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    qWarning().noquote() << describeFailure(query);
+    return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// One place that hands out database connections: a named connection per thread and file,
+// opened lazily and removed when the thread ends. No class keeps a QSqlDatabase member.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace Db {
+// The calling thread's connection to `fileName` (a bare name resolves in the current
+// folder). Opened on first use with WAL, synchronous=FULL and a busy timeout, so a
+// commit survives a power cut and a short lock by the other process is waited out.
+// Check isOpen(): a file that cannot be opened gives a closed connection.
+QSqlDatabase connection(const QString& fileName);
+// Closes and removes the calling thread's connection to `fileName` (before the file is
+// replaced or reopened).
+void close(const QString& fileName);
+// Executes a prepared query; on failure logs its SQL, bound values and the driver's error.
+bool exec(QSqlQuery& query);
+// Executes plain SQL text (no bound values) with the same logging.
+bool exec(QSqlDatabase db, const QString& sql);
+// The text that exec logs for a failed query.
+QString describeFailure(const QSqlQuery& query);
+// Busy timeout in milliseconds used for new connections.
+constexpr int kBusyTimeoutMs = 5000;
+} // namespace Db

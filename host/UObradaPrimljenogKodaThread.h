@@ -1,0 +1,58 @@
+#pragma once
+// The decoding worker: takes complete Hitachi 902 result messages from its queue,
+// decodes them and stores each along one of the three storage paths. It works on a
+// database connection of its own and reports to the main window by signals.
+#include <QByteArray>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <deque>
+
+class TObradaPrimljenogKodaThread : public QThread
+{
+    Q_OBJECT
+public:
+    // A complete message as handed over by the polling tick: its text, the disk set
+    // selected when it completed, and the Buffer.mdb row it came from (0: none).
+    struct Poruka {
+        QByteArray text;
+        int disketa = 0;
+        qint64 bufferRowId = 0;
+    };
+
+    explicit TObradaPrimljenogKodaThread(QObject* parent = nullptr);
+    // Ends the loop and waits for the thread; messages still queued are not processed
+    // (they are still in Buffer.mdb and are taken again at the next start).
+    ~TObradaPrimljenogKodaThread() override;
+
+    // Main thread: appends a message to the queue. Does not wake the worker.
+    void Enqueue(const Poruka& poruka);
+    // Wakes the worker; waking always wakes, however often it was put to sleep.
+    void Wake();
+    // Puts the worker to sleep between messages, never in the middle of one.
+    void Suspend();
+    bool IsSuspended() const;
+    int QueueLength() const;
+
+signals:
+    // Named as the window messages of the main window.
+    void WM_DUPLICATE_STORED();
+    void WM_WORKER_IDLE();
+    void WM_RESULT_STORED();
+    void WM_EMPTY_IDENT_STORED();
+    // The message from `bufferRowId` is handled and committed in Zirevor902.mdb together
+    // with the intake watermark; Buffer.mdb rows up to it may now be deleted.
+    void MessageCommitted(qint64 bufferRowId);
+
+protected:
+    void run() override;
+
+private:
+    mutable QMutex mutex;
+    QWaitCondition wakeCondition;
+    std::deque<Poruka> Queue;
+    bool suspended = true; // created asleep, as the worker of the intake is
+    std::atomic<bool> Running{true};
+};

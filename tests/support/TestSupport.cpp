@@ -1,0 +1,68 @@
+#include "TestSupport.h"
+
+#include "ProgramFolder.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QtTest>
+
+TestFolder::TestFolder()
+{
+    previousCurrent = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ProgramFolder::setPathForTesting(dir.path());
+}
+
+TestFolder::~TestFolder()
+{
+    ProgramFolder::setPathForTesting(QString());
+    QDir::setCurrent(previousCurrent);
+}
+
+QString TestFolder::file(const QString& name) const
+{
+    return QDir(dir.path()).filePath(name);
+}
+
+void TestFolder::createDatabase(const QString& name, int schemaFile) const
+{
+    QString error;
+    if (!Schema::createFile(file(name), static_cast<Schema::File>(schemaFile), &error))
+        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(error));
+}
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    YUDlg::setHandler([this](const YUDlg::Request& r) {
+        shown << r;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (r.type == YUDlg::Request::Plain)
+            return int(mrOk);
+        const int cancel = YUDlg::cancelButton(r.buttons);
+        return cancel < 0 ? int(mrCancel) : YUDlg::buttonResult(cancel);
+    });
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    YUDlg::setHandler({});
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const auto& r : shown)
+        out << r.text;
+    return out;
+}
+
+QString binDir()
+{
+    return qEnvironmentVariable("LABHOST_BIN");
+}
+
+QString fixturesDir()
+{
+    return qEnvironmentVariable("LABHOST_FIXTURES");
+}

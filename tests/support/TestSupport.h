@@ -1,0 +1,43 @@
+#pragma once
+// Shared fixtures of the test programs.
+#include "YUDlg.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary program folder that is also the current folder (where databases open)
+// for the life of the object.
+class TestFolder
+{
+public:
+    TestFolder();
+    ~TestFolder();
+    QString path() const { return dir.path(); }
+    QString file(const QString& name) const;
+    // Creates a fresh database file of the given schema in the folder.
+    void createDatabase(const QString& name, int schemaFile) const;
+
+private:
+    QTemporaryDir dir;
+    QString previousCurrent;
+};
+
+// Answers every dialog from a script and records what was shown.
+class ScriptedDialogs
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    // Answers given in order; when the script runs out, the dialog's cancel choice.
+    void answer(int result) { answers << result; }
+    QList<YUDlg::Request> shown;
+    QStringList texts() const;
+
+private:
+    QList<int> answers;
+};
+
+// Folder of the built programs (Zelvan, analyser-sim, ...).
+QString binDir();
+QString fixturesDir();
