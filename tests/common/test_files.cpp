@@ -1,4 +1,76 @@
+// Code page 1250 and the error-log files that the laboratory reads on Windows.
+#include "Cp1250.h"
+#include "ErrorLog.h"
+#include "ProgramFolder.h"
+#include "TestSupport.h"
+
+#include <QFile>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
-QTEST_MAIN(T)
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyByteSurvivesTheRoundTrip();
+    void serbianLettersMapToTheCodePage_data();
+    void serbianLettersMapToTheCodePage();
+    void errorLogIsCp1250WithCrLfAndReplaced();
+    void emptyErrorLogRecordsOnlyTheFailure();
+};
+
+void TestFiles::everyByteSurvivesTheRoundTrip()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = Cp1250::toUnicode(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(Cp1250::fromUnicode(text), all);
+}
+
+void TestFiles::serbianLettersMapToTheCodePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("š ž") << QString::fromUtf8("šž") << QByteArray("\x9A\x9E");
+    QTest::newRow("Š Ž") << QString::fromUtf8("ŠŽ") << QByteArray("\x8A\x8E");
+    QTest::newRow("č ć đ") << QString::fromUtf8("čćđ") << QByteArray("\xE8\xE6\xF0");
+    QTest::newRow("Č Ć Đ") << QString::fromUtf8("ČĆĐ") << QByteArray("\xC8\xC6\xD0");
+    QTest::newRow("outside the code page") << QString::fromUtf8("Ω") << QByteArray("?");
+}
+
+void TestFiles::serbianLettersMapToTheCodePage()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp1250::fromUnicode(text), bytes);
+    if (!bytes.contains('?'))
+        QCOMPARE(Cp1250::toUnicode(bytes), text);
+}
+
+void TestFiles::errorLogIsCp1250WithCrLfAndReplaced()
+{
+    TestFolder folder;
+    QVERIFY(ErrorLog::write("Greska12.txt", {"stari red", "drugi"}));
+    QVERIFY(ErrorLog::write("Greska12.txt", {QString::fromUtf8("Greška u proc")}));
+    QFile f(folder.file("Greska12.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Gre\x9Aka u proc\r\n"));
+    QCOMPARE(ErrorLog::readFile(folder.file("Greska12.txt")),
+             QStringList{QString::fromUtf8("Greška u proc")});
+}
+
+void TestFiles::emptyErrorLogRecordsOnlyTheFailure()
+{
+    TestFolder folder;
+    QVERIFY(ErrorLog::write("OsveziPrazanIdentNoIPredjiNaZadnji.txt"));
+    QFile f(folder.file("OsveziPrazanIdentNoIPredjiNaZadnji.txt"));
+    QVERIFY(f.exists());
+    QCOMPARE(f.size(), 0);
+    // A folder that cannot be written reports failure instead of throwing.
+    ProgramFolder::setPathForTesting(folder.file("no/such/folder"));
+    QVERIFY(!ErrorLog::write("Greska1.txt", {"x"}));
+}
+
+QTEST_GUILESS_MAIN(TestFiles)
 #include "test_files.moc"
