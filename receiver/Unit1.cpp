@@ -1,0 +1,208 @@
+#include "Unit1.h"
+
+#include "Cp1250.h"
+#include "DbConnection.h"
+#include "ProgramFolder.h"
+#include "YUDlg.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QtDebug>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+// Which file a name stands for right now: empty when there is none. A file that was
+// replaced under the same name gets another identity, so the connection is not left
+// writing into the replaced (deleted) file.
+QByteArray fileIdentity(const QString& name)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+#else
+    return QFile::exists(name) ? QByteArray("present") : QByteArray();
+#endif
+}
+} // namespace
+
+TMyComPort::TMyComPort(QObject* owner)
+    : QSerialPort(owner)
+{
+    setObjectName(QStringLiteral("ComPort1"));
+    ApplySettings(ZelvanSettings::Port{});
+    connect(this, &QSerialPort::readyRead, this, [this] { ComPort1RxChar(bytesAvailable()); });
+}
+
+void TMyComPort::ApplySettings(const ZelvanSettings::Port& settings)
+{
+    setPortName(settings.name);
+    setBaudRate(settings.baudRate);
+    setDataBits(settings.dataBits);
+    setStopBits(settings.stopBits);
+    setParity(settings.parity);
+    setFlowControl(settings.flowControl);
+}
+
+void TMyComPort::ComPort1RxChar(qint64 count)
+{
+    // Until the form has its accumulator the bytes wait in the port's buffer.
+    if (!Form1 || !Form1->Kod() || count <= 0)
+        return;
+    const QByteArray bytes = read(count);
+    if (!bytes.isEmpty())
+        Form1->Primljeno(bytes);
+}
+
+TForm1::TForm1(TMyComPort* port, QObject* parent)
+    : QObject(parent)
+    , ComPort1(port)
+{
+    ComPort1->Form1 = this;
+    retryTimer.setSingleShot(true);
+    answerTimer.setSingleShot(true);
+    // The delay is a lower bound the analyser relies on; a coarse timer may fire early.
+    answerTimer.setTimerType(Qt::PreciseTimer);
+    reopenTimer.setInterval(kReopenIntervalMs);
+    connect(&retryTimer, &QTimer::timeout, this, &TForm1::PokusajUpis);
+    connect(&answerTimer, &QTimer::timeout, this, &TForm1::PosaljiOdgovor);
+    connect(&reopenTimer, &QTimer::timeout, this, &TForm1::PonovoOtvori);
+    connect(ComPort1, &QSerialPort::errorOccurred, this, &TForm1::PortGreska);
+}
+
+TForm1::~TForm1()
+{
+    ComPort1->Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    delayMs = ZelvanSettings::readDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    QCoreApplication::processEvents();
+    if (!ComPort1->open(QIODevice::ReadWrite)) {
+        qWarning().noquote() << "cannot open" << ComPort1->portName() << ComPort1->errorString();
+        YUMessageDlg(QStringLiteral("Ne mogu da otvorim serijski port!\rMolim vas promenite parametre."),
+                     mtInformation, mbOK, 0);
+        ComPort1->close();
+    }
+    kod = std::make_unique<TObradaPrimljenogKoda>(TObradaPrimljenogKoda::Variant::Zelvan);
+    // Bytes that came while the dialogs above were open.
+    if (ComPort1->isOpen())
+        ComPort1->ComPort1RxChar(ComPort1->bytesAvailable());
+}
+
+void TForm1::Primljeno(const QByteArray& bytes)
+{
+    kod->Received.append(bytes);
+    if (!kod->EndsWithEndCode())
+        return;
+    Text text{kod->Received, {}};
+    text.completed.start();
+    kod->Received.clear();
+    texts.push_back(std::move(text));
+    ObradiSledeci();
+}
+
+// One text at a time: stored first, answered when its delay has run out, then the next.
+void TForm1::ObradiSledeci()
+{
+    if (busy || texts.empty())
+        return;
+    busy = true;
+    PokusajUpis();
+}
+
+void TForm1::PokusajUpis()
+{
+    if (!UpisiUBuffer(texts.front().bytes)) {
+        // Never dropped; the pause keeps the event loop (and the port) running meanwhile.
+        retryTimer.start(kRetryPauseMs);
+        return;
+    }
+    failureLogged = false;
+    PosaljiOdgovor();
+}
+
+bool TForm1::UpisiUBuffer(const QByteArray& text)
+{
+    const QString file = QString::fromLatin1(BufferFile);
+    const QByteArray identity = fileIdentity(file);
+    if (identity != connectedFile && !connectedFile.isEmpty()) {
+        Db::close(file);
+        connectedFile.clear();
+    }
+    // The file is laid out with its table by the installation; opening a missing one
+    // would create an empty file without it.
+    if (identity.isEmpty()) {
+        if (!failureLogged)
+            qWarning().noquote() << file << "is missing; waiting for it";
+        failureLogged = true;
+        return false;
+    }
+    QSqlDatabase db = Db::connection(file);
+    if (!db.isOpen()) {
+        Db::close(file);
+        failureLogged = true;
+        return false;
+    }
+    if (connectedFile.isEmpty()) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kAttemptBusyTimeoutMs));
+        connectedFile = identity;
+    }
+    QSqlQuery query(db);
+    bool ok = query.prepare(QString::fromLatin1(ADOQAppendBUF));
+    if (ok) {
+        query.bindValue(QStringLiteral(":BUF_DssCode"), Cp1250::toUnicode(text));
+        ok = query.exec();
+    }
+    if (!ok && !failureLogged) {
+        qWarning().noquote() << Db::describeFailure(query);
+        failureLogged = true;
+    }
+    return ok;
+}
+
+void TForm1::PosaljiOdgovor()
+{
+    const qint64 remaining = delayMs - texts.front().completed.elapsed();
+    if (remaining > 0) {
+        answerTimer.start(int(remaining));
+        return;
+    }
+    if (ComPort1->isOpen()) {
+        QByteArray answer;
+        answer.append(TObradaPrimljenogKoda::STX).append('>').append(kod->EndCode);
+        ComPort1->write(answer);
+        ComPort1->flush();
+    }
+    texts.pop_front();
+    busy = false;
+    ObradiSledeci();
+}
+
+void TForm1::PortGreska(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError || !ComPort1->isOpen())
+        return;
+    qWarning().noquote() << ComPort1->portName() << "lost:" << ComPort1->errorString()
+                         << "- trying to reopen it every" << kReopenIntervalMs << "ms";
+    // Closed outside the port's own notification; what it still buffers is taken first.
+    QTimer::singleShot(0, this, [this] {
+        if (kod)
+            ComPort1->ComPort1RxChar(ComPort1->bytesAvailable());
+        ComPort1->close();
+    });
+    reopenTimer.start();
+}
+
+void TForm1::PonovoOtvori()
+{
+    if (ComPort1->isOpen() || ComPort1->open(QIODevice::ReadWrite))
+        reopenTimer.stop();
+}

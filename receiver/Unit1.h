@@ -1,0 +1,80 @@
+#pragma once
+// Zelvan's port and its never-shown form: collects the analyser's bytes up to the end code,
+// stores each complete text as one row of Buffer in Buffer.mdb and answers the analyser.
+#include "UObradaPrimljenogKoda.h"
+#include "ZelvanSettings.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class TForm1;
+
+// The serial port; its object name "ComPort1" is the section of ComPodesavanja.Ini.
+class TMyComPort : public QSerialPort
+{
+    Q_OBJECT
+public:
+    explicit TMyComPort(QObject* owner);
+    void ApplySettings(const ZelvanSettings::Port& settings);
+    // Receive handler: reads `count` bytes and hands them to the form.
+    void ComPort1RxChar(qint64 count);
+
+    TForm1* Form1 = nullptr;
+};
+
+class TForm1 : public QObject
+{
+    Q_OBJECT
+public:
+    // The insert into the intermediate store; the text is always a bound value.
+    static constexpr char ADOQAppendBUF[] = "INSERT INTO Buffer (BUF_DssCode) VALUES (:BUF_DssCode)";
+    static constexpr char BufferFile[] = "Buffer.mdb";
+    // Pause between attempts while Buffer.mdb is missing, locked or unusable.
+    static constexpr int kRetryPauseMs = 75;
+    // How long one attempt waits for the other program's lock before the event loop runs again.
+    static constexpr int kAttemptBusyTimeoutMs = 250;
+    // While the port is gone (adapter unplugged, other end closed) it is tried again this often.
+    static constexpr int kReopenIntervalMs = 2000;
+
+    explicit TForm1(TMyComPort* port, QObject* parent = nullptr);
+    ~TForm1() override;
+
+    // Reads the delay, opens the port (one dialog when that fails), creates the accumulator.
+    void FormCreate();
+    // The receive handler's work after the read.
+    void Primljeno(const QByteArray& bytes);
+
+    int DelayMs() const { return delayMs; }
+    TObradaPrimljenogKoda* Kod() const { return kod.get(); }
+
+private:
+    struct Text {
+        QByteArray bytes;
+        QElapsedTimer completed; // started at the read that completed the text
+    };
+
+    void ObradiSledeci();
+    void PokusajUpis();
+    bool UpisiUBuffer(const QByteArray& text);
+    void PosaljiOdgovor();
+    void PortGreska(QSerialPort::SerialPortError error);
+    void PonovoOtvori();
+
+    TMyComPort* ComPort1;
+    int delayMs = ZelvanSettings::kDefaultDelayMs;
+    std::unique_ptr<TObradaPrimljenogKoda> kod;
+    // Complete texts not yet stored and answered, oldest first; the head is in progress.
+    std::deque<Text> texts;
+    bool busy = false;
+    bool failureLogged = false;
+    QTimer retryTimer;
+    QTimer answerTimer;
+    QTimer reopenTimer;
+    // Identity of the Buffer.mdb file the connection was opened on.
+    QByteArray connectedFile;
+};

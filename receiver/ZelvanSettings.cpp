@@ -1,0 +1,128 @@
+#include "ZelvanSettings.h"
+
+#include <QFile>
+#include <QList>
+
+#include <utility>
+
+namespace {
+bool sameText(const QByteArray& a, const QByteArray& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Looks `value` up in a table of (text, property) pairs without letter case.
+template <typename T, std::size_t N>
+std::optional<T> lookUp(const QByteArray& value, const std::pair<const char*, T> (&table)[N])
+{
+    for (const auto& [text, property] : table) {
+        if (sameText(value, text))
+            return property;
+    }
+    return std::nullopt;
+}
+
+constexpr std::pair<const char*, qint32> kBaudRates[] = {
+    {"110", 110},       {"300", 300},       {"600", 600},       {"1200", 1200},
+    {"2400", 2400},     {"4800", 4800},     {"9600", 9600},     {"14400", 14400},
+    {"19200", 19200},   {"38400", 38400},   {"56000", 56000},   {"57600", 57600},
+    {"115200", 115200}, {"128000", 128000}, {"256000", 256000},
+};
+constexpr std::pair<const char*, QSerialPort::StopBits> kStopBits[] = {
+    {"1", QSerialPort::OneStop}, {"1.5", QSerialPort::OneAndHalfStop}, {"2", QSerialPort::TwoStop}};
+constexpr std::pair<const char*, QSerialPort::DataBits> kDataBits[] = {
+    {"5", QSerialPort::Data5}, {"6", QSerialPort::Data6}, {"7", QSerialPort::Data7}, {"8", QSerialPort::Data8}};
+constexpr std::pair<const char*, QSerialPort::Parity> kParities[] = {
+    {"None", QSerialPort::NoParity},   {"Odd", QSerialPort::OddParity},
+    {"Even", QSerialPort::EvenParity}, {"Mark", QSerialPort::MarkParity},
+    {"Space", QSerialPort::SpaceParity}};
+// "Custom" has no entry: it leaves the flow control as it is, like an unknown value.
+constexpr std::pair<const char*, QSerialPort::FlowControl> kFlowControls[] = {
+    {"Hardware", QSerialPort::HardwareControl},
+    {"Software", QSerialPort::SoftwareControl},
+    {"None", QSerialPort::NoFlowControl}};
+
+std::optional<qint32> wholeNumber(const QByteArray& text)
+{
+    bool ok = false;
+    const qint32 n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+} // namespace
+
+std::optional<QByteArray> ZelvanSettings::iniValue(const QByteArray& content, const QByteArray& section,
+                                                   const QByteArray& key)
+{
+    bool inSection = false;
+    for (QByteArray line : content.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArray name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inSection = sameText(name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0 || !sameText(line.left(eq).trimmed(), key))
+            continue;
+        QByteArray value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+void ZelvanSettings::applyIni(const QByteArray& content, Port& port)
+{
+    const auto value = [&](const char* key) { return iniValue(content, kSection, key); };
+
+    if (const auto v = value("Port"))
+        port.name = QString::fromLocal8Bit(*v);
+    if (const auto v = value("BaudRate")) {
+        if (sameText(*v, "Custom")) {
+            const auto custom = value("CustomBaudRate");
+            const auto rate = custom ? wholeNumber(*custom) : std::nullopt;
+            port.baudRate = rate && *rate > 0 ? *rate : 9600;
+        } else {
+            port.baudRate = lookUp(*v, kBaudRates).value_or(9600);
+        }
+    }
+    if (const auto v = value("StopBits"))
+        port.stopBits = lookUp(*v, kStopBits).value_or(QSerialPort::OneStop);
+    if (const auto v = value("DataBits"))
+        port.dataBits = lookUp(*v, kDataBits).value_or(QSerialPort::Data8);
+    if (const auto v = value("Parity"))
+        port.parity = lookUp(*v, kParities).value_or(QSerialPort::NoParity);
+    if (const auto v = value("FlowControl"))
+        port.flowControl = lookUp(*v, kFlowControls).value_or(port.flowControl);
+}
+
+bool ZelvanSettings::loadIni(const QString& path, Port& port)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    applyIni(file.readAll(), port);
+    return true;
+}
+
+int ZelvanSettings::delayFromText(const QByteArray& content)
+{
+    const qsizetype end = content.indexOf('\n');
+    const auto ms = wholeNumber(end < 0 ? content : content.left(end));
+    return ms && *ms >= 0 ? *ms : kDefaultDelayMs;
+}
+
+int ZelvanSettings::readDelay(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kDefaultDelayMs;
+    return delayFromText(file.readAll());
+}

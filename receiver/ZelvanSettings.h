@@ -1,0 +1,52 @@
+#pragma once
+// The receiver's two settings files: the port settings in ComPodesavanja.Ini (the format the
+// laboratory's Windows port library writes) and the answer delay in VremeOdziva.txt.
+// Plain Core code, so the rules are tested without a port.
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+#include <optional>
+
+namespace ZelvanSettings {
+
+// The port's properties as the settings file can set them; the initial values are the port
+// library's defaults, which a missing file or key leaves in place.
+struct Port {
+    QString name = QStringLiteral("COM1");
+    qint32 baudRate = 9600;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+
+    bool operator==(const Port&) const = default;
+};
+
+// The section of the file: the name of the port component.
+inline constexpr char kSection[] = "ComPort1";
+
+// The value of `key` in `section`, as the Windows profile functions read it: section and key
+// names without letter case, blanks around the value dropped, one pair of enclosing quotes
+// removed, the first occurrence wins. Empty optional when the key is absent.
+std::optional<QByteArray> iniValue(const QByteArray& content, const QByteArray& section,
+                                   const QByteArray& key);
+
+// Applies the keys found in `content` to `port`; a missing key leaves its property as it
+// is, a value not in the list gives that property's fallback (9600 baud, 1 stop bit,
+// 8 data bits, no parity; "Custom" flow control, which keeps the flow control as it is).
+void applyIni(const QByteArray& content, Port& port);
+
+// Reads `path` into `port` when the file exists; false when it does not or cannot be read.
+bool loadIni(const QString& path, Port& port);
+
+// Answer delay in milliseconds used when VremeOdziva.txt is missing or does not hold one.
+inline constexpr int kDefaultDelayMs = 100;
+
+// The first line of the delay file as a whole number of milliseconds. A missing file, an
+// empty one, or a first line that is not a whole number of 0 or more gives the default:
+// a delay the analyser is known to accept is safer than none or an endless one.
+int delayFromText(const QByteArray& content);
+int readDelay(const QString& path);
+
+} // namespace ZelvanSettings
