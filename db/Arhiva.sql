@@ -44,6 +44,19 @@ CREATE TABLE ArhivaSRT (
 );
 CREATE INDEX ixArhivaSRT_IdentDatum ON ArhivaSRT (ZRT_CosIdentNo, SRT_VldDatum);
 
+-- One row per transferred day, written in the transaction that copies its rows: the
+-- transfer's id (announced in Zirevor902.mdb), the highest keys of the day tables it
+-- covered and the numbers of rows it wrote.
+CREATE TABLE ArhivaPrenos (
+    APR_CosPrenos       VARCHAR(50) PRIMARY KEY,
+    APR_CdiPacijentiMax INTEGER NOT NULL,
+    APR_CdiZaglavljeMax INTEGER NOT NULL,
+    APR_CdiStavkeMax    INTEGER NOT NULL,
+    APR_BrojZaglavlja   INTEGER NOT NULL,
+    APR_BrojStavki      INTEGER NOT NULL,
+    APR_VltVreme        DATETIME DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))
+);
+
 -- The archived items of one archived header: filter with
 --   WHERE SRT_VldDatum = :SRT_VldDatumPar AND ZRT_CosIdentNo = :ZRT_CosIdentNoPar
 CREATE VIEW qrySRT AS

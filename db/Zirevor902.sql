@@ -157,6 +157,22 @@ CREATE TABLE tblPrijemBuffer (
 );
 INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (1, 0);
 
+-- Transfers of the day into Arhiva.mdb. A transfer is announced here, with the highest keys
+-- of the three day tables, before anything is copied. The archive records the transfer in
+-- the transaction that copies the rows; then the day rows up to these keys are deleted and
+-- the transfer is marked complete in one transaction here. An announced transfer that is
+-- not complete is finished at the next start when the archive holds it, and dropped when
+-- it does not. Only transfers announced here are ever finished against this file.
+CREATE TABLE tblPrenosUArhivu (
+    PUA_CosPrenos       VARCHAR(50) PRIMARY KEY,
+    PUA_CdiPacijentiMax INTEGER NOT NULL,
+    PUA_CdiZaglavljeMax INTEGER NOT NULL,
+    PUA_CdiStavkeMax    INTEGER NOT NULL,
+    PUA_VltPocetak      DATETIME DEFAULT (strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')),
+    PUA_OplZavrsen      INTEGER NOT NULL DEFAULT 0 CHECK (PUA_OplZavrsen IN (0, 1)),
+    PUA_VltZavrsen      DATETIME
+);
+
 -- Every range row with its age interval in days.
 -- Units: "dana" 1 day, "nedelja" 7 days, "meseci" 30.4375 days and "godina" 365.25 days
 -- (the mean month and year of the Gregorian calendar, so that twelve months make a year).
@@ -229,7 +245,7 @@ SELECT i.SRT_CosPatVred, i.SRT_OpiDisketa, h.ZRT_CosIdentNo, s.SFK_CosSkracenica
        s.SFK_DssNaziv, i.SRT_CosRezultat, i.SRT_DssPrioritet, p.PAC_StampajDatRodj,
        m.MAX_NusZeneOd, m.MAX_NusZeneDo, m.MAX_NusMuskarciOd, m.MAX_NusMuskarciDo,
        s.SFK_CosJedinice, a.ARI_DssIme, s.SFK_CdiSifrarnikKanala, s.SFK_NuiRedosledStampe,
-       i.SRT_CdiStavkeRezulataTestova, h.ZRT_CdiZaglavljeRezultataTestova
+       i.SRT_CdiStavkeRezulataTestova, h.ZRT_CdiZaglavljeRezultataTestova, p.PAC_CdiPacijenti
 FROM tblStavkeRezultataTestova i
 INNER JOIN tblZaglavljeRezultataTestova h
         ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova
