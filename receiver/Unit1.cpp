@@ -11,6 +11,7 @@
 #include <QtDebug>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <sys/stat.h>
 #endif
 
@@ -27,6 +28,19 @@ QByteArray fileIdentity(const QString& name)
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
 #else
     return QFile::exists(name) ? QByteArray("present") : QByteArray();
+#endif
+}
+
+// A read error is also how a hung-up line shows (a pseudo-terminal whose other end closed
+// reads as end of file); only then is the port really gone.
+bool hungUp(QSerialPort* port)
+{
+#ifdef Q_OS_UNIX
+    pollfd p {int(port->handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    Q_UNUSED(port);
+    return false;
 #endif
 }
 } // namespace
@@ -188,7 +202,9 @@ void TForm1::PosaljiOdgovor()
 
 void TForm1::PortGreska(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || !ComPort1->isOpen())
+    if (!ComPort1->isOpen() || reopenTimer.isActive())
+        return;
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && hungUp(ComPort1)))
         return;
     qWarning().noquote() << ComPort1->portName() << "lost:" << ComPort1->errorString()
                          << "- trying to reopen it every" << kReopenIntervalMs << "ms";

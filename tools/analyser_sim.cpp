@@ -1,0 +1,218 @@
+// analyser-sim: plays the Hitachi 902 on a pseudo-terminal (or a serial device), sends
+// result messages, checks each answer (STX, '>', end code) and measures its latency.
+#include "AnalyserMessage.h"
+#include "PseudoTerminal.h"
+#include "UObradaPrimljenogKoda.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void say(const QByteArray& line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QByteArray& why)
+{
+    std::fprintf(stderr, "analyser-sim: %s\n", why.constData());
+    std::exit(2);
+}
+
+QByteArray visible(const QByteArray& bytes)
+{
+    QByteArrayList out;
+    for (const char c : bytes)
+        out << QByteArray::number(int(static_cast<unsigned char>(c)));
+    return out.join(',');
+}
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = qsizetype(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("analyser-sim"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral(
+        "Plays the Hitachi 902: sends result messages on a pseudo-terminal (its slave path is the "
+        "first output line, \"PTY /dev/pts/N\") or a serial device, checks each answer and reports "
+        "\"ANSWER n ok latency_ms=X\", then a SUMMARY line. Exit code 0 when every answer was right."));
+    cli.addHelpOption();
+    const QCommandLineOption device("device", "Use this serial device instead of a pseudo-terminal.", "path");
+    const QCommandLineOption baud("baud", "Baud rate of --device (default 9600).", "n", "9600");
+    const QCommandLineOption file("file", "Send the messages of this file, one per line in token form "
+                                          "([STX]:N ...[ETX][CR][LF]).", "file");
+    const QCommandLineOption count("count", "Number of generated messages (default 1).", "n", "1");
+    const QCommandLineOption items("items", "Result items per generated message (default 3).", "n", "3");
+    const QCommandLineOption interval("interval-ms", "Pause after each answer (default 0).", "ms", "0");
+    const QCommandLineOption function("function", "Function character A, N, D, Q or F (default N).", "c", "N");
+    const QCommandLineOption ident("ident", "The same ident number for every message.", "text");
+    const QCommandLineOption emptyIdent("empty-ident", "Messages without ident number.");
+    const QCommandLineOption identPrefix("ident-prefix", "Ident numbers P1, P2, ... (default ID).", "P", "ID");
+    const QCommandLineOption endCode("end-code", "End-of-data code as tokens (default [ETX][CR][LF]).",
+                                     "tokens", "[ETX][CR][LF]");
+    const QCommandLineOption split("split", "Send each message in N chunks with small gaps.", "N", "1");
+    const QCommandLineOption splitGap("split-gap-ms", "Gap between chunks (default 30).", "ms", "30");
+    const QCommandLineOption pair("pair", "Send two messages in one write (one answer expected).");
+    const QCommandLineOption waitStart("wait-start", "Wait for a line on standard input before sending.");
+    const QCommandLineOption answerTimeout("answer-timeout-ms", "Wait this long for each answer (default 5000).",
+                                           "ms", "5000");
+    const QCommandLineOption openTimeout("open-timeout-ms",
+                                         "Wait this long for the receiver to open the pseudo-terminal "
+                                         "(default 30000).", "ms", "30000");
+    const QCommandLineOption printSent("print-sent", "Print \"SENT n ident=... items=kanal:rezultat:alarm,...\" "
+                                                     "for each message.");
+    for (const auto* o : {&device, &baud, &file, &count, &items, &interval, &function, &ident, &emptyIdent,
+                          &identPrefix, &endCode, &split, &splitGap, &pair, &waitStart, &answerTimeout,
+                          &openTimeout, &printSent})
+        cli.addOption(*o);
+    cli.process(app);
+
+    const auto number = [&](const QCommandLineOption& o, int min, int max) {
+        bool ok = false;
+        const int n = cli.value(o).toInt(&ok);
+        if (!ok || n < min || n > max)
+            fail("--" + o.names().first().toLatin1() + " wants a number from " + QByteArray::number(min) +
+                 " to " + QByteArray::number(max));
+        return n;
+    };
+    const QByteArray end = TObradaPrimljenogKoda::TokensToText(cli.value(endCode).toLatin1());
+    const QByteArray expected = QByteArray(1, TObradaPrimljenogKoda::STX) + '>' + end;
+
+    // What to send: each message with its SENT line.
+    QByteArrayList messages;
+    QByteArrayList sentLines;
+    if (cli.isSet(file)) {
+        QFile in(cli.value(file));
+        if (!in.open(QIODevice::ReadOnly))
+            fail("cannot read " + cli.value(file).toLocal8Bit());
+        for (QByteArray line : in.readAll().split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.trimmed().isEmpty())
+                continue;
+            messages << TObradaPrimljenogKoda::TokensToText(line);
+            sentLines << "SENT " + QByteArray::number(messages.size()) + " tokens=" + line;
+        }
+    } else {
+        AnalyserMessage::Generator gen;
+        gen.function = cli.value(function).toLatin1();
+        gen.items = number(items, 0, 999);
+        gen.ident = cli.value(ident).toLatin1();
+        gen.identPrefix = cli.value(identPrefix).toLatin1();
+        gen.emptyIdent = cli.isSet(emptyIdent);
+        const int n = number(count, 0, 1000000);
+        for (int i = 1; i <= n; ++i) {
+            const AnalyserMessage::Fields f = gen.message(i);
+            messages << AnalyserMessage::frame(f, end);
+            sentLines << AnalyserMessage::sentLine(i, f);
+        }
+    }
+    // Units of one write sequence and one answer: a message, or two with --pair.
+    QByteArrayList units;
+    for (qsizetype i = 0; i < messages.size(); i += cli.isSet(pair) ? 2 : 1)
+        units << (cli.isSet(pair) && i + 1 < messages.size() ? messages[i] + messages[i + 1] : messages[i]);
+
+    const int chunks = number(split, 1, 1000000);
+    const int gapMs = number(splitGap, 0, 600000);
+    const int timeoutMs = number(answerTimeout, 1, 3600000);
+    const int intervalMs = number(interval, 0, 3600000);
+    const int openTimeoutMs = number(openTimeout, 0, 3600000);
+
+    int fd = -1;
+    QByteArray slavePath;
+    QByteArray error;
+    if (cli.isSet(device)) {
+        fd = PseudoTerminal::openDevice(cli.value(device).toLocal8Bit(), number(baud, 1, 4000000), error);
+        if (fd < 0)
+            fail(error);
+        say("DEVICE " + cli.value(device).toLocal8Bit());
+    } else {
+        fd = PseudoTerminal::open(slavePath, error);
+        if (fd < 0)
+            fail(error);
+        say("PTY " + slavePath);
+    }
+
+    if (cli.isSet(waitStart)) {
+        char line[256];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::clearerr(stdin);
+    }
+    if (!cli.isSet(device)) {
+        // Bytes written before the receiver has the line open and raw would meet a cooked tty.
+        if (!PseudoTerminal::waitPeerOpen(fd, openTimeoutMs))
+            fail("nobody opened " + slavePath);
+        say("OPENED " + slavePath);
+    }
+
+    QList<double> latencies;
+    int ok = 0, bad = 0, timedOut = 0;
+    qsizetype sentIndex = 0;
+    for (qsizetype u = 0; u < units.size(); ++u) {
+        const QByteArray stray = PseudoTerminal::drain(fd);
+        if (!stray.isEmpty())
+            say("STRAY bytes=" + visible(stray));
+        const QByteArray& unit = units[u];
+        const qsizetype perChunk = (unit.size() + chunks - 1) / chunks;
+        bool written = true;
+        for (qsizetype at = 0; at < unit.size() && written; at += perChunk) {
+            if (at > 0 && gapMs > 0)
+                QThread::msleep(gapMs);
+            written = PseudoTerminal::writeAll(fd, unit.mid(at, perChunk));
+        }
+        if (cli.isSet(printSent)) {
+            for (int k = 0; k < (cli.isSet(pair) ? 2 : 1) && sentIndex < sentLines.size(); ++k)
+                say(sentLines[sentIndex++]);
+        }
+        const QByteArray n = QByteArray::number(u + 1);
+        if (!written) {
+            ++bad;
+            say("ANSWER " + n + " bad write-failed");
+            continue;
+        }
+        QElapsedTimer latency;
+        latency.start();
+        const QByteArray answer = PseudoTerminal::readFor(fd, expected.size(), timeoutMs);
+        const double ms = double(latency.nsecsElapsed()) / 1e6;
+        if (answer == expected) {
+            ++ok;
+            latencies << ms;
+            say("ANSWER " + n + " ok latency_ms=" + QByteArray::number(ms, 'f', 1));
+        } else if (answer.isEmpty()) {
+            ++timedOut;
+            say("ANSWER " + n + " timeout");
+        } else {
+            ++bad;
+            say("ANSWER " + n + " bad got=" + visible(answer) + " want=" + visible(expected));
+        }
+        if (intervalMs > 0 && u + 1 < units.size())
+            QThread::msleep(intervalMs);
+    }
+    say("SUMMARY sent=" + QByteArray::number(units.size()) + " ok=" + QByteArray::number(ok) +
+        " bad=" + QByteArray::number(bad) + " timeout=" + QByteArray::number(timedOut) +
+        " p50_ms=" + QByteArray::number(percentile(latencies, 0.50), 'f', 1) +
+        " p99_ms=" + QByteArray::number(percentile(latencies, 0.99), 'f', 1));
+    PseudoTerminal::close(fd);
+    return ok == units.size() ? 0 : 1;
+}
