@@ -206,8 +206,7 @@ void TForm1::PortGreska(QSerialPort::SerialPortError error)
         return;
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && hungUp(ComPort1)))
         return;
-    qWarning().noquote() << ComPort1->portName() << "lost:" << ComPort1->errorString()
-                         << "- trying to reopen it every" << kReopenIntervalMs << "ms";
+    qWarning().noquote() << ComPort1->portName() << "lost:" << error << "- trying to reopen it every" << kReopenIntervalMs << "ms";
     // Closed outside the port's own notification; what it still buffers is taken first.
     QTimer::singleShot(0, this, [this] {
         if (kod)

@@ -1,0 +1,404 @@
+// Zelvan end to end: the real program on a pseudo-terminal, in a program folder of its own
+// with a real Buffer.mdb. The test plays the analyser (itself, or through analyser-sim).
+#include "AnalyserMessage.h"
+#include "Cp1250.h"
+#include "DbConnection.h"
+#include "PseudoTerminal.h"
+#include "Schema.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+const QByteArray kEndCode("\x03\r\n");
+const QByteArray kAnswer(QByteArray::fromRawData("\x02\x3e\x03\x0d\x0a", 5)); // 2, 62, 3, 13, 10
+const QByteArray kPortDialog("YUMessageDlg 2 4: Ne mogu da otvorim serijski port!\rMolim vas promenite parametre.");
+constexpr int kWaitMs = 10000; // generous: the machine is shared; nothing here asserts speed
+
+QByteArray message(int n, int items = 2)
+{
+    AnalyserMessage::Generator g;
+    g.items = items;
+    return AnalyserMessage::frame(g.message(n), kEndCode);
+}
+
+QByteArray allByteValues()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return '\x02' + bytes + kEndCode;
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// A program folder with Zelvan in it, the line to it, and the running process.
+class Receiver
+{
+public:
+    enum Options { Plain = 0, NoBuffer = 1, NoEndCodeFile = 2 };
+
+    explicit Receiver(int options = Plain, const QByteArray& endCodeTokens = "[ETX][CR][LF]")
+    {
+        const QString zelvan = folder.file(QStringLiteral("Zelvan"));
+        ready = QFile::copy(binDir() + QStringLiteral("/Zelvan"), zelvan) &&
+                QFile::setPermissions(zelvan, QFile::permissions(zelvan) | QFile::ExeOwner);
+        if (!(options & NoBuffer))
+            folder.createDatabase(QStringLiteral("Buffer.mdb"), int(Schema::File::Buffer));
+        if (!(options & NoEndCodeFile))
+            ready = ready && writeFile(folder.file(QStringLiteral("EndOfDataCode.txt")), endCodeTokens + "\r\n");
+    }
+
+    ~Receiver()
+    {
+        stop();
+        PseudoTerminal::close(master);
+        Db::close(QStringLiteral("Buffer.mdb"));
+    }
+
+    // Opens a pseudo-terminal for the port unless `portName` names another one, starts
+    // Zelvan, and with a pseudo-terminal waits until Zelvan has it open.
+    bool start(const QByteArray& portName = {})
+    {
+        QByteArray port = portName;
+        if (port.isEmpty()) {
+            QByteArray error;
+            master = PseudoTerminal::open(port, error);
+            if (master < 0) {
+                qWarning() << error;
+                return false;
+            }
+        }
+        if (!ready || !writeFile(folder.file(QStringLiteral("ComPodesavanja.Ini")),
+                                 "[ComPort1]\r\nPort=" + port + "\r\nBaudRate=9600\r\nStopBits=1\r\n"
+                                 "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n"))
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LABHOST_DIALOGS_TO_STDERR"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder.path());
+        process.start(folder.file(QStringLiteral("Zelvan")), {});
+        if (!process.waitForStarted(kWaitMs))
+            return false;
+        return master < 0 || PseudoTerminal::waitPeerOpen(master, kWaitMs);
+    }
+
+    void stop()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill(); // as Velmar ends it
+            process.waitForFinished(kWaitMs);
+        }
+        errors += process.readAllStandardError();
+    }
+
+    bool send(const QByteArray& bytes) { return PseudoTerminal::writeAll(master, bytes); }
+    QByteArray answers(qsizetype size, int timeoutMs = kWaitMs)
+    {
+        return PseudoTerminal::readFor(master, size, timeoutMs);
+    }
+
+    // Zelvan's standard error up to now, waiting up to kWaitMs for `expected` to appear.
+    QByteArray stderrWith(const QByteArray& expected)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            errors += process.readAllStandardError();
+            if (errors.contains(expected) || clock.elapsed() > kWaitMs || process.state() == QProcess::NotRunning)
+                return errors;
+            process.waitForReadyRead(100);
+        }
+    }
+
+    QByteArrayList rows()
+    {
+        QByteArrayList out;
+        if (!QFile::exists(folder.file(QStringLiteral("Buffer.mdb"))))
+            return out;
+        QSqlQuery q(Db::connection(QStringLiteral("Buffer.mdb")));
+        if (!q.exec(QStringLiteral("SELECT BUF_DssCode FROM Buffer ORDER BY BUF_CdiBuffer")))
+            qWarning() << q.lastError().text();
+        while (q.next())
+            out << Cp1250::fromUnicode(q.value(0).toString());
+        return out;
+    }
+
+    // CPU time Zelvan has used, in clock ticks.
+    qint64 cpuTicks() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        const QByteArrayList fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    }
+
+    TestFolder folder;
+    QProcess process;
+    int master = -1;
+    bool ready = false;
+    QByteArray errors;
+};
+} // namespace
+
+class TestZelvanEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(QFile::exists(binDir() + QStringLiteral("/Zelvan")), "Zelvan is not built"); }
+
+    // Each element of `chunks` is one write on the line, a little apart, so that Zelvan
+    // mostly reads them one by one; the rows do not depend on how they are read.
+    void textsBecomeRows_data()
+    {
+        QTest::addColumn<QByteArray>("endCode");
+        QTest::addColumn<QByteArrayList>("chunks");
+        QTest::addColumn<QByteArrayList>("rows");
+        QTest::addColumn<QByteArray>("answer");
+
+        const QByteArray m1 = message(1), m2 = message(2);
+        QTest::newRow("one message") << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1} << QByteArrayList{m1} << kAnswer;
+        QTest::newRow("split over four reads")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.left(1), m1.mid(1, 30), m1.mid(31, m1.size() - 33), m1.right(2)}
+            << QByteArrayList{m1} << kAnswer;
+        QTest::newRow("end code split between reads")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.chopped(2), m1.right(2)} << QByteArrayList{m1} << kAnswer;
+        QTest::newRow("two texts in one read make one row")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2} << QByteArrayList{m1 + m2} << kAnswer;
+        QTest::newRow("second begins in the read that ends the first")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2.left(20), m2.mid(20)} << QByteArrayList{m1 + m2}
+            << kAnswer;
+        QTest::newRow("bytes before STX are kept")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{QByteArray("\r\n\x15noise"), m1}
+            << QByteArrayList{QByteArray("\r\n\x15noise") + m1} << kAnswer;
+        QTest::newRow("all 256 byte values come back")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{allByteValues()} << QByteArrayList{allByteValues()} << kAnswer;
+        QTest::newRow("end code ETX alone")
+            << QByteArray("[ETX]") << QByteArrayList{QByteArray("\x02" "1\x03")} << QByteArrayList{QByteArray("\x02" "1\x03")}
+            << QByteArray::fromRawData("\x02\x3e\x03", 3);
+        QTest::newRow("end code with fixed check characters")
+            << QByteArray("[ETX][CKSH][CKSL][CR]") << QByteArrayList{QByteArray("\x02:A\x03" "3E\r")}
+            << QByteArrayList{QByteArray("\x02:A\x03" "3E\r")} << QByteArray("\x02>\x03" "3E\r");
+    }
+
+    void textsBecomeRows()
+    {
+        QFETCH(QByteArray, endCode);
+        QFETCH(QByteArrayList, chunks);
+        QFETCH(QByteArrayList, rows);
+        QFETCH(QByteArray, answer);
+        Receiver r(Receiver::Plain, endCode);
+        QVERIFY(r.start());
+        for (const QByteArray& chunk : chunks) {
+            QVERIFY(r.send(chunk));
+            QTest::qWait(40);
+        }
+        QByteArray expected;
+        for (int i = 0; i < rows.size(); ++i)
+            expected += answer;
+        QCOMPARE(r.answers(expected.size()), expected);
+        // The answer leaves only once the text is stored: no waiting for the rows.
+        QCOMPARE(r.rows(), rows);
+        QCOMPARE(r.answers(1, 300), QByteArray());
+    }
+
+    void answeredMessagesEachMakeARow()
+    {
+        Receiver r;
+        QVERIFY(r.start());
+        QByteArrayList sent;
+        for (int n = 1; n <= 4; ++n) {
+            sent << message(n, 5);
+            QVERIFY(r.send(sent.last()));
+            QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        }
+        QCOMPARE(r.rows(), sent);
+    }
+
+    void answerWaitsForTheDelay()
+    {
+        Receiver r;
+        QVERIFY(writeFile(r.folder.file(QStringLiteral("VremeOdziva.txt")), "250\r\n"));
+        QVERIFY(r.start());
+        QVERIFY(r.send(message(1)));
+        QElapsedTimer sinceWrite;
+        sinceWrite.start();
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        // Zelvan reads the text after the write returned; the answer may not come sooner
+        // than 250 ms after that read.
+        QVERIFY2(sinceWrite.elapsed() >= 250, qPrintable(QString::number(sinceWrite.elapsed())));
+        QCOMPARE(r.rows(), QByteArrayList{message(1)});
+    }
+
+    void unavailablePortShowsTheDialogOnce_data()
+    {
+        QTest::addColumn<QByteArray>("port");
+        QTest::newRow("Windows name") << QByteArray("COM1");
+        QTest::newRow("missing device") << QByteArray("/dev/ttyNoSuchPort7");
+        QTest::newRow("not a serial device") << QByteArray("/dev/null");
+    }
+
+    void unavailablePortShowsTheDialogOnce()
+    {
+        QFETCH(QByteArray, port);
+        Receiver r;
+        QVERIFY(r.start(port));
+        const QByteArray errors = r.stderrWith(kPortDialog);
+        QVERIFY2(errors.contains(kPortDialog), errors.constData());
+        QCOMPARE(r.process.state(), QProcess::Running); // it keeps running without a port
+        r.stop();
+        QCOMPARE(r.errors.count("YUMessageDlg"), 1);
+        QCOMPARE(r.rows(), QByteArrayList());
+    }
+
+    void missingEndCodeFileAnswersEveryRead()
+    {
+        Receiver r(Receiver::NoEndCodeFile);
+        QVERIFY(r.start());
+        const QByteArray dialog = "YUMessageDlg 0 4: Datoteka " +
+                                  QDir(QFileInfo(r.folder.path()).canonicalFilePath()).filePath(QStringLiteral("EndOfDataCode.txt")).toUtf8() +
+                                  " ne postoji!";
+        QVERIFY2(r.stderrWith(dialog).contains(dialog), r.errors.constData());
+        QVERIFY(r.send("\x02:N"));
+        QCOMPARE(r.answers(2), QByteArray("\x02>"));
+        QVERIFY(r.send("12\x03"));
+        QCOMPARE(r.answers(2), QByteArray("\x02>"));
+        QCOMPARE(r.rows(), (QByteArrayList{"\x02:N", "12\x03"}));
+    }
+
+    void lockedDatabaseDelaysButLosesNothing()
+    {
+        Receiver r;
+        QVERIFY(r.start());
+        const QString lockName = QStringLiteral("locker");
+        {
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+            locker.setDatabaseName(r.folder.file(QStringLiteral("Buffer.mdb")));
+            QVERIFY(locker.open());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            QVERIFY(r.send(message(1)));
+            // Not stored yet, so not answered yet.
+            QCOMPARE(r.answers(1, 1000), QByteArray());
+            // A second text arriving while the first waits for the database.
+            QVERIFY(r.send(message(2)));
+            QCOMPARE(r.answers(1, 1000), QByteArray());
+            QCOMPARE(r.process.state(), QProcess::Running);
+
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+            locker.close();
+        }
+        QSqlDatabase::removeDatabase(lockName);
+        QCOMPARE(r.answers(2 * kAnswer.size()), kAnswer + kAnswer);
+        QCOMPARE(r.rows(), (QByteArrayList{message(1), message(2)}));
+    }
+
+    void missingDatabaseIsWaitedForNotCreated()
+    {
+        Receiver r(Receiver::NoBuffer);
+        QVERIFY(r.start());
+        QVERIFY(r.send(message(1)));
+        QCOMPARE(r.answers(1, 800), QByteArray());
+        QVERIFY(!QFile::exists(r.folder.file(QStringLiteral("Buffer.mdb"))));
+        r.folder.createDatabase(QStringLiteral("Buffer.mdb"), int(Schema::File::Buffer));
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        QCOMPARE(r.rows(), QByteArrayList{message(1)});
+    }
+
+    void lostPortNeitherEndsNorSpins()
+    {
+        Receiver r;
+        QVERIFY(r.start());
+        QVERIFY(r.send(message(1)));
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        PseudoTerminal::close(r.master); // the line goes away under Zelvan
+        r.master = -1;
+        QTest::qWait(300);
+        const qint64 before = r.cpuTicks();
+        QTest::qWait(1500);
+        const qint64 used = r.cpuTicks() - before;
+        QCOMPARE(r.process.state(), QProcess::Running);
+        QVERIFY(before >= 0);
+        // A process spinning on the dead line would use about all of the 1.5 s.
+        QVERIFY2(used * 1000 / sysconf(_SC_CLK_TCK) < 500, qPrintable(QString::number(used)));
+        QCOMPARE(r.rows(), QByteArrayList{message(1)});
+    }
+
+    // analyser-sim against Zelvan: what it says it sent is what is stored.
+    void simulatorMessagesAreStoredAsSent_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("five messages") << QStringList{"--count", "5", "--items", "4"} << 5;
+        QTest::newRow("split in chunks") << QStringList{"--count", "3", "--split", "4", "--split-gap-ms", "20"} << 3;
+        QTest::newRow("in pairs") << QStringList{"--count", "4", "--pair", "--ident-prefix", "Pac"} << 2;
+    }
+
+    void simulatorMessagesAreStoredAsSent()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, rowCount);
+        Receiver r;
+        QProcess sim;
+        sim.start(binDir() + QStringLiteral("/analyser-sim"), args + QStringList{"--print-sent", "--wait-start"});
+        QVERIFY(sim.waitForStarted(kWaitMs));
+        QVERIFY(sim.waitForReadyRead(kWaitMs));
+        const QByteArray first = sim.readLine().trimmed();
+        QVERIFY2(first.startsWith("PTY /dev/"), first.constData());
+        QVERIFY(r.start(first.mid(4)));
+        sim.write("go\n");
+        QVERIFY(sim.waitForFinished(30000));
+        const QByteArray out = sim.readAllStandardOutput();
+        QCOMPARE(sim.exitCode(), 0);
+        QVERIFY2(out.contains("ok=" + QByteArray::number(rowCount) + " bad=0 timeout=0"), out.constData());
+
+        // Decode the stored rows by the fixed layout and compare with the SENT lines.
+        QByteArrayList decoded;
+        const QByteArrayList rows = r.rows();
+        QCOMPARE(rows.size(), rowCount);
+        int n = 0;
+        for (const QByteArray& row : rows) {
+            for (const QByteArray& text : row.split('\x02')) {
+                if (text.isEmpty())
+                    continue;
+                QVERIFY(text.endsWith(kEndCode));
+                const QByteArray p = text.chopped(kEndCode.size());
+                const int count = p.mid(40, 3).trimmed().toInt();
+                QCOMPARE(p.size(), 43 + 10 * count);
+                QByteArrayList items;
+                for (int i = 0; i < count; ++i) {
+                    const QByteArray item = p.mid(43 + 10 * i, 10);
+                    items << item.left(3).trimmed() + ':' + item.mid(3, 6).trimmed() + ':' + item.mid(9, 1).trimmed();
+                }
+                decoded << "SENT " + QByteArray::number(++n) + " function=" + p.mid(1, 2).trimmed() +
+                               " sample=" + p.mid(3, 6).trimmed() + " ident=" + p.mid(12, 13).trimmed() +
+                               " count=" + QByteArray::number(count) + " items=" + items.join(',');
+            }
+        }
+        QByteArrayList sentLines;
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("SENT "))
+                sentLines << line;
+        }
+        QCOMPARE(decoded, sentLines);
+    }
+};
+
+QTEST_MAIN(TestZelvanEndToEnd)
+#include "test_zelvan_e2e.moc"
