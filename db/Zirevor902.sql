@@ -93,7 +93,38 @@ CREATE TABLE tblAlarmi (
     ARI_DssIme       VARCHAR(50),
     ARI_CdsPrioritet VARCHAR(50)
 );
-CREATE INDEX ixARI_Alarm ON tblAlarmi (ARI_CdsAlarm);
+-- One row per code: the items join to it, and a second row for a code would show and
+-- archive each item of that code twice.
+CREATE UNIQUE INDEX ixARI_Alarm ON tblAlarmi (ARI_CdsAlarm);
+-- The analyser's data alarm is one character per item. The delivered list names each
+-- letter plainly; a laboratory loads its own names with velmar-folder --alarms.
+INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme, ARI_CdsPrioritet) VALUES
+    ('A', 'Alarm A', ''),
+    ('B', 'Alarm B', ''),
+    ('C', 'Alarm C', ''),
+    ('D', 'Alarm D', ''),
+    ('E', 'Alarm E', ''),
+    ('F', 'Alarm F', ''),
+    ('G', 'Alarm G', ''),
+    ('H', 'Alarm H', ''),
+    ('I', 'Alarm I', ''),
+    ('J', 'Alarm J', ''),
+    ('K', 'Alarm K', ''),
+    ('L', 'Alarm L', ''),
+    ('M', 'Alarm M', ''),
+    ('N', 'Alarm N', ''),
+    ('O', 'Alarm O', ''),
+    ('P', 'Alarm P', ''),
+    ('Q', 'Alarm Q', ''),
+    ('R', 'Alarm R', ''),
+    ('S', 'Alarm S', ''),
+    ('T', 'Alarm T', ''),
+    ('U', 'Alarm U', ''),
+    ('V', 'Alarm V', ''),
+    ('W', 'Alarm W', ''),
+    ('X', 'Alarm X', ''),
+    ('Y', 'Alarm Y', ''),
+    ('Z', 'Alarm Z', '');
 
 CREATE TABLE tblDupliraniIdentNoZaglavlje (
     DIZ_CdiDupliraniIdentNoZaglavlje INTEGER PRIMARY KEY AUTOINCREMENT,
