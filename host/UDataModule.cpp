@@ -1,0 +1,94 @@
+#include "UDataModule.h"
+
+#include "UDatotekeBaze.h"
+
+namespace {
+TDataModule1 instance;
+} // namespace
+
+TDataModule1* const DataModule1 = &instance;
+
+QSqlDatabase TDataModule1::ADOConnection1() const
+{
+    return DatotekeBaze::PostojecaKonekcija(fileName());
+}
+
+QSqlQuery TDataModule1::prepared(const char* sql) const
+{
+    return DatotekeBaze::Pripremi(fileName(), QString::fromUtf8(sql));
+}
+
+QSqlQuery TDataModule1::ADOQPrikazRezultataPoPacijentima() const
+{
+    return prepared(
+        "SELECT DISTINCT p.PAC_CdiPacijenti, p.PAC_DssIme, p.PAC_DssPrezime, h.ZRT_CosIdentNo,"
+        " p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, h.ZRT_VldDatum,"
+        " h.ZRT_CdiZaglavljeRezultataTestova"
+        " FROM tblZaglavljeRezultataTestova h"
+        " LEFT JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
+        " ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");
+}
+
+QSqlQuery TDataModule1::ADOQRezultati() const
+{
+    // Ordered by item key so that the grid shows the items in the order they arrived.
+    return prepared(
+        "SELECT i.SRT_CdiStavkeRezulataTestova, h.ZRT_CosIdentNo AS \"Ident br\","
+        " s.SFK_CosSkracenica AS \"Skracenica\", s.SFK_DssNaziv AS \"Naziv\","
+        " i.SRT_CosRezultat AS \"Rezultat\", a.ARI_DssIme AS \"Alarm\","
+        " i.SRT_OpiDisketa AS \"Disketa\", i.SRT_CosPatVred AS \"Patološke vrednosti\","
+        " i.SRT_DssPrioritet AS \"Prioritet\", i.SRT_OplZaStampu AS \"Za štampu\","
+        " i.SRT_VltVreme AS \"Vreme\""
+        " FROM tblStavkeRezultataTestova i"
+        " INNER JOIN tblZaglavljeRezultataTestova h"
+        "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
+        " INNER JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal"
+        " LEFT JOIN tblAlarmi a ON a.ARI_CdsAlarm = i.SRT_CosAlarm"
+        " WHERE h.ZRT_CosIdentNo = :IdentNo AND i.SRT_OpiDisketa = s.SFK_OpiDisketa"
+        " ORDER BY i.SRT_CdiStavkeRezulataTestova");
+}
+
+QSqlQuery TDataModule1::ADODSZaglavljeRezultataTestova() const
+{
+    return prepared("SELECT * FROM tblZaglavljeRezultataTestova"
+                    " ORDER BY ZRT_CdiZaglavljeRezultataTestova");
+}
+
+QSqlQuery TDataModule1::ADODSPacijenti() const
+{
+    return prepared("SELECT * FROM tblPacijenti ORDER BY PAC_CdiPacijenti");
+}
+
+QSqlQuery TDataModule1::ADODSDupliraniIdentNoZaglavlje() const
+{
+    return prepared("SELECT * FROM tblDupliraniIdentNoZaglavlje"
+                    " ORDER BY DIZ_CdiDupliraniIdentNoZaglavlje");
+}
+
+QSqlQuery TDataModule1::ADOQPrazanIdentNoZaglavlje() const
+{
+    return prepared("SELECT * FROM tblPrazanIdentNoZaglavlje"
+                    " ORDER BY PIZ_CdiZaglavljeRezultataTestova");
+}
+
+QSqlQuery TDataModule1::ADOQUpdateStavkeZaStampu() const
+{
+    return prepared("UPDATE tblStavkeRezultataTestova SET SRT_OplZaStampu = :SRT_OplZaStampu"
+                    " WHERE SRT_CdiStavkeRezulataTestova = :SRT_CdiStavkeRezulataTestova");
+}
+
+QSqlQuery TDataModule1::ADOQUpdateStampaj() const
+{
+    return prepared("UPDATE tblPacijenti SET PAC_OplStampaj = :PAC_OplStampaj"
+                    " WHERE PAC_CdiPacijenti = :PAC_CdiPacijenti");
+}
+
+QSqlQuery TDataModule1::ADOQOdstiklirajZaStampu() const
+{
+    return prepared("UPDATE tblPacijenti SET PAC_OplStampaj = 0");
+}
+
+QSqlQuery TDataModule1::ADOQNulirajPrijemBuffer() const
+{
+    return prepared("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0");
+}

@@ -1,0 +1,331 @@
+#include "UDatotekeBaze.h"
+
+#include "DbConnection.h"
+#include "ErrorLog.h"
+#include "ProgramFolder.h"
+#include "RegionalFormat.h"
+#include "Schema.h"
+#include "UDMBuffer.h"
+#include "UDataModule.h"
+#include "YUDlg.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <QtDebug>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+const QString kPrazne = QStringLiteral("Prazne");
+const QString kBackup = QStringLiteral("Backup");
+const QString kGreska = QStringLiteral("Greska");
+const QString kBrojac = QStringLiteral("BrBekapa.txt");
+
+// Flushes a file (or, on POSIX, a folder after a rename) to the disk.
+bool sinhronizuj(const QString& path, bool folder = false)
+{
+#ifdef Q_OS_WIN
+    if (folder)
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return _commit(f.handle()) == 0;
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
+}
+
+// An empty file next to `target`, readable and writable by its owner only; empty name
+// when it cannot be created.
+QString praznaPrivremena(const QString& target)
+{
+    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        return {};
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return tmp.fileName();
+}
+
+// Puts the finished file `tmp` in the place of the database `target` in one rename.
+// Companions left by an earlier file would be read as part of the new one (a stale WAL
+// is replayed into it), so they go first.
+bool zameni(const QString& tmp, const QString& target)
+{
+    if (!sinhronizuj(tmp)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = target + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::remove(companion)) {
+            qWarning().noquote() << "cannot remove" << companion;
+            QFile::remove(tmp);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tmp).constData()),
+                            std::filesystem::path(QFile::encodeName(target).constData()), error);
+    if (error) {
+        qWarning().noquote() << "cannot rename" << tmp << "to" << target << QString::fromStdString(error.message());
+        QFile::remove(tmp);
+        return false;
+    }
+    sinhronizuj(QFileInfo(target).absolutePath(), true);
+    return true;
+}
+
+// `source` copied over `target` through a temporary file in the target's folder.
+bool zameniKopijom(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QString tmp = praznaPrivremena(target);
+    if (tmp.isEmpty())
+        return false;
+    QFile out(tmp);
+    const QByteArray bytes = in.readAll();
+    const bool written = in.error() == QFileDevice::NoError && out.open(QIODevice::WriteOnly) &&
+                         out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return zameni(tmp, target);
+}
+
+// Greska.txt and Protok.txt keep growing; a file that exists but cannot be read is left
+// alone rather than replaced by its last line.
+bool dodajRedove(const QString& path, const QStringList& lines)
+{
+    QFileInfo info(path);
+    if (info.exists() && !info.isReadable())
+        return false;
+    return ErrorLog::writeFile(path, ErrorLog::readFile(path) + lines);
+}
+
+QStringList redoviTeksta(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool napraviFolder(const QString& path)
+{
+    return QFileInfo(path).isDir() || QDir().mkdir(path);
+}
+} // namespace
+
+QSqlDatabase DatotekeBaze::PostojecaKonekcija(const QString& fileName)
+{
+    // An empty file is no database of ours either, and opening it would turn it into one.
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+    return Db::connection(fileName);
+}
+
+QSqlQuery DatotekeBaze::Pripremi(const QString& fileName, const QString& sql)
+{
+    QSqlQuery query(PostojecaKonekcija(fileName));
+    if (!query.prepare(sql))
+        qWarning().noquote() << "cannot prepare on" << fileName << ":" << sql << "|" << query.lastError().text();
+    return query;
+}
+
+bool DatotekeBaze::OtvoriKonekciju()
+{
+    const QString fileName = TDataModule1::fileName();
+    const bool ours = [&] {
+        QSqlDatabase db = PostojecaKonekcija(fileName);
+        if (!db.isOpen())
+            return false;
+        QSqlQuery query(db);
+        // The other two files carry the same version number.
+        return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
+               query.value(0).toInt() == Schema::kVersion &&
+               query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                         " AND name = 'tblZaglavljeRezultataTestova'")) &&
+               query.next();
+    }();
+    if (!ours) {
+        qWarning().noquote() << fileName << "is not a working database of version" << Schema::kVersion;
+        Db::close(fileName);
+    }
+    return ours;
+}
+
+QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::function<bool()> openRezultati)
+{
+    const std::pair<std::function<bool()>, QString> steps[] = {
+        {OtvoriKonekciju, QStringLiteral("Ne mogu da otvorim konekciju ka bazi!")},
+        {std::move(openPrikaz), QStringLiteral("Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!")},
+        {std::move(openRezultati), QStringLiteral("Ne mogu da otvorim ADOQRezultati!")},
+    };
+    QStringList shown;
+    for (const auto& [step, message] : steps) {
+        if (!step || !step()) {
+            ShowMessage(message);
+            shown << message;
+        }
+    }
+    return shown;
+}
+
+void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingStep)
+{
+    const QString bufferName = TDMBuffer::fileName();
+    // A missing or empty file holds no message: it is simply replaced.
+    const QFileInfo info(bufferName);
+    if (info.exists() && info.size() > 0) {
+        QSqlQuery buffer = DMBuffer->ADOQBuffer();
+        if (!Db::exec(buffer))
+            throw GreskaBuffera("Buffer.mdb cannot be read: " + buffer.lastError().text().toStdString());
+        const bool hasRows = buffer.next();
+        buffer.finish();
+        if (hasRows) {
+            if (pollingStep)
+                pollingStep();
+            return;
+        }
+    }
+    done = true;
+    Db::close(bufferName);
+
+    const QString prazne = ProgramFolder::file(kPrazne);
+    const QString sablon = QDir(prazne).filePath(bufferName);
+    if (!QFileInfo(prazne).isDir()) {
+        YUMessageDlg(QStringLiteral("Ne postoji folder Prazne! Moguce su greske!"), mtWarning, mbOK, 0);
+        return;
+    }
+    if (!QFileInfo(sablon).isFile()) {
+        YUMessageDlg(QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!"), mtWarning, mbOK, 0);
+        return;
+    }
+    // The template numbers its rows from 1 again; with the watermark still high they
+    // would count as already stored. Without the reset the old file stays: its numbers
+    // go on growing, so nothing is lost.
+    QSqlQuery reset = DataModule1->ADOQNulirajPrijemBuffer();
+    if (!Db::exec(reset)) {
+        ErrorLog::write(greskaDrainFile(), {QStringLiteral("DrainBuffer: tblPrijemBuffer")});
+        return;
+    }
+    reset.finish();
+    if (!zameniKopijom(sablon, ProgramFolder::file(bufferName)))
+        ErrorLog::write(greskaDrainFile(), {QStringLiteral("DrainBuffer: Buffer.mdb nije zamenjen")});
+}
+
+bool DatotekeBaze::SnimiKopiju(const QString& target)
+{
+    const QString source = ProgramFolder::file(TDataModule1::fileName());
+    if (!QFileInfo(source).isFile())
+        return false;
+    const QString tmp = praznaPrivremena(target);
+    if (tmp.isEmpty())
+        return false;
+    // A connection of its own: VACUUM refuses to run on a connection that has a statement
+    // in progress, and the main window's lists keep theirs open. It reads one snapshot,
+    // so writers go on and the copy holds exactly the transactions committed before it.
+    const QString name = QStringLiteral("kopija-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(source);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO :target"));
+            query.bindValue(QStringLiteral(":target"), tmp);
+            ok = Db::exec(query);
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return zameni(tmp, target);
+}
+
+void DatotekeBaze::NapraviBekap()
+{
+    QStringList greske;
+    const QString brojac = ProgramFolder::file(kBrojac);
+    qint64 n = 1;
+    if (QFileInfo::exists(brojac)) {
+        const QStringList lines = ErrorLog::readFile(brojac);
+        bool number = false;
+        const qint64 read = lines.isEmpty() ? 0 : lines.first().trimmed().toLongLong(&number);
+        if (!number || read < 1)
+            greske << QStringLiteral("NapraviBekap: BrBekapa.txt ne sadrzi broj");
+        else if (read < 100)
+            n = read;
+    }
+    const QString folder = ProgramFolder::file(kBackup);
+    const QString target = QDir(folder).filePath(QStringLiteral("Zirevor902%1.mdb").arg(n));
+    if (!napraviFolder(folder))
+        greske << QStringLiteral("NapraviBekap: folder Backup nije napravljen");
+    else if (!SnimiKopiju(target))
+        greske << QStringLiteral("NapraviBekap: Zirevor902%1.mdb nije snimljen").arg(n);
+    else if (!ErrorLog::writeFile(brojac, {QString::number(n + 1)}))
+        greske << QStringLiteral("NapraviBekap: BrBekapa.txt nije upisan");
+    if (!greske.isEmpty())
+        ErrorLog::write(greskaBekapFile(), greske);
+}
+
+void DatotekeBaze::AppException(const QString& message, const QString& intakeLog)
+{
+    // Main thread only, like the handler it serves.
+    static bool running = false;
+    const QString folder = ProgramFolder::file(kGreska);
+    const QString datum = kratakDatum(QDate::currentDate());
+    const bool haveFolder = napraviFolder(folder);
+    if (haveFolder)
+        dodajRedove(QDir(folder).filePath(QStringLiteral("Greska.txt")), {datum + QLatin1Char(' ') + message});
+    if (running)
+        return;
+    running = true;
+    try {
+        if (haveFolder) {
+            dodajRedove(QDir(folder).filePath(QStringLiteral("Protok.txt")),
+                        QStringList{datum, QString()} + redoviTeksta(intakeLog));
+            if (!SnimiKopiju(QDir(folder).filePath(TDataModule1::fileName())))
+                ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\Zirevor902.mdb nije snimljen")});
+        }
+        YUMessageDlg(QStringLiteral("Doslo je do greske: \"") + message +
+                         QStringLiteral("\"\rMolim vas zapisite je, kontaktirajte Vilora, i izadjite iz programa i ponovo udjite."),
+                     mtWarning, mbOK, 0);
+    } catch (...) {
+        // The handler of last resort must not throw into the event loop.
+        qWarning() << "AppException failed while reporting" << message;
+    }
+    running = false;
+}
