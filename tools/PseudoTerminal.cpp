@@ -50,7 +50,8 @@ QByteArray systemError(const QByteArray& what)
 
 int PseudoTerminal::open(QByteArray& slavePath, QByteArray& error)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    // Close-on-exec: a receiver started from here must not hold the analyser's end too.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         error = systemError("cannot open a pseudo-terminal");
         if (master >= 0)
@@ -59,7 +60,7 @@ int PseudoTerminal::open(QByteArray& slavePath, QByteArray& error)
     }
     slavePath = ptsname(master);
     // Raw before anyone reads: a cooked line would turn CR into LF and echo the bytes back.
-    const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
+    const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
         error = systemError("cannot open " + slavePath);
         ::close(master);
@@ -78,7 +79,7 @@ int PseudoTerminal::openDevice(const QByteArray& path, int baud, QByteArray& err
         error = "unsupported baud rate " + QByteArray::number(baud);
         return -1;
     }
-    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY);
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = systemError("cannot open " + path);
         return -1;
