@@ -1,10 +1,15 @@
 #include "VelmarFolder.h"
 
+#include "Cp1250.h"
+#include "DbConnection.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 void createDatabase(const QDir& dir, const QString& name, Schema::File schema, VelmarFolder::Result& r)
@@ -71,5 +76,64 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
                    Schema::File::Buffer, r);
     createDatabase(dir, Schema::fileName(Schema::File::Zirevor902), Schema::File::Zirevor902, r);
     createDatabase(dir, Schema::fileName(Schema::File::Arhiva), Schema::File::Arhiva, r);
+    return r;
+}
+
+VelmarFolder::Result VelmarFolder::loadAlarms(const QString& csvFile, const QString& folder)
+{
+    Result r;
+    const auto fail = [&r](const QString& line) {
+        r.ok = false;
+        r.lines << line;
+        return r;
+    };
+    QFile csv(csvFile);
+    if (!csv.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(csvFile));
+    struct Alarm {
+        QString code, name, priority;
+    };
+    QList<Alarm> alarms;
+    QSet<QString> codes;
+    const QStringList lines = Cp1250::toUnicode(csv.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char(';'));
+        const QString where = QStringLiteral("%1 line %2").arg(csvFile).arg(i + 1);
+        if (f.size() < 2 || f.size() > 3)
+            return fail(where + QStringLiteral(": expected code;name;priority"));
+        Alarm a{f[0].trimmed(), f[1].trimmed(), f.value(2).trimmed()};
+        if (a.code.isEmpty() || a.code.size() > 50 || a.name.size() > 50 || a.priority.size() > 50)
+            return fail(where + QStringLiteral(": empty code or a field longer than 50 characters"));
+        if (codes.contains(a.code.toUpper()))
+            return fail(where + QStringLiteral(": code %1 given twice").arg(a.code));
+        codes.insert(a.code.toUpper());
+        alarms << a;
+    }
+    const QString path = QDir(folder).filePath(Schema::fileName(Schema::File::Zirevor902));
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("%1 does not exist").arg(path));
+    QSqlDatabase db = Db::connection(path);
+    QSqlQuery q(db);
+    if (!db.isOpen() || !db.transaction())
+        return fail(QStringLiteral("cannot open %1").arg(path));
+    bool ok = q.exec(QStringLiteral("DELETE FROM tblAlarmi")) &&
+              q.prepare(QStringLiteral("INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme, ARI_CdsPrioritet)"
+                                       " VALUES (?, ?, ?)"));
+    for (int i = 0; ok && i < alarms.size(); ++i) {
+        // An empty field is stored as the empty string, never as NULL.
+        for (const QString& value : {alarms[i].code, alarms[i].name, alarms[i].priority})
+            q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
+        ok = Db::exec(q);
+    }
+    const QString error = q.lastError().text();
+    q.finish();
+    if (!ok || !db.commit()) {
+        db.rollback();
+        return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, error));
+    }
+    r.lines << QStringLiteral("loaded %1 alarm codes into %2").arg(alarms.size()).arg(path);
     return r;
 }

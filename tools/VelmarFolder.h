@@ -19,4 +19,10 @@ struct Result {
 // they do not exist yet.
 Result layOut(const QString& folder, const QString& programsFolder);
 
+// Replaces the alarm codes in `folder`/Zirevor902.mdb by those of `csvFile`: code page
+// 1250, one alarm a line as code;name;priority (priority may be left out), empty lines
+// and lines starting with # skipped. All or nothing: a bad line or a code given twice
+// (letter case ignored) changes nothing.
+Result loadAlarms(const QString& csvFile, const QString& folder);
+
 } // namespace VelmarFolder

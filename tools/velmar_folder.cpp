@@ -9,13 +9,22 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
-    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
+    const bool alarms = args.size() == 4 && args[1] == QLatin1String("--alarms");
+    if (!alarms && (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))) {
         QTextStream(stderr) << "usage: velmar-folder DIR\n"
+                               "       velmar-folder --alarms FILE DIR\n"
                                "Creates DIR with the programs found next to this tool and fresh "
-                               "database files; existing database files are kept.\n";
+                               "database files; existing database files are kept.\n"
+                               "--alarms replaces the alarm codes of DIR/Zirevor902.mdb by those of FILE "
+                               "(e.g. Alarmi.csv): code page 1250, one alarm a line as "
+                               "code;name;priority, for example\n"
+                               "  H;Alarm H;1\n"
+                               "Empty lines and lines starting with # are skipped; a bad line or a "
+                               "code given twice changes nothing.\n";
         return 2;
     }
-    const VelmarFolder::Result r = VelmarFolder::layOut(args[1], QCoreApplication::applicationDirPath());
+    const VelmarFolder::Result r = alarms ? VelmarFolder::loadAlarms(args[2], args[3])
+                                          : VelmarFolder::layOut(args[1], QCoreApplication::applicationDirPath());
     for (const QString& line : r.lines)
         out << line << '\n';
     return r.ok ? 0 : 1;
