@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -24,23 +22,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs `sql` on the database at `path` and gives the first column of the first row.
-QVariant scalar(const QString& path, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-    return value;
-}
 } // namespace
 
 class TestVelmarFolder : public QObject
@@ -63,10 +44,10 @@ private slots:
         QVERIFY(QFile::permissions(target + QStringLiteral("/Zelvan")) & QFile::ExeOwner);
         QVERIFY(!QFile::exists(target + QStringLiteral("/Velmar"))); // not built: not invented
         for (const QString& db : {QStringLiteral("Buffer.mdb"), QStringLiteral("Prazne/Buffer.mdb")})
-            QCOMPARE(scalar(target + '/' + db, QStringLiteral("SELECT COUNT(*) FROM Buffer")).toInt(), 0);
-        QCOMPARE(scalar(target + QStringLiteral("/Zirevor902.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
+            QCOMPARE(queryValue(target + '/' + db, QStringLiteral("SELECT COUNT(*) FROM Buffer")).toInt(), 0);
+        QCOMPARE(queryValue(target + QStringLiteral("/Zirevor902.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::kVersion);
-        QCOMPARE(scalar(target + QStringLiteral("/Arhiva.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
+        QCOMPARE(queryValue(target + QStringLiteral("/Arhiva.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::kVersion);
     }
 
@@ -78,7 +59,7 @@ private slots:
         const QString target = folder.file(QStringLiteral("run"));
         writeFile(build + QStringLiteral("/Zelvan"), "old");
         QVERIFY(VelmarFolder::layOut(target, build).ok);
-        QVERIFY(scalar(target + QStringLiteral("/Buffer.mdb"),
+        QVERIFY(queryValue(target + QStringLiteral("/Buffer.mdb"),
                        QStringLiteral("INSERT INTO Buffer (BUF_DssCode) VALUES ('waiting message') RETURNING 1"))
                     .isValid());
 
@@ -87,7 +68,7 @@ private slots:
         const VelmarFolder::Result again = VelmarFolder::layOut(target, build);
         QVERIFY(again.ok);
         QCOMPARE(readFile(target + QStringLiteral("/Zelvan")), QByteArray("new"));
-        QCOMPARE(scalar(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
+        QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
         QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 4);
     }

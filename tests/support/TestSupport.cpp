@@ -4,6 +4,8 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 TestFolder::TestFolder()
@@ -65,4 +67,22 @@ QString binDir()
 QString fixturesDir()
 {
     return qEnvironmentVariable("LABHOST_FIXTURES");
+}
+
+QVariant queryValue(const QString& path, const QString& sql)
+{
+    const QString name = QStringLiteral("queryValue");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A temporary program folder that is also the current folder (where databases open)
 // for the life of the object.
@@ -41,3 +42,7 @@ private:
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
 QString fixturesDir();
+
+// Runs `sql` on the database file at `path` through a connection of its own (not the
+// per-thread one) and gives the first column of the first row; invalid when none.
+QVariant queryValue(const QString& path, const QString& sql);
