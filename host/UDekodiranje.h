@@ -1,0 +1,51 @@
+#pragma once
+// Decoding of one Hitachi 902 result message into its header fields and result items.
+// Pure: no database, no files; the same bytes always give the same answer.
+#include "UGlobal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class TObradaPrimljenogKoda;
+
+struct DekodiranaPoruka {
+    enum class Ishod {
+        Preuzeta,       // taken: the fields below are filled
+        LosOkvir,       // not STX ... end code
+        NijeDvotacka,   // empty payload or a frame character other than ":"
+        LosaFunkcija,   // function characters not one of A, N, D, Q, F
+        LosBrojRezultata // result count not a whole number of 0 or more
+    };
+    Ishod ishod = Ishod::LosOkvir;
+
+    QString Frame;
+    QString FunctionChr; // trimmed, letter case kept
+    QString SampleNo;    // trimmed
+    QString PositionNo;  // as received, spaces included
+    QString IdentNo;     // trimmed
+    QString ResultCount; // trimmed text
+    QList<TResult> Rezultati;
+
+    bool preuzeta() const { return ishod == Ishod::Preuzeta; }
+    // Function character "F" in either case: a control sample.
+    bool kontrola() const;
+};
+
+namespace Dekodiranje {
+// Header layout: 43 characters, then items of 10 characters.
+constexpr int kDuzinaZaglavlja = 43;
+constexpr int kDuzinaStavke = 10;
+
+// Decodes `poruka` with `codeReader`: its Received and DisplayText are set to the message
+// and to its token form, and its ExtractPayload does the framing check against its
+// EndCode. Positions missing from a short payload read as spaces; of the items only the
+// complete ones are taken (a cut item could carry a cut result value).
+DekodiranaPoruka Dekodiraj(TObradaPrimljenogKoda& codeReader, const QByteArray& poruka);
+// The same with an explicit end code, on a reader of the calling thread.
+DekodiranaPoruka Dekodiraj(const QByteArray& poruka, const QByteArray& endCode);
+
+// "Normalan" for A and N, "Hitan" for D and Q, "Nepoznat" for anything else
+// (trimmed, letter case ignored).
+QString Prioritet(const QString& functionChr);
+} // namespace Dekodiranje
