@@ -1,0 +1,255 @@
+// The H/L evaluation of one result against the reference ranges.
+#include "IntakeFixtures.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "UProveraPatVred.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace intake;
+using Op = TProveraPatVred::Operacija;
+Q_DECLARE_METATYPE(TProveraPatVred::Operacija)
+
+namespace {
+const QStringList kDatoteke = {"GreskaRegOp1.txt", "GreskaRegOp2.txt", "GreskaRegOp3.txt", "GreskaRegOp7.txt"};
+}
+
+class TestProveraPatVred : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void starostIPol_data();
+    void starostIPol();
+    void opste_data();
+    void opste();
+    void broj_data();
+    void broj();
+    void greskaUpita();
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    QMap<QString, int> kljuc; // channel "disk/channel" -> SFK key
+};
+
+void TestProveraPatVred::initTestCase()
+{
+    folder = std::make_unique<TestFolder>();
+    folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
+
+    // One band for all ages.
+    kljuc["101"] = kanal(1, "101");
+    opseg(kljuc["101"], 0, "dana", 150, "godina", 3.5, 5.1, 4.0, 6.0);
+    // Bands in each unit, with gaps between them.
+    kljuc["102"] = kanal(1, "102");
+    opseg(kljuc["102"], 0, "dana", 6, "dana", 10, 20, 10, 20);
+    opseg(kljuc["102"], 1, "nedelja", 4, "nedelja", 20, 30, 20, 30);
+    opseg(kljuc["102"], 2, "meseci", 12, "meseci", 30, 40, 30, 40);
+    opseg(kljuc["102"], 2, "godina", 18, "godina", 40, 50, 40, 50);
+    // Two rows for the same ages: the first entered decides.
+    kljuc["103"] = kanal(1, "103");
+    opseg(kljuc["103"], 0, "dana", 100, "godina", 1, 2, 1, 2);
+    opseg(kljuc["103"], 0, "dana", 100, "godina", 5, 6, 5, 6);
+    // No upper limit entered.
+    kljuc["104"] = kanal(1, "104");
+    opseg(kljuc["104"], 0, "dana", 150, "godina", 1, QVariant(), 1, QVariant());
+    // In the code list without any range.
+    kljuc["105"] = kanal(1, "105");
+}
+
+void TestProveraPatVred::cleanupTestCase()
+{
+    Db::close(QStringLiteral("Zirevor902.mdb"));
+    folder.reset();
+}
+
+void TestProveraPatVred::init()
+{
+    for (const QString& f : kDatoteke)
+        QFile::remove(folder->file(f));
+}
+
+void TestProveraPatVred::starostIPol_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<int>("dana");
+    QTest::addColumn<int>("disketa");
+    QTest::addColumn<QString>("kanal");
+    QTest::addColumn<QString>("rezultat");
+    QTest::addColumn<QString>("ulaz");
+    QTest::addColumn<QString>("izlaz");
+    QTest::addColumn<QString>("datoteka"); // error file written, or empty
+
+    QTest::newRow("upper limit inclusive") << Op::ZaZeneLiH << 1000 << 1 << "101" << "5.1" << "" << "" << "";
+    QTest::newRow("lower limit inclusive") << Op::ZaZeneLiH << 1000 << 1 << "101" << "3.5" << "" << "" << "";
+    QTest::newRow("5.2 above") << Op::ZaZeneLiH << 1000 << 1 << "101" << "5.2" << "" << "H" << "";
+    QTest::newRow("3.4 below") << Op::ZaZeneLiH << 1000 << 1 << "101" << "3.4" << "" << "L" << "";
+    QTest::newRow("men: 3.9 below") << Op::ZaMuskarceLiH << 1000 << 1 << "101" << "3.9" << "" << "L" << "";
+    QTest::newRow("men: 5.2 within") << Op::ZaMuskarceLiH << 1000 << 1 << "101" << "5.2" << "" << "" << "";
+    QTest::newRow("men: 6.1 above") << Op::ZaMuskarceLiH << 1000 << 1 << "101" << "6.1" << "" << "H" << "";
+    QTest::newRow("women twin") << Op::ZaZeneLiHThread << 1000 << 1 << "101" << "5.2" << "" << "H" << "";
+    QTest::newRow("men twin") << Op::ZaMuskarceLiHThread << 1000 << 1 << "101" << "5.2" << "" << "" << "";
+    QTest::newRow("blanks around") << Op::ZaZeneLiH << 1000 << 1 << "101" << " 5.2 " << "" << "H" << "";
+    QTest::newRow("sign and exponent") << Op::ZaZeneLiH << 1000 << 1 << "101" << "+52e-1" << "" << "H" << "";
+    QTest::newRow("no leading digit") << Op::ZaZeneLiH << 1000 << 1 << "101" << ".5" << "" << "L" << "";
+
+    QTest::newRow("comma, women") << Op::ZaZeneLiH << 1000 << 1 << "101" << "5,1" << "p" << "p" << "GreskaRegOp1.txt";
+    QTest::newRow("less-than, men") << Op::ZaMuskarceLiH << 1000 << 1 << "101" << "<5" << "p" << "p" << "GreskaRegOp2.txt";
+    QTest::newRow("less-than, men twin") << Op::ZaMuskarceLiHThread << 1000 << 1 << "101" << "<5" << "H" << "H" << "GreskaRegOp3.txt";
+    QTest::newRow("comma, women twin") << Op::ZaZeneLiHThread << 1000 << 1 << "101" << "5,1" << "" << "" << "GreskaRegOp7.txt";
+    QTest::newRow("dashes") << Op::ZaZeneLiH << 1000 << 1 << "101" << "------" << "" << "" << "GreskaRegOp1.txt";
+    QTest::newRow("overflow") << Op::ZaZeneLiH << 1000 << 1 << "101" << "1e999" << "" << "" << "GreskaRegOp1.txt";
+    QTest::newRow("not a number, no range") << Op::ZaMuskarceLiH << 1000 << 1 << "105" << "<5" << "" << "" << "GreskaRegOp2.txt";
+    QTest::newRow("empty result") << Op::ZaZeneLiH << 1000 << 1 << "101" << "" << "p" << "p" << "";
+    QTest::newRow("empty channel") << Op::ZaMuskarceLiHThread << 1000 << 1 << "" << "99" << "p" << "p" << "";
+
+    // Age bands: 0-6 days 10-20, 7-28 days 20-30, 60.875-365.25 days 30-40,
+    // 730.5-6574.5 days 40-50; a value of 99 is above every band.
+    QTest::newRow("day 0, first band") << Op::ZaZeneLiH << 0 << 1 << "102" << "15" << "" << "" << "";
+    QTest::newRow("day 6, first band") << Op::ZaZeneLiH << 6 << 1 << "102" << "25" << "" << "H" << "";
+    QTest::newRow("day 7, week band") << Op::ZaZeneLiH << 7 << 1 << "102" << "25" << "" << "" << "";
+    QTest::newRow("day 7, below week band") << Op::ZaZeneLiH << 7 << 1 << "102" << "15" << "" << "L" << "";
+    QTest::newRow("day 28, week band") << Op::ZaMuskarceLiH << 28 << 1 << "102" << "25" << "" << "" << "";
+    QTest::newRow("day 29, no band") << Op::ZaMuskarceLiH << 29 << 1 << "102" << "99" << "" << "" << "";
+    QTest::newRow("day 60, no band") << Op::ZaZeneLiH << 60 << 1 << "102" << "99" << "" << "" << "";
+    QTest::newRow("day 61, month band") << Op::ZaZeneLiH << 61 << 1 << "102" << "25" << "" << "L" << "";
+    QTest::newRow("day 365, month band") << Op::ZaZeneLiH << 365 << 1 << "102" << "35" << "" << "" << "";
+    QTest::newRow("day 366, no band") << Op::ZaZeneLiH << 366 << 1 << "102" << "99" << "" << "" << "";
+    QTest::newRow("day 730, no band") << Op::ZaZeneLiH << 730 << 1 << "102" << "99" << "" << "" << "";
+    QTest::newRow("day 731, year band") << Op::ZaZeneLiHThread << 731 << 1 << "102" << "35" << "" << "L" << "";
+    QTest::newRow("day 6574, year band") << Op::ZaMuskarceLiHThread << 6574 << 1 << "102" << "51" << "" << "H" << "";
+    QTest::newRow("day 6575, no band") << Op::ZaMuskarceLiHThread << 6575 << 1 << "102" << "99" << "" << "" << "";
+
+    QTest::newRow("two rows: first decides, within") << Op::ZaZeneLiH << 1000 << 1 << "103" << "1.5" << "" << "" << "";
+    QTest::newRow("two rows: first decides, above") << Op::ZaZeneLiH << 1000 << 1 << "103" << "5.5" << "" << "H" << "";
+    QTest::newRow("no upper limit") << Op::ZaZeneLiH << 1000 << 1 << "104" << "1000" << "" << "" << "";
+    QTest::newRow("no upper limit, below") << Op::ZaMuskarceLiH << 1000 << 1 << "104" << "0.5" << "" << "L" << "";
+    QTest::newRow("channel without ranges") << Op::ZaMuskarceLiH << 1000 << 1 << "105" << "7" << "" << "" << "";
+    QTest::newRow("channel without ranges, negative") << Op::ZaZeneLiH << 1000 << 1 << "105" << "-7" << "" << "" << "";
+    QTest::newRow("channel without ranges keeps flag") << Op::ZaZeneLiH << 1000 << 1 << "105" << "7" << "p" << "p" << "";
+    QTest::newRow("not in the disk set's code list") << Op::ZaZeneLiHThread << 1000 << 2 << "101" << "99" << "" << "" << "";
+    QTest::newRow("unknown channel") << Op::ZaMuskarceLiHThread << 1000 << 1 << "999" << "-99" << "" << "" << "";
+}
+
+void TestProveraPatVred::starostIPol()
+{
+    QFETCH(Op, op);
+    QFETCH(int, dana);
+    QFETCH(int, disketa);
+    QFETCH(QString, kanal);
+    QFETCH(QString, rezultat);
+    QFETCH(QString, ulaz);
+    QFETCH(QString, izlaz);
+    QFETCH(QString, datoteka);
+
+    QString flag = ulaz;
+    switch (op) {
+    case Op::ZaZeneLiH: ProveraPatVredZaZeneLiH(dana, disketa, kanal, rezultat, flag); break;
+    case Op::ZaMuskarceLiH: ProveraPatVredZaMuskarceLiH(dana, disketa, kanal, rezultat, flag); break;
+    case Op::ZaZeneLiHThread: ProveraPatVredZaZeneLiHThread(dana, disketa, kanal, rezultat, flag); break;
+    case Op::ZaMuskarceLiHThread: ProveraPatVredZaMuskarceLiHThread(dana, disketa, kanal, rezultat, flag); break;
+    }
+    QCOMPARE(flag, izlaz);
+
+    for (const QString& f : kDatoteke) {
+        const bool ocekivana = f == datoteka;
+        QCOMPARE(QFile::exists(folder->file(f)), ocekivana);
+        if (ocekivana)
+            QCOMPARE(sadrzaj(folder->file(f)), logBajtovi({TProveraPatVred::PorukaGreske(op)}));
+    }
+}
+
+void TestProveraPatVred::opste_data()
+{
+    QTest::addColumn<bool>("zene");
+    QTest::addColumn<QString>("kanal");
+    QTest::addColumn<double>("vrednost");
+    QTest::addColumn<QString>("ulaz");
+    QTest::addColumn<QString>("izlaz");
+
+    QTest::newRow("women above") << true << "101" << 5.2 << "" << "H";
+    QTest::newRow("women on the upper limit") << true << "101" << 5.1 << "L" << "";
+    QTest::newRow("women on the lower limit clears H") << true << "101" << 3.5 << "H" << "";
+    QTest::newRow("women below") << true << "101" << 3.4 << "" << "L";
+    QTest::newRow("men below") << false << "101" << 3.9 << "" << "L";
+    QTest::newRow("men on the upper limit") << false << "101" << 6.0 << "H" << "";
+    QTest::newRow("men above") << false << "101" << 6.1 << "" << "H";
+    QTest::newRow("span of all bands, within") << true << "102" << 30.0 << "p" << "";
+    QTest::newRow("span of all bands, below") << false << "102" << 9.0 << "" << "L";
+    QTest::newRow("span of all bands, above") << true << "102" << 51.0 << "" << "H";
+    QTest::newRow("no upper limit") << false << "104" << 1e9 << "H" << "";
+    QTest::newRow("no range: cleared, not flagged") << true << "105" << 1e9 << "H" << "";
+    QTest::newRow("no channel: cleared, not flagged") << false << "" << -1e9 << "L" << "";
+}
+
+void TestProveraPatVred::opste()
+{
+    QFETCH(bool, zene);
+    QFETCH(QString, kanal);
+    QFETCH(double, vrednost);
+    QFETCH(QString, ulaz);
+    QFETCH(QString, izlaz);
+    QString flag = ulaz;
+    const int sfk = kljuc.value(kanal, 0);
+    if (zene)
+        ProveraPatVredOpsteZaZene(sfk, flag, vrednost);
+    else
+        ProveraPatVredOpsteZaMuskarce(sfk, flag, vrednost);
+    QCOMPARE(flag, izlaz);
+}
+
+void TestProveraPatVred::broj_data()
+{
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<bool>("jeste");
+    QTest::addColumn<double>("vrednost");
+    QTest::newRow("integer") << "12" << true << 12.0;
+    QTest::newRow("negative decimal") << "-0.25" << true << -0.25;
+    QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("exponent") << "1E3" << true << 1000.0;
+    QTest::newRow("comma") << "5,1" << false << 0.0;
+    QTest::newRow("thousands") << "1,000.5" << false << 0.0;
+    QTest::newRow("less-than") << "<5" << false << 0.0;
+    QTest::newRow("point only") << "." << false << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+}
+
+void TestProveraPatVred::broj()
+{
+    QFETCH(QString, tekst);
+    QFETCH(bool, jeste);
+    QFETCH(double, vrednost);
+    double v = -123;
+    QCOMPARE(ProcitajBroj(tekst, v), jeste);
+    if (jeste)
+        QCOMPARE(v, vrednost);
+}
+
+void TestProveraPatVred::greskaUpita()
+{
+    // A lookup that cannot run is the caller's to handle, not a result within range.
+    const QString pogled = jedna("SELECT sql FROM sqlite_master WHERE name = 'qryDani'").toString();
+    izvrsi("DROP VIEW qryDani");
+    QString flag = "p";
+    bool bacena = false;
+    try {
+        ProveraPatVredZaZeneLiH(1000, 1, "101", "5.2", flag);
+    } catch (const GreskaBaze& e) {
+        bacena = true;
+        QCOMPARE(e.korak, QStringLiteral("ADOQProveraPatVredZLiH"));
+    }
+    izvrsi(pogled);
+    QVERIFY(bacena);
+    QCOMPARE(flag, QStringLiteral("p"));
+}
+
+QTEST_GUILESS_MAIN(TestProveraPatVred)
+#include "test_provera_pat_vred.moc"
