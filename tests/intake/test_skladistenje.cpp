@@ -1,0 +1,421 @@
+// Storage of decoded messages in a real Zirevor902.mdb: the three paths, control samples,
+// the intake watermark and what happens when a step fails.
+#include "IntakeFixtures.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "UDekodiranje.h"
+#include "UGlobal.h"
+#include "UProveraPatVred.h"
+#include "USkladistenjeRezultata.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace intake;
+using Ishod = TSkladistenjeRezultata::Ishod;
+Q_DECLARE_METATYPE(TSkladistenjeRezultata::Ishod)
+
+namespace {
+QString danas()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+// Items of a header as "kanal|rezultat|alarm|flag|disketa|prioritet"; a NULL result reads "<null>".
+QStringList stavke(const QString& tabela, const QString& p, const QString& kljuc, qint64 zaglavlje)
+{
+    QSqlQuery q(baza());
+    q.prepare(QStringLiteral("SELECT %1_CosKanal, %1_CosRezultat, %1_CosAlarm, %1_CosPatVred, %1_OpiDisketa, "
+                             "%1_DssPrioritet FROM %2 WHERE %3 = ? ORDER BY rowid")
+                  .arg(p, tabela, kljuc));
+    q.bindValue(0, zaglavlje);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 6; ++i)
+            f << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out << f.join('|');
+    }
+    return out;
+}
+} // namespace
+
+class TestSkladistenje : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void normalnaPutanjaZena();
+    void identBezPacijenta();
+    void duplikatBezObziraNaVelicinuSlova();
+    void prazanIdent();
+    void kontroleKrozRestart();
+    void kontrolaPostojiVelikimSlovima();
+    void zaglavljeNeuspelo_data();
+    void zaglavljeNeuspelo();
+    void stavkaNeuspela();
+    void watermarkSaPorukom();
+    void commitNeuspeo();
+    void greskaUpitaVracaPoruku();
+    void starostDana_data();
+    void starostDana();
+
+private:
+    TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, int disketa, qint64 red);
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<TSkladistenjeRezultata> s;
+    int controlCount = 0;
+};
+
+void TestSkladistenje::init()
+{
+    folder = std::make_unique<TestFolder>();
+    folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
+    controlCount = 0;
+    s = std::make_unique<TSkladistenjeRezultata>(baza());
+    StoringDuplicates = false;
+    StoringEmptyIdents = false;
+
+    // The same channels in the code list of every disk set.
+    izvrsi("BEGIN");
+    for (int disketa = 1; disketa <= 4; ++disketa) {
+        // Channel 201: women 1-2 / men 1-2 up to 40 years, women 10-20 / men 100-200 above.
+        const int k201 = kanal(disketa, "201");
+        opseg(k201, 0, "dana", 40, "godina", 1, 2, 1, 2);
+        opseg(k201, 40, "godina", 100, "godina", 10, 20, 100, 200);
+        // Channel 202: men 1-2 up to 120 years, men 10-20 from 120 to 200 years; women 0-1.
+        const int k202 = kanal(disketa, "202");
+        opseg(k202, 0, "dana", 120, "godina", 0, 1, 1, 2);
+        opseg(k202, 120, "godina", 200, "godina", 0, 1, 10, 20);
+        // Channel 203: men 1-2 in the first year, 10-20 from 1 to 5 years.
+        const int k203 = kanal(disketa, "203");
+        opseg(k203, 0, "dana", 1, "godina", 1, 2, 1, 2);
+        opseg(k203, 1, "godina", 5, "godina", 1, 2, 10, 20);
+    }
+    izvrsi("COMMIT");
+}
+
+void TestSkladistenje::cleanup()
+{
+    s.reset();
+    Db::close(QStringLiteral("Zirevor902.mdb"));
+    folder.reset();
+}
+
+TSkladistenjeRezultata::Obrada TestSkladistenje::obradi(const QByteArray& tekst, int disketa, qint64 red)
+{
+    return s->ObradiPoruku(Dekodiranje::Dekodiraj(tekst, QByteArray("\x03")), disketa, red, controlCount);
+}
+
+void TestSkladistenje::normalnaPutanjaZena()
+{
+    pacijent("P1", QString::fromUtf8("ženski"), QDate::currentDate().addDays(-15000));
+    const auto o = obradi(rezultati("N ", "P1",
+                                    {stavka("201", "25", "A"), stavka("201", "15"), stavka("201", "------"),
+                                     stavka("201", "")},
+                                    " 5 "),
+                          3, 11);
+    QCOMPARE(o.ishod, Ishod::Rezultat);
+    QVERIFY(o.upisana);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 1);
+
+    QSqlQuery h(baza());
+    QVERIFY(h.exec("SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosFrame, ZRT_CosFunctionChr, ZRT_CosSampleNo, "
+                   "ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount, ZRT_VldDatum "
+                   "FROM tblZaglavljeRezultataTestova"));
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toLongLong(), s->HeaderId);
+    QCOMPARE(h.value(1).toString(), QStringLiteral(":"));
+    QCOMPARE(h.value(2).toString(), QStringLiteral("N"));
+    QCOMPARE(h.value(3).toString(), QStringLiteral("123"));
+    QCOMPARE(h.value(4).toString(), QStringLiteral(" 5 "));
+    QCOMPARE(h.value(5).toString(), QStringLiteral("P1"));
+    QCOMPARE(h.value(6).toString(), QStringLiteral("4"));
+    QCOMPARE(h.value(7).toString(), danas());
+
+    // Women's ranges at 15 000 days (10-20): 25 is H, the next item starts unflagged,
+    // dashes go to the women's evaluation (not a number: its error file), empty is NULL.
+    QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
+             (QStringList{"201|25|A|H|3|Normalan", "201|15|||3|Normalan", "201|------|||3|Normalan",
+                          "201|<null>|||3|Normalan"}));
+    QVERIFY(QFile::exists(folder->file("GreskaRegOp7.txt")));
+    QVERIFY(!QFile::exists(folder->file("GreskaRegOp3.txt")));
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_OplZaStampu = 1 "
+                  "AND SRT_VltVreme LIKE ? || '%'", {danas()}),
+             4);
+    QCOMPARE(watermark(), 11);
+}
+
+void TestSkladistenje::identBezPacijenta()
+{
+    // No patient: the age counts from 30 December 1899 (over 120 years) and the men's
+    // ranges apply; a result that is not a number is stored without flag and without
+    // an error file.
+    const auto o = obradi(rezultati("A ", "NOPAT", {stavka("202", "5"), stavka("202", "---")}), 1, 0);
+    QCOMPARE(o.ishod, Ishod::Rezultat);
+    QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
+             (QStringList{"202|5||L|1|Normalan", "202|---|||1|Normalan"}));
+    QVERIFY(!QFile::exists(folder->file("GreskaRegOp3.txt")));
+    QCOMPARE(s->IdentNo, QStringLiteral("NOPAT"));
+}
+
+void TestSkladistenje::duplikatBezObziraNaVelicinuSlova()
+{
+    pacijent("abc1", QString::fromUtf8("muški"), QDate::currentDate().addDays(-15000));
+    QCOMPARE(obradi(rezultati("A ", "abc1", {stavka("201", "150")}), 1, 1).ishod, Ishod::Rezultat);
+    const qint64 prvo = s->HeaderId;
+
+    const auto o = obradi(rezultati("d ", "ABC1", {stavka("201", "250"), stavka("201", "x")}), 2, 2);
+    QCOMPARE(o.ishod, Ishod::Duplikat);
+    QVERIFY(o.upisana);
+    QVERIFY(!StoringDuplicates);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 1);
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova <> ?",
+                  {prvo}),
+             0);
+    QCOMPARE(jedna("SELECT DIZ_CosIdentNo FROM tblDupliraniIdentNoZaglavlje WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                   {s->DupHeaderId})
+                 .toString(),
+             QStringLiteral("ABC1"));
+    QCOMPARE(jedna("SELECT DIZ_VldDatum FROM tblDupliraniIdentNoZaglavlje").toString(), danas());
+    QCOMPARE(jedna("SELECT DIZ_CosFunctionChr FROM tblDupliraniIdentNoZaglavlje").toString(), QStringLiteral("d"));
+    // The patient "abc1" is found for "ABC1": men's ranges at 15 000 days (100-200).
+    QCOMPARE(stavke("tblDupliraniIdentNoStavke", "DIS", "DIS_CdiDupliraniIdentNoZaglavlje", s->DupHeaderId),
+             (QStringList{"201|250||H|2|Hitan", "201|x|||2|Hitan"}));
+    QCOMPARE(watermark(), 2);
+}
+
+void TestSkladistenje::prazanIdent()
+{
+    const auto o = obradi(rezultati("Q ", "", {stavka("202", "0.5"), stavka("202", "------"), stavka("202", "")}),
+                          4, 9);
+    QCOMPARE(o.ishod, Ishod::PrazanIdent);
+    QVERIFY(o.upisana);
+    QVERIFY(!StoringEmptyIdents);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
+    QCOMPARE(jedna("SELECT PIZ_CosIdentNo FROM tblPrazanIdentNoZaglavlje").toString(), QString(""));
+    QCOMPARE(jedna("SELECT PIZ_VldDatum FROM tblPrazanIdentNoZaglavlje").toString(), danas());
+    // No patient: men's evaluation, always (the dashes write its error file).
+    QCOMPARE(stavke("tblPrazanIdentNoStavke", "PIS", "PIS_CdiZaglavljeRezultataTestova", s->EmptyHeaderId),
+             (QStringList{"202|0.5||L|4|Hitan", "202|------|||4|Hitan", "202|<null>|||4|Hitan"}));
+    QCOMPARE(sadrzaj(folder->file("GreskaRegOp3.txt")),
+             logBajtovi({TProveraPatVred::PorukaGreske(TProveraPatVred::Operacija::ZaMuskarceLiHThread)}));
+    QCOMPARE(watermark(), 9);
+}
+
+void TestSkladistenje::kontroleKrozRestart()
+{
+    const QByteArray f = rezultati("F ", "IGNORED", {stavka("203", "5")});
+    QCOMPARE(obradi(f, 1, 1).ishod, Ishod::Rezultat);
+    QCOMPARE(obradi(f, 1, 2).ishod, Ishod::Rezultat);
+    QCOMPARE(controlCount, 2);
+
+    // A new run starts counting at 0 again.
+    s = std::make_unique<TSkladistenjeRezultata>(baza());
+    controlCount = 0;
+    QCOMPARE(obradi(f, 1, 3).ishod, Ishod::Rezultat);
+    QCOMPARE(controlCount, 3);
+
+    QSqlQuery q(baza());
+    QVERIFY(q.exec("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova ORDER BY 1"));
+    QStringList idents;
+    while (q.next())
+        idents << q.value(0).toString();
+    QCOMPARE(idents, (QStringList{"Kontrola1", "Kontrola2", "Kontrola3"}));
+
+    QVERIFY(q.exec("SELECT PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, PAC_VldDatumRodjenja, "
+                   "PAC_DssOdelenje, PAC_DssKomentar, PAC_StampajDatRodj, PAC_VldDatum FROM tblPacijenti "
+                   "WHERE PAC_CosIdentNo = 'Kontrola3'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Kontrola3"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Kontrola3"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Kontrola3"));
+    QCOMPARE(q.value(3).toString(), QString::fromUtf8("muški"));
+    QCOMPARE(q.value(4).toString(), QDate::currentDate().addDays(-600).toString(Qt::ISODate));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("Kontrola"));
+    QVERIFY(!q.value(6).isNull());
+    QCOMPARE(q.value(6).toString(), QString(""));
+    QCOMPARE(q.value(7).toInt(), 0);
+    QCOMPARE(q.value(8).toString(), danas());
+    QVERIFY(!q.next());
+
+    // Men's ranges at 600 days (10-20): 5 is low. Priority of F: "Nepoznat".
+    QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
+             (QStringList{"203|5||L|1|Nepoznat"}));
+    QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 3);
+}
+
+void TestSkladistenje::kontrolaPostojiVelikimSlovima()
+{
+    izvrsi("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('KONTROLA1')");
+    QCOMPARE(obradi(rezultati("f ", "", {stavka("203", "15")}), 1, 0).ishod, Ishod::Rezultat);
+    QCOMPARE(controlCount, 2);
+    QCOMPARE(s->IdentNo, QStringLiteral("Kontrola2"));
+    QCOMPARE(jedna("SELECT ZRT_CosFunctionChr FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'Kontrola2'")
+                 .toString(),
+             QStringLiteral("f"));
+}
+
+void TestSkladistenje::zaglavljeNeuspelo_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("uslov");
+    QTest::addColumn<QByteArray>("tekst");
+    QTest::addColumn<QString>("datoteka");
+    QTest::addColumn<QString>("linija");
+
+    QTest::newRow("normal") << "tblZaglavljeRezultataTestova" << "NEW.ZRT_CosIdentNo = 'KVAR'"
+                            << rezultati("A ", "KVAR", {stavka("201", "1"), stavka("201", "2")}) << "Greska13.txt"
+                            << "procedure TObradaPrimljenogKodaThread.AdoQAppendZRTExecSql;";
+    QTest::newRow("duplicate") << "tblDupliraniIdentNoZaglavlje" << "1"
+                               << rezultati("A ", "STARI", {stavka("201", "1")}) << "Greska14.txt"
+                               << "procedure TObradaPrimljenogKodaThread.AdoQAppendDIZExecSql;";
+    QTest::newRow("empty ident") << "tblPrazanIdentNoZaglavlje" << "1"
+                                 << rezultati("A ", "", {stavka("201", "1")}) << "Greska14.txt"
+                                 << "procedure TObradaPrimljenogKodaThread.AdoQAppendPIZExecSql;";
+    QTest::newRow("control") << "tblZaglavljeRezultataTestova" << "NEW.ZRT_CosIdentNo LIKE 'Kontrola%'"
+                             << rezultati("F ", "", {stavka("203", "1")}) << "Greska13.txt"
+                             << "procedure TObradaPrimljenogKodaThread.AdoQAppendZRTExecSql;";
+}
+
+void TestSkladistenje::zaglavljeNeuspelo()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, uslov);
+    QFETCH(QByteArray, tekst);
+    QFETCH(QString, datoteka);
+    QFETCH(QString, linija);
+
+    // Earlier headers on every path, whose items must stay as they are.
+    QCOMPARE(obradi(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 1).ishod, Ishod::Rezultat);
+    QCOMPARE(obradi(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 2).ishod, Ishod::Duplikat);
+    QCOMPARE(obradi(rezultati("A ", "", {stavka("201", "1")}), 1, 3).ishod, Ishod::PrazanIdent);
+    const int stavkiPre = broj("SELECT count(*) FROM tblStavkeRezultataTestova") +
+                          broj("SELECT count(*) FROM tblDupliraniIdentNoStavke") +
+                          broj("SELECT count(*) FROM tblPrazanIdentNoStavke");
+
+    izvrsi(QStringLiteral("CREATE TRIGGER trKvar BEFORE INSERT ON %1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'kvar'); END")
+               .arg(tabela, uslov));
+    const auto o = obradi(tekst, 1, 4);
+    QCOMPARE(o.ishod, Ishod::ZaglavljeNeuspelo);
+    QVERIFY(o.upisana);
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova") +
+                 broj("SELECT count(*) FROM tblDupliraniIdentNoStavke") +
+                 broj("SELECT count(*) FROM tblPrazanIdentNoStavke"),
+             stavkiPre);
+    // Nothing of the message stays, not even the control patient.
+    QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 0);
+    QCOMPARE(sadrzaj(folder->file(datoteka)), logBajtovi({linija}));
+    // Its Buffer.mdb row is marked as taken all the same.
+    QCOMPARE(watermark(), 4);
+    QVERIFY(!StoringDuplicates);
+    QVERIFY(!StoringEmptyIdents);
+
+    // The connection is not left inside a transaction.
+    izvrsi("DROP TRIGGER trKvar");
+    QCOMPARE(obradi(rezultati("A ", "NOVI", {stavka("201", "1")}), 1, 5).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 5);
+}
+
+void TestSkladistenje::stavkaNeuspela()
+{
+    izvrsi("CREATE TRIGGER trKvar BEFORE INSERT ON tblStavkeRezultataTestova WHEN NEW.SRT_CosKanal = '999' "
+           "BEGIN SELECT RAISE(ABORT, 'kvar'); END");
+    const auto o = obradi(rezultati("A ", "P7", {stavka("201", "1"), stavka("999", "2"), stavka("201", "3")}), 1, 6);
+    QCOMPARE(o.ishod, Ishod::Rezultat);
+    QVERIFY(o.upisana);
+    QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
+             (QStringList{"201|1|||1|Normalan", "201|3|||1|Normalan"}));
+    QCOMPARE(sadrzaj(folder->file("Greska12.txt")),
+             logBajtovi({"procedure TObradaPrimljenogKodaThread.AdoQAppendSRTExecSql;"}));
+    QCOMPARE(watermark(), 6);
+}
+
+void TestSkladistenje::watermarkSaPorukom()
+{
+    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 7).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 7);
+    // A skipped message marks its row as taken too, and stores nothing.
+    const auto o = obradi(poruka(zaglavlje("A ", "1", "  1", "P2", "  0", ';')), 1, 8);
+    QCOMPARE(o.ishod, Ishod::Preskocena);
+    QVERIFY(o.upisana);
+    QCOMPARE(watermark(), 8);
+    // Without a row number nothing is written.
+    QCOMPARE(obradi(rezultati("A ", "P3", {stavka("201", "1")}), 1, 0).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 8);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 2);
+}
+
+void TestSkladistenje::commitNeuspeo()
+{
+    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 20).ishod, Ishod::Rezultat);
+    // A deferred foreign key is checked at the commit, which then fails.
+    izvrsi("PRAGMA foreign_keys = ON");
+    izvrsi("CREATE TABLE tKvar (ref INTEGER REFERENCES tblPacijenti (PAC_CdiPacijenti) DEFERRABLE INITIALLY DEFERRED)");
+    izvrsi("CREATE TRIGGER trKvar AFTER INSERT ON tblZaglavljeRezultataTestova WHEN NEW.ZRT_CosIdentNo = 'PADKOMITA' "
+           "BEGIN INSERT INTO tKvar (ref) VALUES (-1); END");
+
+    const auto o = obradi(rezultati("A ", "PADKOMITA", {stavka("201", "1"), stavka("201", "2")}), 1, 21);
+    QCOMPARE(o.ishod, Ishod::NijeUpisana);
+    QVERIFY(!o.upisana);
+    QCOMPARE(o.neuspeliKorak, QStringLiteral("Commit"));
+    QCOMPARE(watermark(), 20);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'PADKOMITA'"), 0);
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 1);
+    QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
+             logBajtovi({"procedure TObradaPrimljenogKodaThread.Commit;"}));
+
+    // Rolled back: the next message is stored in a transaction of its own.
+    QCOMPARE(obradi(rezultati("A ", "P2", {stavka("201", "1")}), 1, 22).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 22);
+    izvrsi("PRAGMA foreign_keys = OFF");
+}
+
+void TestSkladistenje::greskaUpitaVracaPoruku()
+{
+    // A view that fails for one channel: its lookup raises, the message is rolled back
+    // and the row stays to be taken again.
+    QCOMPARE(kanal(1, "ERR") > 0, true);
+    izvrsi("INSERT INTO tblMaxMinVrednosti (MAX_CdiSifrarnikKanala, MAX_NusStarostOd, MAX_VldVremeStarostOd, "
+           "MAX_NusStarostDo, MAX_VldVremeStarostDo) SELECT SFK_CdiSifrarnikKanala, 0, 'dana', 1, 'dana' "
+           "FROM tblSifrarnikKanala WHERE SFK_CosKanal = 'ERR'");
+    kvarOpsegaZaKanal("ERR");
+    const auto o = obradi(rezultati("A ", "P9", {stavka("201", "1"), stavka("ERR", "2")}), 1, 30);
+    QCOMPARE(o.ishod, Ishod::NijeUpisana);
+    QCOMPARE(o.neuspeliKorak, QStringLiteral("ProveraPatVredZaMuskarceLiHThread"));
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 0);
+    QCOMPARE(watermark(), 0);
+    QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
+             logBajtovi({"procedure TObradaPrimljenogKodaThread.ProveraPatVredZaMuskarceLiHThread;"}));
+
+    QCOMPARE(obradi(rezultati("A ", "P9", {stavka("201", "1")}), 1, 31).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 31);
+}
+
+void TestSkladistenje::starostDana_data()
+{
+    QTest::addColumn<QVariant>("rodjen");
+    QTest::addColumn<int>("dana");
+    const QDate danas(2024, 3, 1);
+    QTest::newRow("ISO date") << QVariant("2024-02-01") << 29;
+    QTest::newRow("ISO date and time") << QVariant("2024-02-28 13:45:00") << 2;
+    QTest::newRow("in the future") << QVariant("2024-03-11") << 10;
+    QTest::newRow("none") << QVariant() << int(QDate(1899, 12, 30).daysTo(danas));
+    QTest::newRow("unreadable") << QVariant("1.2.2024") << int(QDate(1899, 12, 30).daysTo(danas));
+}
+
+void TestSkladistenje::starostDana()
+{
+    QFETCH(QVariant, rodjen);
+    QFETCH(int, dana);
+    QCOMPARE(TSkladistenjeRezultata::StarostDana(rodjen, QDate(2024, 3, 1)), dana);
+}
+
+QTEST_GUILESS_MAIN(TestSkladistenje)
+#include "test_skladistenje.moc"
