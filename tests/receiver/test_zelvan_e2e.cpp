@@ -321,12 +321,21 @@ private slots:
         QCOMPARE(r.rows(), QByteArrayList{message(1)});
     }
 
-    void lostPortNeitherEndsNorSpins()
+    // The port is a link to the line, so the line can come back under the same name (as a
+    // USB adapter plugged in again does).
+    void lostPortNeitherEndsNorSpinsAndIsReopened()
     {
         Receiver r;
-        QVERIFY(r.start());
+        const QString link = r.folder.file(QStringLiteral("line"));
+        QByteArray slave, error;
+        r.master = PseudoTerminal::open(slave, error);
+        QVERIFY2(r.master >= 0, error.constData());
+        QVERIFY(QFile::link(QString::fromLocal8Bit(slave), link));
+        QVERIFY(r.start(link.toLocal8Bit()));
+        QVERIFY(PseudoTerminal::waitPeerOpen(r.master, kWaitMs));
         QVERIFY(r.send(message(1)));
         QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+
         PseudoTerminal::close(r.master); // the line goes away under Zelvan
         r.master = -1;
         QTest::qWait(300);
@@ -337,7 +346,15 @@ private slots:
         QVERIFY(before >= 0);
         // A process spinning on the dead line would use about all of the 1.5 s.
         QVERIFY2(used * 1000 / sysconf(_SC_CLK_TCK) < 500, qPrintable(QString::number(used)));
-        QCOMPARE(r.rows(), QByteArrayList{message(1)});
+
+        r.master = PseudoTerminal::open(slave, error);
+        QVERIFY2(r.master >= 0, error.constData());
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(QString::fromLocal8Bit(slave), link));
+        QVERIFY(PseudoTerminal::waitPeerOpen(r.master, kWaitMs));
+        QVERIFY(r.send(message(2)));
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        QCOMPARE(r.rows(), (QByteArrayList{message(1), message(2)}));
     }
 
     // analyser-sim against Zelvan: what it says it sent is what is stored.
