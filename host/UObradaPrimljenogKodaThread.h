@@ -2,13 +2,20 @@
 // The decoding worker: takes complete Hitachi 902 result messages from its queue,
 // decodes them and stores each along one of the three storage paths. It works on a
 // database connection of its own and reports to the main window by signals.
+#include "UObradaPrimljenogKoda.h"
+
 #include <QByteArray>
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
+
+class TSkladistenjeRezultata;
 
 class TObradaPrimljenogKodaThread : public QThread
 {
@@ -22,6 +29,8 @@ public:
         qint64 bufferRowId = 0;
     };
 
+    // Starts the thread, asleep until the first Wake. Its accumulator reads (and, when
+    // missing, writes) EndOfDataCode.txt here.
     explicit TObradaPrimljenogKodaThread(QObject* parent = nullptr);
     // Ends the loop and waits for the thread; messages still queued are not processed
     // (they are still in Buffer.mdb and are taken again at the next start).
@@ -34,7 +43,11 @@ public:
     // Puts the worker to sleep between messages, never in the middle of one.
     void Suspend();
     bool IsSuspended() const;
+    // Messages not yet handled, the one being handled included.
     int QueueLength() const;
+    // Main thread: where the intake log comes from when a control patient cannot be
+    // inserted (saved as Protok5.txt); called on the main thread. None: an empty file.
+    void SetIntakeLog(std::function<QStringList()> source);
 
 signals:
     // Named as the window messages of the main window.
@@ -50,9 +63,22 @@ protected:
     void run() override;
 
 private:
+    void Obradi(const Poruka& poruka, std::unique_ptr<TSkladistenjeRezultata>& skladiste);
+    void PrijaviNeuspehKontrole();
+
     mutable QMutex mutex;
     QWaitCondition wakeCondition;
     std::deque<Poruka> Queue;
     bool suspended = true; // created asleep, as the worker of the intake is
+    bool wakeRequested = false; // a Wake not yet answered by a pass of the loop
     std::atomic<bool> Running{true};
+    std::function<QStringList()> intakeLog;
+
+    // Worker thread only.
+    TObradaPrimljenogKoda CodeReader;
+    int Disketa = 0;
+    int ControlCount = 0; // starts at 0 with every run and only grows
+    qint64 DupHeaderId = 0;
+    qint64 EmptyHeaderId = 0;
+    QString IdentNo;
 };
