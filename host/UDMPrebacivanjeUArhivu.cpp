@@ -1,0 +1,520 @@
+#include "UDMPrebacivanjeUArhivu.h"
+
+#include "DbConnection.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+#include "UDatotekeBaze.h"
+#include "YUDlg.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QtDebug>
+
+#include <vector>
+
+namespace {
+TDMPrebacivanjeUArhivu instance;
+}
+TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu = &instance;
+
+namespace {
+const QString kPitanje = QStringLiteral(
+    "Postoje rezultati sa za ciji id nije unet pacijent, ti rezultati nece biti arhivirani. \r"
+    "Da li ste sigurni?");
+
+// One transfer: its id and the highest keys of the day tables that it covers.
+struct Granice {
+    QString id;
+    qint64 pac = 0;
+    qint64 zrt = 0;
+    qint64 srt = 0;
+};
+
+// Sets the reason of a failure; the public operations log it once.
+bool neuspeh(QString* greska, const QString& tekst)
+{
+    if (greska)
+        *greska = tekst;
+    return false;
+}
+
+QString radnaBaza()
+{
+    return Schema::fileName(Schema::File::Zirevor902);
+}
+
+QString arhiva()
+{
+    return ProgramFolder::file(Schema::fileName(Schema::File::Arhiva));
+}
+
+bool izvrsi(QSqlQuery& q, QString* greska, const QString& korak)
+{
+    if (Db::exec(q))
+        return true;
+    return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
+}
+
+bool izvrsi(QSqlDatabase db, const QString& sql, QString* greska, const QString& korak)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
+    return izvrsi(q, greska, korak);
+}
+
+// A write transaction that is rolled back unless committed. IMMEDIATE takes the write
+// locks at once, so the rows read are the rows written, and no upgrade can deadlock.
+class Transakcija
+{
+public:
+    explicit Transakcija(QSqlDatabase db) : db(db) {}
+    ~Transakcija()
+    {
+        if (otvorena)
+            Db::exec(db, QStringLiteral("ROLLBACK"));
+    }
+    bool pocni(QString* greska)
+    {
+        otvorena = izvrsi(db, QStringLiteral("BEGIN IMMEDIATE"), greska, QStringLiteral("begin"));
+        return otvorena;
+    }
+    bool potvrdi(QString* greska)
+    {
+        if (!izvrsi(db, QStringLiteral("COMMIT"), greska, QStringLiteral("commit")))
+            return false;
+        otvorena = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase db;
+    bool otvorena = false;
+};
+
+// Arhiva.mdb attached to the working connection as "arh" for the life of the object.
+class PrikacenaArhiva
+{
+public:
+    explicit PrikacenaArhiva(QSqlDatabase db) : db(db) {}
+    ~PrikacenaArhiva()
+    {
+        if (prikacena)
+            Db::exec(db, QStringLiteral("DETACH DATABASE arh"));
+    }
+    bool prikaci(QString* greska)
+    {
+        const QString putanja = arhiva();
+        // ATTACH would create a missing file as an empty database.
+        if (!QFileInfo(putanja).isFile())
+            return neuspeh(greska, QStringLiteral("%1 does not exist").arg(putanja));
+        {
+            // An earlier failure may have left it attached.
+            QSqlQuery spisak(db);
+            bool vec = false;
+            if (spisak.exec(QStringLiteral("PRAGMA database_list"))) {
+                while (spisak.next())
+                    vec = vec || spisak.value(1).toString() == QLatin1String("arh");
+            }
+            spisak.finish();
+            if (vec && !izvrsi(db, QStringLiteral("DETACH DATABASE arh"), greska, QStringLiteral("detach")))
+                return false;
+        }
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS arh"));
+        q.addBindValue(putanja);
+        if (!izvrsi(q, greska, QStringLiteral("attach ") + putanja))
+            return false;
+        prikacena = true;
+        // The archive's commit must be on disk before the day rows are deleted.
+        return izvrsi(db, QStringLiteral("PRAGMA arh.synchronous = FULL"), greska, QStringLiteral("synchronous"));
+    }
+
+private:
+    QSqlDatabase db;
+    bool prikacena = false;
+};
+
+bool procitajGranice(QSqlQuery& q, Granice& g)
+{
+    g.id = q.value(0).toString();
+    g.pac = q.value(1).toLongLong();
+    g.zrt = q.value(2).toLongLong();
+    g.srt = q.value(3).toLongLong();
+    return !g.id.isEmpty();
+}
+
+void vezi(QSqlQuery& q, const Granice& g, bool pac, bool zrt, bool srt)
+{
+    if (pac)
+        q.bindValue(QStringLiteral(":pac"), g.pac);
+    if (zrt)
+        q.bindValue(QStringLiteral(":zrt"), g.zrt);
+    if (srt)
+        q.bindValue(QStringLiteral(":srt"), g.srt);
+}
+
+bool izvrsiSaGranicama(QSqlDatabase db, const QString& sql, const Granice& g, QString* greska,
+                       const QString& korak, qint64* redova = nullptr)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
+    vezi(q, g, sql.contains(QLatin1String(":pac")), sql.contains(QLatin1String(":zrt")),
+         sql.contains(QLatin1String(":srt")));
+    if (sql.contains(QLatin1String(":id")))
+        q.bindValue(QStringLiteral(":id"), g.id);
+    if (!izvrsi(q, greska, korak))
+        return false;
+    if (redova)
+        *redova = q.numRowsAffected();
+    return true;
+}
+
+// Deletes the day rows of transfer `g` and marks it complete; inside the caller's
+// transaction on the working database.
+bool obrisiDan(QSqlDatabase db, const Granice& g, QString* greska,
+               const std::function<bool()>& posleBrisanjaPacijenata = {})
+{
+    if (!izvrsiSaGranicama(db, QStringLiteral("DELETE FROM main.tblPacijenti WHERE PAC_CdiPacijenti <= :pac"),
+                           g, greska, QStringLiteral("delete patients")))
+        return false;
+    if (posleBrisanjaPacijenata && !posleBrisanjaPacijenata())
+        return neuspeh(greska, QStringLiteral("stopped after deleting the patients"));
+    return izvrsiSaGranicama(
+               db,
+               QStringLiteral("DELETE FROM main.tblZaglavljeRezultataTestova "
+                              "WHERE ZRT_CdiZaglavljeRezultataTestova <= :zrt"),
+               g, greska, QStringLiteral("delete headers")) &&
+           izvrsiSaGranicama(
+               db,
+               QStringLiteral("DELETE FROM main.tblStavkeRezultataTestova "
+                              "WHERE SRT_CdiStavkeRezulataTestova <= :srt"),
+               g, greska, QStringLiteral("delete items")) &&
+           izvrsiSaGranicama(
+               db,
+               QStringLiteral("UPDATE main.tblPrenosUArhivu SET PUA_OplZavrsen = 1, "
+                              "PUA_VltZavrsen = strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') "
+                              "WHERE PUA_CosPrenos = :id AND PUA_OplZavrsen = 0"),
+               g, greska, QStringLiteral("mark the transfer complete"));
+}
+
+bool odbaciNajavu(QSqlDatabase db, const Granice& g, QString* greska)
+{
+    return izvrsiSaGranicama(db,
+                             QStringLiteral("DELETE FROM main.tblPrenosUArhivu "
+                                            "WHERE PUA_CosPrenos = :id AND PUA_OplZavrsen = 0"),
+                             g, greska, QStringLiteral("drop the announcement"));
+}
+
+bool nedovrseni(QSqlDatabase db, std::vector<Granice>& out, QString* greska)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT PUA_CosPrenos, PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, "
+                             "PUA_CdiStavkeMax FROM main.tblPrenosUArhivu "
+                             "WHERE PUA_OplZavrsen = 0 ORDER BY PUA_VltPocetak, PUA_CosPrenos"));
+    if (!izvrsi(q, greska, QStringLiteral("read the announced transfers")))
+        return false;
+    Granice g;
+    while (q.next()) {
+        if (procitajGranice(q, g))
+            out.push_back(g);
+    }
+    return true;
+}
+
+// Whether the archive recorded transfer `g`; *isteGranice tells whether with the same keys.
+bool uArhivi(QSqlDatabase db, const Granice& g, bool& postoji, bool& isteGranice, QString* greska)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT APR_CosPrenos, APR_CdiPacijentiMax, APR_CdiZaglavljeMax, "
+                             "APR_CdiStavkeMax FROM arh.ArhivaPrenos WHERE APR_CosPrenos = :id"));
+    q.bindValue(QStringLiteral(":id"), g.id);
+    if (!izvrsi(q, greska, QStringLiteral("look the transfer up in the archive")))
+        return false;
+    postoji = q.next();
+    Granice a;
+    isteGranice = postoji && procitajGranice(q, a) && a.pac == g.pac && a.zrt == g.zrt && a.srt == g.srt;
+    return true;
+}
+} // namespace
+
+QString TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest()
+{
+    // One row per day header with its patient's data, or empty patient columns.
+    return QStringLiteral(
+        "INSERT INTO arh.ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
+        "ZRT_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_OplStampaj, PAC_StampajDatRodj, "
+        "PAC_DssOdelenje, PAC_DssKomentar) "
+        "SELECT p.PAC_CdiPacijenti, p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, "
+        "h.ZRT_CosIdentNo, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, "
+        "p.PAC_StampajDatRodj, p.PAC_DssOdelenje, p.PAC_DssKomentar "
+        "FROM main.tblZaglavljeRezultataTestova h "
+        "LEFT JOIN main.tblPacijenti p "
+        "ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
+        "WHERE h.ZRT_CdiZaglavljeRezultataTestova <= :zrt "
+        "ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");
+}
+
+QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
+{
+    // Items of patients whose channel has an age-independent range; the limits of the
+    // patient's age when his date of birth counts, the age-independent ones otherwise.
+    // Print order over all patients, ties in the order the items arrived.
+    return QStringLiteral(
+        "INSERT INTO arh.ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
+        "SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, "
+        "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme) "
+        "SELECT f.SRT_CosPatVred, f.SRT_OpiDisketa, f.ZRT_CosIdentNo, f.SFK_CosSkracenica, "
+        "f.SFK_DssNaziv, f.SRT_CosRezultat, f.SRT_DssPrioritet, "
+        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneOd ELSE r.ZeneOd END AS ZeneMin, "
+        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneDo ELSE r.ZeneDo END AS ZeneMax, "
+        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciOd ELSE r.MuskarciOd END AS MuskarciMin, "
+        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciDo ELSE r.MuskarciDo END AS MuskarciMax, "
+        "f.SFK_CosJedinice, f.ARI_DssIme "
+        "FROM main.qryZaArhiviranjeFinal f "
+        "INNER JOIN main.qryMinMaxRefVredZaArhivu r "
+        "ON f.SFK_CdiSifrarnikKanala = r.MAX_CdiSifrarnikKanala "
+        "WHERE f.SRT_CdiStavkeRezulataTestova <= :srt "
+        "AND f.ZRT_CdiZaglavljeRezultataTestova <= :zrt AND f.PAC_CdiPacijenti <= :pac "
+        "ORDER BY f.SFK_NuiRedosledStampe, f.SRT_CdiStavkeRezulataTestova");
+}
+
+QString TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()
+{
+    // The result column has REAL affinity: SQLite stores a text that is a well-formed
+    // number (blanks around it allowed, point as decimal separator) as a number and keeps
+    // any other text as text. That other text ("<0.1", "1,5", "", "***") is not a
+    // result the archive can compare or print as a number, so it becomes NULL.
+    return QStringLiteral("UPDATE arh.ArhivaSRT SET SRT_CosRezultat = NULL "
+                          "WHERE ASR_Cdi > :prije AND typeof(SRT_CosRezultat) IN ('text', 'blob')");
+}
+
+TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks,
+                                                                     QString* greska)
+{
+    QString razlog;
+    const Ishod ishod = prebaci(hooks, &razlog);
+    if (ishod == Ishod::Greska)
+        qWarning().noquote() << "transfer to the archive failed:" << razlog;
+    if (greska)
+        *greska = razlog;
+    return ishod;
+}
+
+bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
+{
+    QString razlog;
+    const bool zavrseno = zavrsi(&razlog);
+    if (!zavrseno)
+        qWarning().noquote() << "finishing an interrupted transfer to the archive failed:" << razlog;
+    if (greska)
+        *greska = razlog;
+    return zavrseno;
+}
+
+TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks& hooks, QString* greska)
+{
+    // A day that an earlier transfer has already archived must go before anything is
+    // counted or copied, or it would be archived twice.
+    if (!zavrsi(greska))
+        return Ishod::Greska;
+
+    QSqlDatabase db = DatotekeBaze::PostojecaKonekcija(radnaBaza());
+    if (!db.isOpen()) {
+        neuspeh(greska, QStringLiteral("cannot open %1").arg(radnaBaza()));
+        return Ishod::Greska;
+    }
+
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT (SELECT count(*) FROM main.tblZaglavljeRezultataTestova), "
+                                 "(SELECT count(*) FROM main.tblPacijenti)"));
+        if (!izvrsi(q, greska, QStringLiteral("count headers and patients")) || !q.next())
+            return Ishod::Greska;
+        const qint64 zaglavlja = q.value(0).toLongLong();
+        const qint64 pacijenti = q.value(1).toLongLong();
+        q.finish();
+        if (zaglavlja > pacijenti && YUMessageDlg(kPitanje, mtInformation, mbYes | mbNo, 0) != mrYes)
+            return Ishod::Odbijeno;
+    }
+
+    // Reports its own failures (GreskaBekap.txt); the transfer does not depend on it.
+    DatotekeBaze::NapraviBekap();
+
+    struct Kraj {
+        const PrenosHooks& hooks;
+        bool pokazan = false;
+        ~Kraj()
+        {
+            if (pokazan && hooks.kraj)
+                hooks.kraj();
+        }
+    } kraj{hooks};
+    auto napredak = [&hooks](int pozicija) {
+        if (hooks.napredak)
+            hooks.napredak(pozicija);
+    };
+
+    if (hooks.pocetakKopiranja)
+        hooks.pocetakKopiranja();
+    kraj.pokazan = true;
+    napredak(10);
+
+    PrikacenaArhiva arh(db);
+    if (!arh.prikaci(greska))
+        return Ishod::Greska;
+
+    // 1. Announce the transfer with the highest keys of the day.
+    Granice g;
+    g.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        Transakcija t(db);
+        if (!t.pocni(greska))
+            return Ishod::Greska;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT (SELECT ifnull(max(PAC_CdiPacijenti), 0) FROM main.tblPacijenti), "
+            "(SELECT ifnull(max(ZRT_CdiZaglavljeRezultataTestova), 0) FROM main.tblZaglavljeRezultataTestova), "
+            "(SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM main.tblStavkeRezultataTestova)"));
+        if (!izvrsi(q, greska, QStringLiteral("read the highest keys")) || !q.next())
+            return Ishod::Greska;
+        g.pac = q.value(0).toLongLong();
+        g.zrt = q.value(1).toLongLong();
+        g.srt = q.value(2).toLongLong();
+        q.finish();
+        if (!izvrsiSaGranicama(db,
+                               QStringLiteral("INSERT INTO main.tblPrenosUArhivu (PUA_CosPrenos, "
+                                              "PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, PUA_CdiStavkeMax) "
+                                              "VALUES (:id, :pac, :zrt, :srt)"),
+                               g, greska, QStringLiteral("announce the transfer")) ||
+            !t.potvrdi(greska))
+            return Ishod::Greska;
+    }
+    if (stani(Tacka::PosleNajave))
+        return Ishod::Greska;
+
+    // 2. Copy the day into the archive, with the record of the transfer, in one transaction.
+    {
+        QString razlog;
+        bool zaustavljen = false;
+        const bool kopirano = [&] {
+            Transakcija t(db);
+            if (!t.pocni(&razlog))
+                return false;
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT ifnull(max(ASR_Cdi), 0) FROM arh.ArhivaSRT")) || !q.next())
+                return neuspeh(&razlog, QStringLiteral("read the archive: ") + Db::describeFailure(q));
+            const qint64 prije = q.value(0).toLongLong();
+            q.finish();
+            qint64 zaglavlja = 0;
+            qint64 stavke = 0;
+            if (!izvrsiSaGranicama(db, sqlAppendArhivaZaglavljeRezTest(), g, &razlog,
+                                   QStringLiteral("copy the headers"), &zaglavlja))
+                return false;
+            if (stani(Tacka::PosleZaglavlja)) {
+                zaustavljen = true;
+                return neuspeh(&razlog, QStringLiteral("stopped after copying the headers"));
+            }
+            if (!izvrsiSaGranicama(db, sqlAppendStavkeRezTest(), g, &razlog, QStringLiteral("copy the items"),
+                                   &stavke))
+                return false;
+            QSqlQuery broj(db);
+            broj.prepare(sqlBrojeviKaoBroj());
+            broj.bindValue(QStringLiteral(":prije"), prije);
+            if (!izvrsi(broj, &razlog, QStringLiteral("convert the results")))
+                return false;
+            QSqlQuery zapis(db);
+            zapis.prepare(QStringLiteral(
+                "INSERT INTO arh.ArhivaPrenos (APR_CosPrenos, APR_CdiPacijentiMax, APR_CdiZaglavljeMax, "
+                "APR_CdiStavkeMax, APR_BrojZaglavlja, APR_BrojStavki) VALUES (?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(g.id), QVariant(g.pac), QVariant(g.zrt), QVariant(g.srt),
+                                      QVariant(zaglavlja), QVariant(stavke)})
+                zapis.addBindValue(v);
+            return izvrsi(zapis, &razlog, QStringLiteral("record the transfer in the archive")) &&
+                   t.potvrdi(&razlog);
+        }();
+        if (!kopirano) {
+            if (zaustavljen) {
+                neuspeh(greska, razlog);
+                return Ishod::Greska;
+            }
+            QString ciscenje;
+            const bool ocisceno = [&] {
+                Transakcija t(db);
+                return t.pocni(&ciscenje) && odbaciNajavu(db, g, &ciscenje) && t.potvrdi(&ciscenje);
+            }();
+            neuspeh(greska,
+                    ocisceno ? QStringLiteral("copy into the archive failed, nothing changed: %1").arg(razlog)
+                             : QStringLiteral("copy into the archive failed, nothing copied; the announcement "
+                                              "is dropped at the next start (%1): %2")
+                                   .arg(ciscenje, razlog));
+            return Ishod::Greska;
+        }
+    }
+    if (stani(Tacka::PosleKopije))
+        return Ishod::Greska;
+    napredak(50);
+    napredak(60);
+
+    // 3. Delete the day rows and mark the transfer complete, in one transaction.
+    {
+        QString razlog;
+        const bool obrisano = [&] {
+            Transakcija t(db);
+            return t.pocni(&razlog) &&
+                   obrisiDan(db, g, &razlog, [this] { return !stani(Tacka::PosleBrisanjaPacijenata); }) &&
+                   t.potvrdi(&razlog);
+        }();
+        if (!obrisano) {
+            neuspeh(greska, QStringLiteral("the day is in the archive, but deleting it from %1 failed; it is "
+                                           "deleted when the transfer is finished (at the next start or "
+                                           "transfer): %2")
+                                .arg(radnaBaza(), razlog));
+            return Ishod::Greska;
+        }
+    }
+    napredak(70);
+    napredak(80);
+    return Ishod::Prebaceno;
+}
+
+bool TDMPrebacivanjeUArhivu::zavrsi(QString* greska)
+{
+    QSqlDatabase db = DatotekeBaze::PostojecaKonekcija(radnaBaza());
+    if (!db.isOpen())
+        return neuspeh(greska, QStringLiteral("cannot open %1").arg(radnaBaza()));
+    std::vector<Granice> spisak;
+    if (!nedovrseni(db, spisak, greska))
+        return false;
+    if (spisak.empty())
+        return true;
+
+    PrikacenaArhiva arh(db);
+    QString razlog;
+    if (!arh.prikaci(&razlog))
+        return neuspeh(greska, QStringLiteral("an interrupted transfer cannot be finished: ") + razlog);
+    for (const Granice& g : spisak) {
+        // The archive is locked for writing while the decision is taken and carried out.
+        Transakcija t(db);
+        bool postoji = false;
+        bool iste = false;
+        if (!t.pocni(greska) || !uArhivi(db, g, postoji, iste, greska))
+            return false;
+        if (postoji && !iste)
+            return neuspeh(greska, QStringLiteral("transfer %1 is recorded with other keys in the archive; "
+                                                  "nothing deleted")
+                                       .arg(g.id));
+        if (!(postoji ? obrisiDan(db, g, greska) : odbaciNajavu(db, g, greska)) || !t.potvrdi(greska))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The transfer of the working day from Zirevor902.mdb into Arhiva.mdb.
+//
+// Both files are in WAL mode, where SQLite does not commit one transaction across two
+// files atomically, so the transfer is three transactions, each on one file, each
+// repeatable after a crash:
+//   1. Zirevor902.mdb: announce the transfer (tblPrenosUArhivu) with the highest keys of
+//      the three day tables;
+//   2. Arhiva.mdb: copy the day rows up to those keys and record the transfer
+//      (ArhivaPrenos), in one transaction;
+//   3. Zirevor902.mdb: delete the day rows up to those keys and mark the transfer
+//      complete, in one transaction.
+// A crash after 1 leaves the day untouched (the announcement is dropped later); a crash
+// after 2 is finished by ZavrsiPrekinutiPrenos, which runs 3. Rows that arrive during the
+// transfer get higher keys and stay for the next day.
+#include <QString>
+
+#include <functional>
+
+// What the window does while the rows move; every callback may be empty. They are called
+// only between transactions, never while one is open on the shared connection.
+struct PrenosHooks {
+    std::function<void()> pocetakKopiranja; // close frmPorukaPriZatvaranju, show the progress
+    std::function<void(int pozicija)> napredak; // 10, 50, 60, 70, 80 of 80
+    std::function<void()> kraj; // close the progress window (also after a failure)
+};
+
+class TDMPrebacivanjeUArhivu
+{
+public:
+    enum class Ishod { Prebaceno, Odbijeno, Greska };
+
+    // Points of the transfer where a test may stop it as a crash would: the transaction
+    // then open is rolled back and nothing is cleaned up.
+    enum class Tacka {
+        PosleNajave, // announcement committed
+        PosleZaglavlja, // headers copied, copy not committed
+        PosleKopije, // copy committed, day rows not deleted
+        PosleBrisanjaPacijenata, // patients deleted, deletion not committed
+    };
+
+    static constexpr int kProgressMax = 80;
+
+    // Finishes an interrupted transfer first, compares headers and patients (asks when
+    // headers without patient would be lost), makes the backup, then moves the day.
+    // Greska: *greska says which step failed and in what state the files are.
+    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr);
+
+    // Run at start-up right after the working database is opened: deletes the day rows of
+    // a transfer that the archive holds but that a crash kept from completing, and drops
+    // announcements of transfers that never reached the archive. Nothing pending: does
+    // nothing and returns true.
+    bool ZavrsiPrekinutiPrenos(QString* greska = nullptr);
+
+    // Test seam: called at each Tacka; returning false stops the transfer there.
+    std::function<bool(Tacka)> tackaZaTest;
+
+    // The statements, also for the query-plan check of the benchmark.
+    static QString sqlAppendArhivaZaglavljeRezTest();
+    static QString sqlAppendStavkeRezTest();
+    static QString sqlBrojeviKaoBroj();
+
+private:
+    Ishod prebaci(const PrenosHooks& hooks, QString* greska);
+    bool zavrsi(QString* greska);
+    bool stani(Tacka tacka) const { return tackaZaTest && !tackaZaTest(tacka); }
+};
+
+extern TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu;
