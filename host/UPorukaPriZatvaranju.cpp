@@ -1,0 +1,46 @@
+#include "UPorukaPriZatvaranju.h"
+
+#include "ui_UPorukaPriZatvaranju.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+TfrmPorukaPriZatvaranju* frmPorukaPriZatvaranju = nullptr;
+
+void CentrirajNaEkranu(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    window->move(frame.topLeft());
+}
+
+TfrmPorukaPriZatvaranju::TfrmPorukaPriZatvaranju(QWidget* parent)
+    // A caption without the system menu and the minimise, maximise and close buttons.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      ui(std::make_unique<Ui::TfrmPorukaPriZatvaranju>())
+{
+    ui->setupUi(this);
+    setFixedSize(210, 33);
+    if (!frmPorukaPriZatvaranju)
+        frmPorukaPriZatvaranju = this;
+}
+
+TfrmPorukaPriZatvaranju::~TfrmPorukaPriZatvaranju()
+{
+    if (frmPorukaPriZatvaranju == this)
+        frmPorukaPriZatvaranju = nullptr;
+}
+
+void TfrmPorukaPriZatvaranju::Prikazi()
+{
+    CentrirajNaEkranu(this);
+    show();
+    // Once shown the frame is known; the frame goes in the middle.
+    CentrirajNaEkranu(this);
+    raise();
+    QCoreApplication::processEvents();
+}
