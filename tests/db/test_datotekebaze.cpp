@@ -58,24 +58,6 @@ QVariant scalar(const QString& fileName, const QString& sql)
     return q.value(0);
 }
 
-// Opens a database file on a connection of its own and reads one value.
-QVariant inspect(const QString& path, const QString& sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "inspect");
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("inspect");
-    return value;
-}
-
 void workingDatabase(const TestFolder& folder, const QString& patient = "P1")
 {
     folder.createDatabase(kZirevor, int(Schema::File::Zirevor902));
@@ -207,7 +189,7 @@ void TestDatotekeBaze::otvoriKonekciju()
     else if (kind == "empty")
         writeBytes(path, QByteArray());
     else if (kind == "foreign")
-        inspect(path, "CREATE TABLE tblPacijenti (x)");
+        queryValue(path, "CREATE TABLE tblPacijenti (x)");
     else if (kind == "buffer")
         QVERIFY(Schema::createFile(path, Schema::File::Buffer));
     else if (kind == "ours")
@@ -301,9 +283,9 @@ void TestDatotekeBaze::backupNumbering()
     const QString name = QString("Zirevor902%1.mdb").arg(number);
     QCOMPARE(QDir(folder.file("Backup")).entryList(QDir::Files), QStringList{name});
     const QString backup = folder.file("Backup/" + name);
-    QCOMPARE(inspect(backup, "PRAGMA integrity_check").toString(), QString("ok"));
-    QCOMPARE(inspect(backup, "PRAGMA user_version").toInt(), Schema::kVersion);
-    QCOMPARE(inspect(backup, "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(), "broj-" + QString::number(number));
+    QCOMPARE(queryValue(backup, "PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(queryValue(backup, "PRAGMA user_version").toInt(), Schema::kVersion);
+    QCOMPARE(queryValue(backup, "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(), "broj-" + QString::number(number));
     QCOMPARE(QFile::permissions(backup) & kAnyone, kOwnerOnly);
     QCOMPARE(readBytes(folder.file("BrBekapa.txt")), counterAfter);
     QCOMPARE(QFile::exists(folder.file(DatotekeBaze::greskaBekapFile())), logged);
@@ -326,7 +308,7 @@ void TestDatotekeBaze::backupsRotateFrom99To1()
     for (const auto& [file, counter] : expected) {
         DatotekeBaze::NapraviBekap();
         QCOMPARE(readBytes(folder.file("BrBekapa.txt")), counter);
-        QCOMPARE(inspect(folder.file("Backup/" + file), "SELECT count(*) FROM tblPacijenti").toInt(), 1);
+        QCOMPARE(queryValue(folder.file("Backup/" + file), "SELECT count(*) FROM tblPacijenti").toInt(), 1);
     }
     QCOMPARE(QDir(folder.file("Backup")).entryList(QDir::Files),
              (QStringList{"Zirevor9021.mdb", "Zirevor90298.mdb", "Zirevor90299.mdb"}));
@@ -350,14 +332,14 @@ void TestDatotekeBaze::backupWhileAnotherThreadWrites()
     QVERIFY(committedAfter >= committedBefore);
 
     const QString backup = folder.file("Backup/Zirevor9021.mdb");
-    QCOMPARE(inspect(backup, "PRAGMA integrity_check").toString(), QString("ok"));
-    const int rows = inspect(backup, "SELECT count(*) FROM tblPacijenti").toInt();
+    QCOMPARE(queryValue(backup, "PRAGMA integrity_check").toString(), QString("ok"));
+    const int rows = queryValue(backup, "SELECT count(*) FROM tblPacijenti").toInt();
     // Whole transactions only, at least those committed before the backup started, and
     // none that began after it ended.
     QCOMPARE(rows % 10, 0);
     QVERIFY2(rows / 10 >= committedBefore, qPrintable(QString("%1 rows, %2 batches before").arg(rows).arg(committedBefore)));
     QVERIFY(rows / 10 <= committedAfter + 1);
-    QCOMPARE(inspect(backup, "SELECT count(DISTINCT PAC_CosIdentNo) FROM tblPacijenti").toInt(), rows);
+    QCOMPARE(queryValue(backup, "SELECT count(DISTINCT PAC_CosIdentNo) FROM tblPacijenti").toInt(), rows);
     QCOMPARE(readBytes(folder.file("BrBekapa.txt")), QByteArray("2\r\n"));
 }
 
@@ -371,7 +353,7 @@ void TestDatotekeBaze::backupWhileAListKeepsItsStatementOpen()
     QVERIFY(Db::exec(list));
     QVERIFY(list.next()); // the statement stays in progress, as a grid's list does
     DatotekeBaze::NapraviBekap();
-    QCOMPARE(inspect(folder.file("Backup/Zirevor9021.mdb"), "SELECT count(*) FROM tblPacijenti").toInt(), 51);
+    QCOMPARE(queryValue(folder.file("Backup/Zirevor9021.mdb"), "SELECT count(*) FROM tblPacijenti").toInt(), 51);
     QVERIFY(list.next());
     list.finish();
     Db::close(kZirevor);
@@ -525,8 +507,8 @@ void TestDatotekeBaze::drainRemovesStaleCompanions()
     QVERIFY(!QFile::exists(folder.file("Buffer.mdb-shm")));
     QVERIFY(!QFile::exists(folder.file("Buffer.mdb-journal")));
     QCOMPARE(readBytes(folder.file(kBuffer)), readBytes(folder.file("Prazne/Buffer.mdb")));
-    QCOMPARE(inspect(folder.file(kBuffer), "PRAGMA integrity_check").toString(), QString("ok"));
-    QCOMPARE(inspect(folder.file(kBuffer), "SELECT count(*) FROM Buffer").toInt(), 0);
+    QCOMPARE(queryValue(folder.file(kBuffer), "PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(queryValue(folder.file(kBuffer), "SELECT count(*) FROM Buffer").toInt(), 0);
     QSqlDatabase::database("receiver").close();
     QSqlDatabase::removeDatabase("receiver");
     Db::close(kZirevor);
@@ -599,7 +581,7 @@ void TestDatotekeBaze::appExceptionCreatesFolderAppendsAndSnapshots()
     DatotekeBaze::AppException(QString::fromUtf8("Prva greška"),
                                QString::fromUtf8("10:00:00:000 Primam: [STX]1\n10:00:00:001 Šaljem: [STX]>[ETX]\n"));
     QVERIFY(QFileInfo(folder.file("Greska")).isDir());
-    QCOMPARE(inspect(folder.file("Greska/Zirevor902.mdb"), "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(),
+    QCOMPARE(queryValue(folder.file("Greska/Zirevor902.mdb"), "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(),
              QString("snimak"));
     QVERIFY(exec(kZirevor, "UPDATE tblPacijenti SET PAC_CosIdentNo = 'posle'"));
     DatotekeBaze::AppException("Druga", "11:00:00:000 Primam: [ETX]");
@@ -615,7 +597,7 @@ void TestDatotekeBaze::appExceptionCreatesFolderAppendsAndSnapshots()
                                        "11:00:00:000 Primam: [ETX]"})));
     QVERIFY(readBytes(folder.file("Greska/Protok.txt")).contains("\x8A" "aljem"));
     // The snapshot is the working database as it was at the last error.
-    QCOMPARE(inspect(folder.file("Greska/Zirevor902.mdb"), "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(),
+    QCOMPARE(queryValue(folder.file("Greska/Zirevor902.mdb"), "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(),
              QString("posle"));
     QCOMPARE(QFile::permissions(folder.file("Greska/Zirevor902.mdb")) & kAnyone, kOwnerOnly);
     const QString tail = "\"\rMolim vas zapisite je, kontaktirajte Vilora, i izadjite iz programa i ponovo udjite.";
