@@ -1,0 +1,60 @@
+// Runs one transfer to the archive on the program folder given as the first argument,
+// answering Yes to the question; the crash test kills it. With "--ubij N" it kills itself
+// (SIGKILL) at point N of the transfer; with "--pripremi P H I K B" it only prepares a
+// day of P patients with I items each over K channels and B headers without patient.
+#include "ArchiveFixture.h"
+#include "DbConnection.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+#include "UDMPrebacivanjeUArhivu.h"
+#include "YUDlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [--ubij N | --pripremi P I K B]\n", argv[0]);
+        return 2;
+    }
+    const QString folder = args[1];
+    QDir::setCurrent(folder);
+    ProgramFolder::setPathForTesting(folder);
+
+    if (args.size() == 7 && args[2] == QLatin1String("--pripremi")) {
+        for (Schema::File file : {Schema::File::Zirevor902, Schema::File::Arhiva}) {
+            QString error;
+            if (!Schema::createFile(QDir(folder).filePath(Schema::fileName(file)), file, &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 2;
+            }
+        }
+        ArchiveFixture::velikiDan(Db::connection(Schema::fileName(Schema::File::Zirevor902)), args[3].toInt(),
+                                  args[4].toInt(), args[5].toInt(), args[6].toInt());
+        return 0;
+    }
+
+    YUDlg::setHandler([](const YUDlg::Request&) { return int(mrYes); });
+    TDMPrebacivanjeUArhivu dm;
+    if (args.size() == 4 && args[2] == QLatin1String("--ubij")) {
+        const int tacka = args[3].toInt();
+        dm.tackaZaTest = [tacka](TDMPrebacivanjeUArhivu::Tacka t) {
+            if (int(t) == tacka)
+                std::raise(SIGKILL);
+            return true;
+        };
+    }
+    QString greska;
+    const auto ishod = dm.PrebaciUArhivu({}, &greska);
+    if (ishod != TDMPrebacivanjeUArhivu::Ishod::Prebaceno) {
+        std::fprintf(stderr, "%s\n", qPrintable(greska));
+        return 1;
+    }
+    return 0;
+}

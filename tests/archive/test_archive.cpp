@@ -1,0 +1,632 @@
+// The transfer of the working day into the archive, on real database files: what is
+// archived with which limits and in which order, what is only deleted, the question about
+// headers without patient, and that a failure or an interruption never leaves the day
+// half moved.
+#include "ArchiveFixture.h"
+#include "DbConnection.h"
+#include "ProgramFolder.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "UDMPrebacivanjeUArhivu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using Ishod = TDMPrebacivanjeUArhivu::Ishod;
+using Tacka = TDMPrebacivanjeUArhivu::Tacka;
+using namespace ArchiveFixture;
+
+Q_DECLARE_METATYPE(TDMPrebacivanjeUArhivu::Tacka)
+
+namespace {
+const QString kPitanje = QStringLiteral(
+    "Postoje rezultati sa za ciji id nije unet pacijent, ti rezultati nece biti arhivirani. \r"
+    "Da li ste sigurni?");
+const QStringList kDan = {QStringLiteral("tblPacijenti"), QStringLiteral("tblZaglavljeRezultataTestova"),
+                          QStringLiteral("tblStavkeRezultataTestova")};
+
+QDate starost(int godina)
+{
+    return QDate::currentDate().addYears(-godina).addDays(-40);
+}
+
+// A program folder with both databases and the channels of the tests:
+//   GLU (disk 1, channel 10, print order 3): 0-18 years W 3.0-5.0 M 3.1-5.1, 18-120 years W 3.9-6.1 M 4.0-6.2
+//   UREA (disk 1, channel 11, print order 1): 0-120 years W 2.5-7.5 M 2.8-8.0
+//   CREA (disk 1, channel 12, print order 2): no range
+struct Folder {
+    TestFolder folder;
+    ScriptedDialogs dialogs;
+    TDMPrebacivanjeUArhivu dm;
+
+    Folder()
+    {
+        folder.createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
+        folder.createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
+        kanal(db(), 1, QStringLiteral("10"), QStringLiteral("GLU"), 3,
+              {{0, 18, 3.0, 5.0, 3.1, 5.1}, {18, 120, 3.9, 6.1, 4.0, 6.2}});
+        kanal(db(), 1, QStringLiteral("11"), QStringLiteral("UREA"), 1, {{0, 120, 2.5, 7.5, 2.8, 8.0}});
+        kanal(db(), 1, QStringLiteral("12"), QStringLiteral("CREA"), 2, {});
+        Db::exec(db(), QStringLiteral("INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme) VALUES ('#', 'Hemoliza')"));
+    }
+    ~Folder()
+    {
+        Db::close(QStringLiteral("Zirevor902.mdb"));
+    }
+    QSqlDatabase db() const { return Db::connection(QStringLiteral("Zirevor902.mdb")); }
+    QString radna() const { return folder.file(QStringLiteral("Zirevor902.mdb")); }
+    QString arhiva() const { return folder.file(QStringLiteral("Arhiva.mdb")); }
+    // The test rows of two patients with results and one header without patient.
+    void triZaglavljaDvaPacijenta()
+    {
+        pacijent(db(), QStringLiteral("P1"), QStringLiteral("Petrović"), QStringLiteral("muški"), starost(40), true);
+        pacijent(db(), QStringLiteral("P2"), QStringLiteral("Jovanović"), QStringLiteral("ženski"), starost(10), false);
+        const qint64 h1 = zaglavlje(db(), QStringLiteral("P1"));
+        const qint64 h2 = zaglavlje(db(), QStringLiteral("P2"));
+        const qint64 h3 = zaglavlje(db(), QStringLiteral("X9"));
+        stavka(db(), h1, QStringLiteral("10"), QStringLiteral("5.5"), 1, QStringLiteral("#"));
+        stavka(db(), h1, QStringLiteral("11"), QStringLiteral("4.0"));
+        stavka(db(), h1, QStringLiteral("12"), QStringLiteral("90"));
+        stavka(db(), h2, QStringLiteral("10"), QStringLiteral("4.2"));
+        stavka(db(), h2, QStringLiteral("11"), QStringLiteral("6.1"));
+        stavka(db(), h3, QStringLiteral("10"), QStringLiteral("7.0"));
+        stavka(db(), h3, QStringLiteral("11"), QStringLiteral("3.3"));
+    }
+    // Selected archive rows, one text line each, in key order.
+    QStringList redovi(const QString& sql) const
+    {
+        QStringList out;
+        QSqlQuery q = pregled();
+        if (!q.exec(sql))
+            qWarning() << Db::describeFailure(q);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        q.finish();
+        q.exec(QStringLiteral("DETACH DATABASE pregled"));
+        return out;
+    }
+    // A query on the working connection with the archive attached as "pregled".
+    QSqlQuery pregled() const
+    {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS pregled"));
+        q.addBindValue(arhiva());
+        if (!Db::exec(q))
+            qFatal("cannot attach the archive");
+        return q;
+    }
+    bool arhivaPrikacena() const
+    {
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("PRAGMA database_list"));
+        while (q.next())
+            if (q.value(1).toString() == QLatin1String("arh"))
+                return true;
+        return false;
+    }
+    qint64 brojDana() const
+    {
+        return count(radna(), kDan[0]) + count(radna(), kDan[1]) + count(radna(), kDan[2]);
+    }
+};
+
+// The hooks of a test: records each call and whether a transaction was open at that moment.
+struct Zapis {
+    QStringList pozivi;
+    bool uTransakciji = false;
+    QSqlDatabase db;
+    void zabelezi(const QString& poziv)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN")))
+            uTransakciji = true;
+        else
+            q.exec(QStringLiteral("ROLLBACK"));
+        pozivi << poziv;
+    }
+    PrenosHooks hooks(QSqlDatabase connection)
+    {
+        db = connection;
+        PrenosHooks h;
+        h.pocetakKopiranja = [this] { zabelezi(QStringLiteral("pocetak")); };
+        h.napredak = [this](int p) { zabelezi(QString::number(p)); };
+        h.kraj = [this] { zabelezi(QStringLiteral("kraj")); };
+        return h;
+    }
+};
+} // namespace
+
+class TestArchive : public QObject
+{
+    Q_OBJECT
+private slots:
+    void questionWhenHeadersOutnumberPatients_data();
+    void questionWhenHeadersOutnumberPatients();
+    void patientsWithoutHeaderAreDeletedNotArchived();
+    void limitsFollowTheDateOfBirthFlag_data();
+    void limitsFollowTheDateOfBirthFlag();
+    void itemsWithoutRangeOrChannelAreDeletedNotArchived();
+    void archiveKeysFollowThePrintOrderAcrossPatients();
+    void resultTextBecomesANumberOrNull_data();
+    void resultTextBecomesANumberOrNull();
+    void failedCopyLeavesBothFilesAsTheyWere_data();
+    void failedCopyLeavesBothFilesAsTheyWere();
+    void failedDeletionIsFinishedLaterWithoutDuplicates_data();
+    void failedDeletionIsFinishedLaterWithoutDuplicates();
+    void interruptedTransferIsFinishedOrDropped_data();
+    void interruptedTransferIsFinishedOrDropped();
+    void nothingPendingTouchesNothing();
+    void pendingTransferWithoutArchiveIsNotDecided();
+    void rowsArrivingDuringTheTransferStayForTheNextDay();
+    void transferUsesTheIndexesAndNeverScansTheArchive();
+};
+
+void TestArchive::questionWhenHeadersOutnumberPatients_data()
+{
+    QTest::addColumn<int>("odgovor");
+    QTest::newRow("Yes") << int(mrYes);
+    QTest::newRow("No") << int(mrNo);
+}
+
+void TestArchive::questionWhenHeadersOutnumberPatients()
+{
+    QFETCH(int, odgovor);
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    const QStringList radnaPre = dump(f.radna());
+    const QStringList arhivaPre = dump(f.arhiva());
+    f.dialogs.answer(odgovor);
+    Zapis zapis;
+    QString greska;
+
+    const Ishod ishod = f.dm.PrebaciUArhivu(zapis.hooks(f.db()), &greska);
+
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown[0].text, kPitanje);
+    QCOMPARE(f.dialogs.shown[0].kind, mtInformation);
+    QCOMPARE(int(f.dialogs.shown[0].buttons), int(mbYes | mbNo));
+    QVERIFY(!f.arhivaPrikacena());
+    const QString backup = f.folder.file(QStringLiteral("Backup/Zirevor9021.mdb"));
+    if (odgovor == mrNo) {
+        QCOMPARE(ishod, Ishod::Odbijeno);
+        QCOMPARE(dump(f.radna()), radnaPre);
+        QCOMPARE(dump(f.arhiva()), arhivaPre);
+        QVERIFY(!QFile::exists(backup));
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("BrBekapa.txt"))));
+        QVERIFY(zapis.pozivi.isEmpty());
+        return;
+    }
+    QCOMPARE(ishod, Ishod::Prebaceno);
+    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QVERIFY(QFile::exists(backup));
+    QCOMPARE(count(backup, QStringLiteral("tblZaglavljeRezultataTestova")), 3);
+    QCOMPARE(zapis.pozivi, QStringList({"pocetak", "10", "50", "60", "70", "80", "kraj"}));
+    QVERIFY(!zapis.uTransakciji);
+    QCOMPARE(f.brojDana(), 0);
+
+    const QString danas = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(f.redovi(QStringLiteral(
+                 "SELECT PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, ZRT_CosIdentNo, PAC_DssPol, "
+                 "PAC_VldDatumRodjenja, PAC_OplStampaj, PAC_StampajDatRodj, PAC_DssOdelenje, PAC_DssKomentar, "
+                 "ZRT_VldDatum FROM pregled.ArhivaZRT ORDER BY AZR_Cdi")),
+             QStringList({QStringLiteral("1|P1|Ime|Petrović|P1|muški|%1|0|1|Interno|komentar|%2")
+                              .arg(starost(40).toString(Qt::ISODate), danas),
+                          QStringLiteral("2|P2|Ime|Jovanović|P2|ženski|%1|0|0|Interno|komentar|%2")
+                              .arg(starost(10).toString(Qt::ISODate), danas),
+                          QStringLiteral("NULL|NULL|NULL|NULL|X9|NULL|NULL|NULL|NULL|NULL|NULL|%1").arg(danas)}));
+    // UREA (print order 1) before GLU (3); CREA has no range; X9's items have no patient.
+    QCOMPARE(f.redovi(QStringLiteral(
+                 "SELECT ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, SRT_OpiDisketa, SRT_CosRezultat, "
+                 "SRT_DssPrioritet, MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, "
+                 "SFK_CosJedinice, ARI_DssIme, SRT_VldDatum FROM pregled.ArhivaSRT ORDER BY ASR_Cdi")),
+             QStringList({QStringLiteral("P1|UREA|UREA naziv|1|4|Rutina|2.5|7.5|2.8|8|mmol/L|NULL|%1").arg(danas),
+                          QStringLiteral("P2|UREA|UREA naziv|1|6.1|Rutina|2.5|7.5|2.8|8|mmol/L|NULL|%1").arg(danas),
+                          QStringLiteral("P1|GLU|GLU naziv|1|5.5|Rutina|3.9|6.1|4|6.2|mmol/L|Hemoliza|%1").arg(danas),
+                          QStringLiteral("P2|GLU|GLU naziv|1|4.2|Rutina|3|6.1|3.1|6.2|mmol/L|NULL|%1").arg(danas)}));
+    QCOMPARE(f.redovi(QStringLiteral("SELECT APR_CdiPacijentiMax, APR_CdiZaglavljeMax, APR_CdiStavkeMax, "
+                                     "APR_BrojZaglavlja, APR_BrojStavki FROM pregled.ArhivaPrenos")),
+             QStringList{QStringLiteral("2|3|7|3|4")});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT PUA_OplZavrsen, PUA_CosPrenos = (SELECT APR_CosPrenos FROM "
+                                     "pregled.ArhivaPrenos) FROM tblPrenosUArhivu")),
+             QStringList{QStringLiteral("1|1")});
+}
+
+void TestArchive::patientsWithoutHeaderAreDeletedNotArchived()
+{
+    Folder f;
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("muški"), starost(40), false);
+    pacijent(f.db(), QStringLiteral("P2"), QStringLiteral("Drugi"), QStringLiteral("muški"), starost(40), false);
+    pacijent(f.db(), QStringLiteral("P3"), QStringLiteral("Treci"), QStringLiteral("muški"), starost(40), false);
+    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P2")), QStringLiteral("11"), QStringLiteral("5"));
+
+    QString greska;
+    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
+
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_DssPrezime FROM pregled.ArhivaZRT")), QStringList{"Drugi"});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo FROM pregled.ArhivaSRT")), QStringList{"P2"});
+    QCOMPARE(f.brojDana(), 0);
+}
+
+void TestArchive::limitsFollowTheDateOfBirthFlag_data()
+{
+    QTest::addColumn<bool>("stampajDatRodj");
+    QTest::addColumn<int>("godina");
+    QTest::addColumn<QString>("granice");
+    // GLU: bands 0-18 (3.0-5.0, 3.1-5.1) and 18-120 (3.9-6.1, 4.0-6.2); age-independent 3.0-6.1, 3.1-6.2.
+    QTest::newRow("off, adult: age-independent") << false << 40 << "3|6.1|3.1|6.2";
+    QTest::newRow("off, child: age-independent") << false << 10 << "3|6.1|3.1|6.2";
+    QTest::newRow("on, adult: his band") << true << 40 << "3.9|6.1|4|6.2";
+    QTest::newRow("on, child: his band") << true << 10 << "3|5|3.1|5.1";
+    QTest::newRow("on, no band covers his age: none") << true << 130 << "NULL|NULL|NULL|NULL";
+}
+
+void TestArchive::limitsFollowTheDateOfBirthFlag()
+{
+    QFETCH(bool, stampajDatRodj);
+    QFETCH(int, godina);
+    QFETCH(QString, granice);
+    Folder f;
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(godina),
+             stampajDatRodj);
+    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P1")), QStringLiteral("10"), QStringLiteral("5"));
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    QCOMPARE(f.redovi(QStringLiteral("SELECT MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo "
+                                     "FROM pregled.ArhivaSRT")),
+             QStringList{granice});
+}
+
+void TestArchive::itemsWithoutRangeOrChannelAreDeletedNotArchived()
+{
+    Folder f;
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), false);
+    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
+    stavka(f.db(), h, QStringLiteral("12"), QStringLiteral("80")); // CREA: channel without range
+    stavka(f.db(), h, QStringLiteral("99"), QStringLiteral("1")); // not in the code list
+    stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("5"), 2); // UREA's number on another disk set
+    stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("5"));
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    QCOMPARE(f.redovi(QStringLiteral("SELECT SFK_CosSkracenica, SRT_OpiDisketa FROM pregled.ArhivaSRT")),
+             QStringList{"UREA|1"});
+    QCOMPARE(count(f.radna(), QStringLiteral("tblStavkeRezultataTestova")), 0);
+}
+
+void TestArchive::archiveKeysFollowThePrintOrderAcrossPatients()
+{
+    Folder f;
+    // Print orders: UREA 1, CREA 2 (no range), GLU 3, and two more with a tie at 1.
+    kanal(f.db(), 1, QStringLiteral("20"), QStringLiteral("ALT"), 1, {{0, 120, 0, 31, 0, 41}});
+    kanal(f.db(), 1, QStringLiteral("21"), QStringLiteral("AST"), 2.5, {{0, 120, 0, 31, 0, 37}});
+    for (const QString& id : {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")})
+        pacijent(f.db(), id, id, QStringLiteral("muški"), starost(50), false);
+    const qint64 h1 = zaglavlje(f.db(), QStringLiteral("P1"));
+    const qint64 h2 = zaglavlje(f.db(), QStringLiteral("P2"));
+    const qint64 h3 = zaglavlje(f.db(), QStringLiteral("P3"));
+    stavka(f.db(), h1, QStringLiteral("10"), QStringLiteral("1")); // GLU
+    stavka(f.db(), h1, QStringLiteral("21"), QStringLiteral("2")); // AST
+    stavka(f.db(), h1, QStringLiteral("20"), QStringLiteral("3")); // ALT
+    stavka(f.db(), h1, QStringLiteral("11"), QStringLiteral("4")); // UREA
+    stavka(f.db(), h2, QStringLiteral("11"), QStringLiteral("5"));
+    stavka(f.db(), h2, QStringLiteral("20"), QStringLiteral("6"));
+    stavka(f.db(), h3, QStringLiteral("21"), QStringLiteral("7"));
+    stavka(f.db(), h3, QStringLiteral("10"), QStringLiteral("8"));
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    // Print order first; within one print order the items as they arrived.
+    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, SFK_CosSkracenica, SRT_CosRezultat "
+                                     "FROM pregled.ArhivaSRT ORDER BY ASR_Cdi")),
+             QStringList({"P1|ALT|3", "P1|UREA|4", "P2|UREA|5", "P2|ALT|6", "P1|AST|2", "P3|AST|7", "P1|GLU|1",
+                          "P3|GLU|8"}));
+}
+
+void TestArchive::resultTextBecomesANumberOrNull_data()
+{
+    QTest::addColumn<QVariant>("tekst");
+    QTest::addColumn<QVariant>("broj");
+    QTest::newRow("decimal") << QVariant("5.5") << QVariant(5.5);
+    QTest::newRow("blanks around") << QVariant("  12.25 ") << QVariant(12.25);
+    QTest::newRow("negative") << QVariant("-0.5") << QVariant(-0.5);
+    QTest::newRow("plus sign") << QVariant("+3") << QVariant(3.0);
+    QTest::newRow("integer") << QVariant("7") << QVariant(7.0);
+    QTest::newRow("leading point") << QVariant(".5") << QVariant(0.5);
+    QTest::newRow("exponent") << QVariant("1e3") << QVariant(1000.0);
+    QTest::newRow("decimal comma") << QVariant("1,5") << QVariant();
+    QTest::newRow("below the range") << QVariant("<0.1") << QVariant();
+    QTest::newRow("number and text") << QVariant("12abc") << QVariant();
+    QTest::newRow("text") << QVariant("***") << QVariant();
+    QTest::newRow("hexadecimal") << QVariant("0x10") << QVariant();
+    QTest::newRow("empty") << QVariant("") << QVariant();
+    QTest::newRow("missing") << QVariant() << QVariant();
+}
+
+void TestArchive::resultTextBecomesANumberOrNull()
+{
+    QFETCH(QVariant, tekst);
+    QFETCH(QVariant, broj);
+    Folder f;
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), false);
+    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
+    QSqlQuery q(f.db());
+    q.prepare(QStringLiteral("INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, "
+                             "SRT_CosRezultat, SRT_OpiDisketa) VALUES (?, '11', ?, 1)"));
+    q.addBindValue(h);
+    q.addBindValue(tekst.isNull() ? QVariant(QMetaType::fromType<QString>()) : tekst);
+    QVERIFY(Db::exec(q));
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    QSqlQuery a = f.pregled();
+    QVERIFY(a.exec(QStringLiteral("SELECT SRT_CosRezultat, typeof(SRT_CosRezultat) FROM pregled.ArhivaSRT")));
+    QVERIFY(a.next());
+    if (broj.isNull()) {
+        QCOMPARE(a.value(1).toString(), QStringLiteral("null"));
+    } else {
+        QCOMPARE(a.value(1).toString(), QStringLiteral("real"));
+        QCOMPARE(a.value(0).toDouble(), broj.toDouble());
+    }
+    a.finish();
+    a.exec(QStringLiteral("DETACH DATABASE pregled"));
+}
+
+void TestArchive::failedCopyLeavesBothFilesAsTheyWere_data()
+{
+    QTest::addColumn<QString>("kvar");
+    QTest::newRow("header insert fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaZRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
+    QTest::newRow("item insert fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaSRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
+    QTest::newRow("conversion fails") << "CREATE TRIGGER kvar BEFORE UPDATE ON ArhivaSRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
+    QTest::newRow("record of the transfer fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaPrenos BEGIN SELECT RAISE(ABORT, 'kvar'); END";
+    QTest::newRow("Arhiva.mdb missing") << "";
+    QTest::newRow("Arhiva.mdb is not a database") << "garbage";
+}
+
+void TestArchive::failedCopyLeavesBothFilesAsTheyWere()
+{
+    QFETCH(QString, kvar);
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    // A non-numeric result, so that the conversion has a row to change.
+    stavka(f.db(), 1, QStringLiteral("11"), QStringLiteral("<0.1"));
+    if (kvar.isEmpty() || kvar == QLatin1String("garbage")) {
+        QVERIFY(QFile::remove(f.arhiva()));
+        if (!kvar.isEmpty()) {
+            QFile file(f.arhiva());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+    } else {
+        exec(f.arhiva(), kvar);
+    }
+    const QStringList radnaPre = dump(f.radna());
+    const bool imaArhivu = kvar != QLatin1String("");
+    const QStringList arhivaPre = imaArhivu && kvar != QLatin1String("garbage") ? dump(f.arhiva()) : QStringList();
+    QFile sirovo(f.arhiva());
+    const QByteArray arhivaBajtovi = imaArhivu && sirovo.open(QIODevice::ReadOnly) ? sirovo.readAll() : QByteArray();
+    sirovo.close();
+    f.dialogs.answer(mrYes);
+    Zapis zapis;
+    QString greska;
+
+    QCOMPARE(f.dm.PrebaciUArhivu(zapis.hooks(f.db()), &greska), Ishod::Greska);
+
+    QVERIFY(!greska.isEmpty());
+    QCOMPARE(dump(f.radna()), radnaPre);
+    if (!imaArhivu) {
+        QVERIFY2(!QFile::exists(f.arhiva()), "a missing archive must not be created");
+    } else if (kvar == QLatin1String("garbage")) {
+        QVERIFY(sirovo.open(QIODevice::ReadOnly));
+        QCOMPARE(sirovo.readAll(), arhivaBajtovi);
+    } else {
+        QCOMPARE(dump(f.arhiva()), arhivaPre);
+    }
+    QVERIFY(!f.arhivaPrikacena());
+    QCOMPARE(zapis.pozivi.first(), QStringLiteral("pocetak"));
+    QCOMPARE(zapis.pozivi.last(), QStringLiteral("kraj"));
+    // Nothing is pending: a later start has nothing to finish.
+    QVERIFY(f.dm.ZavrsiPrekinutiPrenos(&greska));
+    QCOMPARE(dump(f.radna()), radnaPre);
+}
+
+void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates_data()
+{
+    QTest::addColumn<bool>("sledecimPrenosom");
+    QTest::newRow("finished at the next start") << false;
+    QTest::newRow("finished by the next transfer") << true;
+}
+
+void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
+{
+    QFETCH(bool, sledecimPrenosom);
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    const QStringList danPre = dump(f.radna(), kDan);
+    Db::exec(f.db(), QStringLiteral("CREATE TRIGGER kvar BEFORE DELETE ON tblStavkeRezultataTestova "
+                                    "BEGIN SELECT RAISE(ABORT, 'kvar'); END"));
+    f.dialogs.answer(mrYes);
+    QString greska;
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Greska);
+
+    QVERIFY(greska.contains(QLatin1String("the day is in the archive")));
+    QCOMPARE(dump(f.radna(), kDan), danPre); // the deletion was one transaction
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
+
+    Db::exec(f.db(), QStringLiteral("DROP TRIGGER kvar"));
+    if (sledecimPrenosom)
+        QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
+    else
+        QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+
+    QCOMPARE(f.brojDana(), 0);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+    QCOMPARE(f.redovi(QStringLiteral("SELECT count(*) FROM tblPrenosUArhivu WHERE PUA_OplZavrsen = 0")),
+             QStringList{"0"});
+    QCOMPARE(f.dialogs.shown.size(), 1); // the finished day is not counted again
+}
+
+void TestArchive::interruptedTransferIsFinishedOrDropped_data()
+{
+    QTest::addColumn<Tacka>("tacka");
+    QTest::addColumn<bool>("arhivirano");
+    QTest::newRow("after the announcement") << Tacka::PosleNajave << false;
+    QTest::newRow("inside the copy") << Tacka::PosleZaglavlja << false;
+    QTest::newRow("after the copy") << Tacka::PosleKopije << true;
+    QTest::newRow("inside the deletion") << Tacka::PosleBrisanjaPacijenata << true;
+}
+
+void TestArchive::interruptedTransferIsFinishedOrDropped()
+{
+    QFETCH(Tacka, tacka);
+    QFETCH(bool, arhivirano);
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    const QStringList radnaPre = dump(f.radna());
+    const QStringList arhivaPre = dump(f.arhiva());
+    const QStringList danPre = dump(f.radna(), kDan);
+    f.dialogs.answer(mrYes);
+    f.dm.tackaZaTest = [tacka](Tacka t) { return t != tacka; };
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska);
+
+    // As a crash there would leave it: the day still in the working database.
+    QCOMPARE(dump(f.radna(), kDan), danPre);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), arhivirano ? 3 : 0);
+    QCOMPARE(count(f.radna(), QStringLiteral("tblPrenosUArhivu")), 1);
+
+    f.dm.tackaZaTest = {};
+    QString greska;
+    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+
+    if (arhivirano) {
+        QCOMPARE(f.brojDana(), 0);
+        QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
+        QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+        QCOMPARE(f.redovi(QStringLiteral("SELECT PUA_OplZavrsen FROM tblPrenosUArhivu")), QStringList{"1"});
+    } else {
+        QCOMPARE(dump(f.radna()), radnaPre);
+        QCOMPARE(dump(f.arhiva()), arhivaPre);
+    }
+    QVERIFY(!f.arhivaPrikacena());
+
+    // Idempotent: a second call finds nothing to do.
+    const QStringList radnaPosle = dump(f.radna());
+    const QStringList arhivaPosle = dump(f.arhiva());
+    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QCOMPARE(dump(f.radna()), radnaPosle);
+    QCOMPARE(dump(f.arhiva()), arhivaPosle);
+}
+
+void TestArchive::nothingPendingTouchesNothing()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    const QStringList radnaPre = dump(f.radna());
+    QVERIFY(QFile::remove(f.arhiva()));
+    QString greska;
+
+    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+
+    QCOMPARE(dump(f.radna()), radnaPre);
+    QVERIFY(!QFile::exists(f.arhiva()));
+    QVERIFY(!f.arhivaPrikacena());
+}
+
+void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    f.dialogs.answer(mrYes);
+    f.dm.tackaZaTest = [](Tacka t) { return t != Tacka::PosleKopije; };
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska);
+    f.dm.tackaZaTest = {};
+    const QStringList radnaPre = dump(f.radna());
+    QVERIFY(QFile::rename(f.arhiva(), f.folder.file(QStringLiteral("Arhiva.bak"))));
+    QString greska;
+
+    QVERIFY(!f.dm.ZavrsiPrekinutiPrenos(&greska));
+
+    QVERIFY(!greska.isEmpty());
+    QCOMPARE(dump(f.radna()), radnaPre); // the announcement waits for the archive
+    QVERIFY(!QFile::exists(f.arhiva()));
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska); // and no new transfer starts meanwhile
+    QCOMPARE(dump(f.radna()), radnaPre);
+
+    QVERIFY(QFile::rename(f.folder.file(QStringLiteral("Arhiva.bak")), f.arhiva()));
+    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QCOMPARE(f.brojDana(), 0);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
+}
+
+void TestArchive::rowsArrivingDuringTheTransferStayForTheNextDay()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    f.dialogs.answer(mrYes);
+    f.dm.tackaZaTest = [&f](Tacka t) {
+        if (t == Tacka::PosleNajave) {
+            // Intake and patient entry go on while the day is copied.
+            pacijent(f.db(), QStringLiteral("N1"), QStringLiteral("Novi"), QStringLiteral("muški"), starost(30), false);
+            stavka(f.db(), zaglavlje(f.db(), QStringLiteral("N1")), QStringLiteral("11"), QStringLiteral("5"));
+            stavka(f.db(), 1, QStringLiteral("11"), QStringLiteral("9")); // a late item of an old header
+        }
+        return true;
+    };
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_CosIdentNo FROM tblPacijenti")), QStringList{"N1"});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova")), QStringList{"N1"});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT SRT_CosRezultat FROM tblStavkeRezultataTestova ORDER BY 1")),
+             QStringList({"5", "9"}));
+    QCOMPARE(f.redovi(QStringLiteral("SELECT count(*) FROM pregled.ArhivaZRT WHERE ZRT_CosIdentNo = 'N1'")),
+             QStringList{"0"});
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+}
+
+void TestArchive::transferUsesTheIndexesAndNeverScansTheArchive()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    QSqlDatabase db = f.db();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS arh"));
+    q.addBindValue(f.arhiva());
+    QVERIFY(Db::exec(q));
+    for (const QString& sql : {TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest(),
+                               TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest(),
+                               TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()}) {
+        QSqlQuery plan(db);
+        QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
+        for (const char* name : {":pac", ":zrt", ":srt", ":prije"})
+            if (sql.contains(QLatin1String(name)))
+                plan.bindValue(QLatin1String(name), 1);
+        QVERIFY(Db::exec(plan));
+        QStringList detail;
+        while (plan.next())
+            detail << plan.value(3).toString();
+        for (const QString& line : detail) {
+            QVERIFY2(!(line.startsWith(QLatin1String("SCAN")) && line.contains(QLatin1String("Arhiva"))),
+                     qPrintable(detail.join(QLatin1Char('\n'))));
+            // The day tables are entered by their keys, not read whole.
+            for (const char* dayTable : {"SCAN h", "SCAN i", "SCAN tblStavke", "SCAN tblZaglavlje"})
+                QVERIFY2(!line.startsWith(QLatin1String(dayTable)), qPrintable(detail.join(QLatin1Char('\n'))));
+        }
+    }
+    q.finish();
+    QVERIFY(Db::exec(db, QStringLiteral("DETACH DATABASE arh")));
+}
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "test_archive.moc"
