@@ -1,5 +1,6 @@
 // The receiver process: started without arguments in the current folder, in a session of
 // its own, ended only by the id this object got, and left running when Velmar goes.
+#include "LazniPrijemnik.h"
 #include "TestSupport.h"
 #include "UProcesPrijemnika.h"
 
@@ -12,15 +13,8 @@
 #include <unistd.h>
 
 namespace {
-// A stand-in receiver: notes its id, argument count and folder, then waits to be ended.
-void napraviPrijemnik(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\necho \"$$ $# $(pwd)\" >> pokrenut.txt\nexec sleep 600\n");
-    f.close();
-    QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
-}
+// Notes its id, argument count and folder.
+const QByteArray kBeleziPokretanje = "echo \"$$ $# $(pwd)\" >> pokrenut.txt\n";
 
 bool postoji(pid_t pid)
 {
@@ -63,7 +57,7 @@ private slots:
 void TestProcesPrijemnika::startsWithoutArgumentsInTheCurrentFolder()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QString greska;
@@ -82,7 +76,7 @@ void TestProcesPrijemnika::startsWithoutArgumentsInTheCurrentFolder()
 void TestProcesPrijemnika::stopEndsExactlyThatProcess()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika prvi;
     TProcesPrijemnika drugi;
     const auto kraj = qScopeGuard([&] {
@@ -106,7 +100,7 @@ void TestProcesPrijemnika::stopEndsExactlyThatProcess()
 void TestProcesPrijemnika::stopBeforeStartAndTwiceDoesNothing()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     p.StopReceiver();
@@ -122,7 +116,7 @@ void TestProcesPrijemnika::stopBeforeStartAndTwiceDoesNothing()
 void TestProcesPrijemnika::outlivesItsOwner()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     pid_t pid = 0;
     const auto kraj = qScopeGuard([&pid] {
         if (pid > 0 && ::kill(pid, SIGKILL) == 0)
@@ -140,7 +134,7 @@ void TestProcesPrijemnika::outlivesItsOwner()
 void TestProcesPrijemnika::secondStartWhileRunningStartsNothing()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QVERIFY(p.StartReceiver());
@@ -154,7 +148,7 @@ void TestProcesPrijemnika::secondStartWhileRunningStartsNothing()
 void TestProcesPrijemnika::startAgainAfterItEndedOnItsOwn()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QVERIFY(p.StartReceiver());
@@ -184,7 +178,7 @@ void TestProcesPrijemnika::missingProgramIsReported()
 void TestProcesPrijemnika::holdAndGoOn()
 {
     TestFolder folder;
-    napraviPrijemnik(folder.file("Zelvan"));
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
     TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QVERIFY(p.StartReceiver());

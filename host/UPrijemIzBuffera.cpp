@@ -1,0 +1,336 @@
+#include "UPrijemIzBuffera.h"
+
+#include "Cp1250.h"
+#include "DbConnection.h"
+#include "UDMBuffer.h"
+#include "UDataModule.h"
+#include "UDatotekeBaze.h"
+#include "UGlobal.h"
+#include "UObradaPrimljenogKodaThread.h"
+#include "UProcesPrijemnika.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QScopedValueRollback>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTime>
+#include <QtDebug>
+
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+// Which file Buffer.mdb is right now (device and inode); empty when there is none. The
+// drain at shutdown replaces it by its template, whose row numbers start again at 1.
+QByteArray identitetBuffera()
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(TDMBuffer::fileName()).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+QString vreme()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"));
+}
+
+QString tokeni(const QByteArray& text)
+{
+    return Cp1250::toUnicode(TObradaPrimljenogKoda::TextToTokens(text));
+}
+
+bool pripremiBuffer()
+{
+    QSqlDatabase db = DMBuffer->ADOConnection1();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery pragma(db);
+    return pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(TPrijemIzBuffera::kBusyTimeoutMs));
+}
+
+// The watermark committed by the worker; -1 when it cannot be read.
+qint64 procitajWatermark()
+{
+    QSqlQuery q = DatotekeBaze::Pripremi(
+        TDataModule1::fileName(),
+        QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 1"));
+    if (!Db::exec(q) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+} // namespace
+
+TPrijemIzBuffera::TPrijemIzBuffera(TObradaPrimljenogKodaThread* worker, TProcesPrijemnika* prijemnik,
+                                   QObject* parent)
+    : QObject(parent)
+    , worker(worker)
+    , prijemnik(prijemnik)
+    , accumulator(std::make_unique<TObradaPrimljenogKoda>(TObradaPrimljenogKoda::Variant::Velmar))
+{
+    if (worker)
+        connect(worker, &TObradaPrimljenogKodaThread::MessageCommitted, this,
+                &TPrijemIzBuffera::MessageCommitted);
+}
+
+TPrijemIzBuffera::~TPrijemIzBuffera() = default;
+
+bool TPrijemIzBuffera::Pokreni()
+{
+    pokrenut = false;
+    const QByteArray sada = identitetBuffera();
+    if (sada.isEmpty())
+        return false;
+    if (!fajl.isEmpty() && sada != fajl)
+        Db::close(TDMBuffer::fileName()); // still open on the file that was replaced
+    if (!pripremiBuffer())
+        return false;
+
+    qint64 watermark = procitajWatermark();
+    if (watermark < 0)
+        return false;
+
+    // Row numbers only grow within one file. A watermark above every number this file has
+    // ever given belongs to a file that has since been replaced (the reset before the
+    // replacement did not happen): it would count this file's rows as stored.
+    QSqlQuery seq(DMBuffer->ADOConnection1());
+    if (!seq.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Buffer'")))
+        return false;
+    const qint64 najveci = seq.next() ? seq.value(0).toLongLong() : 0;
+    seq.finish();
+    if (watermark > najveci) {
+        qWarning().noquote() << "intake watermark" << watermark << "is above every row of Buffer.mdb ("
+                             << najveci << "); starting again from 0";
+        QSqlQuery reset = DatotekeBaze::Pripremi(
+            TDataModule1::fileName(),
+            QStringLiteral("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0 WHERE PRB_CdiBufferZadnji > :najveci"));
+        reset.bindValue(QStringLiteral(":najveci"), najveci);
+        if (!Db::exec(reset))
+            return false;
+        watermark = 0;
+    }
+
+    potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
+    accumulator->Received.clear();
+    fajl = sada;
+    pokrenut = true;
+
+    // What is already stored goes now; if the delete fails, the next tick tries again.
+    Pregled p;
+    if (pregledaj(p))
+        obrisi(p.redovi, potvrdjeno);
+    return true;
+}
+
+bool TPrijemIzBuffera::spreman()
+{
+    const QByteArray sada = identitetBuffera();
+    if (sada.isEmpty())
+        return false; // missing: nothing to take, and it is never created here
+    if (!pokrenut || sada != fajl)
+        return Pokreni();
+    return pripremiBuffer();
+}
+
+bool TPrijemIzBuffera::pregledaj(Pregled& p)
+{
+    QSqlQuery q = DMBuffer->ADOQBuffer();
+    q.setForwardOnly(true);
+    if (!q.exec())
+        return false; // locked or unreadable: next tick
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        p.redovi.push_back(id);
+        if (id > zadnjiUzet) {
+            ++p.netaknutih;
+            if (p.sledeci == 0) {
+                p.sledeci = id;
+                p.tekst = q.value(1).toString();
+            }
+        }
+    }
+    return true;
+}
+
+bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
+{
+    std::vector<qint64> ids;
+    for (const qint64 id : redovi) {
+        if (id <= doBroja)
+            ids.push_back(id);
+    }
+    if (ids.empty())
+        return true;
+    QSqlDatabase db = DMBuffer->ADOConnection1();
+    if (!db.transaction())
+        return false;
+    QSqlQuery del = DMBuffer->ADOQDeleteBUF();
+    for (const qint64 id : ids) {
+        del.bindValue(QStringLiteral(":BUF_CdiBuffer"), id);
+        if (!del.exec()) {
+            // Once per run of failures: while the lock lasts, every tick would say it again.
+            if (!brisanjeNeuspeloOd.isValid())
+                qWarning().noquote() << Db::describeFailure(del);
+            del.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    del.finish();
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void TPrijemIzBuffera::brisanjeUspelo(bool uspelo, bool praznjenje)
+{
+    if (!uspelo) {
+        if (!brisanjeNeuspeloOd.isValid()) {
+            brisanjeNeuspeloOd.start();
+        } else if (brisanjeNeuspeloOd.elapsed() >= kBrisanjeNeuspehMs && prijemnik && !zaustavioPrijemnik &&
+                   !praznjenje) {
+            qWarning("deleting from Buffer.mdb keeps failing; stopping the receiver until it goes through");
+            prijemnik->StopReceiver();
+            zaustavioPrijemnik = true;
+        }
+        return;
+    }
+    brisanjeNeuspeloOd.invalidate();
+    if (!zaustavioPrijemnik)
+        return;
+    // During the drain the receiver stays stopped.
+    if (praznjenje || !prijemnik || prijemnik->StartReceiver())
+        zaustavioPrijemnik = false;
+}
+
+TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
+{
+    Korak k;
+    // Events let run while the drain waits may fire Timer1: the tick does not nest.
+    if (zauzet || !worker)
+        return k;
+    const QScopedValueRollback<bool> guard(zauzet, true);
+    if (disketa >= 1 && disketa <= 4)
+        this->disketa = disketa;
+    if (!spreman())
+        return k;
+
+    Pregled p;
+    if (!pregledaj(p))
+        return k;
+    brisanjeUspelo(obrisi(p.redovi, potvrdjeno), praznjenje);
+
+    if (p.sledeci == 0) {
+        // All taken. At shutdown, once every handed message is committed, what is left are
+        // parts of a message whose end never came.
+        if (praznjenje && zadnjiPredat <= potvrdjeno && obrisi(p.redovi, zadnjiUzet))
+            accumulator->Received.clear();
+        return k;
+    }
+
+    const QByteArray T = Cp1250::fromUnicode(p.tekst);
+    zadnjiUzet = p.sledeci;
+    k.uzet = true;
+    k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
+    accumulator->Received.append(T);
+    if (!accumulator->EndsWithEndCode())
+        return k;
+
+    WorkerResponded = false;
+    QByteArray odgovor;
+    odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
+    k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
+    // The row's own text: when earlier rows never ended, only this one is the message.
+    worker->Enqueue({T, this->disketa, p.sledeci});
+    worker->Wake();
+    zadnjiPredat = p.sledeci;
+    k.linije << QString();
+    accumulator->Received.clear();
+    k.predato = true;
+    return k;
+}
+
+TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)
+{
+    return korak(disketa, false);
+}
+
+bool TPrijemIzBuffera::procitajPotvrdu()
+{
+    const qint64 w = procitajWatermark();
+    if (w > potvrdjeno && w <= zadnjiPredat) {
+        potvrdjeno = w;
+        return true;
+    }
+    return false;
+}
+
+TPrijemIzBuffera::Korak TPrijemIzBuffera::KorakPraznjenja(int disketa)
+{
+    if (!worker)
+        throw DatotekeBaze::GreskaBuffera("no decoding worker to take Buffer.mdb over");
+    // A drain that starts anew (the user cancelled the last one) gets its full time.
+    if (!praznjenjePoziv.isValid() || praznjenjePoziv.elapsed() > 2 * kIntervalMs + 1000)
+        praznjenjeNapredak.start();
+    praznjenjePoziv.start();
+
+    Korak k = korak(disketa, true);
+    if (k.uzet) {
+        praznjenjeNapredak.restart();
+        return k;
+    }
+    if (zadnjiPredat <= potvrdjeno)
+        return k;
+
+    // The worker is still storing: wait for it, without a hot loop and without blocking
+    // what it may need from this thread.
+    QElapsedTimer sat;
+    sat.start();
+    while (sat.elapsed() < kIntervalMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (procitajPotvrdu())
+            praznjenjeNapredak.restart();
+        if (zadnjiPredat <= potvrdjeno)
+            return k;
+        QThread::msleep(5);
+    }
+    if (praznjenjeNapredak.elapsed() >= kPraznjenjeBezNapretkaMs)
+        throw DatotekeBaze::GreskaBuffera("the decoding worker has committed nothing for "
+                                          + std::to_string(kPraznjenjeBezNapretkaMs / 1000) + " s");
+    return k;
+}
+
+int TPrijemIzBuffera::BrojRedova()
+{
+    if (identitetBuffera().isEmpty())
+        return 0;
+    if (!spreman() && !pripremiBuffer())
+        return -1;
+    Pregled p;
+    if (!pregledaj(p))
+        return -1;
+    return p.netaknutih;
+}
+
+bool TPrijemIzBuffera::Prazan()
+{
+    if (identitetBuffera().isEmpty())
+        return true;
+    if (!spreman() && !pripremiBuffer())
+        return false;
+    Pregled p;
+    if (!pregledaj(p))
+        return false;
+    return p.redovi.empty();
+}
+
+void TPrijemIzBuffera::MessageCommitted(qint64 bufferRowId)
+{
+    // A number above the last hand-over comes from before a replaced Buffer.mdb.
+    if (bufferRowId > potvrdjeno && bufferRowId <= zadnjiPredat)
+        potvrdjeno = bufferRowId;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The intake of Velmar: every tick takes the oldest row of Buffer.mdb that it has not
+// taken yet, logs it, gathers the text in the polling accumulator and hands each complete
+// message to the decoding worker.
+//
+// A row leaves Buffer.mdb only once its message is committed in Zirevor902.mdb. The
+// worker commits a message's results together with the number of its row (the intake
+// watermark in tblPrijemBuffer), so after a crash of either program a row is either still
+// in Buffer.mdb above the watermark, and is taken again, or already stored, and is deleted:
+// never lost, never stored twice.
+#include "UObradaPrimljenogKoda.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TObradaPrimljenogKodaThread;
+class TProcesPrijemnika;
+
+class TPrijemIzBuffera : public QObject
+{
+    Q_OBJECT
+public:
+    // Interval of the polling timer (Timer1).
+    static constexpr int kIntervalMs = 150;
+    // How long one statement on Buffer.mdb waits for the receiver's lock: a tick never
+    // holds the window up for longer than this; what is locked is tried again next tick.
+    static constexpr int kBusyTimeoutMs = 100;
+    // When deleting stored rows keeps failing for this long, the receiver (the likely
+    // holder of the lock) is stopped; it is started again once a delete goes through.
+    static constexpr int kBrisanjeNeuspehMs = 1000;
+    // The drain at shutdown gives up when the worker commits nothing for this long.
+    static constexpr int kPraznjenjeBezNapretkaMs = 10000;
+
+    // What one tick did: the lines for the intake log (memPrimanje) and whether a message
+    // was handed to the worker (the window then keeps Timer1 off until WM_WORKER_IDLE).
+    struct Korak {
+        QStringList linije;
+        bool uzet = false;
+        bool predato = false;
+    };
+
+    // Creates the polling accumulator (which reads EndOfDataCode.txt). `worker` receives
+    // the messages and reports the commits; `prijemnik` is stopped and started again by the
+    // delete path. Neither is owned; either may be null.
+    TPrijemIzBuffera(TObradaPrimljenogKodaThread* worker, TProcesPrijemnika* prijemnik,
+                     QObject* parent = nullptr);
+    ~TPrijemIzBuffera() override;
+
+    // Reads the watermark, deletes the rows it covers and starts taking after it. Until it
+    // succeeds (Buffer.mdb or Zirevor902.mdb missing or unreadable) a tick tries it again
+    // and takes nothing. Called again by itself when Buffer.mdb is replaced.
+    bool Pokreni();
+
+    // Timer1Timer: one row at the most, the oldest not yet taken. `disketa` is the disk
+    // set whose button is down (1 to 4); any other value keeps the previous one.
+    Korak Tick(int disketa);
+
+    // The polling step of DrainBuffer at shutdown (the receiver is stopped): a tick; when
+    // every row has been taken and every handed message is committed, the rows left are
+    // parts of a message that never ended and are deleted, so the drain ends. While the
+    // worker is still busy it waits up to one interval, letting non-input events run.
+    // Throws DatotekeBaze::GreskaBuffera when the worker commits nothing for
+    // kPraznjenjeBezNapretkaMs, so the drain ends as failed with the rows kept.
+    Korak KorakPraznjenja(int disketa);
+
+    // Rows in Buffer.mdb not yet taken; -1 when Buffer.mdb cannot be read.
+    int BrojRedova();
+    // Buffer.mdb holds no row at all (a missing file is empty).
+    bool Prazan();
+
+    // The polling accumulator. Part of the settings dialog clears its Received.
+    TObradaPrimljenogKoda& IntakeAccumulator() { return *accumulator; }
+
+    // Number of the last row taken, of the last row handed to the worker, and the
+    // committed watermark.
+    qint64 ZadnjiUzet() const { return zadnjiUzet; }
+    qint64 ZadnjiPredat() const { return zadnjiPredat; }
+    qint64 Potvrdjeno() const { return potvrdjeno; }
+    // The delete path has stopped the receiver and will start it again.
+    bool PrijemnikZaustavljen() const { return zaustavioPrijemnik; }
+
+public slots:
+    // From the worker: the message of `bufferRowId` is committed with the watermark.
+    void MessageCommitted(qint64 bufferRowId);
+
+private:
+    struct Pregled {
+        std::vector<qint64> redovi; // every row, oldest first
+        qint64 sledeci = 0;         // oldest row above zadnjiUzet, 0 when none
+        QString tekst;
+        int netaknutih = 0;         // rows above zadnjiUzet
+    };
+
+    Korak korak(int disketa, bool praznjenje);
+    bool spreman();
+    bool pregledaj(Pregled& p);
+    // Deletes the rows of `redovi` up to `doBroja`; false when the delete failed.
+    bool obrisi(const std::vector<qint64>& redovi, qint64 doBroja);
+    void brisanjeUspelo(bool uspelo, bool praznjenje);
+    bool procitajPotvrdu();
+
+    TObradaPrimljenogKodaThread* worker;
+    TProcesPrijemnika* prijemnik;
+    std::unique_ptr<TObradaPrimljenogKoda> accumulator;
+
+    bool pokrenut = false;
+    QByteArray fajl; // identity of the Buffer.mdb that the numbers below belong to
+    qint64 zadnjiUzet = 0;
+    qint64 zadnjiPredat = 0;
+    qint64 potvrdjeno = 0;
+    int disketa = 0;
+    bool zauzet = false;
+
+    QElapsedTimer brisanjeNeuspeloOd;
+    bool zaustavioPrijemnik = false;
+    QElapsedTimer praznjenjeNapredak;
+    QElapsedTimer praznjenjePoziv;
+};
