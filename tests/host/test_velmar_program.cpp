@@ -1,0 +1,114 @@
+// Velmar as a process: it works in its own folder whatever folder it was started from, the
+// dialog hook of the end-to-end runs answers and reports every dialog, and a second copy
+// ends at once.
+#include "Schema.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestVelmarProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsInItsFolderAndReportsDialogs();
+
+private:
+    // Reads the process's standard error until it holds `count` dialog lines or ends.
+    static QStringList dialogLines(QProcess& p, int count);
+};
+
+QStringList TestVelmarProgram::dialogLines(QProcess& p, int count)
+{
+    QStringList lines;
+    QByteArray pending;
+    QElapsedTimer bound;
+    bound.start();
+    while (lines.size() < count && bound.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(500);
+        pending += p.readAllStandardError();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl));
+            pending.remove(0, nl + 1);
+            if (line.startsWith(QLatin1String("VELMAR-DIALOG ")))
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
+{
+    const QString velmar = QDir(binDir()).filePath(QStringLiteral("Velmar"));
+    QVERIFY2(QFileInfo::exists(velmar), qPrintable(velmar));
+
+    QTemporaryDir programFolder;
+    QTemporaryDir runtime; // the single-instance lock of this run only
+    QTemporaryDir elsewhere;
+    const QDir dir(programFolder.path());
+    QVERIFY(QFile::copy(velmar, dir.filePath(QStringLiteral("Velmar"))));
+    for (auto [name, file] : {std::pair{"Zirevor902.mdb", Schema::File::Zirevor902},
+                              std::pair{"Buffer.mdb", Schema::File::Buffer},
+                              std::pair{"Arhiva.mdb", Schema::File::Arhiva}})
+        QVERIFY(Schema::createFile(dir.filePath(QLatin1String(name)), file));
+    {
+        // A header of yesterday without patient: start-up offers the old day to the archive,
+        // and the transfer asks whether to go on without that header.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prep"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("Zirevor902.mdb")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo, ZRT_VldDatum) "
+                                         "VALUES ('X1', ?)")));
+        q.addBindValue(QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+        QVERIFY(q.exec());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), QStringLiteral("No"));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(elsewhere.path());
+    first.start(dir.filePath(QStringLiteral("Velmar")), {});
+    QVERIFY(first.waitForStarted());
+    const QStringList lines = dialogLines(first, 3);
+    QCOMPARE(lines,
+             (QStringList{
+                 "VELMAR-DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
+                 "VELMAR-DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
+                 "radnog dana, pocinjem da ih arhiviram",
+                 "VELMAR-DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za ciji id nije "
+                 "unet pacijent, ti rezultati nece biti arhivirani. \\rDa li ste sigurni?",
+             }));
+    // Its files went to its own folder, not to the folder it was started from.
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("EndOfDataCode.txt"))));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(dir.filePath(QStringLiteral("Velmar")), {});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardError().contains("VELMAR-DIALOG"));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.terminate();
+    QVERIFY(first.waitForFinished(30000));
+}
+
+QTEST_GUILESS_MAIN(TestVelmarProgram)
+#include "test_velmar_program.moc"

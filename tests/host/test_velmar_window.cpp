@@ -1,0 +1,917 @@
+// The main window of Velmar on real database files in a temporary program folder: its
+// components, start-up, the intake's hand-over, the worker's messages, the print marks,
+// the drawing of flagged results, the archive viewer and the closing sequence.
+#include "AnalyserMessage.h"
+#include "ArchiveFixture.h"
+#include "DbConnection.h"
+#include "ErrorLog.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "UArhiviranjeProgress.h"
+#include "UObradaPrimljenogKodaThread.h"
+#include "UPorukaPriZatvaranju.h"
+#include "UPrijemIzBuffera.h"
+#include "USamoJednaInstanca.h"
+#include "UVelmar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kZelvanNeRadi = QStringLiteral("Ne mogu da pokrenem proces Zelvan!");
+const QString kPrethodniDan =
+    QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram");
+const QString kPitanjeArhiva = QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?.");
+const QString kPitanjeBuffer = QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki "
+                                              "podaci biti izgubljeni.\rDa li ste sigurni?");
+const QString kPitanjeDuplirani =
+    QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?");
+
+QSqlDatabase zirevor()
+{
+    return Db::connection(QStringLiteral("Zirevor902.mdb"));
+}
+
+QSqlQuery izvrseno(QSqlDatabase db, const QString& sql, const QVariantList& vrednosti = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+    for (const QVariant& v : vrednosti)
+        q.addBindValue(v);
+    if (!Db::exec(q))
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+    return q;
+}
+
+void izvrsi(QSqlDatabase db, const QString& sql, const QVariantList& vrednosti = {})
+{
+    izvrseno(db, sql, vrednosti);
+}
+
+QVariant jedna(QSqlDatabase db, const QString& sql, const QVariantList& vrednosti = {})
+{
+    QSqlQuery q = izvrseno(db, sql, vrednosti);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// A complete result message as the receiver stores it in Buffer.mdb.
+QString porukaUBufferu(const QByteArray& ident, const QList<AnalyserMessage::Item>& items)
+{
+    AnalyserMessage::Fields f;
+    f.sample = "12";
+    f.position = "3";
+    f.ident = ident;
+    f.items = items;
+    return QString::fromLatin1(AnalyserMessage::frame(f, QByteArray(1, '\x03')));
+}
+
+void uBuffer(const QString& tekst)
+{
+    izvrsi(Db::connection(QStringLiteral("Buffer.mdb")), QStringLiteral("INSERT INTO Buffer (BUF_DssCode) VALUES (?)"),
+           {tekst});
+}
+
+qint64 redovaUBufferu()
+{
+    return jedna(Db::connection(QStringLiteral("Buffer.mdb")), QStringLiteral("SELECT COUNT(*) FROM Buffer")).toLongLong();
+}
+
+// Lets the queued signals and the deferred calls run.
+void pusti()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+} // namespace
+
+class TestVelmarWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void buttonsAsDescribed_data();
+    void buttonsAsDescribed();
+    void windowComponentsAsDescribed();
+    void gridColumnsAsDescribed();
+    void startUpOnAFreshDay();
+    void startUpWithAnEarlierDayArchivesItFirst();
+    void diskSetIsTheOneDownWhenTheMessageCompleted();
+    void resultStoredFloodIsOneReReadAndKeepsTheRow();
+    void focusInPatientsGridShowsItsResults();
+    void flaggedResultsDrawn_data();
+    void flaggedResultsDrawn();
+    void doubleClickTogglesPrintMarkTwice();
+    void doubleClickFailureIsReported();
+    void patientPrintMarks();
+    void dropDownMenusOpenUnderTheArrow_data();
+    void dropDownMenusOpenUnderTheArrow();
+    void archiveViewerHidesAndComesBack();
+    void archiveButtonGroupAfterArchiving();
+    void escapeInAnyControlStartsClosing_data();
+    void escapeInAnyControlStartsClosing();
+    void closingWithThreeBufferedRows_data();
+    void closingWithThreeBufferedRows();
+    void closingWithAHeldDuplicate();
+    void closingWithTwoBufferedRowsDrainsThem();
+    void closingWithArchivingMovesTheDay();
+    void cancelOnTheArchiveQuestionKeepsRunning();
+    void secondCopyEndsAndBringsTheFirstForward();
+
+private:
+    // A fresh program folder with the three databases and the template of Buffer.mdb.
+    void noviFolder();
+    // The window, shown: its start-up has run.
+    TfrmMain* pokreni();
+    template <typename T> T* deo(const char* name) const
+    {
+        T* w = prozor->findChild<T*>(QLatin1String(name));
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    QTableView* pacijentiGrid() const { return deo<QTableView>("dbgRezultatPoPacijentima"); }
+    QTableView* rezultatiGrid() const { return deo<QTableView>("cxGrid1"); }
+    QTimer* timer1() const { return deo<QTimer>("Timer1"); }
+    QTimer* pomTimer() const { return deo<QTimer>("PomTimer"); }
+    // Closes the window the way the user does and tells whether it closed.
+    bool zatvori();
+    // A day of `n` patients, each with one header of today and two items on disk set 1.
+    QList<qint64> dan(int n);
+
+    std::unique_ptr<TfrmProgressArhiviranje> progress;
+    std::unique_ptr<TfrmPorukaPriZatvaranju> poruka;
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TfrmMain> prozor;
+};
+
+void TestVelmarWindow::initTestCase()
+{
+    // Its own title: the single-instance lock of a Velmar that runs beside the tests is
+    // not this one.
+    QCoreApplication::setApplicationName(QStringLiteral("VelmarTest%1").arg(QCoreApplication::applicationPid()));
+    progress = std::make_unique<TfrmProgressArhiviranje>();
+    poruka = std::make_unique<TfrmPorukaPriZatvaranju>();
+}
+
+void TestVelmarWindow::init()
+{
+    noviFolder();
+}
+
+void TestVelmarWindow::cleanup()
+{
+    prozor.reset();
+    poruka->hide();
+    progress->hide();
+    dialogs.reset();
+    for (const char* f : {"Zirevor902.mdb", "Buffer.mdb", "Arhiva.mdb"})
+        Db::close(QLatin1String(f));
+    folder.reset();
+}
+
+void TestVelmarWindow::noviFolder()
+{
+    folder = std::make_unique<TestFolder>();
+    folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
+    folder->createDatabase(QStringLiteral("Buffer.mdb"), int(Schema::File::Buffer));
+    folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
+    QDir(folder->path()).mkdir(QStringLiteral("Prazne"));
+    folder->createDatabase(QStringLiteral("Prazne/Buffer.mdb"), int(Schema::File::Buffer));
+    dialogs = std::make_unique<ScriptedDialogs>();
+    ArchiveFixture::kanal(zirevor(), 1, QStringLiteral("1"), QStringLiteral("GLU"), 1, {{0, 120, 3.9, 6.1, 3.9, 6.1}});
+    ArchiveFixture::kanal(zirevor(), 1, QStringLiteral("2"), QStringLiteral("UREA"), 2, {{0, 120, 2.5, 7.5, 2.5, 7.5}});
+    ArchiveFixture::kanal(zirevor(), 3, QStringLiteral("1"), QStringLiteral("CHOL"), 3, {{0, 120, 3.0, 5.2, 3.0, 5.2}});
+    ArchiveFixture::kanal(zirevor(), 3, QStringLiteral("2"), QStringLiteral("TRIG"), 4, {{0, 120, 0.5, 1.7, 0.5, 1.7}});
+}
+
+TfrmMain* TestVelmarWindow::pokreni()
+{
+    prozor = std::make_unique<TfrmMain>();
+    if (prozor->DrugaInstanca())
+        qFatal("another copy holds the lock");
+    prozor->show();
+    return prozor.get();
+}
+
+bool TestVelmarWindow::zatvori()
+{
+    return prozor->close();
+}
+
+QList<qint64> TestVelmarWindow::dan(int n)
+{
+    QList<qint64> zaglavlja;
+    for (int i = 1; i <= n; ++i) {
+        const QString ident = QStringLiteral("ID%1").arg(i);
+        ArchiveFixture::pacijent(zirevor(), ident, QStringLiteral("Prezime%1").arg(i), QStringLiteral("Z"),
+                                 QDate(1970, 1, i), false);
+        const qint64 z = ArchiveFixture::zaglavlje(zirevor(), ident);
+        ArchiveFixture::stavka(zirevor(), z, QStringLiteral("1"), QStringLiteral("5.%1").arg(i));
+        ArchiveFixture::stavka(zirevor(), z, QStringLiteral("2"), QStringLiteral("4.%1").arg(i));
+        zaglavlja << z;
+    }
+    return zaglavlja;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TestVelmarWindow::buttonsAsDescribed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("hint");
+    const QString arrow = QStringLiteral("Kliknite da biste prikazali padajuci meni sa dodatnim opcijama");
+    QTest::newRow("btnUnosPacijenata")
+        << "btnUnosPacijenata" << "Unos podataka\n[F2]" << 1 << 81
+        << "Kliknite mišem ili pritisnite dugme F2 na tastaturi da biste uneli podatke o pacijentu";
+    QTest::newRow("btnStampanje") << "btnStampanje" << "Štampanje\n[F3]" << 82 << 81
+                                  << "Kliknite mišem ili pritisnite dugme F3 na tastaturi  da biste pokrenuli štampu";
+    QTest::newRow("btnStampanjeDropDown") << "btnStampanjeDropDown" << "" << 162 << 25 << arrow;
+    QTest::newRow("btnTrazi") << "btnTrazi" << "Traženje\n[F4]" << 187 << 81 << "";
+    QTest::newRow("btnPodesavanjaKomunikacije")
+        << "btnPodesavanjaKomunikacije" << "Podešavanje" << 288 << 81 << "Unos šifrarnika kanala.";
+    QTest::newRow("btnPodKomDropDown") << "btnPodKomDropDown" << "" << 368 << 25 << arrow;
+    QTest::newRow("btnDanas") << "btnDanas" << "Danas" << 415 << 81 << "Prikazuje podatke za današnji datum";
+    QTest::newRow("btnArhiviranje") << "btnArhiviranje" << "Arhiviranje" << 496 << 81
+                                    << "Briše bazu podataka sa današnjim datumom, i prebacuje u arhivu";
+    QTest::newRow("btnArhiva")
+        << "btnArhiva" << "Arhiva" << 577 << 81
+        << "Sakriva prozor sa podacima sa današnjim datumom i prikazuje arhivirane podatke";
+    QTest::newRow("btnDodatneAnal") << "btnDodatneAnal" << "Unos\ndodatnih analiza" << 658 << 81 << "";
+}
+
+void TestVelmarWindow::buttonsAsDescribed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(QString, hint);
+    prozor = std::make_unique<TfrmMain>();
+    auto* b = prozor->findChild<QToolButton*>(name);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->geometry(), QRect(left, 0, width, 65));
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->icon().isNull(), caption.isEmpty());
+    if (caption.isEmpty())
+        QCOMPARE(b->arrowType(), Qt::DownArrow);
+}
+
+void TestVelmarWindow::windowComponentsAsDescribed()
+{
+    prozor = std::make_unique<TfrmMain>();
+    QCOMPARE(prozor->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(frmMain, prozor.get());
+    QCOMPARE(prozor->size(), QSize(742, 513));
+    QCOMPARE(prozor->minimumSize(), prozor->maximumSize());
+    QCOMPARE(prozor->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(prozor->font().pointSize(), 8);
+    QVERIFY(prozor->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(prozor->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!prozor->windowTitle().isEmpty());
+
+    // The disk set selector: radio buttons tagged 1 to 4, the first down.
+    auto* grupa = deo<QWidget>("fcButtonGroup1");
+    QCOMPARE(grupa->geometry(), QRect(416, 72, 161, 33));
+    for (int i = 1; i <= 4; ++i) {
+        auto* b = deo<QToolButton>(qPrintable(QStringLiteral("btnDisketa%1").arg(i)));
+        QCOMPARE(b->parentWidget(), grupa);
+        QVERIFY(b->isCheckable() && b->autoExclusive());
+        QVERIFY(b->font().bold());
+        QCOMPARE(b->property("tag").toInt(), i);
+        QCOMPARE(b->isChecked(), i == 1);
+        QCOMPARE(b->toolTip(), QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
+    }
+    QCOMPARE(prozor->Disketa(), 1);
+    QTest::mouseClick(deo<QToolButton>("btnDisketa4"), Qt::LeftButton);
+    QCOMPARE(prozor->Disketa(), 4);
+    QVERIFY(!deo<QToolButton>("btnDisketa1")->isChecked());
+
+    // None of Danas, Arhiviranje and Arhiva is down at start.
+    for (const char* n : {"btnDanas", "btnArhiviranje", "btnArhiva"}) {
+        QVERIFY(deo<QToolButton>(n)->isCheckable());
+        QVERIFY(!deo<QToolButton>(n)->isChecked());
+    }
+
+    auto* tabs = deo<QTabWidget>("RzPageControl1");
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Protok"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Rezultat"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("O programu"));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(tabs->height(), 212);
+    QCOMPARE(pacijentiGrid()->geometry().width(), 742);
+    QCOMPARE(pacijentiGrid()->height(), 189);
+    QVERIFY(pacijentiGrid()->geometry().bottom() < tabs->geometry().top());
+    QVERIFY(tabs->geometry().bottom() <= 513);
+    auto* about = deo<QLabel>("lblOProgramu");
+    QVERIFY(about->text().contains(TfrmMain::Verzija()));
+    QVERIFY(about->text().contains(QStringLiteral("MIT")));
+
+    auto* memo = deo<QPlainTextEdit>("memPrimanje");
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    QCOMPARE(timer1()->interval(), 150);
+    QCOMPARE(pomTimer()->interval(), 1000);
+    QVERIFY(!timer1()->isActive());
+    QVERIFY(!pomTimer()->isActive());
+
+    auto* tray = prozor->findChild<QSystemTrayIcon*>(QStringLiteral("RzTrayIcon1"));
+    QVERIFY(tray);
+    QCOMPARE(tray->toolTip(), QStringLiteral("Kliknite dva puta da biste vratili aplikaciju"));
+
+    const std::pair<const char*, const char*> akcije[] = {
+        {"lstUnosPacijenata", "F2"}, {"lstStampanje", "F3"}, {"lstTrazi", "F4"},
+        {"lstPodesavanjaKomunikacije", ""}, {"lstDodatneAnal", ""},
+    };
+    for (const auto& [ime, taster] : akcije) {
+        auto* a = prozor->findChild<QAction*>(QLatin1String(ime));
+        QVERIFY2(a, ime);
+        QCOMPARE(a->shortcut(), QKeySequence(QLatin1String(taster)));
+        QVERIFY(prozor->actions().contains(a));
+    }
+    auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
+    QCOMPARE(podesavanja->actions().size(), 2);
+    QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
+    QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
+    auto* stampanje = deo<QMenu>("ppmStampanje");
+    QCOMPARE(stampanje->actions().size(), 1);
+    QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
+}
+
+void TestVelmarWindow::gridColumnsAsDescribed()
+{
+    dan(1);
+    pokreni();
+    const auto vidljive = [](QTableView* grid) {
+        QList<std::pair<QString, int>> out;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
+            const int c = grid->horizontalHeader()->logicalIndex(v);
+            if (!grid->isColumnHidden(c))
+                out.append({grid->model()->headerData(c, Qt::Horizontal).toString(), grid->columnWidth(c)});
+        }
+        return out;
+    };
+    const auto pac = vidljive(pacijentiGrid());
+    QCOMPARE(pac.size(), 5);
+    const QStringList pacNaslovi = {"Ime", "Prezime", "Id", "Pol", "Datum rodenja"};
+    const QList<int> pacSirine = {167, 151, 144, -1, -1};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(pac[i].first, pacNaslovi[i]);
+        if (pacSirine[i] > 0)
+            QCOMPARE(pac[i].second, pacSirine[i]);
+    }
+    QCOMPARE(pacijentiGrid()->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(pacijentiGrid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(pacijentiGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(pacijentiGrid()->verticalHeader()->isVisible());
+
+    const auto rez = vidljive(rezultatiGrid());
+    const QStringList rezNaslovi = {"Skracenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patološke vrednosti",
+                                    "Prioritet", "Za štampu", "Vreme"};
+    const QList<int> rezSirine = {96, 156, -1, 77, -1, 69, -1, -1, 47};
+    QCOMPARE(rez.size(), rezNaslovi.size());
+    for (int i = 0; i < rez.size(); ++i) {
+        QCOMPARE(rez[i].first, rezNaslovi[i]);
+        if (rezSirine[i] > 0)
+            QCOMPARE(rez[i].second, rezSirine[i]);
+    }
+    QCOMPARE(rezultatiGrid()->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(rezultatiGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // The birth date in the regional short format with a four-digit year.
+    const QModelIndex datum = pacijentiGrid()->model()->index(0, prozor->PacijentiModel()->record().indexOf(
+                                                                         QStringLiteral("PAC_VldDatumRodjenja")));
+    QVERIFY(datum.data().toString().contains(QStringLiteral("1970")));
+}
+
+void TestVelmarWindow::startUpOnAFreshDay()
+{
+    dan(2);
+    pokreni();
+    QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
+    QCOMPARE(dialogs->shown[0].kind, mtWarning);
+    QCOMPARE(dialogs->shown[0].buttons, TMsgDlgButtons(mbOK));
+    QVERIFY(prozor->Worker());
+    QVERIFY(prozor->Prijem());
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 2);
+    QCOMPARE(pacijentiGrid()->currentIndex().row(), 0);
+    // The results of the first row; both timers on.
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 2);
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID1"));
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 0);
+    QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("EndOfDataCode.txt"))));
+}
+
+void TestVelmarWindow::startUpWithAnEarlierDayArchivesItFirst()
+{
+    dan(2);
+    izvrsi(zirevor(), QStringLiteral("UPDATE tblZaglavljeRezultataTestova SET ZRT_VldDatum = ?"),
+           {QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
+    pokreni();
+    QCOMPARE(dialogs->texts(), (QStringList{kZelvanNeRadi, kPrethodniDan}));
+    QCOMPARE(dialogs->shown[1].kind, mtConfirmation);
+    QCOMPARE(dialogs->shown[1].buttons, TMsgDlgButtons(mbOK));
+    // The old day is in the archive and gone from the working database before polling.
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 2);
+    QCOMPARE(ArchiveFixture::count(folder->file("Zirevor902.mdb"), QStringLiteral("tblZaglavljeRezultataTestova")), 0);
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 0);
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 0);
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+    QVERIFY(!deo<QToolButton>("btnArhiviranje")->isChecked());
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
+    QVERIFY(!progress->isVisible());
+}
+
+void TestVelmarWindow::diskSetIsTheOneDownWhenTheMessageCompleted()
+{
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("D3"), QStringLiteral("Disk"), QStringLiteral("M"),
+                             QDate(1980, 5, 5), false);
+    pokreni();
+    QSignalSpy idle(prozor->Worker(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
+    QTest::mouseClick(deo<QToolButton>("btnDisketa3"), Qt::LeftButton);
+    uBuffer(porukaUBufferu("D3", {{"1", "4.4", ""}, {"2", "1.1", ""}}));
+    prozor->Timer1Timer();
+    // Handed over: polling waits for the worker.
+    QVERIFY(!timer1()->isActive());
+    QTest::mouseClick(deo<QToolButton>("btnDisketa1"), Qt::LeftButton);
+    QCOMPARE(prozor->Disketa(), 1);
+    QVERIFY(idle.wait(30000));
+    pusti();
+
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 2);
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_OpiDisketa = 3"))
+                 .toInt(),
+             2);
+    // The log shows what was received and the answer; the list shows the new header.
+    const QString log = prozor->TekstPrijema();
+    QVERIFY(log.contains(QStringLiteral(" Primam: [STX]:")));
+    QVERIFY(log.contains(QStringLiteral(" Šaljem: [STX]>[ETX]")));
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 2);
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Skracenica")).toString(), QStringLiteral("CHOL"));
+    // WMWorkerIdle: polling again.
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
+    QVERIFY(prozor->Worker()->IsSuspended());
+}
+
+void TestVelmarWindow::resultStoredFloodIsOneReReadAndKeepsTheRow()
+{
+    const QList<qint64> zaglavlja = dan(3);
+    pokreni();
+    pacijentiGrid()->setCurrentIndex(prozor->PacijentiModel()->index(1, 1));
+    const int pre = prozor->BrojCitanjaListe();
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("NOVI"), QStringLiteral("Novi"), QStringLiteral("M"),
+                             QDate(1990, 1, 1), false);
+    ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NOVI"));
+    for (int i = 0; i < 1000; ++i)
+        emit prozor->Worker()->WM_RESULT_STORED();
+    pusti();
+    QCOMPARE(prozor->BrojCitanjaListe(), pre + 1);
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 4);
+    const int red = pacijentiGrid()->currentIndex().row();
+    QCOMPARE(prozor->PacijentiModel()->record(red).value(QStringLiteral("ZRT_CdiZaglavljeRezultataTestova")).toLongLong(),
+             zaglavlja[1]);
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID2"));
+}
+
+void TestVelmarWindow::focusInPatientsGridShowsItsResults()
+{
+    dan(2);
+    // A header whose number has no patient, and a second header of ID1.
+    const qint64 bez = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NEPOZNAT"));
+    ArchiveFixture::stavka(zirevor(), bez, QStringLiteral("1"), QStringLiteral("9.9"));
+    ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("ID1"));
+    pokreni();
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 4);
+    const auto identReda = [this](int red) {
+        return prozor->PacijentiModel()->record(red).value(QStringLiteral("ZRT_CosIdentNo")).toString();
+    };
+    QTest::keyClick(pacijentiGrid(), Qt::Key_Down);
+    QCOMPARE(identReda(pacijentiGrid()->currentIndex().row()), QStringLiteral("ID2"));
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID2"));
+    QTest::keyClick(pacijentiGrid(), Qt::Key_Down);
+    const int red = pacijentiGrid()->currentIndex().row();
+    QCOMPARE(identReda(red), QStringLiteral("NEPOZNAT"));
+    QVERIFY(prozor->PacijentiModel()->record(red).value(QStringLiteral("PAC_CdiPacijenti")).isNull());
+    QCOMPARE(prozor->PacijentiModel()->record(red).value(QStringLiteral("PAC_DssIme")).toString(), QString());
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 1);
+    // Both headers of ID1 show the same results.
+    QTest::keyClick(pacijentiGrid(), Qt::Key_Down);
+    QCOMPARE(identReda(pacijentiGrid()->currentIndex().row()), QStringLiteral("ID1"));
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 2);
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID1"));
+}
+
+void TestVelmarWindow::flaggedResultsDrawn_data()
+{
+    QTest::addColumn<QString>("vrednost");
+    QTest::addColumn<bool>("izabran");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("boja");
+    const QColor red(255, 0, 0), blue(0, 0, 255), aqua(0, 255, 255), black(0, 0, 0), white(255, 255, 255);
+    QTest::newRow("H") << "H" << false << true << red;
+    QTest::newRow("H selected") << "H" << true << true << aqua;
+    QTest::newRow("p") << "p" << false << true << red;
+    QTest::newRow("p selected") << "p" << true << true << aqua;
+    QTest::newRow("L") << "L" << false << true << blue;
+    QTest::newRow("L selected") << "L" << true << true << aqua;
+    QTest::newRow("h") << "h" << false << false << black;
+    QTest::newRow("l selected") << "l" << true << false << white;
+    QTest::newRow("P") << "P" << false << false << black;
+    QTest::newRow("empty") << "" << false << false << black;
+    QTest::newRow("empty selected") << "" << true << false << white;
+    QTest::newRow("H and blank") << "H " << false << false << black;
+}
+
+void TestVelmarWindow::flaggedResultsDrawn()
+{
+    QFETCH(QString, vrednost);
+    QFETCH(bool, izabran);
+    QFETCH(bool, bold);
+    QFETCH(QColor, boja);
+    const QList<qint64> zaglavlja = dan(1);
+    izvrsi(zirevor(), QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = ? WHERE SRT_CosKanal = '2'"),
+           {vrednost});
+    pokreni();
+    const TRezultatiModel* model = prozor->RezultatiModel();
+    QCOMPARE(model->rowCount(), 2);
+    auto* delegate = qobject_cast<TRezultatiDelegate*>(rezultatiGrid()->itemDelegate());
+    QVERIFY(delegate);
+    const int patVred = model->record().indexOf(QStringLiteral("Patološke vrednosti"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const bool flagged = model->index(row, patVred).data().toString() == vrednost;
+        // Every cell of the row, the value's own and the others.
+        for (int col = 2; col < model->columnCount(); ++col) {
+            QStyleOptionViewItem opt;
+            opt.initFrom(rezultatiGrid());
+            opt.font = rezultatiGrid()->font();
+            if (izabran)
+                opt.state |= QStyle::State_Selected;
+            delegate->initStyleOption(&opt, model->index(row, col));
+            const QColor drawn = opt.palette.color(izabran ? QPalette::HighlightedText : QPalette::Text);
+            const QColor expected = flagged ? boja : (izabran ? QColor(Qt::white) : QColor(Qt::black));
+            QCOMPARE(drawn, expected);
+            QCOMPARE(opt.font.bold(), flagged && bold);
+        }
+    }
+}
+
+void TestVelmarWindow::doubleClickTogglesPrintMarkTwice()
+{
+    dan(1);
+    pokreni();
+    QTableView* grid = rezultatiGrid();
+    QCOMPARE(prozor->RezultatiModel()->rowCount(), 2);
+    const qint64 kljuc =
+        prozor->RezultatiModel()->record(1).value(QStringLiteral("SRT_CdiStavkeRezulataTestova")).toLongLong();
+    const auto oznaka = [kljuc] {
+        return jedna(zirevor(),
+                     QStringLiteral("SELECT SRT_OplZaStampu FROM tblStavkeRezultataTestova WHERE "
+                                    "SRT_CdiStavkeRezulataTestova = ?"),
+                     {kljuc})
+            .toInt();
+    };
+    const int pocetna = oznaka();
+    const int kolonaNaziva = prozor->RezultatiModel()->record().indexOf(QStringLiteral("Naziv"));
+    const auto dvoklik = [&] {
+        const QRect r = grid->visualRect(prozor->RezultatiModel()->index(1, kolonaNaziva));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    const auto kljucTekuceg = [&] {
+        return prozor->RezultatiModel()
+            ->record(grid->currentIndex().row())
+            .value(QStringLiteral("SRT_CdiStavkeRezulataTestova"))
+            .toLongLong();
+    };
+    const int kolonaOznake = prozor->RezultatiModel()->record().indexOf(QStringLiteral("Za štampu"));
+    dvoklik();
+    QCOMPARE(oznaka(), 1 - pocetna);
+    QCOMPARE(kljucTekuceg(), kljuc);
+    QCOMPARE(prozor->RezultatiModel()->index(1, kolonaOznake).data(Qt::CheckStateRole).toInt(),
+             int(pocetna ? Qt::Unchecked : Qt::Checked));
+    dvoklik();
+    QCOMPARE(oznaka(), pocetna);
+    QCOMPARE(kljucTekuceg(), kljuc);
+    // The other item kept its mark.
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_OplZaStampu = ?"),
+                   {pocetna})
+                 .toInt(),
+             2);
+    QVERIFY(dialogs->texts() == QStringList{kZelvanNeRadi});
+}
+
+void TestVelmarWindow::doubleClickFailureIsReported()
+{
+    dan(1);
+    pokreni();
+    izvrsi(zirevor(), QStringLiteral("CREATE TRIGGER zabrana BEFORE UPDATE ON tblStavkeRezultataTestova "
+                                     "BEGIN SELECT RAISE(ABORT, 'zabranjeno'); END"));
+    QTableView* grid = rezultatiGrid();
+    const QRect r = grid->visualRect(prozor->RezultatiModel()->index(0, 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(dialogs->texts().last(), QStringLiteral("Doslo je do greske u proc. cxGrid1DBTableView1DblClick. Molim "
+                                                     "vas zapisite je i kontaktirajte Vilora"));
+    QCOMPARE(dialogs->shown.last().type, YUDlg::Request::Plain);
+    QCOMPARE(ErrorLog::readFile(folder->file(QStringLiteral("Greska10.txt"))),
+             QStringList{QStringLiteral("TfrmMain.cxGrid1DBTableView1DblClick(Sender: TObject);")});
+    QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestVelmarWindow::patientPrintMarks()
+{
+    dan(2);
+    ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("ID1")); // ID1 through two rows
+    ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NEPOZNAT")); // no patient
+    pokreni();
+    const auto stampaj = [](const QString& ident) {
+        return jedna(zirevor(), QStringLiteral("SELECT PAC_OplStampaj FROM tblPacijenti WHERE PAC_CosIdentNo = ?"),
+                     {ident})
+            .toInt();
+    };
+    QItemSelectionModel* izbor = pacijentiGrid()->selectionModel();
+    const auto izaberi = [&](const QList<int>& redovi) {
+        izbor->clearSelection();
+        for (int r : redovi)
+            izbor->select(prozor->PacijentiModel()->index(r, 1),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    // Rows: ID1, ID2, ID1, NEPOZNAT.
+    izaberi({1, 3});
+    prozor->ObeleziIzabraneZaStampu();
+    QCOMPARE(stampaj("ID1"), 0);
+    QCOMPARE(stampaj("ID2"), 1);
+    // The selection stays for the print run.
+    QCOMPARE(izbor->selectedRows().size(), 2);
+
+    // ID1 selected through both of its rows toggles twice: unchanged.
+    izaberi({0, 2});
+    prozor->ObeleziIzabraneZaStampu();
+    QCOMPARE(stampaj("ID1"), 0);
+
+    izaberi({0, 1});
+    prozor->ObeleziIzabraneZaStampu();
+    QCOMPARE(stampaj("ID1"), 1);
+    QCOMPARE(stampaj("ID2"), 0);
+
+    prozor->OdstiklirajSveZaStampu();
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")).toInt(), 0);
+}
+
+void TestVelmarWindow::dropDownMenusOpenUnderTheArrow_data()
+{
+    QTest::addColumn<QString>("dugme");
+    QTest::addColumn<QString>("meni");
+    QTest::newRow("settings") << "btnPodKomDropDown" << "ppmPodesavanjaKomunikacije";
+    QTest::newRow("print") << "btnStampanjeDropDown" << "ppmStampanje";
+}
+
+void TestVelmarWindow::dropDownMenusOpenUnderTheArrow()
+{
+    QFETCH(QString, dugme);
+    QFETCH(QString, meni);
+    pokreni();
+    auto* b = prozor->findChild<QToolButton*>(dugme);
+    auto* m = prozor->findChild<QMenu*>(meni);
+    QVERIFY(b && m);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(m->isVisible());
+    QCOMPARE(m->pos(), b->mapToGlobal(QPoint(0, b->height())));
+    m->hide();
+}
+
+void TestVelmarWindow::archiveViewerHidesAndComesBack()
+{
+    pokreni();
+    auto* arhiva = deo<QToolButton>("btnArhiva");
+    QTest::mouseClick(arhiva, Qt::LeftButton);
+    QVERIFY(arhiva->isChecked());
+    // In the tray, or on the task bar where there is no tray; the viewer is not there,
+    // and that is not reported.
+    QVERIFY(!prozor->isVisible() || prozor->isMinimized());
+    QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
+    // Polling goes on meanwhile.
+    QVERIFY(timer1()->isActive());
+
+    auto* instanca = prozor->findChild<TSamoJednaInstanca*>();
+    QVERIFY(instanca);
+    emit instanca->OurBroadcastMessage();
+    QVERIFY(prozor->isVisible());
+    QVERIFY(!prozor->isMinimized());
+    QVERIFY(!arhiva->isChecked());
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+}
+
+void TestVelmarWindow::archiveButtonGroupAfterArchiving()
+{
+    dan(1);
+    pokreni();
+    QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 1);
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 0);
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+    QVERIFY(!deo<QToolButton>("btnArhiviranje")->isChecked());
+    QVERIFY(timer1()->isActive());
+
+    // A failed transfer: reported, and polling goes on.
+    dan(1);
+    QFile::remove(folder->file(QStringLiteral("Arhiva.mdb")));
+    Db::close(QStringLiteral("Arhiva.mdb"));
+    QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
+    QCOMPARE(dialogs->texts().last(), QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas "
+                                                     "zapisite je i kontaktirajte Vilora"));
+    QCOMPARE(ErrorLog::readFile(folder->file(QStringLiteral("greska11.txt"))),
+             QStringList{QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+}
+
+void TestVelmarWindow::escapeInAnyControlStartsClosing_data()
+{
+    QTest::addColumn<QString>("kontrola");
+    QTest::newRow("patients grid") << "dbgRezultatPoPacijentima";
+    QTest::newRow("results grid") << "cxGrid1";
+    QTest::newRow("intake log") << "memPrimanje";
+}
+
+void TestVelmarWindow::escapeInAnyControlStartsClosing()
+{
+    QFETCH(QString, kontrola);
+    dan(1);
+    pokreni();
+    auto* w = prozor->findChild<QWidget*>(kontrola);
+    QVERIFY(w);
+    w->setFocus();
+    dialogs->answer(mrCancel);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCOMPARE(dialogs->texts().last(), kPitanjeArhiva);
+    QVERIFY(prozor->isVisible());
+}
+
+void TestVelmarWindow::closingWithThreeBufferedRows_data()
+{
+    QTest::addColumn<int>("odgovor");
+    QTest::newRow("Yes") << int(mrYes);
+    QTest::newRow("No") << int(mrNo);
+}
+
+void TestVelmarWindow::closingWithThreeBufferedRows()
+{
+    QFETCH(int, odgovor);
+    dan(1);
+    pokreni();
+    for (int i = 0; i < 3; ++i)
+        uBuffer(porukaUBufferu("B" + QByteArray::number(i), {{"1", "5.0", ""}}));
+    dialogs->answer(odgovor);
+    QCOMPARE(zatvori(), odgovor == mrYes);
+    QCOMPARE(dialogs->texts().last(), kPitanjeBuffer);
+    QCOMPARE(dialogs->shown.last().kind, mtWarning);
+    QCOMPARE(dialogs->shown.last().buttons, TMsgDlgButtons(mbYes | mbNo));
+    // Nothing else: the rows stay for the receiver that keeps running, no settings written,
+    // no backup, no transfer.
+    QCOMPARE(redovaUBufferu(), 3);
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("ComPodesavanja.Ini"))));
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("Backup"))));
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 0);
+    QCOMPARE(dialogs->shown.size(), 2);
+    QCOMPARE(timer1()->isActive(), odgovor == mrNo);
+}
+
+void TestVelmarWindow::closingWithAHeldDuplicate()
+{
+    pokreni();
+    izvrsi(zirevor(), QStringLiteral("INSERT INTO tblDupliraniIdentNoZaglavlje (DIZ_CosIdentNo) VALUES ('ID1')"));
+    dialogs->answer(mrNo);
+    QVERIFY(!zatvori());
+    QCOMPARE(dialogs->texts().last(), kPitanjeDuplirani);
+    QCOMPARE(dialogs->shown.last().kind, mtWarning);
+    QCOMPARE(dialogs->shown.last().buttons, TMsgDlgButtons(mbYes | mbNo));
+    dialogs->answer(mrYes);
+    QVERIFY(zatvori());
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("Backup"))));
+}
+
+void TestVelmarWindow::closingWithTwoBufferedRowsDrainsThem()
+{
+    // Settings carried from the start to the end unchanged.
+    const QByteArray ini = "[ComPort1]\r\nPort=/dev/ttyS3\r\nBaudRate=4800\r\n";
+    {
+        QFile f(folder->file(QStringLiteral("ComPodesavanja.Ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    pokreni();
+    uBuffer(porukaUBufferu("DR1", {{"1", "5.0", ""}}));
+    uBuffer(porukaUBufferu("DR2", {{"2", "6.0", ""}}));
+    QSignalSpy zatvoren(prozor.get(), &TfrmMain::Zatvoren);
+    // The list is empty: no question, the drain and then the backup.
+    QVERIFY(zatvori());
+    QCOMPARE(zatvoren.size(), 1);
+    QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblZaglavljeRezultataTestova")).toInt(), 2);
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT group_concat(ZRT_CosIdentNo) FROM (SELECT ZRT_CosIdentNo FROM "
+                                             "tblZaglavljeRezultataTestova ORDER BY 1)"))
+                 .toString(),
+             QStringLiteral("DR1,DR2"));
+    QCOMPARE(redovaUBufferu(), 0);
+    QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("Backup/Zirevor9021.mdb"))));
+    QFile f(folder->file(QStringLiteral("ComPodesavanja.Ini")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ini);
+    QCOMPARE(prozor->TekstPrijema().count(QStringLiteral(" Primam: ")), 2);
+}
+
+void TestVelmarWindow::closingWithArchivingMovesTheDay()
+{
+    dan(2);
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("ID3"), QStringLiteral("Treci"), QStringLiteral("M"),
+                             QDate(1960, 3, 3), false);
+    pokreni();
+    uBuffer(porukaUBufferu("ID3", {{"1", "5.5", ""}}));
+    dialogs->answer(mrYes);
+    QVERIFY(zatvori());
+    QCOMPARE(dialogs->texts().last(), kPitanjeArhiva);
+    QCOMPARE(dialogs->shown.last().kind, mtConfirmation);
+    QCOMPARE(dialogs->shown.last().buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
+    // The buffered message went in before the day moved: three headers archived.
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 3);
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblZaglavljeRezultataTestova")).toInt(), 0);
+    QCOMPARE(redovaUBufferu(), 0);
+    // The port settings were stored (there was no file: the design values).
+    QFile f(folder->file(QStringLiteral("ComPodesavanja.Ini")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), TComPort1::PodrazumevaniIni());
+    QVERIFY(!poruka->isVisible());
+}
+
+void TestVelmarWindow::cancelOnTheArchiveQuestionKeepsRunning()
+{
+    dan(1);
+    pokreni();
+    uBuffer(porukaUBufferu("C1", {{"1", "5.0", ""}}));
+    dialogs->answer(mrCancel);
+    QVERIFY(!zatvori());
+    QCOMPARE(dialogs->texts().last(), kPitanjeArhiva);
+    QVERIFY(prozor->isVisible());
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
+    QCOMPARE(redovaUBufferu(), 1);
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("ComPodesavanja.Ini"))));
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("Backup"))));
+    QVERIFY(!poruka->isVisible());
+}
+
+void TestVelmarWindow::secondCopyEndsAndBringsTheFirstForward()
+{
+    pokreni();
+    prozor->showMinimized();
+    QVERIFY(prozor->isMinimized());
+    auto* instanca = prozor->findChild<TSamoJednaInstanca*>();
+    QSignalSpy aktiviraj(instanca, &TSamoJednaInstanca::Aktiviraj);
+    {
+        TfrmMain druga;
+        QVERIFY(druga.DrugaInstanca());
+        // This copy stays without window and never started its intake.
+        QVERIFY(!druga.isVisible());
+        QVERIFY(!druga.Worker());
+        QCOMPARE(frmMain, prozor.get());
+    }
+    QVERIFY(aktiviraj.size() > 0 || aktiviraj.wait(10000));
+    QVERIFY(!prozor->isMinimized());
+    QVERIFY(prozor->isVisible());
+}
+
+QTEST_MAIN(TestVelmarWindow)
+#include "test_velmar_window.moc"
