@@ -580,13 +580,18 @@ void TestArchive::rowsArrivingDuringTheTransferStayForTheNextDay()
             pacijent(f.db(), QStringLiteral("N1"), QStringLiteral("Novi"), QStringLiteral("muški"), starost(30), false);
             stavka(f.db(), zaglavlje(f.db(), QStringLiteral("N1")), QStringLiteral("11"), QStringLiteral("5"));
             stavka(f.db(), 1, QStringLiteral("11"), QStringLiteral("9")); // a late item of an old header
+            // The patient of the header without patient, entered too late for this day.
+            pacijent(f.db(), QStringLiteral("X9"), QStringLiteral("Kasni"), QStringLiteral("muški"), starost(30), false);
         }
         return true;
     };
 
     QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
 
-    QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_CosIdentNo FROM tblPacijenti")), QStringList{"N1"});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_CosIdentNo FROM tblPacijenti ORDER BY 1")), QStringList({"N1", "X9"}));
+    // The archive shows the day as it was when the transfer began.
+    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, PAC_DssPrezime FROM pregled.ArhivaZRT ORDER BY AZR_Cdi")),
+             QStringList({"P1|Petrović", "P2|Jovanović", "X9|NULL"}));
     QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova")), QStringList{"N1"});
     QCOMPARE(f.redovi(QStringLiteral("SELECT SRT_CosRezultat FROM tblStavkeRezultataTestova ORDER BY 1")),
              QStringList({"5", "9"}));
