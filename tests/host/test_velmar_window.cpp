@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kZelvanNeRadi = QStringLiteral("Ne mogu da pokrenem proces Zelvan!");
@@ -117,6 +118,9 @@ private slots:
     void startUpWithAnEarlierDayArchivesItFirst();
     void diskSetIsTheOneDownWhenTheMessageCompleted();
     void resultStoredFloodIsOneReReadAndKeepsTheRow();
+    void heldSetsAreHandedToTheirWindows_data();
+    void heldSetsAreHandedToTheirWindows();
+    void watchdogRestartsPollingOfASleepingWorker();
     void focusInPatientsGridShowsItsResults();
     void flaggedResultsDrawn_data();
     void flaggedResultsDrawn();
@@ -493,8 +497,14 @@ void TestVelmarWindow::resultStoredFloodIsOneReReadAndKeepsTheRow()
     ArchiveFixture::pacijent(zirevor(), QStringLiteral("NOVI"), QStringLiteral("Novi"), QStringLiteral("M"),
                              QDate(1990, 1, 1), false);
     ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NOVI"));
-    for (int i = 0; i < 1000; ++i)
-        emit prozor->Worker()->WM_RESULT_STORED();
+    // Posted from another thread, as the worker posts them, all queued before the first
+    // is handled.
+    TObradaPrimljenogKodaThread* worker = prozor->Worker();
+    std::thread posiljalac([worker] {
+        for (int i = 0; i < 1000; ++i)
+            emit worker->WM_RESULT_STORED();
+    });
+    posiljalac.join();
     pusti();
     QCOMPARE(prozor->BrojCitanjaListe(), pre + 1);
     QCOMPARE(prozor->PacijentiModel()->rowCount(), 4);
@@ -502,6 +512,46 @@ void TestVelmarWindow::resultStoredFloodIsOneReReadAndKeepsTheRow()
     QCOMPARE(prozor->PacijentiModel()->record(red).value(QStringLiteral("ZRT_CdiZaglavljeRezultataTestova")).toLongLong(),
              zaglavlja[1]);
     QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID2"));
+}
+
+void TestVelmarWindow::heldSetsAreHandedToTheirWindows_data()
+{
+    QTest::addColumn<QByteArray>("ident");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<bool>("duplikat");
+    QTest::newRow("number that has results") << QByteArray("ID1") << "tblDupliraniIdentNoZaglavlje" << true;
+    QTest::newRow("no number") << QByteArray() << "tblPrazanIdentNoZaglavlje" << false;
+}
+
+void TestVelmarWindow::heldSetsAreHandedToTheirWindows()
+{
+    QFETCH(QByteArray, ident);
+    QFETCH(QString, tabela);
+    QFETCH(bool, duplikat);
+    dan(1);
+    pokreni();
+    QSignalSpy idle(prozor->Worker(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
+    QSignalSpy duplirani(prozor.get(), &TfrmMain::PrikaziDupliraniIdentNo);
+    QSignalSpy prazan(prozor.get(), &TfrmMain::PrikaziPrazanId);
+    uBuffer(porukaUBufferu(ident, {{"1", "7.7", ""}}));
+    prozor->Timer1Timer();
+    QVERIFY(idle.wait(30000));
+    pusti();
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
+    QCOMPARE(duplirani.size(), duplikat ? 1 : 0);
+    QCOMPARE(prazan.size(), duplikat ? 0 : 1);
+    // The day's list did not change.
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
+    QVERIFY(timer1()->isActive());
+}
+
+void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
+{
+    pokreni();
+    QVERIFY(prozor->Worker()->IsSuspended());
+    timer1()->stop();
+    prozor->PomTimerTimer();
+    QVERIFY(timer1()->isActive());
 }
 
 void TestVelmarWindow::focusInPatientsGridShowsItsResults()
@@ -661,11 +711,15 @@ void TestVelmarWindow::patientPrintMarks()
             .toInt();
     };
     QItemSelectionModel* izbor = pacijentiGrid()->selectionModel();
+    // As the user selects: a click, then Ctrl and a click for each further row.
     const auto izaberi = [&](const QList<int>& redovi) {
-        izbor->clearSelection();
-        for (int r : redovi)
-            izbor->select(prozor->PacijentiModel()->index(r, 1),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Qt::KeyboardModifiers mod;
+        for (int r : redovi) {
+            const QRect rect = pacijentiGrid()->visualRect(prozor->PacijentiModel()->index(r, 2));
+            QTest::mouseClick(pacijentiGrid()->viewport(), Qt::LeftButton, mod, rect.center());
+            mod = Qt::ControlModifier;
+        }
+        QCOMPARE(izbor->selectedRows().size(), redovi.size());
     };
     // Rows: ID1, ID2, ID1, NEPOZNAT.
     izaberi({1, 3});
