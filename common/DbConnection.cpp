@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 #include <QtDebug>
 
 #include <map>
@@ -44,27 +45,35 @@ QSqlDatabase Db::connection(const QString& fileName)
         QSqlDatabase db = QSqlDatabase::database(it->second, false);
         if (db.isOpen())
             return db;
-        if (db.isValid() && db.open())
-            return db;
-        return db;
+        // Closed by its user: open it afresh, with every setting.
+        db = QSqlDatabase();
+        close(fileName);
     }
     const QString name = QStringLiteral("%1#%2").arg(path).arg(counter.fetchAndAddRelaxed(1));
-    threadConnections.names.emplace(path, name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!db.open()) {
+    // mode=rw: a missing file is an error, never silently created empty.
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    bool usable = db.open();
+    if (usable) {
+        QSqlQuery q(db);
+        // A file that is not a database fails here.
+        usable = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+                 q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!usable)
+            qWarning().noquote() << "cannot use" << path << q.lastError().text();
+    } else {
         qWarning().noquote() << "cannot open" << path << db.lastError().text();
-        return db;
     }
-    QSqlQuery q(db);
-    // A file that is not a database fails here; report it as not open.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-        qWarning().noquote() << "cannot use" << path << q.lastError().text();
-        q.finish();
-        db.close();
+    if (!usable) {
+        // Nothing is kept: the next call tries afresh with every setting.
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return QSqlDatabase();
     }
+    threadConnections.names.emplace(path, name);
     return db;
 }
 
