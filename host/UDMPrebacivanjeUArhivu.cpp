@@ -6,6 +6,7 @@
 #include "UDatotekeBaze.h"
 #include "YUDlg.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,6 +32,7 @@ struct Granice {
     qint64 pac = 0;
     qint64 zrt = 0;
     qint64 srt = 0;
+    QString datum; // of the transfer, written into the headers and the items alike
 };
 
 // Sets the reason of a failure; the public operations log it once.
@@ -167,6 +169,8 @@ bool izvrsiSaGranicama(QSqlDatabase db, const QString& sql, const Granice& g, QS
          sql.contains(QLatin1String(":srt")));
     if (sql.contains(QLatin1String(":id")))
         q.bindValue(QStringLiteral(":id"), g.id);
+    if (sql.contains(QLatin1String(":datum")))
+        q.bindValue(QStringLiteral(":datum"), g.datum);
     if (!izvrsi(q, greska, korak))
         return false;
     if (redova)
@@ -246,14 +250,16 @@ bool uArhivi(QSqlDatabase db, const Granice& g, bool& postoji, bool& isteGranice
 
 QString TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest()
 {
-    // One row per day header with its patient's data, or empty patient columns.
+    // One row per day header with its patient's data, or empty patient columns. The date
+    // is bound, not left to the column's default, so that a transfer running over midnight
+    // gives headers and items the same date (the viewer pairs them by it).
     return QStringLiteral(
         "INSERT INTO arh.ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
         "ZRT_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_OplStampaj, PAC_StampajDatRodj, "
-        "PAC_DssOdelenje, PAC_DssKomentar) "
+        "PAC_DssOdelenje, PAC_DssKomentar, ZRT_VldDatum) "
         "SELECT p.PAC_CdiPacijenti, p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, "
         "h.ZRT_CosIdentNo, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, "
-        "p.PAC_StampajDatRodj, p.PAC_DssOdelenje, p.PAC_DssKomentar "
+        "p.PAC_StampajDatRodj, p.PAC_DssOdelenje, p.PAC_DssKomentar, :datum "
         "FROM main.tblZaglavljeRezultataTestova h "
         "LEFT JOIN main.tblPacijenti p "
         "ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
@@ -269,14 +275,14 @@ QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
     return QStringLiteral(
         "INSERT INTO arh.ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
         "SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, "
-        "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme) "
+        "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme, SRT_VldDatum) "
         "SELECT f.SRT_CosPatVred, f.SRT_OpiDisketa, f.ZRT_CosIdentNo, f.SFK_CosSkracenica, "
         "f.SFK_DssNaziv, f.SRT_CosRezultat, f.SRT_DssPrioritet, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneOd ELSE r.ZeneOd END AS ZeneMin, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneDo ELSE r.ZeneDo END AS ZeneMax, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciOd ELSE r.MuskarciOd END AS MuskarciMin, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciDo ELSE r.MuskarciDo END AS MuskarciMax, "
-        "f.SFK_CosJedinice, f.ARI_DssIme "
+        "f.SFK_CosJedinice, f.ARI_DssIme, :datum "
         "FROM main.qryZaArhiviranjeFinal f "
         "INNER JOIN main.qryMinMaxRefVredZaArhivu r "
         "ON f.SFK_CdiSifrarnikKanala = r.MAX_CdiSifrarnikKanala "
@@ -299,7 +305,19 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const Preno
                                                                      QString* greska)
 {
     QString razlog;
-    const Ishod ishod = prebaci(hooks, &razlog);
+    Ishod ishod = Ishod::Greska;
+    // The hooks let window messages run; a second press meanwhile must not start another.
+    if (radi) {
+        razlog = QStringLiteral("a transfer is already running");
+    } else {
+        // Released also when a hook throws.
+        struct Zauzeto {
+            bool& radi;
+            explicit Zauzeto(bool& r) : radi(r) { radi = true; }
+            ~Zauzeto() { radi = false; }
+        } zauzeto(radi);
+        ishod = prebaci(hooks, &razlog);
+    }
     if (ishod == Ishod::Greska)
         qWarning().noquote() << "transfer to the archive failed:" << razlog;
     if (greska)
@@ -310,7 +328,9 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const Preno
 bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
 {
     QString razlog;
-    const bool zavrseno = zavrsi(&razlog);
+    const bool zavrseno = !radi && zavrsi(&razlog);
+    if (radi)
+        razlog = QStringLiteral("a transfer is running");
     if (!zavrseno)
         qWarning().noquote() << "finishing an interrupted transfer to the archive failed:" << razlog;
     if (greska)
@@ -348,10 +368,10 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     // Reports its own failures (GreskaBekap.txt); the transfer does not depend on it.
     DatotekeBaze::NapraviBekap();
 
-    struct Kraj {
+    struct Zatvori {
         const PrenosHooks& hooks;
         bool pokazan = false;
-        ~Kraj()
+        ~Zatvori()
         {
             if (pokazan && hooks.kraj)
                 hooks.kraj();
@@ -374,6 +394,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     // 1. Announce the transfer with the highest keys of the day.
     Granice g;
     g.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    g.datum = (danasZaTest ? danasZaTest() : QDate::currentDate()).toString(Qt::ISODate);
     {
         Transakcija t(db);
         if (!t.pocni(greska))

@@ -13,6 +13,7 @@
 // A crash after 1 leaves the day untouched (the announcement is dropped later); a crash
 // after 2 is finished by ZavrsiPrekinutiPrenos, which runs 3. Rows that arrive during the
 // transfer get higher keys and stay for the next day.
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -52,8 +53,10 @@ public:
     // nothing and returns true.
     bool ZavrsiPrekinutiPrenos(QString* greska = nullptr);
 
-    // Test seam: called at each Tacka; returning false stops the transfer there.
+    // Test seams: called at each Tacka, returning false stops the transfer there; the date
+    // of the transfer (today when empty).
     std::function<bool(Tacka)> tackaZaTest;
+    std::function<QDate()> danasZaTest;
 
     // The statements, also for the query-plan check of the benchmark.
     static QString sqlAppendArhivaZaglavljeRezTest();
@@ -64,6 +67,7 @@ private:
     Ishod prebaci(const PrenosHooks& hooks, QString* greska);
     bool zavrsi(QString* greska);
     bool stani(Tacka tacka) const { return tackaZaTest && !tackaZaTest(tacka); }
+    bool radi = false;
 };
 
 extern TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu;
