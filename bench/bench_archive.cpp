@@ -242,7 +242,7 @@ bool proveriPlanove()
         QSqlQuery plan(db);
         if (!plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
             umri(Db::describeFailure(plan));
-        for (const char* name : {":pac", ":zrt", ":srt", ":prije"})
+        for (const char* name : {":pac", ":zrt", ":srt", ":prije", ":datum"})
             if (sql.contains(QLatin1String(name)))
                 plan.bindValue(QLatin1String(name), 1);
         if (!plan.exec())

@@ -165,6 +165,8 @@ private slots:
     void nothingPendingTouchesNothing();
     void pendingTransferWithoutArchiveIsNotDecided();
     void rowsArrivingDuringTheTransferStayForTheNextDay();
+    void headersAndItemsGetOneDate();
+    void secondTransferDuringTheFirstIsRefused();
     void transferUsesTheIndexesAndNeverScansTheArchive();
 };
 
@@ -600,6 +602,45 @@ void TestArchive::rowsArrivingDuringTheTransferStayForTheNextDay()
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
 }
 
+void TestArchive::headersAndItemsGetOneDate()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    f.dialogs.answer(mrYes);
+    // The date is taken once, so the statements cannot fall on both sides of midnight.
+    f.dm.danasZaTest = [] { return QDate(2001, 2, 3); };
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+
+    QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT ZRT_VldDatum FROM pregled.ArhivaZRT")), QStringList{"2001-02-03"});
+    QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT SRT_VldDatum FROM pregled.ArhivaSRT")), QStringList{"2001-02-03"});
+}
+
+void TestArchive::secondTransferDuringTheFirstIsRefused()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    f.dialogs.answer(mrYes);
+    f.dialogs.answer(mrYes);
+    QList<Ishod> drugi;
+    QList<bool> zavrsi;
+    PrenosHooks hooks;
+    // A press of the button delivered while the progress window paints.
+    hooks.napredak = [&](int) {
+        drugi << f.dm.PrebaciUArhivu({});
+        zavrsi << f.dm.ZavrsiPrekinutiPrenos();
+    };
+
+    QCOMPARE(f.dm.PrebaciUArhivu(hooks), Ishod::Prebaceno);
+
+    QCOMPARE(drugi, QList<Ishod>(5, Ishod::Greska));
+    QCOMPARE(zavrsi, QList<bool>(5, false));
+    QCOMPARE(f.brojDana(), 0);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaPrenos")), 1);
+    QCOMPARE(f.dialogs.shown.size(), 1);
+}
+
 void TestArchive::transferUsesTheIndexesAndNeverScansTheArchive()
 {
     Folder f;
@@ -614,7 +655,7 @@ void TestArchive::transferUsesTheIndexesAndNeverScansTheArchive()
                                TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()}) {
         QSqlQuery plan(db);
         QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
-        for (const char* name : {":pac", ":zrt", ":srt", ":prije"})
+        for (const char* name : {":pac", ":zrt", ":srt", ":prije", ":datum"})
             if (sql.contains(QLatin1String(name)))
                 plan.bindValue(QLatin1String(name), 1);
         QVERIFY(Db::exec(plan));
