@@ -9,9 +9,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QMutex>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <exception>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 // The application title: caption of the plain message boxes and of the task bar button,
@@ -113,6 +118,36 @@ private:
         DatotekeBaze::AppException(message, frmMain ? frmMain->TekstPrijema() : QString());
     }
 };
+// SIGTERM and SIGINT (the session ending, a service manager, Ctrl+C) close the window as
+// the user does, so the closing sequence runs; the handler only wakes the event loop.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    if (::write(signalPipe[1], &c, 1) < 0) {
+        // Nothing can be done here; a second signal tries again.
+    }
+}
+
+void closeOnSignals(QWidget* window)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char buffer[16];
+        while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        window->close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,6 +174,7 @@ int main(int argc, char** argv)
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 
     glavni.show();

@@ -1,6 +1,6 @@
 // Velmar as a process: it works in its own folder whatever folder it was started from, the
-// dialog hook of the end-to-end runs answers and reports every dialog, and a second copy
-// ends at once.
+// dialog hook of the end-to-end runs answers and reports every dialog, a second copy ends at
+// once, and SIGTERM closes it in order.
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -54,8 +54,10 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     QTemporaryDir elsewhere;
     const QDir dir(programFolder.path());
     QVERIFY(QFile::copy(velmar, dir.filePath(QStringLiteral("Velmar"))));
+    QVERIFY(dir.mkdir(QStringLiteral("Prazne")));
     for (auto [name, file] : {std::pair{"Zirevor902.mdb", Schema::File::Zirevor902},
                               std::pair{"Buffer.mdb", Schema::File::Buffer},
+                              std::pair{"Prazne/Buffer.mdb", Schema::File::Buffer},
                               std::pair{"Arhiva.mdb", Schema::File::Arhiva}})
         QVERIFY(Schema::createFile(dir.filePath(QLatin1String(name)), file));
     {
@@ -77,7 +79,8 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), QStringLiteral("No"));
+    // The transfer's question at start-up, then the archive question when closing.
+    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), QStringLiteral("No,no"));
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -106,8 +109,17 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     QVERIFY(!second.readAllStandardError().contains("VELMAR-DIALOG"));
     QCOMPARE(first.state(), QProcess::Running);
 
+    // SIGTERM closes it as the user does: the archive question (answered No), the drain,
+    // the backup, the port settings stored; then it ends normally.
     first.terminate();
-    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(dialogLines(first, 1),
+             QStringList{"VELMAR-DIALOG kind=Confirmation buttons=Yes,No,Cancel answer=No text=Da li želite pre "
+                         "izlaska da prebacim podatke u arhivu?."});
+    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Backup/Zirevor9021.mdb"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ComPodesavanja.Ini"))));
 }
 
 QTEST_GUILESS_MAIN(TestVelmarProgram)
