@@ -419,8 +419,10 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
             !t.potvrdi(greska))
             return Ishod::Greska;
     }
-    if (stani(Tacka::PosleNajave))
+    if (stani(Tacka::PosleNajave)) {
+        neuspeh(greska, QStringLiteral("stopped after the announcement"));
         return Ishod::Greska;
+    }
 
     // 2. Copy the day into the archive, with the record of the transfer, in one transaction.
     {
@@ -481,8 +483,10 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
             return Ishod::Greska;
         }
     }
-    if (stani(Tacka::PosleKopije))
+    if (stani(Tacka::PosleKopije)) {
+        neuspeh(greska, QStringLiteral("stopped after the copy"));
         return Ishod::Greska;
+    }
     napredak(50);
     napredak(60);
 
