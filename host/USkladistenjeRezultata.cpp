@@ -157,14 +157,21 @@ QString TSkladistenjeRezultata::DatumRodjenjaKontrole(const QDate& danas)
     return danas.addDays(-600).toString(Qt::ISODate);
 }
 
-void TSkladistenjeRezultata::proveriTransakciju()
+bool TSkladistenjeRezultata::uTransakciji() const
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-        if (h && sqlite3_get_autocommit(h))
-            throw GreskaBaze(Korak, QStringLiteral("the transaction was rolled back by the database"));
+        if (h)
+            return sqlite3_get_autocommit(h) == 0;
     }
+    return true; // cannot tell: assume the transaction holds
+}
+
+void TSkladistenjeRezultata::proveriTransakciju()
+{
+    if (!uTransakciji())
+        throw GreskaBaze(Korak, QStringLiteral("the transaction was rolled back by the database"));
 }
 
 bool TSkladistenjeRezultata::IdentExists(const QString& identNo)
@@ -337,6 +344,9 @@ void TSkladistenjeRezultata::pocni()
     // IMMEDIATE takes the write lock at once: a deferred transaction that has read first
     // cannot take it in WAL mode when another connection wrote in the meantime.
     Korak = QStringLiteral("BeginTransaction");
+    // A transaction left open by a failed rollback would make every later BEGIN fail.
+    if (uTransakciji())
+        odustani();
     constexpr int kPokusaja = 3; // each waits out the connection's busy timeout
     for (int i = 1;; ++i) {
         QSqlQuery q(db);
@@ -465,7 +475,7 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::ObradiPoruku(const Dekodi
     }
 
     if (r.kontrolaNeuspela) {
-        // After the transaction: a snapshot cannot be taken inside one.
+        // After the commit, so that the snapshot holds this message's header.
         ErrorLog::write(QStringLiteral("Greska5.txt"), {QStringLiteral("proc UbaciKontroleUPacijente")});
         DatotekeBaze::SnimiKopiju(ProgramFolder::file(QStringLiteral("Zirevor9025.mdb")));
     }

@@ -105,6 +105,7 @@ private:
     // Throws when SQLite has rolled the transaction back on its own (disk full, I/O):
     // what follows would otherwise be written outside it.
     void proveriTransakciju();
+    bool uTransakciji() const;
     QSqlQuery& upit(int index);
 
     QSqlDatabase db;

@@ -61,6 +61,7 @@ private slots:
     void watermarkSaPorukom();
     void commitNeuspeo();
     void greskaUpitaVracaPoruku();
+    void zaostalaTransakcija();
     void starostDana_data();
     void starostDana();
 
@@ -396,6 +397,19 @@ void TestSkladistenje::greskaUpitaVracaPoruku()
 
     QCOMPARE(obradi(rezultati("A ", "P9", {stavka("201", "1")}), 1, 31).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 31);
+}
+
+void TestSkladistenje::zaostalaTransakcija()
+{
+    // A transaction left open on the connection (a rollback that failed) does not make
+    // every later message fail.
+    izvrsi("BEGIN");
+    izvrsi("INSERT INTO tblPacijenti (PAC_CosIdentNo) VALUES ('ZAOSTALO')");
+    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 40).ishod, Ishod::Rezultat);
+    QCOMPARE(watermark(), 40);
+    QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 0);
+    QCOMPARE(obradi(rezultati("A ", "P2", {stavka("201", "1")}), 1, 41).ishod, Ishod::Rezultat);
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 2);
 }
 
 void TestSkladistenje::starostDana_data()
