@@ -40,7 +40,9 @@ public:
     void Enqueue(const Poruka& poruka);
     // Wakes the worker; waking always wakes, however often it was put to sleep.
     void Wake();
-    // Puts the worker to sleep between messages, never in the middle of one.
+    // Puts the worker to sleep between messages, never in the middle of one. A message
+    // handed over just before a late WM_WORKER_IDLE is answered with Suspend stays queued
+    // until the next Wake: wake it again when QueueLength() > 0.
     void Suspend();
     bool IsSuspended() const;
     // Messages not yet handled, the one being handled included.
