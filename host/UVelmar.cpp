@@ -240,7 +240,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(ui->btnDodatneAnal, &QToolButton::clicked, ui->lstDodatneAnal, &QAction::trigger);
     connect(ui->btnStampanjeDropDown, &QToolButton::clicked, this, &TfrmMain::btnStampanjeDropDownClick);
     connect(ui->btnPodKomDropDown, &QToolButton::clicked, this, &TfrmMain::btnPodKomDropDownClick);
-    connect(ui->btnArhiviranje, &QToolButton::clicked, this, &TfrmMain::btnArhiviranjeClick);
+    connect(ui->btnArhiviranje, &QToolButton::clicked, this, [this] {
+        if (!zatvaranje)
+            btnArhiviranjeClick();
+    });
     connect(ui->btnArhiva, &QToolButton::clicked, this, &TfrmMain::btnArhivaClick);
     // Danas, Arhiviranje and Arhiva: at most one is down, and all may be up.
     for (QToolButton* b : {ui->btnDanas, ui->btnArhiviranje, ui->btnArhiva}) {
@@ -731,6 +734,11 @@ void TfrmMain::DrainBuffer(bool& done)
 
 void TfrmMain::btnArhiviranjeClick()
 {
+    // The transfer lets window messages run between its steps: a second press then must
+    // not start a transfer inside the first, nor switch polling on in the middle of it.
+    if (uArhiviranju)
+        return;
+    QScopedValueRollback u(uArhiviranju, true);
     Timer1->stop();
     PomTimer->stop();
     pustiPoruke();
@@ -767,6 +775,10 @@ void TfrmMain::btnArhiviranjeClick()
     }
     ui->btnArhiviranje->setChecked(false);
     PritisniUGrupi(ui->btnDanas);
+    if (zatvoriPosleArhiviranja && !zatvaranje) {
+        zatvoriPosleArhiviranja = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TfrmMain::btnArhivaClick()
@@ -916,6 +928,12 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     if (zatvaranje) {
         event->ignore(); // the closing sequence is already running
+        return;
+    }
+    if (uArhiviranju) {
+        // Not in the middle of a transfer: the closing sequence follows it.
+        zatvoriPosleArhiviranja = true;
+        event->ignore();
         return;
     }
     bool canClose = false;

@@ -196,6 +196,8 @@ private:
     bool citanjeListeNaCekanju = false;
     bool osvezavanjeListe = false; // the focus moves with a re-read, not by the user
     bool uTicku = false;
+    bool uArhiviranju = false;
+    bool zatvoriPosleArhiviranja = false;
     bool zatvaranje = false;
     int brojCitanjaListe = 0;
 };

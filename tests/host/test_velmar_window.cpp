@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -102,6 +103,27 @@ void pusti()
 }
 } // namespace
 
+// Calls `f` once, when the watched window is shown.
+class NaPrikazu : public QObject
+{
+public:
+    explicit NaPrikazu(std::function<void()> f) : f(std::move(f)) {}
+    bool pozvan = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !pozvan) {
+            pozvan = true;
+            f();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> f;
+};
+
 class TestVelmarWindow : public QObject
 {
     Q_OBJECT
@@ -131,6 +153,7 @@ private slots:
     void dropDownMenusOpenUnderTheArrow();
     void archiveViewerHidesAndComesBack();
     void archiveButtonGroupAfterArchiving();
+    void pressAndEscapeDuringTheTransferWaitForIt();
     void escapeInAnyControlStartsClosing_data();
     void escapeInAnyControlStartsClosing();
     void closingWithThreeBufferedRows_data();
@@ -810,6 +833,35 @@ void TestVelmarWindow::archiveButtonGroupAfterArchiving()
     QVERIFY(timer1()->isActive());
     QVERIFY(pomTimer()->isActive());
     QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+}
+
+void TestVelmarWindow::pressAndEscapeDuringTheTransferWaitForIt()
+{
+    dan(2);
+    pokreni();
+    QSignalSpy zatvoren(prozor.get(), &TfrmMain::Zatvoren);
+    auto* arhiviranje = deo<QToolButton>("btnArhiviranje");
+    // When the progress window shows, the copying has begun; the press and the key come
+    // with the next window messages that the transfer lets through.
+    NaPrikazu filter([&] {
+        QTimer::singleShot(0, prozor.get(), [&] {
+            QTest::mouseClick(arhiviranje, Qt::LeftButton);
+            QTest::keyClick(pacijentiGrid(), Qt::Key_Escape);
+        });
+    });
+    progress->installEventFilter(&filter);
+    QTest::mouseClick(arhiviranje, Qt::LeftButton);
+    progress->removeEventFilter(&filter);
+    QVERIFY(filter.pozvan);
+    // One transfer, no failure reported, and the window still open until the transfer ended.
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 2);
+    QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
+    QCOMPARE(zatvoren.size(), 0);
+    // Then the closing sequence: the day is gone, so no question, and the window closes.
+    pusti();
+    QCOMPARE(zatvoren.size(), 1);
+    QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
+    QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("Backup/Zirevor9022.mdb"))));
 }
 
 void TestVelmarWindow::escapeInAnyControlStartsClosing_data()
