@@ -675,7 +675,12 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::PomTimerTimer()
 {
-    if (worker && worker->IsSuspended() && !Timer1->isActive())
+    if (!worker || !worker->IsSuspended())
+        return;
+    // A message left asleep by a late idle report (see WMWorkerIdle).
+    if (worker->QueueLength() > 0)
+        worker->Wake();
+    if (!Timer1->isActive())
         Timer1->start();
 }
 
@@ -697,8 +702,13 @@ void TfrmMain::WMResultStored()
 void TfrmMain::WMWorkerIdle()
 {
     try {
-        if (worker)
+        if (worker) {
             worker->Suspend();
+            // The report came late, after a further hand-over (Timer1 runs again once a
+            // duplicate was set aside): that message must not sleep in the queue.
+            if (worker->QueueLength() > 0)
+                worker->Wake();
+        }
         pustiPoruke();
     } catch (const std::exception&) {
     }

@@ -95,6 +95,12 @@ qint64 redovaUBufferu()
     return jedna(Db::connection(QStringLiteral("Buffer.mdb")), QStringLiteral("SELECT COUNT(*) FROM Buffer")).toLongLong();
 }
 
+// The worker reported (before the test looked, or within a generous bound).
+bool uradio(QSignalSpy& spy)
+{
+    return !spy.isEmpty() || spy.wait(30000);
+}
+
 // Lets the queued signals and the deferred calls run.
 void pusti()
 {
@@ -143,6 +149,8 @@ private slots:
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
     void watchdogRestartsPollingOfASleepingWorker();
+    void messageQueuedBeforeALateIdleReportIsStored_data();
+    void messageQueuedBeforeALateIdleReportIsStored();
     void focusInPatientsGridShowsItsResults();
     void flaggedResultsDrawn_data();
     void flaggedResultsDrawn();
@@ -491,7 +499,7 @@ void TestVelmarWindow::diskSetIsTheOneDownWhenTheMessageCompleted()
     QVERIFY(!timer1()->isActive());
     QTest::mouseClick(deo<QToolButton>("btnDisketa1"), Qt::LeftButton);
     QCOMPARE(prozor->Disketa(), 1);
-    QVERIFY(idle.wait(30000));
+    QVERIFY(uradio(idle));
     pusti();
 
     QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 2);
@@ -558,7 +566,7 @@ void TestVelmarWindow::heldSetsAreHandedToTheirWindows()
     QSignalSpy prazan(prozor.get(), &TfrmMain::PrikaziPrazanId);
     uBuffer(porukaUBufferu(ident, {{"1", "7.7", ""}}));
     prozor->Timer1Timer();
-    QVERIFY(idle.wait(30000));
+    QVERIFY(uradio(idle));
     pusti();
     QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
     QCOMPARE(duplirani.size(), duplikat ? 1 : 0);
@@ -575,6 +583,38 @@ void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
     timer1()->stop();
     prozor->PomTimerTimer();
     QVERIFY(timer1()->isActive());
+}
+
+void TestVelmarWindow::messageQueuedBeforeALateIdleReportIsStored_data()
+{
+    QTest::addColumn<bool>("watchdog");
+    QTest::newRow("idle report") << false;
+    QTest::newRow("watchdog") << true;
+}
+
+void TestVelmarWindow::messageQueuedBeforeALateIdleReportIsStored()
+{
+    QFETCH(bool, watchdog);
+    pokreni();
+    TObradaPrimljenogKodaThread* worker = prozor->Worker();
+    QSignalSpy idle(worker, &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
+    // Asleep with a message in its queue: a hand-over answered by the idle report of the
+    // pass before it.
+    worker->Suspend();
+    worker->Enqueue({porukaUBufferu("KASNO", {{"1", "3.3", ""}}).toLatin1(), 1, 0});
+    if (watchdog) {
+        timer1()->stop();
+        prozor->PomTimerTimer();
+    } else {
+        prozor->WMWorkerIdle();
+        pomTimer()->stop(); // the report alone, without the watchdog's help
+    }
+    QVERIFY(uradio(idle));
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblZaglavljeRezultataTestova WHERE "
+                                             "ZRT_CosIdentNo = 'KASNO'"))
+                 .toInt(),
+             1);
+    QCOMPARE(worker->QueueLength(), 0);
 }
 
 void TestVelmarWindow::focusInPatientsGridShowsItsResults()
