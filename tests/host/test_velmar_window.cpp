@@ -162,6 +162,8 @@ private slots:
     void archiveViewerHidesAndComesBack();
     void archiveButtonGroupAfterArchiving();
     void pressAndEscapeDuringTheTransferWaitForIt();
+    void functionKeysRunTheirActions_data();
+    void functionKeysRunTheirActions();
     void escapeInAnyControlStartsClosing_data();
     void escapeInAnyControlStartsClosing();
     void closingWithThreeBufferedRows_data();
@@ -902,6 +904,36 @@ void TestVelmarWindow::pressAndEscapeDuringTheTransferWaitForIt()
     QCOMPARE(zatvoren.size(), 1);
     QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
     QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("Backup/Zirevor9022.mdb"))));
+}
+
+void TestVelmarWindow::functionKeysRunTheirActions_data()
+{
+    QTest::addColumn<int>("taster");
+    QTest::addColumn<QString>("akcija");
+    QTest::addColumn<QString>("dugme");
+    QTest::newRow("F2") << int(Qt::Key_F2) << "lstUnosPacijenata" << "btnUnosPacijenata";
+    QTest::newRow("F3") << int(Qt::Key_F3) << "lstStampanje" << "btnStampanje";
+    QTest::newRow("F4") << int(Qt::Key_F4) << "lstTrazi" << "btnTrazi";
+}
+
+void TestVelmarWindow::functionKeysRunTheirActions()
+{
+    QFETCH(int, taster);
+    QFETCH(QString, akcija);
+    QFETCH(QString, dugme);
+    dan(1);
+    pokreni();
+    auto* a = prozor->findChild<QAction*>(akcija);
+    QVERIFY(a);
+    QSignalSpy triggered(a, &QAction::triggered);
+    // The key in a grid that has the focus, in the active window; and the button.
+    prozor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    pacijentiGrid()->setFocus();
+    QTest::keyClick(pacijentiGrid(), Qt::Key(taster));
+    QCOMPARE(triggered.size(), 1);
+    QTest::mouseClick(prozor->findChild<QToolButton*>(dugme), Qt::LeftButton);
+    QCOMPARE(triggered.size(), 2);
 }
 
 void TestVelmarWindow::escapeInAnyControlStartsClosing_data()
