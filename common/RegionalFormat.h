@@ -10,6 +10,9 @@
 inline QString kratkiFormatDatuma()
 {
     static const QRegularExpression years(QStringLiteral("y+"));
+    // A machine without regional settings (the C locale) gets the laboratory's own form.
+    if (QLocale::system().language() == QLocale::C)
+        return QStringLiteral("dd.MM.yyyy");
     QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     format.replace(years, QStringLiteral("yyyy"));
     return format;
