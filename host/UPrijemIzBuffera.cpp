@@ -219,15 +219,35 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (!spreman())
         return k;
 
+    // A report of an empty queue that arrives after the next hand-over puts the worker to
+    // sleep with that message still queued: waking it again is always safe.
+    if (zadnjiPredat > potvrdjeno && worker->QueueLength() > 0 && worker->IsSuspended())
+        worker->Wake();
+    // The worker is through with the message handed over and has not committed it (it
+    // could not be stored): it is taken again. The commit, when there was one, came before
+    // the worker let the message go, so the file tells.
+    if (zadnjiPredat > potvrdjeno && worker->QueueLength() == 0) {
+        procitajPotvrdu();
+        if (zadnjiPredat > potvrdjeno) {
+            qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
+            zadnjiUzet = zadnjiPredat = potvrdjeno;
+            accumulator->Received.clear();
+        }
+    }
+
     Pregled p;
     if (!pregledaj(p))
         return k;
     brisanjeUspelo(obrisi(p.redovi, potvrdjeno), praznjenje);
+    // One message at a time: the watermark can only say that everything up to a row is
+    // stored, so a message may follow only once the one before it is.
+    if (zadnjiPredat > potvrdjeno)
+        return k;
 
     if (p.sledeci == 0) {
-        // All taken. At shutdown, once every handed message is committed, what is left are
+        // All taken. At shutdown, with every handed message committed, what is left are
         // parts of a message whose end never came.
-        if (praznjenje && zadnjiPredat <= potvrdjeno && obrisi(p.redovi, zadnjiUzet))
+        if (praznjenje && obrisi(p.redovi, zadnjiUzet))
             accumulator->Received.clear();
         return k;
     }
@@ -274,33 +294,35 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::KorakPraznjenja(int disketa)
     if (!worker)
         throw DatotekeBaze::GreskaBuffera("no decoding worker to take Buffer.mdb over");
     // A drain that starts anew (the user cancelled the last one) gets its full time.
-    if (!praznjenjePoziv.isValid() || praznjenjePoziv.elapsed() > 2 * kIntervalMs + 1000)
+    if (!praznjenjePoziv.isValid() || praznjenjePoziv.elapsed() > 2 * kIntervalMs + 1000) {
         praznjenjeNapredak.start();
+        praznjenjePotvrdjeno = potvrdjeno;
+    }
     praznjenjePoziv.start();
 
-    Korak k = korak(disketa, true);
-    if (k.uzet) {
+    const Korak k = korak(disketa, true);
+    if (zadnjiPredat > potvrdjeno) {
+        // The worker is still storing: wait for it, without a hot loop and without
+        // blocking what it may need from this thread.
+        QElapsedTimer sat;
+        sat.start();
+        while (sat.elapsed() < kIntervalMs && zadnjiPredat > potvrdjeno && worker->QueueLength() > 0) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            if (worker->IsSuspended())
+                worker->Wake();
+            procitajPotvrdu();
+            QThread::msleep(5);
+        }
+    }
+    // Only stored messages count: a message that keeps failing must not hold the
+    // shutdown forever.
+    if (potvrdjeno != praznjenjePotvrdjeno) {
+        praznjenjePotvrdjeno = potvrdjeno;
         praznjenjeNapredak.restart();
-        return k;
-    }
-    if (zadnjiPredat <= potvrdjeno)
-        return k;
-
-    // The worker is still storing: wait for it, without a hot loop and without blocking
-    // what it may need from this thread.
-    QElapsedTimer sat;
-    sat.start();
-    while (sat.elapsed() < kIntervalMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        if (procitajPotvrdu())
-            praznjenjeNapredak.restart();
-        if (zadnjiPredat <= potvrdjeno)
-            return k;
-        QThread::msleep(5);
-    }
-    if (praznjenjeNapredak.elapsed() >= kPraznjenjeBezNapretkaMs)
-        throw DatotekeBaze::GreskaBuffera("the decoding worker has committed nothing for "
+    } else if (zadnjiPredat > potvrdjeno && praznjenjeNapredak.elapsed() >= kPraznjenjeBezNapretkaMs) {
+        throw DatotekeBaze::GreskaBuffera("the decoding worker has stored nothing for "
                                           + std::to_string(kPraznjenjeBezNapretkaMs / 1000) + " s");
+    }
     return k;
 }
 

@@ -32,7 +32,7 @@ public:
     // When deleting stored rows keeps failing for this long, the receiver (the likely
     // holder of the lock) is stopped; it is started again once a delete goes through.
     static constexpr int kBrisanjeNeuspehMs = 1000;
-    // The drain at shutdown gives up when the worker commits nothing for this long.
+    // The drain at shutdown gives up when the worker stores nothing for this long.
     static constexpr int kPraznjenjeBezNapretkaMs = 10000;
 
     // What one tick did: the lines for the intake log (memPrimanje) and whether a message
@@ -56,15 +56,18 @@ public:
     bool Pokreni();
 
     // Timer1Timer: one row at the most, the oldest not yet taken. `disketa` is the disk
-    // set whose button is down (1 to 4); any other value keeps the previous one.
+    // set whose button is down (1 to 4); any other value keeps the previous one. While the
+    // message handed over last is not yet committed nothing is taken; when the worker has
+    // let it go without committing it (it could not be stored), it is taken again.
     Korak Tick(int disketa);
 
     // The polling step of DrainBuffer at shutdown (the receiver is stopped): a tick; when
     // every row has been taken and every handed message is committed, the rows left are
     // parts of a message that never ended and are deleted, so the drain ends. While the
     // worker is still busy it waits up to one interval, letting non-input events run.
-    // Throws DatotekeBaze::GreskaBuffera when the worker commits nothing for
-    // kPraznjenjeBezNapretkaMs, so the drain ends as failed with the rows kept.
+    // Throws DatotekeBaze::GreskaBuffera when a message stays uncommitted and the worker
+    // commits nothing for kPraznjenjeBezNapretkaMs, so the drain ends as failed with the
+    // rows kept.
     Korak KorakPraznjenja(int disketa);
 
     // Rows in Buffer.mdb not yet taken; -1 when Buffer.mdb cannot be read.
@@ -119,4 +122,5 @@ private:
     bool zaustavioPrijemnik = false;
     QElapsedTimer praznjenjeNapredak;
     QElapsedTimer praznjenjePoziv;
+    qint64 praznjenjePotvrdjeno = 0;
 };

@@ -72,6 +72,11 @@ QByteArray poruka(int n, const QByteArray& ident)
     return rezultati("N", ident, {stavka("1", QByteArray::number(n) + ".5")});
 }
 
+QString tokeni(const QByteArray& tekst)
+{
+    return Cp1250::toUnicode(TObradaPrimljenogKoda::TextToTokens(tekst));
+}
+
 QStringList zaglavlja()
 {
     QSqlQuery q(baza());
@@ -95,7 +100,8 @@ private slots:
     void diskSetOfTheMomentOfHandOver();
     void restartTakesUpAtTheWatermark_data();
     void restartTakesUpAtTheWatermark();
-    void messageNotStoredStaysAndIsTakenAfterARestart();
+    void messageNotStoredIsTakenAgain();
+    void oneMessageAtATimeWithTheWorker();
     void watermarkOfAReplacedBufferIsReset();
     void missingBufferIsNeverCreated();
     void lockedBufferDelaysOnlyTheDelete();
@@ -126,9 +132,11 @@ void TestPrijemIzBuffera::init()
     opseg(k, 0, "dana", 200, "godina", 2.0, 6.0, 3.0, 7.0);
     kanal(3, "1");
     worker = std::make_unique<TObradaPrimljenogKodaThread>();
-    // As the main window does on WM_WORKER_IDLE.
+    // As the main window does on WM_WORKER_IDLE; a late report never puts it to sleep
+    // with a message queued.
     connect(worker.get(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE, this, [this] {
-        worker->Suspend();
+        if (worker->QueueLength() == 0)
+            worker->Suspend();
         WorkerResponded = true;
     });
     zelvan = std::make_unique<Zelvan>();
@@ -175,7 +183,7 @@ void TestPrijemIzBuffera::rowsOneATickOlderFirst()
     const QRegularExpression saljem(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d Šaljem: (.*)$"));
     const auto m1 = primam.match(k.linije[0]);
     QVERIFY2(m1.hasMatch(), qPrintable(k.linije[0]));
-    QCOMPARE(m1.captured(1), Cp1250::toUnicode(TObradaPrimljenogKoda::TextToTokens(poruka(1, "ID1"))));
+    QCOMPARE(m1.captured(1), tokeni(poruka(1, "ID1")));
     const auto m2 = saljem.match(k.linije[1]);
     QVERIFY2(m2.hasMatch(), qPrintable(k.linije[1]));
     QCOMPARE(m2.captured(1), QStringLiteral("[STX]>[ETX]"));
@@ -262,27 +270,65 @@ void TestPrijemIzBuffera::restartTakesUpAtTheWatermark()
     QCOMPARE(zelvan->redovi(), QString());
 }
 
-void TestPrijemIzBuffera::messageNotStoredStaysAndIsTakenAfterARestart()
+void TestPrijemIzBuffera::messageNotStoredIsTakenAgain()
 {
     const qint64 r1 = zelvan->red(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
     // The items cannot be stored: the worker rolls the message back and commits nothing.
     izvrsi(QStringLiteral("ALTER TABLE tblStavkeRezultataTestova RENAME TO privremeno"));
     QSignalSpy idle(worker.get(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
     QVERIFY(prijem->Tick(1).predato);
     QTRY_VERIFY_WITH_TIMEOUT(idle.count() > 0, kCekanjeMs);
-    QVERIFY(!prijem->Tick(1).uzet);
+    // Not the next message: the same one again, so that nothing after it can push the
+    // watermark past it.
+    TPrijemIzBuffera::Korak k = prijem->Tick(1);
+    QVERIFY(k.predato);
+    QVERIFY(k.linije.value(0).endsWith(tokeni(poruka(1, "ID1"))));
+    QCOMPARE(prijem->ZadnjiPredat(), r1);
+    QTRY_VERIFY_WITH_TIMEOUT(idle.count() > 1, kCekanjeMs);
     QCOMPARE(prijem->Potvrdjeno(), qint64(0));
-    QCOMPARE(zelvan->redovi(), QString::number(r1));
+    QCOMPARE(zelvan->redovi(), QStringLiteral("%1,%2").arg(r1).arg(r2));
 
     izvrsi(QStringLiteral("ALTER TABLE privremeno RENAME TO tblStavkeRezultataTestova"));
-    prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), nullptr);
-    QVERIFY(prijem->Pokreni());
     QVERIFY(tikDoPredaje().predato);
     cekajPotvrdu(r1);
+    QCOMPARE(prijem->Tick(1).linije.value(0).endsWith(tokeni(poruka(2, "ID2"))), true);
+    cekajPotvrdu(r2);
     prijem->Tick(1);
-    QCOMPARE(zaglavlja(), QStringList({"ID1"}));
-    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 1);
+    QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 2);
     QCOMPARE(zelvan->redovi(), QString());
+}
+
+void TestPrijemIzBuffera::oneMessageAtATimeWithTheWorker()
+{
+    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
+    zelvan->red(poruka(2, "ID2"));
+    // Another program holds the working database: the worker waits with the first message.
+    const QString ime = QStringLiteral("drugi-program");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        db.setDatabaseName(QStringLiteral("Zirevor902.mdb"));
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    const auto kraj = qScopeGuard([&ime] {
+        QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("ROLLBACK"));
+        QSqlDatabase::database(ime).close();
+        QSqlDatabase::removeDatabase(ime);
+    });
+    QVERIFY(prijem->Tick(1).predato);
+    QCOMPARE(worker->QueueLength(), 1);
+    const TPrijemIzBuffera::Korak k = prijem->Tick(1);
+    QVERIFY(!k.uzet);
+    QVERIFY(k.linije.isEmpty());
+    QCOMPARE(prijem->ZadnjiUzet(), r1);
+
+    QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("ROLLBACK"));
+    QVERIFY(tikDoPredaje().predato);
+    QCOMPARE(prijem->ZadnjiPredat(), r1 + 1);
+    cekajPotvrdu(r1 + 1);
+    QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
 void TestPrijemIzBuffera::watermarkOfAReplacedBufferIsReset()
@@ -402,8 +448,10 @@ void TestPrijemIzBuffera::drainEndsAsFailedWhenNothingIsCommitted()
     izvrsi(QStringLiteral("ALTER TABLE tblStavkeRezultataTestova RENAME TO privremeno"));
     bool done = false;
     bool pao = false;
+    QElapsedTimer sat;
+    sat.start();
     try {
-        for (int i = 0; i < 1000 && !done; ++i)
+        while (!done && sat.elapsed() < kCekanjeMs + TPrijemIzBuffera::kPraznjenjeBezNapretkaMs)
             DatotekeBaze::DrainBuffer(done, [&] { prijem->KorakPraznjenja(1); });
     } catch (const DatotekeBaze::GreskaBuffera&) {
         pao = true;
