@@ -1,0 +1,199 @@
+// End to end with the real programs: analyser-sim on a pseudo-terminal, Zelvan started by
+// Velmar, Buffer.mdb, Velmar's intake and decoding worker, Zirevor902.mdb. What the
+// analyser saw answered must be stored exactly once, with its items and flags; killing
+// either program with SIGKILL at any moment loses nothing and stores nothing twice.
+#include "Laboratorija.h"
+#include "TestSupport.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <sys/prctl.h>
+
+using namespace e2e;
+
+namespace {
+constexpr int kCekanjeMs = 120000; // only a guard against a hang
+
+// All answers look alike: after a message whose answer did not come in time, the answer
+// seen for the next one may be that late answer, so only an answer that follows an answer
+// surely belongs to its message.
+bool sigurnoOdgovoren(const Analizator& sim, int n)
+{
+    return sim.odgovori.value(n) == QLatin1String("ok") &&
+           (n == 1 || sim.odgovori.value(n - 1) == QLatin1String("ok"));
+}
+
+// A program folder with the real programs; analyser-sim sends on its pseudo-terminal to
+// the Zelvan that Velmar starts.
+struct Postava {
+    QTemporaryDir dir;
+    std::unique_ptr<Laboratorija> lab;
+    std::unique_ptr<Analizator> sim;
+};
+
+void pokreni(Postava& p, const QStringList& args)
+{
+    if (qEnvironmentVariableIsSet("E2E_KEEP")) {
+        p.dir.setAutoRemove(false);
+        qInfo("program folder kept: %s", qPrintable(p.dir.path()));
+    }
+    p.lab = std::make_unique<Laboratorija>(p.dir.path(), binDir(), 10);
+    QVERIFY2(p.lab->ok(), qPrintable(p.lab->greska));
+    p.sim = std::make_unique<Analizator>(binDir() + QStringLiteral("/analyser-sim"));
+    QVERIFY(p.sim->Pokreni(QStringList{"--items", "3", "--print-sent", "--open-timeout-ms", "60000"} + args));
+    const QByteArray pty = p.sim->Pty();
+    QVERIFY(!pty.isEmpty());
+    QVERIFY(p.lab->PostaviPort(pty));
+    QVERIFY(p.lab->PokreniVelmar());
+}
+
+int odgovorenih(const Analizator& sim)
+{
+    int broj = 0;
+    for (auto it = sim.odgovori.begin(); it != sim.odgovori.end(); ++it)
+        broj += sigurnoOdgovoren(sim, it.key());
+    return broj;
+}
+
+// Compares what analyser-sim reports with what Zirevor902.mdb holds. `samoOdgovoreni`:
+// messages that were never answered may be missing (never more than once either).
+void uporedi(const Analizator& sim, const Laboratorija& lab, bool samoOdgovoreni)
+{
+    const QMap<QString, int> zaglavlja = lab.ZaglavljaPoIdentu();
+    const QMap<QString, QList<Stavka>> stavke = lab.StavkePoIdentu();
+    QSet<QString> poslatiIdenti;
+    int odgovoreno = 0;
+    for (const Poslato& p : sim.poslato) {
+        poslatiIdenti.insert(p.ident);
+        const bool odgovoren = sigurnoOdgovoren(sim, p.n);
+        odgovoreno += odgovoren;
+        const int puta = zaglavlja.value(p.ident);
+        if (odgovoren || !samoOdgovoreni)
+            QVERIFY2(puta == 1, qPrintable(QStringLiteral("message %1 (%2) stored %3 times").arg(p.n).arg(p.ident).arg(puta)));
+        else
+            QVERIFY2(puta <= 1, qPrintable(QStringLiteral("unanswered message %1 stored %2 times").arg(p.n).arg(puta)));
+        if (puta == 1)
+            QCOMPARE(stavke.value(p.ident), p.stavke);
+    }
+    QVERIFY(odgovoreno > 0);
+    for (auto it = zaglavlja.begin(); it != zaglavlja.end(); ++it)
+        QVERIFY2(poslatiIdenti.contains(it.key()), qPrintable(QStringLiteral("stored %1 was never sent").arg(it.key())));
+    // A second copy of a message would have gone to the duplicates.
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblDupliraniIdentNoZaglavlje").toInt(), 0);
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblPrazanIdentNoZaglavlje").toInt(), 0);
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova "
+                                            "WHERE SRT_OpiDisketa <> 1 OR SRT_DssPrioritet <> 'Normalan'")
+                 .toInt(),
+             0);
+}
+
+// Waits until Velmar has taken every row of Buffer.mdb over and stored at least `barem`
+// headers.
+bool cekajDaSePrimi(const Laboratorija& lab, int barem)
+{
+    QElapsedTimer sat;
+    sat.start();
+    while (sat.elapsed() < kCekanjeMs) {
+        if (lab.RedovaUBufferu() == 0 && lab.BrojZaglavlja() >= barem)
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+} // namespace
+
+class TestE2ePrijem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyMessageStoredOnceWithItsItemsAndFlags();
+    void killedAtRandomMomentsNothingLostNothingTwice();
+};
+
+void TestE2ePrijem::initTestCase()
+{
+    // Zelvan outlives a killed Velmar; as its subreaper this test can end and reap it.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+}
+
+void TestE2ePrijem::everyMessageStoredOnceWithItsItemsAndFlags()
+{
+    Postava p;
+    pokreni(p, {"--count", "200", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(sim.poslato.size(), 200);
+    QCOMPARE(odgovorenih(sim), 200);
+    QVERIFY2(cekajDaSePrimi(lab, 200), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << lab.Log().right(3000);
+    // The fixture does flag both ways, so the comparison above covered the flags.
+    QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'H'").toInt() > 0);
+    QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'L'").toInt() > 0);
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 200);
+}
+
+void TestE2ePrijem::killedAtRandomMomentsNothingLostNothingTwice()
+{
+    const quint32 seme = qEnvironmentVariableIsSet("E2E_SEED") ? qEnvironmentVariable("E2E_SEED").toUInt()
+                                                                : QRandomGenerator::global()->generate();
+    qInfo("E2E_SEED=%u", seme);
+    QRandomGenerator slucaj(seme);
+
+    Postava p;
+    // Paced, so that the line and the intake are both busy while the programs are killed.
+    pokreni(p, {"--count", "120", "--interval-ms", "80", "--answer-timeout-ms", "3000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+
+    int ubijanja = 0;
+    while (!sim.Zavrsen()) {
+        QTest::qWait(300 + int(slucaj.bounded(1700)));
+        if (sim.Zavrsen())
+            break;
+        // Velmar alone (its Zelvan goes on and keeps the line), or both, in either order.
+        switch (slucaj.bounded(3)) {
+        case 0:
+            lab.UbijVelmar();
+            break;
+        case 1:
+            lab.UbijZelvane();
+            QTest::qWait(int(slucaj.bounded(300)));
+            lab.UbijVelmar();
+            break;
+        default:
+            lab.UbijVelmar();
+            QTest::qWait(int(slucaj.bounded(300)));
+            lab.UbijZelvane();
+            break;
+        }
+        ++ubijanja;
+        QVERIFY(lab.PokreniVelmar());
+    }
+    QVERIFY(sim.Cekaj(kCekanjeMs));
+    qInfo("killed %d times; %d of %d messages answered", ubijanja, odgovorenih(sim), int(sim.poslato.size()));
+    QVERIFY(ubijanja >= 3);
+    QCOMPARE(sim.poslato.size(), 120);
+
+    QVERIFY2(cekajDaSePrimi(lab, odgovorenih(sim)), lab.Log().right(3000).constData());
+    uporedi(sim, lab, true);
+    if (QTest::currentTestFailed()) {
+        qWarning().noquote() << lab.Log().right(5000);
+        qWarning().noquote() << sim.linije.join('\n');
+    }
+}
+
+QTEST_GUILESS_MAIN(TestE2ePrijem)
+#include "test_e2e_prijem.moc"
