@@ -1,0 +1,255 @@
+// Latency of the intake, end to end: from the last byte of a result message on the
+// pseudo-terminal to its results committed in Zirevor902.mdb, through the real Zelvan and
+// Velmar in a program folder of their own. The bytes are paced as a 9600 baud line sends
+// them (10 bits a character). A thread polls the working database every millisecond on a
+// connection of its own and notes when each header becomes visible, which is when its
+// transaction (items and watermark included) has committed; as a cross-check the items'
+// own time stamp SRT_VltVreme (taken inside that transaction) is compared with the wall
+// clock of the last byte.
+//
+// Each message is sent once the one before it is committed, after a random pause of up to
+// one polling interval, so that every phase of Velmar's 150 ms tick is met and no message
+// waits behind another. The design's bound is the answer delay plus one tick; the answer
+// latency measured in the same run is the baseline.
+//
+//   bench_latency [--benchmark_...]   (env: LATENCY_COUNT=200, LATENCY_DELAY_MS=100)
+#include "AnalyserMessage.h"
+#include "DbConnection.h"
+#include "Laboratorija.h"
+#include "PseudoTerminal.h"
+#include "UPrijemIzBuffera.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <sys/prctl.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int envInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+QString binDir()
+{
+    const QString env = qEnvironmentVariable("LABHOST_BIN");
+    return env.isEmpty() ? QStringLiteral(LABHOST_BIN_DIR) : env;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = size_t(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// Notes the moment each new result header becomes visible to a reader.
+class Posmatrac
+{
+public:
+    explicit Posmatrac(QString path)
+        : path(std::move(path))
+        , nit([this] { radi(); })
+    {
+    }
+    ~Posmatrac()
+    {
+        kraj = true;
+        nit.join();
+    }
+    // Time at which header number `n` (1, 2, ...) was first seen; waits up to `cekajMs`.
+    bool Cekaj(qint64 n, Clock::time_point& kada, int cekajMs)
+    {
+        QElapsedTimer sat;
+        sat.start();
+        while (sat.elapsed() < cekajMs) {
+            {
+                QMutexLocker lock(&mutex);
+                if (qint64(vremena.size()) >= n) {
+                    kada = vremena[size_t(n - 1)];
+                    return true;
+                }
+            }
+            QThread::msleep(1);
+        }
+        return false;
+    }
+
+private:
+    void radi()
+    {
+        {
+            QSqlQuery q(Db::connection(path));
+            q.prepare(QStringLiteral("SELECT max(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova"));
+            while (!kraj) {
+                if (q.exec() && q.next()) {
+                    const qint64 max = q.value(0).toLongLong();
+                    const Clock::time_point sada = Clock::now();
+                    QMutexLocker lock(&mutex);
+                    while (qint64(vremena.size()) < max)
+                        vremena.push_back(sada);
+                }
+                q.finish();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        Db::close(path);
+    }
+
+    QString path;
+    std::atomic<bool> kraj{false};
+    QMutex mutex;
+    std::vector<Clock::time_point> vremena;
+    std::thread nit;
+};
+
+// Writes `bytes` at the pace of a 9600 baud line; returns the moment of the last byte.
+Clock::time_point posaljiNa9600(int fd, const QByteArray& bytes)
+{
+    constexpr auto kZnak = std::chrono::microseconds(1042); // 10 bits at 9600 baud
+    const Clock::time_point pocetak = Clock::now();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        std::this_thread::sleep_until(pocetak + kZnak * i);
+        PseudoTerminal::writeAll(fd, bytes.mid(i, 1));
+    }
+    return Clock::now();
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_LastByteToCommit(benchmark::State& state)
+{
+    const int delayMs = envInt("LATENCY_DELAY_MS", 100);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+    QTemporaryDir dir;
+    e2e::Laboratorija lab(dir.path(), binDir(), delayMs);
+    if (!lab.ok()) {
+        state.SkipWithError(qPrintable(lab.greska));
+        return;
+    }
+    QByteArray pty;
+    QByteArray error;
+    const int fd = PseudoTerminal::open(pty, error);
+    if (fd < 0 || !lab.PostaviPort(pty) || !lab.PokreniVelmar() || !PseudoTerminal::waitPeerOpen(fd, 60000)) {
+        state.SkipWithError("the programs did not start");
+        return;
+    }
+    Posmatrac posmatrac(lab.fajl(QStringLiteral("Zirevor902.mdb")));
+    const QByteArray endCode("\x03\r\n");
+    const QByteArray answer = QByteArray(1, '\x02') + '>' + endCode;
+    AnalyserMessage::Generator gen;
+    gen.items = 3;
+
+    std::vector<double> doUpisa;
+    std::vector<double> doOdgovora;
+    std::vector<double> poVremenu; // SRT_VltVreme - wall clock of the last byte
+    QList<QDateTime> zidni;
+    qint64 poslato = 0;
+    int greske = 0;
+
+    // One message before the measured ones: the programs' first statements warm up.
+    auto jedna = [&](int n, Clock::time_point& poslednji, Clock::time_point& odgovor, Clock::time_point& upis) {
+        const QByteArray msg = AnalyserMessage::frame(gen.message(n), endCode);
+        PseudoTerminal::drain(fd);
+        poslednji = posaljiNa9600(fd, msg);
+        zidni << QDateTime::currentDateTime();
+        const bool odgovoren = PseudoTerminal::readFor(fd, answer.size(), 10000) == answer;
+        odgovor = Clock::now();
+        ++poslato;
+        return posmatrac.Cekaj(poslato, upis, 30000) && odgovoren;
+    };
+    {
+        Clock::time_point a, b, c;
+        if (!jedna(1000000, a, b, c)) {
+            state.SkipWithError("the first message was not stored");
+            return;
+        }
+        zidni.clear();
+    }
+
+    QRandomGenerator slucaj(12345);
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        Clock::time_point poslednji, odgovor, upis;
+        if (!jedna(n, poslednji, odgovor, upis)) {
+            ++greske;
+            state.SetIterationTime(0);
+            continue;
+        }
+        const double d = ms(upis - poslednji);
+        doUpisa.push_back(d);
+        doOdgovora.push_back(ms(odgovor - poslednji));
+        state.SetIterationTime(d / 1000.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(slucaj.bounded(TPrijemIzBuffera::kIntervalMs)));
+    }
+
+    // The cross-check by the time stamps the worker wrote.
+    {
+        QSqlQuery q(Db::connection(lab.fajl(QStringLiteral("Zirevor902.mdb"))));
+        q.exec(QStringLiteral("SELECT min(i.SRT_VltVreme) FROM tblStavkeRezultataTestova i "
+                              "JOIN tblZaglavljeRezultataTestova h ON h.ZRT_CdiZaglavljeRezultataTestova = "
+                              "i.SRT_CdiZaglavljeRezultataTestova WHERE h.ZRT_CosIdentNo <> 'ID1000000' "
+                              "GROUP BY h.ZRT_CdiZaglavljeRezultataTestova ORDER BY h.ZRT_CdiZaglavljeRezultataTestova"));
+        int i = 0;
+        while (q.next() && i < zidni.size()) {
+            const QDateTime upisano = QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            if (upisano.isValid())
+                poVremenu.push_back(double(zidni[i].msecsTo(upisano)));
+            ++i;
+        }
+    }
+    Db::close(lab.fajl(QStringLiteral("Zirevor902.mdb")));
+    PseudoTerminal::close(fd);
+
+    const double granica = delayMs + TPrijemIzBuffera::kIntervalMs;
+    state.counters["messages"] = double(doUpisa.size());
+    state.counters["failed"] = greske;
+    state.counters["commit_p50_ms"] = percentile(doUpisa, 0.50);
+    state.counters["commit_p99_ms"] = percentile(doUpisa, 0.99);
+    state.counters["stamp_p50_ms"] = percentile(poVremenu, 0.50);
+    state.counters["stamp_p99_ms"] = percentile(poVremenu, 0.99);
+    state.counters["answer_p50_ms"] = percentile(doOdgovora, 0.50);
+    state.counters["bound_ms"] = granica;
+    state.counters["p99_per_bound"] = percentile(doUpisa, 0.99) / granica;
+    state.counters["p50_per_answer"] = percentile(doUpisa, 0.50) / std::max(1.0, percentile(doOdgovora, 0.50));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_LastByteToCommit", BM_LastByteToCommit)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(envInt("LATENCY_COUNT", 200));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
