@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Demo of the receiver link: analyser-sim plays the Hitachi 902 on a pseudo-terminal,
-# Zelvan receives, answers and stores each message in Buffer.mdb of a program folder,
-# and the stored rows are shown with the sqlite3 shell.
+# Demo of the intake: analyser-sim plays the Hitachi 902 on a pseudo-terminal, Zelvan
+# receives, answers and stores each message in Buffer.mdb of a program folder, Velmar takes
+# the messages over, decodes them and stores the results in Zirevor902.mdb, and what was
+# stored is shown with the sqlite3 shell.
 #
 #   tools/demo.sh [BUILD_DIR] [PROGRAM_FOLDER] [MESSAGES]
 #   defaults:      build       ./run            5
 #
 # Needs the targets Zelvan, analyser-sim and velmar-folder built in BUILD_DIR, and sqlite3.
+# Velmar (a window program) runs when it is built and there is a display, or Xvfb
+# (xvfb-run) to give it one; on a desktop its window stays open until you close it.
+# Otherwise Zelvan runs alone and the rows of Buffer.mdb are shown.
 # Everything it starts is stopped when it ends.
 set -euo pipefail
 
@@ -27,9 +31,31 @@ if ! command -v sqlite3 >/dev/null; then
   exit 1
 fi
 
+# Who takes the messages over: Velmar on the desktop, Velmar under Xvfb, or nobody.
+mode=zelvan
+if [[ ! -x "$bin/Velmar" ]]; then
+  echo "demo: $bin/Velmar is not built: only Zelvan runs" >&2
+elif [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  mode=desktop
+elif command -v xvfb-run >/dev/null; then
+  mode=xvfb
+else
+  echo "demo: no display and no Xvfb (apt-get install xvfb xauth): only Zelvan runs" >&2
+fi
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  # Velmar and the Zelvan it started are not all children of this script: each is ended by
+  # its own process id, and only while that id still runs the program folder's executable.
+  for pid in "${velmar:-}" "${zelvan:-}"; do
+    if [[ -n $pid && "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" == "$folder"/* ]]; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
+  if [[ -n "${xvfb:-}" ]]; then
+    wait "$xvfb" 2>/dev/null || true # xvfb-run stops its Xvfb once Velmar has ended
+  fi
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
@@ -40,6 +66,18 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+# child_running PARENT PROGRAM: the id of PARENT's child that runs the executable PROGRAM.
+child_running() {
+  local pid
+  for pid in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    if [[ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" == "$2" ]]; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
 
 # wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, at most SECONDS long.
 wait_for() {
@@ -76,13 +114,59 @@ echo "line: $pty"
 printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
   "$pty" >"$folder/ComPodesavanja.Ini"
 
-echo "== Zelvan in $folder"
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "no display: Zelvan runs offscreen and its dialogs go to $work/zelvan.log"
-  export QT_QPA_PLATFORM=offscreen LABHOST_DIALOGS_TO_STDERR=1
+if [[ $mode == zelvan ]]; then
+  echo "== Zelvan in $folder"
+  if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "no display: Zelvan runs offscreen and its dialogs go to $work/zelvan.log"
+    export QT_QPA_PLATFORM=offscreen LABHOST_DIALOGS_TO_STDERR=1
+  fi
+  (cd "$folder" && exec ./Zelvan) >"$work/zelvan.log" 2>&1 &
+  pids+=($!)
+else
+  first_header=$(sqlite3 "$folder/Zirevor902.mdb" \
+    "SELECT COALESCE(MAX(ZRT_CdiZaglavljeRezultataTestova), 0) + 1 FROM tblZaglavljeRezultataTestova")
+  if [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblSifrarnikKanala") == 0 ]]; then
+    # Channels 1 to 4 of disk set 1 (those analyser-sim sends) with one range each, so that
+    # the results show in Velmar's grid and get their H and L flags.
+    echo "== demo code list: channels 1 to 4 of disk set 1 with reference ranges"
+    sqlite3 "$folder/Zirevor902.mdb" "
+      BEGIN;
+      INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal, SFK_CosSkracenica, SFK_DssNaziv,
+                                      SFK_CosJedinice, SFK_NuiRedosledStampe)
+        VALUES (1, '1', 'K1', 'Demo kanal 1', 'mmol/L', 1), (1, '2', 'K2', 'Demo kanal 2', 'mmol/L', 2),
+               (1, '3', 'K3', 'Demo kanal 3', 'U/L', 3), (1, '4', 'K4', 'Demo kanal 4', 'g/L', 4);
+      INSERT INTO tblMaxMinVrednosti (MAX_CdiSifrarnikKanala, MAX_NusStarostOd, MAX_VldVremeStarostOd,
+                                      MAX_NusStarostDo, MAX_VldVremeStarostDo, MAX_NusZeneOd,
+                                      MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo)
+        SELECT SFK_CdiSifrarnikKanala, 0, 'dana', 200, 'godina', 2000, 6000, 3000, 7000
+        FROM tblSifrarnikKanala WHERE SFK_OpiDisketa = 1;
+      COMMIT;"
+  fi
+  echo "== Velmar in $folder (it starts Zelvan)"
+  if [[ $mode == desktop ]]; then
+    "$folder/Velmar" >"$work/velmar.log" 2>&1 &
+    velmar=$!
+    pids+=($velmar)
+  else
+    echo "no display: Velmar runs under xvfb-run; its dialogs are answered and logged in $work/velmar.log"
+    # At the end it is closed as by Esc: the closing questions are answered Yes, so it drains
+    # Buffer.mdb, stops Zelvan and moves the day into Arhiva.mdb; the next run starts empty.
+    mkdir -m 700 "$work/runtime"
+    XDG_RUNTIME_DIR="$work/runtime" VELMAR_AUTO_DIALOGS=Yes,Yes LABHOST_DIALOGS_TO_STDERR=1 \
+      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$folder/Velmar" >"$work/velmar.log" 2>&1 &
+    xvfb=$!
+    if ! velmar=$(wait_for 20 child_running "$xvfb" "$folder/Velmar"); then
+      echo "demo: Velmar did not start under xvfb-run:" >&2
+      cat "$work/velmar.log" >&2
+      exit 1
+    fi
+  fi
+  if ! zelvan=$(wait_for 20 child_running "$velmar" "$folder/Zelvan"); then
+    echo "demo: Velmar did not start Zelvan:" >&2
+    cat "$work/velmar.log" >&2
+    exit 1
+  fi
 fi
-(cd "$folder" && exec ./Zelvan) >"$work/zelvan.log" 2>&1 &
-pids+=($!)
 
 echo go >&3
 if ! wait_for 60 bash -c "! kill -0 $sim 2>/dev/null"; then
@@ -96,12 +180,46 @@ if [[ -s "$work/zelvan.log" ]]; then
   cat "$work/zelvan.log"
 fi
 
-echo "== rows stored in $folder/Buffer.mdb (control bytes as tokens)"
-sqlite3 -header -column "$folder/Buffer.mdb" "
-  SELECT BUF_CdiBuffer AS id,
-         replace(replace(replace(replace(BUF_DssCode,
-           char(2), '[STX]'), char(3), '[ETX]'), char(13), '[CR]'), char(10), '[LF]') AS text
-  FROM Buffer WHERE BUF_CdiBuffer >= $first_new ORDER BY BUF_CdiBuffer"
+if [[ $mode == zelvan ]]; then
+  echo "== rows stored in $folder/Buffer.mdb (control bytes as tokens)"
+  sqlite3 -header -column "$folder/Buffer.mdb" "
+    SELECT BUF_CdiBuffer AS id,
+           replace(replace(replace(replace(BUF_DssCode,
+             char(2), '[STX]'), char(3), '[ETX]'), char(13), '[CR]'), char(10), '[LF]') AS text
+    FROM Buffer WHERE BUF_CdiBuffer >= $first_new ORDER BY BUF_CdiBuffer"
+else
+  # Velmar takes one row per 150 ms tick; a row leaves Buffer.mdb at the tick after its
+  # results are stored.
+  stored() {
+    [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblZaglavljeRezultataTestova
+                                           WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header") -ge $count &&
+       $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer") == 0 ]]
+  }
+  if ! wait_for 60 stored; then
+    echo "demo: Velmar did not store every message within 60 s" >&2
+    sim_status=1
+  fi
+  echo "== results stored by Velmar in $folder/Zirevor902.mdb"
+  sqlite3 -header -column "$folder/Zirevor902.mdb" "
+    SELECT h.ZRT_CosIdentNo AS ident, h.ZRT_CosSampleNo AS sample, i.SRT_CosKanal AS channel,
+           i.SRT_CosRezultat AS result, ifnull(i.SRT_CosAlarm, '') AS alarm,
+           ifnull(i.SRT_CosPatVred, '') AS flag, i.SRT_OpiDisketa AS disk,
+           i.SRT_DssPrioritet AS priority, substr(i.SRT_VltVreme, 12) AS stored_at
+    FROM tblZaglavljeRezultataTestova h
+    JOIN tblStavkeRezultataTestova i ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova
+    WHERE h.ZRT_CdiZaglavljeRezultataTestova >= $first_header
+    ORDER BY i.SRT_CdiStavkeRezulataTestova"
+  echo "rows still waiting in Buffer.mdb: $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer")"
+  if [[ -s "$work/velmar.log" ]]; then
+    echo "== Velmar said"
+    cat "$work/velmar.log"
+  fi
+  if [[ $mode == desktop ]] && ((sim_status == 0)); then
+    echo "== Velmar stays open: close its window to end the demo"
+    wait "$velmar" || true
+    velmar=
+  fi
+fi
 
 if ((sim_status != 0)); then
   echo "demo: not every message was answered correctly (analyser-sim exit code $sim_status)" >&2
