@@ -172,6 +172,11 @@ Laboratorija::Laboratorija(const QString& folder, const QString& binDir, int kas
 Laboratorija::~Laboratorija()
 {
     Ugasi();
+    ZatvoriVeze();
+}
+
+void Laboratorija::ZatvoriVeze()
+{
     Db::close(fajl(QStringLiteral("Zirevor902.mdb")));
     Db::close(fajl(QStringLiteral("Buffer.mdb")));
 }
@@ -247,12 +252,12 @@ bool Laboratorija::PostaviPort(const QByteArray& port)
                     "\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
 }
 
-bool Laboratorija::PokreniVelmar()
+bool Laboratorija::PokreniVelmar(const QString& odgovori)
 {
     velmar = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), QString());
+    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), odgovori);
     env.insert(QStringLiteral("LABHOST_DIALOGS_TO_STDERR"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fajl(QStringLiteral("runtime")));
     velmar->setProcessEnvironment(env);
@@ -273,6 +278,16 @@ void Laboratorija::UbijVelmar()
         velmar->waitForFinished(10000);
     }
     velmar.reset();
+}
+
+int Laboratorija::ZatvoriVelmar(int cekajMs)
+{
+    if (!VelmarRadi())
+        return -1;
+    velmar->terminate();
+    if (!velmar->waitForFinished(cekajMs))
+        return -1;
+    return velmar->exitStatus() == QProcess::NormalExit ? velmar->exitCode() : -1;
 }
 
 bool Laboratorija::VelmarRadi()

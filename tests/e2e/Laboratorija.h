@@ -69,9 +69,12 @@ public:
     // ComPodesavanja.Ini for the port.
     bool PostaviPort(const QByteArray& port);
 
-    // Velmar from the program folder, offscreen; its output goes to velmar.log.
-    bool PokreniVelmar();
+    // Velmar from the program folder, offscreen; its output goes to velmar.log. Dialogs
+    // with a choice take `odgovori` in turn (e.g. "No"), then their default button.
+    bool PokreniVelmar(const QString& odgovori = {});
     void UbijVelmar();
+    // SIGTERM: Velmar closes as by Esc. Its exit code, or -1 when it did not end in time.
+    int ZatvoriVelmar(int cekajMs);
     bool VelmarRadi();
     // Zelvan processes that run the program folder's copy (found by their executable).
     QList<pid_t> Zelvani() const;
@@ -80,7 +83,9 @@ public:
     void Ugasi();
     QByteArray Log() const;
 
-    // Reads from the folder's databases through a connection of the calling thread.
+    // Reads from the folder's databases through a connection of the calling thread;
+    // ZatvoriVeze closes them (a file replaced meanwhile is then read anew).
+    void ZatvoriVeze();
     QVariant Vrednost(const QString& file, const QString& sql) const;
     int BrojZaglavlja() const;
     int RedovaUBufferu() const;

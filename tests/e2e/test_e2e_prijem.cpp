@@ -35,7 +35,7 @@ struct Postava {
     std::unique_ptr<Analizator> sim;
 };
 
-void pokreni(Postava& p, const QStringList& args)
+void pokreni(Postava& p, const QStringList& args, const QString& odgovori = {})
 {
     if (qEnvironmentVariableIsSet("E2E_KEEP")) {
         p.dir.setAutoRemove(false);
@@ -48,7 +48,7 @@ void pokreni(Postava& p, const QStringList& args)
     const QByteArray pty = p.sim->Pty();
     QVERIFY(!pty.isEmpty());
     QVERIFY(p.lab->PostaviPort(pty));
-    QVERIFY(p.lab->PokreniVelmar());
+    QVERIFY(p.lab->PokreniVelmar(odgovori));
 }
 
 int odgovorenih(const Analizator& sim)
@@ -113,6 +113,7 @@ private slots:
     void initTestCase();
     void everyMessageStoredOnceWithItsItemsAndFlags();
     void killedAtRandomMomentsNothingLostNothingTwice();
+    void orderlyCloseDrainsTheBufferAndStopsZelvan();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -193,6 +194,38 @@ void TestE2ePrijem::killedAtRandomMomentsNothingLostNothingTwice()
         qWarning().noquote() << lab.Log().right(5000);
         qWarning().noquote() << sim.linije.join('\n');
     }
+}
+
+void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()
+{
+    Postava p;
+    // The closing asks whether to archive first: No, so the backup runs instead.
+    pokreni(p, {"--count", "40", "--answer-timeout-ms", "5000"}, QStringLiteral("No"));
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QVERIFY(sim.Cekaj(kCekanjeMs));
+    QCOMPARE(odgovorenih(sim), 40);
+    const QList<pid_t> zelvan = lab.Zelvani();
+    QCOMPARE(zelvan.size(), 1);
+    // Up to two rows still waiting take the normal way out, which drains them.
+    QElapsedTimer sat;
+    sat.start();
+    while (lab.RedovaUBufferu() > 2 && sat.elapsed() < kCekanjeMs)
+        QTest::qWait(20);
+
+    QCOMPARE(lab.ZatvoriVelmar(kCekanjeMs), 0);
+    QVERIFY2(lab.Log().contains("answer=No text=Da li želite pre izlaska da prebacim podatke u arhivu?."),
+             lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    // Zelvan was stopped and Buffer.mdb is the empty template again, numbered from 0.
+    QVERIFY(lab.Zelvani().isEmpty());
+    lab.ZatvoriVeze();
+    QCOMPARE(lab.RedovaUBufferu(), 0);
+    QCOMPARE(lab.Vrednost("Buffer.mdb", "SELECT count(*) FROM sqlite_sequence").toInt(), 0);
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 0);
+    QVERIFY(QFile::exists(lab.fajl(QStringLiteral("Backup/Zirevor9021.mdb"))));
 }
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)
