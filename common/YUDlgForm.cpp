@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWhatsThis>
+
+#include <cstdio>
 
 namespace {
 QString displayText(QString text)
@@ -205,4 +208,69 @@ void YUDlg::installWidgetDialogs()
         delete form;
         return result;
     });
+}
+
+namespace {
+QString kindName(const YUDlg::Request& r)
+{
+    if (r.type == YUDlg::Request::Plain)
+        return QStringLiteral("Plain");
+    switch (r.kind) {
+    case mtWarning: return QStringLiteral("Warning");
+    case mtError: return QStringLiteral("Error");
+    case mtInformation: return QStringLiteral("Information");
+    case mtConfirmation: return QStringLiteral("Confirmation");
+    case mtCustom: break;
+    }
+    return QStringLiteral("Custom");
+}
+
+void installAutoAnswers(const QString& answers)
+{
+    struct State {
+        QMutex mutex;
+        QStringList answers;
+    };
+    static State state;
+    state.answers = answers.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    YUDlg::setHandler([](const YUDlg::Request& r) {
+        QMutexLocker lock(&state.mutex);
+        QStringList names;
+        for (int i = 0; i < kButtonCount; ++i) {
+            if (r.buttons & (1 << i))
+                names << YUDlg::buttonName(i);
+        }
+        const int enter = YUDlg::defaultButton(r.buttons);
+        int result = enter >= 0 ? YUDlg::buttonResult(enter) : int(mrOk);
+        QString answerName = enter >= 0 ? YUDlg::buttonName(enter) : QStringLiteral("OK");
+        if (r.type == YUDlg::Request::Message && names.size() > 1 && !state.answers.isEmpty()) {
+            const QString wanted = state.answers.takeFirst().trimmed();
+            for (int i = 0; i < kButtonCount; ++i) {
+                if ((r.buttons & (1 << i)) &&
+                    (wanted.compare(YUDlg::buttonName(i), Qt::CaseInsensitive) == 0 ||
+                     wanted == QString::number(YUDlg::buttonResult(i)))) {
+                    result = YUDlg::buttonResult(i);
+                    answerName = YUDlg::buttonName(i);
+                }
+            }
+        }
+        QString text = r.text;
+        text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        std::fprintf(stderr, "DIALOG kind=%s buttons=%s answer=%s text=%s\n",
+                     qPrintable(kindName(r)), qPrintable(names.join(QLatin1Char(','))),
+                     qPrintable(answerName), text.toUtf8().constData());
+        std::fflush(stderr);
+        return result;
+    });
+}
+} // namespace
+
+void YUDlg::installDialogsFromEnvironment()
+{
+    if (qEnvironmentVariableIsSet("LABHOST_AUTO_DIALOGS"))
+        installAutoAnswers(qEnvironmentVariable("LABHOST_AUTO_DIALOGS"));
+    else
+        installWidgetDialogs();
 }

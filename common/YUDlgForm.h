@@ -43,6 +43,18 @@ std::array<int, kButtonCount>& buttonWidths();
 
 // Routes YUMessageDlg and ShowMessage to real modal windows (program start-up).
 void installWidgetDialogs();
+// Program start-up: real windows, unless the test hook LABHOST_AUTO_DIALOGS is set (it may
+// be empty). Then no dialog window is shown: every dialog is written to standard error as
+// one line
+//   DIALOG kind=<kind> buttons=<b1,b2,...> answer=<button> text=<text>
+// (kind Warning, Error, Information, Confirmation, Custom or Plain; in the text a carriage
+// return is written \r, a line feed \n and a backslash \\) and answered at once. A dialog
+// with more than one button takes the next answer of the variable's comma-separated list
+// (button names Yes, No, OK, Cancel, ... or their results 6, 7, 1, 2, ...); when the list is
+// used up, or names a button the dialog does not have, it gets the answer of Enter (its
+// default button). Dialogs with only OK take no answer from the list. End-to-end tests run
+// the programs offscreen with it.
+void installDialogsFromEnvironment();
 } // namespace YUDlg
 
 TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons);

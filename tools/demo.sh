@@ -118,7 +118,7 @@ if [[ $mode == zelvan ]]; then
   echo "== Zelvan in $folder"
   if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "no display: Zelvan runs offscreen and its dialogs go to $work/zelvan.log"
-    export QT_QPA_PLATFORM=offscreen LABHOST_DIALOGS_TO_STDERR=1
+    export QT_QPA_PLATFORM=offscreen LABHOST_AUTO_DIALOGS=
   fi
   (cd "$folder" && exec ./Zelvan) >"$work/zelvan.log" 2>&1 &
   pids+=($!)
@@ -152,7 +152,7 @@ else
     # At the end it is closed as by Esc: the closing questions are answered Yes, so it drains
     # Buffer.mdb, stops Zelvan and moves the day into Arhiva.mdb; the next run starts empty.
     mkdir -m 700 "$work/runtime"
-    XDG_RUNTIME_DIR="$work/runtime" VELMAR_AUTO_DIALOGS=Yes,Yes LABHOST_DIALOGS_TO_STDERR=1 \
+    XDG_RUNTIME_DIR="$work/runtime" LABHOST_AUTO_DIALOGS=Yes,Yes \
       xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$folder/Velmar" >"$work/velmar.log" 2>&1 &
     xvfb=$!
     if ! velmar=$(wait_for 20 child_running "$xvfb" "$folder/Velmar"); then

@@ -257,8 +257,7 @@ bool Laboratorija::PokreniVelmar(const QString& odgovori)
     velmar = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), odgovori);
-    env.insert(QStringLiteral("LABHOST_DIALOGS_TO_STDERR"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LABHOST_AUTO_DIALOGS"), odgovori);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fajl(QStringLiteral("runtime")));
     velmar->setProcessEnvironment(env);
     velmar->setWorkingDirectory(folder);

@@ -37,7 +37,7 @@ QStringList TestVelmarProgram::dialogLines(QProcess& p, int count)
         while ((nl = pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(pending.left(nl));
             pending.remove(0, nl + 1);
-            if (line.startsWith(QLatin1String("VELMAR-DIALOG ")))
+            if (line.startsWith(QLatin1String("DIALOG ")))
                 lines << line;
         }
     }
@@ -80,7 +80,7 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     // The transfer's question at start-up, then the archive question when closing.
-    env.insert(QStringLiteral("VELMAR_AUTO_DIALOGS"), QStringLiteral("No,no"));
+    env.insert(QStringLiteral("LABHOST_AUTO_DIALOGS"), QStringLiteral("No,no"));
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -90,10 +90,10 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     const QStringList lines = dialogLines(first, 3);
     QCOMPARE(lines,
              (QStringList{
-                 "VELMAR-DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
-                 "VELMAR-DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
+                 "DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
+                 "DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
                  "radnog dana, pocinjem da ih arhiviram",
-                 "VELMAR-DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za ciji id nije "
+                 "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za ciji id nije "
                  "unet pacijent, ti rezultati nece biti arhivirani. \\rDa li ste sigurni?",
              }));
     // Its files went to its own folder, not to the folder it was started from.
@@ -106,14 +106,14 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(!second.readAllStandardError().contains("VELMAR-DIALOG"));
+    QVERIFY(!second.readAllStandardError().contains("DIALOG"));
     QCOMPARE(first.state(), QProcess::Running);
 
     // SIGTERM closes it as the user does: the archive question (answered No), the drain,
     // the backup, the port settings stored; then it ends normally.
     first.terminate();
     QCOMPARE(dialogLines(first, 1),
-             QStringList{"VELMAR-DIALOG kind=Confirmation buttons=Yes,No,Cancel answer=No text=Da li želite pre "
+             QStringList{"DIALOG kind=Confirmation buttons=Yes,No,Cancel answer=No text=Da li želite pre "
                          "izlaska da prebacim podatke u arhivu?."});
     QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);

@@ -20,7 +20,7 @@
 namespace {
 const QByteArray kEndCode("\x03\r\n");
 const QByteArray kAnswer(QByteArray::fromRawData("\x02\x3e\x03\x0d\x0a", 5)); // 2, 62, 3, 13, 10
-const QByteArray kPortDialog("YUMessageDlg 2 4: Ne mogu da otvorim serijski port!\rMolim vas promenite parametre.");
+const QByteArray kPortDialog("DIALOG kind=Information buttons=OK answer=OK text=Ne mogu da otvorim serijski port!\\rMolim vas promenite parametre.");
 constexpr int kWaitMs = 10000; // generous: the machine is shared; nothing here asserts speed
 
 QByteArray message(int n, int items = 2)
@@ -87,7 +87,7 @@ public:
             return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LABHOST_DIALOGS_TO_STDERR"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LABHOST_AUTO_DIALOGS"), QString());
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
         process.start(folder.file(QStringLiteral("Zelvan")), {});
@@ -262,7 +262,7 @@ private slots:
         QVERIFY2(errors.contains(kPortDialog), errors.constData());
         QCOMPARE(r.process.state(), QProcess::Running); // it keeps running without a port
         r.stop();
-        QCOMPARE(r.errors.count("YUMessageDlg"), 1);
+        QCOMPARE(r.errors.count("DIALOG kind="), 1);
         QCOMPARE(r.rows(), QByteArrayList());
     }
 
@@ -270,7 +270,7 @@ private slots:
     {
         Receiver r(Receiver::NoEndCodeFile);
         QVERIFY(r.start());
-        const QByteArray dialog = "YUMessageDlg 0 4: Datoteka " +
+        const QByteArray dialog = "DIALOG kind=Warning buttons=OK answer=OK text=Datoteka " +
                                   QDir(QFileInfo(r.folder.path()).canonicalFilePath()).filePath(QStringLiteral("EndOfDataCode.txt")).toUtf8() +
                                   " ne postoji!";
         QVERIFY2(r.stderrWith(dialog).contains(dialog), r.errors.constData());
