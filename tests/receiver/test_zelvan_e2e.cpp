@@ -213,7 +213,10 @@ private slots:
             expected += answer;
         QCOMPARE(r.answers(expected.size()), expected);
         // The answer leaves only once the text is stored: no waiting for the rows.
-        QCOMPARE(r.rows(), rows);
+        const QByteArrayList stored = r.rows();
+        if (stored != rows)
+            qWarning().noquote() << "Zelvan said:" << r.stderrWith(QByteArray());
+        QCOMPARE(stored, rows);
         QCOMPARE(r.answers(1, 300), QByteArray());
     }
 
