@@ -99,7 +99,10 @@ first_new=$(sqlite3 "$folder/Buffer.mdb" "SELECT COALESCE(MAX(BUF_CdiBuffer), 0)
 
 echo "== analyser-sim on a pseudo-terminal"
 mkfifo "$work/start"
+# Ident numbers of their own for each run: a number that already has results today would be
+# held as a duplicate for the laboratory to resolve, not shown as a new sample.
 "$bin/analyser-sim" --count "$count" --items 4 --print-sent --wait-start \
+  --ident-prefix "D$(date +%H%M%S)-" \
   <"$work/start" >"$work/sim.out" 2>&1 &
 pids+=($!)
 sim=$!
@@ -173,6 +176,7 @@ if ! wait_for 60 bash -c "! kill -0 $sim 2>/dev/null"; then
   echo "demo: analyser-sim did not finish within 60 s" >&2
 fi
 sim_status=0
+store_status=0
 wait "$sim" || sim_status=$?
 cat "$work/sim.out"
 if [[ -s "$work/zelvan.log" ]]; then
@@ -197,7 +201,7 @@ else
   }
   if ! wait_for 60 stored; then
     echo "demo: Velmar did not store every message within 60 s" >&2
-    sim_status=1
+    store_status=1
   fi
   echo "== results stored by Velmar in $folder/Zirevor902.mdb"
   sqlite3 -header -column "$folder/Zirevor902.mdb" "
@@ -214,7 +218,7 @@ else
     echo "== Velmar said"
     cat "$work/velmar.log"
   fi
-  if [[ $mode == desktop ]] && ((sim_status == 0)); then
+  if [[ $mode == desktop ]] && ((sim_status == 0 && store_status == 0)); then
     echo "== Velmar stays open: close its window to end the demo"
     wait "$velmar" || true
     velmar=
@@ -223,6 +227,9 @@ fi
 
 if ((sim_status != 0)); then
   echo "demo: not every message was answered correctly (analyser-sim exit code $sim_status)" >&2
+  exit 1
+fi
+if ((store_status != 0)); then
   exit 1
 fi
 echo "== done: $count messages answered and stored"
