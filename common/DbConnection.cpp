@@ -49,6 +49,10 @@ QSqlDatabase Db::connection(const QString& fileName)
         db = QSqlDatabase();
         close(fileName);
     }
+    // A missing or empty file is no database: opening it would make it one.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return QSqlDatabase();
     const QString name = QStringLiteral("%1#%2").arg(path).arg(counter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: a missing file is an error, never silently created empty.

@@ -11,8 +11,8 @@ namespace Db {
 // The calling thread's connection to `fileName` (a bare name resolves in the current
 // folder). Opened on first use with WAL, synchronous=FULL and a busy timeout, so a
 // commit survives a power cut and a short lock by the other process is waited out.
-// A missing file is never created: check isOpen(), a file that is missing or is not a
-// database gives an invalid, closed connection.
+// A missing or empty file is never turned into a database: check isOpen(), a file that
+// is missing, empty or not a database gives an invalid, closed connection.
 QSqlDatabase connection(const QString& fileName);
 // Closes and removes the calling thread's connection to `fileName` (before the file is
 // replaced or reopened).

@@ -1,5 +1,6 @@
 #include "UDMBuffer.h"
 
+#include "DbConnection.h"
 #include "UDatotekeBaze.h"
 
 namespace {
@@ -10,7 +11,7 @@ TDMBuffer* const DMBuffer = &instance;
 
 QSqlDatabase TDMBuffer::ADOConnection1() const
 {
-    return DatotekeBaze::PostojecaKonekcija(fileName());
+    return Db::connection(fileName());
 }
 
 QSqlQuery TDMBuffer::ADOQBuffer() const

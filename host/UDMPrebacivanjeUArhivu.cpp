@@ -345,7 +345,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     if (!zavrsi(greska))
         return Ishod::Greska;
 
-    QSqlDatabase db = DatotekeBaze::PostojecaKonekcija(radnaBaza());
+    QSqlDatabase db = Db::connection(radnaBaza());
     if (!db.isOpen()) {
         neuspeh(greska, QStringLiteral("cannot open %1").arg(radnaBaza()));
         return Ishod::Greska;
@@ -514,7 +514,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
 
 bool TDMPrebacivanjeUArhivu::zavrsi(QString* greska)
 {
-    QSqlDatabase db = DatotekeBaze::PostojecaKonekcija(radnaBaza());
+    QSqlDatabase db = Db::connection(radnaBaza());
     if (!db.isOpen())
         return neuspeh(greska, QStringLiteral("cannot open %1").arg(radnaBaza()));
     std::vector<Granice> spisak;

@@ -1,5 +1,6 @@
 #include "UDataModule.h"
 
+#include "DbConnection.h"
 #include "UDatotekeBaze.h"
 
 namespace {
@@ -10,7 +11,7 @@ TDataModule1* const DataModule1 = &instance;
 
 QSqlDatabase TDataModule1::ADOConnection1() const
 {
-    return DatotekeBaze::PostojecaKonekcija(fileName());
+    return Db::connection(fileName());
 }
 
 QSqlQuery TDataModule1::prepared(const char* sql) const

@@ -142,18 +142,9 @@ bool napraviFolder(const QString& path)
 }
 } // namespace
 
-QSqlDatabase DatotekeBaze::PostojecaKonekcija(const QString& fileName)
-{
-    // An empty file is no database of ours either, and opening it would turn it into one.
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() == 0)
-        return {};
-    return Db::connection(fileName);
-}
-
 QSqlQuery DatotekeBaze::Pripremi(const QString& fileName, const QString& sql)
 {
-    QSqlQuery query(PostojecaKonekcija(fileName));
+    QSqlQuery query(Db::connection(fileName));
     if (!query.prepare(sql))
         qWarning().noquote() << "cannot prepare on" << fileName << ":" << sql << "|" << query.lastError().text();
     return query;
@@ -163,7 +154,7 @@ bool DatotekeBaze::OtvoriKonekciju()
 {
     const QString fileName = TDataModule1::fileName();
     const bool ours = [&] {
-        QSqlDatabase db = PostojecaKonekcija(fileName);
+        QSqlDatabase db = Db::connection(fileName);
         if (!db.isOpen())
             return false;
         QSqlQuery query(db);

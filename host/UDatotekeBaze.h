@@ -13,12 +13,8 @@
 
 namespace DatotekeBaze {
 
-// The calling thread's connection to a database file in the current folder. SQLite
-// creates a missing file as an empty database; here a missing file gives an invalid
-// connection instead, so no query ever runs on a silently created empty file.
-QSqlDatabase PostojecaKonekcija(const QString& fileName);
-// A query prepared on PostojecaKonekcija(fileName); a failed prepare is logged and
-// the query's exec then fails.
+// A query prepared on the calling thread's Db::connection(fileName); a failed prepare is
+// logged and the query's exec then fails.
 QSqlQuery Pripremi(const QString& fileName, const QString& sql);
 
 // Opens (or reuses) the calling thread's connection to Zirevor902.mdb and checks that
