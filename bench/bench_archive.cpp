@@ -11,7 +11,7 @@
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "YUDlg.h"
 
 #include <QCoreApplication>
@@ -77,9 +77,8 @@ void generisiArhivu(const QString& putanja)
 {
     const QString tmp = putanja + QStringLiteral(".tmp");
     QFile::remove(tmp);
-    QString error;
-    if (!Schema::createFile(tmp, Schema::File::Arhiva, &error))
-        umri(error);
+    if (const Schema::Result r = Schema::createFile(tmp, Schema::File::Arhiva); !r)
+        umri(r.error);
     std::fprintf(stderr, "generating %lld archived headers with %d items each into %s ...\n",
                  velicina.zaglavlja, velicina.stavkiPoZaglavlju, qPrintable(putanja));
     QElapsedTimer t;
@@ -208,16 +207,15 @@ void pripremiDan()
     QDir().mkpath(sablonDana);
     const QString dan = QDir(sablonDana).filePath(QStringLiteral("Zirevor902.mdb"));
     QFile::remove(dan);
-    QString error;
-    if (!Schema::createFile(dan, Schema::File::Zirevor902, &error))
-        umri(error);
+    if (const Schema::Result r = Schema::createFile(dan, Schema::File::Zirevor902); !r)
+        umri(r.error);
     ArchiveFixture::velikiDan(Db::connection(dan), kPacijenata, kStavkiPoPacijentu, kStavkiPoPacijentu, 0);
     Db::close(dan);
 
     isprazni();
     kopiraj(dan, QDir(radni).filePath(QStringLiteral("Zirevor902.mdb")));
-    if (!Schema::createFile(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")), Schema::File::Arhiva, &error))
-        umri(error);
+    if (const Schema::Result r = Schema::createFile(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")), Schema::File::Arhiva); !r)
+        umri(r.error);
     QString greska;
     if (DMPrebacivanjeUArhivu->PrebaciUArhivu({}, &greska) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
         umri(greska);

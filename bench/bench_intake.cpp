@@ -6,9 +6,9 @@
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
-#include "UDekodiranje.h"
+#include "intake/UDekodiranje.h"
 #include "UObradaPrimljenogKoda.h"
-#include "USkladistenjeRezultata.h"
+#include "intake/USkladistenjeRezultata.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,9 +68,8 @@ void pripremi()
     okruzenje = new Okruzenje;
     QDir::setCurrent(okruzenje->folder.path());
     ProgramFolder::setPathForTesting(okruzenje->folder.path());
-    QString greska;
-    if (!Schema::createFile(okruzenje->folder.filePath(kBaza), Schema::File::Zirevor902, &greska))
-        qFatal("%s", qPrintable(greska));
+    if (const Schema::Result r = Schema::createFile(okruzenje->folder.filePath(kBaza), Schema::File::Zirevor902); !r)
+        qFatal("%s", qPrintable(r.error));
     QSqlDatabase db = Db::connection(kBaza);
     QSqlQuery q(db);
     q.exec(QStringLiteral("BEGIN"));

@@ -17,7 +17,7 @@
 #include "DbConnection.h"
 #include "Laboratorija.h"
 #include "PseudoTerminal.h"
-#include "UPrijemIzBuffera.h"
+#include "intake/UPrijemIzBuffera.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,31 +1,79 @@
 #include "Schema.h"
 
+#include "DbTransaction.h"
+
+#include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 namespace {
-QStringList statements(const QString& sql)
+Schema::Result failed(const QString& error)
 {
-    QStringList kept;
-    for (const QString& line : sql.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            kept << line;
-    }
-    QStringList out;
-    for (const QString& s : kept.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (!s.trimmed().isEmpty())
-            out << s.trimmed();
-    }
-    return out;
+    return {false, error};
 }
 
-void setError(QString* error, const QString& text)
+QString baseName(Schema::File file)
 {
-    if (error)
-        *error = text;
+    QString name = Schema::fileName(file);
+    name.chop(4); // ".mdb"
+    return name;
+}
+
+QString upgradeFolder(Schema::File file, int version)
+{
+    return QStringLiteral(":/db/%1/upgrade/%2").arg(baseName(file)).arg(version);
+}
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+
+int userVersion(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// One version: its scripts in name order and the new number, committed together.
+Schema::Result runStep(QSqlDatabase db, Schema::File file, int version)
+{
+    const QDir folder(upgradeFolder(file, version));
+    const QStringList scripts = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (scripts.isEmpty())
+        return failed(QStringLiteral("no upgrade step %1 for %2").arg(version).arg(Schema::fileName(file)));
+    Db::Transaction t(db);
+    if (!t.active())
+        return failed(t.error());
+    for (const QString& name : scripts) {
+        const Schema::Result r = Schema::execScript(db, readResource(folder.filePath(name)));
+        if (!r)
+            return failed(QStringLiteral("%1 upgrade %2/%3: %4")
+                              .arg(Schema::fileName(file)).arg(version).arg(name, r.error));
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+        return failed(q.lastError().text());
+    q.finish();
+    if (!t.commit())
+        return failed(t.error());
+    return {true, {}};
 }
 } // namespace
 
@@ -41,77 +89,132 @@ QString Schema::fileName(File file)
 
 QString Schema::script(File file)
 {
-    QFile f(QStringLiteral(":/db/") + fileName(file).replace(QLatin1String(".mdb"), QLatin1String(".sql")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
+    return readResource(QStringLiteral(":/db/%1.sql").arg(baseName(file)));
 }
 
-bool Schema::create(QSqlDatabase db, File file, QString* error)
+int Schema::version(File file)
 {
-    const QStringList list = statements(script(file));
-    if (list.isEmpty()) {
-        setError(error, QStringLiteral("no schema script for %1").arg(fileName(file)));
-        return false;
-    }
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
-        return false;
-    }
-    QSqlQuery q(db);
-    for (const QString& s : list) {
-        if (!q.exec(s)) {
-            setError(error, q.lastError().text() + QStringLiteral(" in: ") + s.left(200));
-            q.finish();
-            db.rollback();
-            return false;
+    int v = kVersion;
+    while (QDir(upgradeFolder(file, v + 1)).exists())
+        ++v;
+    return v;
+}
+
+Schema::Result Schema::execScript(QSqlDatabase db, const QString& sql)
+{
+    sqlite3* h = handleOf(db);
+    if (!h)
+        return failed(QStringLiteral("not an open SQLite connection"));
+    const QByteArray text = sql.toUtf8();
+    const char* next = text.constData();
+    while (next && *next) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(h, next, -1, &stmt, &tail) != SQLITE_OK)
+            return failed(QString::fromUtf8(sqlite3_errmsg(h)) + QStringLiteral(" in: ") +
+                          QString::fromUtf8(next).trimmed().left(200));
+        if (stmt) { // null for white space and comments
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_DONE)
+                return failed(error + QStringLiteral(" in: ") +
+                              QString::fromUtf8(next, int(tail - next)).trimmed().left(200));
         }
+        next = tail;
     }
-    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion))) {
-        setError(error, q.lastError().text());
-        db.rollback();
-        return false;
-    }
-    q.finish();
-    if (!db.commit()) {
-        setError(error, db.lastError().text());
-        return false;
-    }
-    return true;
+    return {true, {}};
 }
 
-bool Schema::createFile(const QString& path, File file, QString* error)
+Schema::Result Schema::create(QSqlDatabase db, File file)
 {
-    if (QFile::exists(path)) {
-        setError(error, QStringLiteral("%1 exists").arg(path));
-        return false;
+    const QString sql = script(file);
+    if (sql.trimmed().isEmpty())
+        return failed(QStringLiteral("no schema script for %1").arg(fileName(file)));
+    {
+        Db::Transaction t(db);
+        if (!t.active())
+            return failed(t.error());
+        if (Result r = execScript(db, sql); !r)
+            return r;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kVersion)))
+            return failed(q.lastError().text());
+        q.finish();
+        if (!t.commit())
+            return failed(t.error());
     }
+    return upgrade(db, file);
+}
+
+Schema::Result Schema::upgrade(QSqlDatabase db, File file)
+{
+    const int current = userVersion(db);
+    const int target = version(file);
+    if (current < kVersion)
+        return failed(QStringLiteral("%1 is not a database of this program").arg(fileName(file)));
+    if (current > target)
+        return failed(QStringLiteral("%1 je verzije %2, a ovaj program zna samo do verzije %3: "
+                                     "potreban je noviji program.")
+                          .arg(fileName(file)).arg(current).arg(target));
+    for (int v = current + 1; v <= target; ++v) {
+        if (Result r = runStep(db, file, v); !r)
+            return r;
+    }
+    return {true, {}};
+}
+
+Schema::Result Schema::upgradeFile(const QString& path, File file)
+{
+    const QString name = QStringLiteral("upgrade-") + QUuid::createUuid().toString();
+    Result r;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!QFile::exists(path))
+            r = failed(QStringLiteral("%1 does not exist").arg(path));
+        else if (!db.open())
+            r = failed(db.lastError().text());
+        else
+            r = upgrade(db, file);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return r;
+}
+
+Schema::Result Schema::createFile(const QString& path, File file)
+{
+    if (QFile::exists(path))
+        return failed(QStringLiteral("%1 exists").arg(path));
     {
         QFile f(path);
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
-            setError(error, f.errorString());
-            return false;
-        }
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            return failed(f.errorString());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     const QString name = QStringLiteral("schema-") + QUuid::createUuid().toString();
-    bool ok = false;
+    Result r;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery q(db);
             // WAL is a property of the file; every later connection finds it set.
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            const QString error = q.lastError().text();
             q.finish();
-            ok = ok && create(db, file, error);
+            r = wal ? create(db, file) : failed(error);
             db.close();
         } else {
-            setError(error, db.lastError().text());
+            r = failed(db.lastError().text());
         }
     }
     QSqlDatabase::removeDatabase(name);
-    if (!ok)
+    if (!r)
         QFile::remove(path);
-    return ok;
+    return r;
 }

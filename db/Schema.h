@@ -1,22 +1,50 @@
 #pragma once
-// Creates the three database files from the SQL scripts compiled into the programs.
+// Creates the three database files from the SQL compiled into the programs, and brings a
+// laboratory's existing files up to this build's version in place.
+//
+// Versions: the creation script (db/<Name>.sql) makes version 1; every later version N is a
+// folder db/<Name>/upgrade/<N>/ of .sql resources run in name order, one version per
+// transaction, recorded in PRAGMA user_version. A new file is created and then upgraded
+// through the same steps, so a new file and an upgraded old one are the same.
 #include <QSqlDatabase>
 #include <QString>
 
 namespace Schema {
 enum class File { Zirevor902, Buffer, Arhiva };
 
-// Version recorded in PRAGMA user_version, so a later release can upgrade in place.
+// What the creation script records.
 constexpr int kVersion = 1;
 
-// The script of a file, as compiled in.
-QString script(File file);
-// Runs the file's script on an empty database in one transaction and records the version.
-bool create(QSqlDatabase db, File file, QString* error = nullptr);
-// Creates a new database file at `path`, readable and writable by its owner only.
-// Refuses (returns false) when a file already exists there: a laboratory's data is never
-// overwritten.
-bool createFile(const QString& path, File file, QString* error = nullptr);
+// The version this build brings `file` to: its last upgrade step.
+int version(File file);
+
+// Outcome of creating or upgrading: `error` says what failed and where.
+struct Result {
+    bool ok = false;
+    QString error;
+    explicit operator bool() const { return ok; }
+};
+
 // The bare file name of each database ("Zirevor902.mdb", "Buffer.mdb", "Arhiva.mdb").
 QString fileName(File file);
+// The creation script of a file, as compiled in.
+QString script(File file);
+
+// Runs every statement of `sql` on `db` in the caller's transaction. SQLite's own parser
+// says where each statement ends, so triggers and semicolons inside strings are safe.
+Result execScript(QSqlDatabase db, const QString& sql);
+
+// Runs the creation script on an empty database in one transaction, then the upgrades.
+Result create(QSqlDatabase db, File file);
+// Creates a new database file at `path`, readable and writable by its owner only, at this
+// build's version. Refuses when a file already exists there: a laboratory's data is never
+// overwritten.
+Result createFile(const QString& path, File file);
+
+// Brings an open database of `file` up to version(file), one version per transaction; a
+// failed step leaves the file at the last version that went through. A file of a newer
+// version than this build knows is refused (nothing is changed).
+Result upgrade(QSqlDatabase db, File file);
+// The same on the file at `path`, through a connection of its own that is closed again.
+Result upgradeFile(const QString& path, File file);
 } // namespace Schema

@@ -1,7 +1,7 @@
 // libFuzzer target over the decoding of result messages and the token translation.
 // Any input must decode without a crash, a read outside the payload or undefined
 // behaviour, and what it yields must keep the message layout's limits.
-#include "UDekodiranje.h"
+#include "intake/UDekodiranje.h"
 #include "UObradaPrimljenogKoda.h"
 #include "ProgramFolder.h"
 

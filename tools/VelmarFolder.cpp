@@ -19,12 +19,12 @@ void createDatabase(const QDir& dir, const QString& name, Schema::File schema, V
         r.lines << QStringLiteral("kept %1 (it exists; a database file is never replaced)").arg(path);
         return;
     }
-    QString error;
-    if (Schema::createFile(path, schema, &error)) {
+    const Schema::Result created = Schema::createFile(path, schema);
+    if (created) {
         r.lines << QStringLiteral("created %1").arg(path);
     } else {
         r.ok = false;
-        r.lines << QStringLiteral("cannot create %1: %2").arg(path, error);
+        r.lines << QStringLiteral("cannot create %1: %2").arg(path, created.error);
     }
 }
 

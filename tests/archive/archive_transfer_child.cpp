@@ -6,7 +6,7 @@
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "YUDlg.h"
 
 #include <QCoreApplication>
@@ -29,9 +29,9 @@ int main(int argc, char** argv)
 
     if (args.size() == 7 && args[2] == QLatin1String("--pripremi")) {
         for (Schema::File file : {Schema::File::Zirevor902, Schema::File::Arhiva}) {
-            QString error;
-            if (!Schema::createFile(QDir(folder).filePath(Schema::fileName(file)), file, &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
+            const Schema::Result r = Schema::createFile(QDir(folder).filePath(Schema::fileName(file)), file);
+            if (!r) {
+                std::fprintf(stderr, "%s\n", qPrintable(r.error));
                 return 2;
             }
         }

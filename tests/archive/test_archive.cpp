@@ -7,7 +7,7 @@
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include <QDir>
 #include <QFile>

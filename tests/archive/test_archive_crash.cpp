@@ -5,7 +5,7 @@
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include <QCoreApplication>
 #include <QDir>

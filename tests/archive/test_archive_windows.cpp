@@ -4,8 +4,8 @@
 #include "DbConnection.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UArhiviranjeProgress.h"
-#include "UPorukaPriZatvaranju.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UPorukaPriZatvaranju.h"
 
 #include <QApplication>
 #include <QLabel>

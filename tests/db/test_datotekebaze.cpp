@@ -6,9 +6,9 @@
 #include "RegionalFormat.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UDMBuffer.h"
-#include "UDatotekeBaze.h"
-#include "UDataModule.h"
+#include "database/UDMBuffer.h"
+#include "database/UDatotekeBaze.h"
+#include "database/UDataModule.h"
 
 #include <QDir>
 #include <QFile>

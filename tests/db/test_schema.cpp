@@ -4,8 +4,8 @@
 #include "DbConnection.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UDMBuffer.h"
-#include "UDataModule.h"
+#include "database/UDMBuffer.h"
+#include "database/UDataModule.h"
 
 #include <QDate>
 #include <QFile>

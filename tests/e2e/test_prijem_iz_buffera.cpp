@@ -5,11 +5,11 @@
 #include "LazniPrijemnik.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UDatotekeBaze.h"
-#include "UGlobal.h"
-#include "UObradaPrimljenogKodaThread.h"
-#include "UPrijemIzBuffera.h"
-#include "UProcesPrijemnika.h"
+#include "database/UDatotekeBaze.h"
+#include "intake/UGlobal.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "intake/UPrijemIzBuffera.h"
+#include "intake/UProcesPrijemnika.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // its own, ended only by the id this object got, and left running when Velmar goes.
 #include "LazniPrijemnik.h"
 #include "TestSupport.h"
-#include "UProcesPrijemnika.h"
+#include "intake/UProcesPrijemnika.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 // Only one copy of Velmar: a second copy brings the first forward and ends; a lock left by
 // a crashed copy does not keep the next one out; the archive viewer's notice comes through.
-#include "USamoJednaInstanca.h"
+#include "app/USamoJednaInstanca.h"
 
 #include <QDir>
 #include <QProcess>

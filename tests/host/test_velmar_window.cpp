@@ -7,12 +7,12 @@
 #include "ErrorLog.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UArhiviranjeProgress.h"
-#include "UObradaPrimljenogKodaThread.h"
-#include "UPorukaPriZatvaranju.h"
-#include "UPrijemIzBuffera.h"
-#include "USamoJednaInstanca.h"
-#include "UVelmar.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+#include "intake/UPrijemIzBuffera.h"
+#include "app/USamoJednaInstanca.h"
+#include "app/UVelmar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Decoding of Hitachi 902 result messages into header fields and result items.
 #include "IntakeFixtures.h"
 #include "TestSupport.h"
-#include "UDekodiranje.h"
+#include "intake/UDekodiranje.h"
 #include "UObradaPrimljenogKoda.h"
 
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "IntakeFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UGlobal.h"
-#include "UObradaPrimljenogKodaThread.h"
-#include "USkladistenjeRezultata.h"
+#include "intake/UGlobal.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "intake/USkladistenjeRezultata.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "IntakeFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UProveraPatVred.h"
+#include "evaluation/UProveraPatVred.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 #include "IntakeFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "UDekodiranje.h"
-#include "UGlobal.h"
-#include "UProveraPatVred.h"
-#include "USkladistenjeRezultata.h"
+#include "intake/UDekodiranje.h"
+#include "intake/UGlobal.h"
+#include "evaluation/UProveraPatVred.h"
+#include "intake/USkladistenjeRezultata.h"
 
 #include <QtTest>
 

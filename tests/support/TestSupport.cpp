@@ -28,9 +28,9 @@ QString TestFolder::file(const QString& name) const
 
 void TestFolder::createDatabase(const QString& name, int schemaFile) const
 {
-    QString error;
-    if (!Schema::createFile(file(name), static_cast<Schema::File>(schemaFile), &error))
-        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(error));
+    const Schema::Result r = Schema::createFile(file(name), static_cast<Schema::File>(schemaFile));
+    if (!r)
+        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(r.error));
 }
 
 ScriptedDialogs::ScriptedDialogs()

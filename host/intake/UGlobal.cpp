@@ -1,4 +1,4 @@
-#include "UGlobal.h"
+#include "intake/UGlobal.h"
 
 std::atomic<bool> WorkerResponded{true};
 std::atomic<bool> StoringDuplicates{false};

@@ -1,4 +1,4 @@
-#include "UProcesPrijemnika.h"
+#include "intake/UProcesPrijemnika.h"
 
 #include "ProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window shown while the working day moves into the archive.
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "UDataModule.h"
+#include "database/UDataModule.h"
 
 #include "DbConnection.h"
-#include "UDatotekeBaze.h"
+#include "database/UDatotekeBaze.h"
 
 namespace {
 TDataModule1 instance;

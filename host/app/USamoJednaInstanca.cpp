@@ -1,4 +1,4 @@
-#include "USamoJednaInstanca.h"
+#include "app/USamoJednaInstanca.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "UVelmar.h"
+#include "app/UVelmar.h"
 
 #include "ui_UVelmar.h"
 
@@ -6,16 +6,16 @@
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
-#include "UArhiviranjeProgress.h"
-#include "UDMPrebacivanjeUArhivu.h"
-#include "UDataModule.h"
-#include "UDatotekeBaze.h"
-#include "UGlobal.h"
-#include "UObradaPrimljenogKodaThread.h"
-#include "UPorukaPriZatvaranju.h"
-#include "UPrijemIzBuffera.h"
-#include "UProcesPrijemnika.h"
-#include "USamoJednaInstanca.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "database/UDataModule.h"
+#include "database/UDatotekeBaze.h"
+#include "intake/UGlobal.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+#include "intake/UPrijemIzBuffera.h"
+#include "intake/UProcesPrijemnika.h"
+#include "app/USamoJednaInstanca.h"
 #include "YUDlg.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "UDatotekeBaze.h"
+#include "database/UDatotekeBaze.h"
 
 #include "DbConnection.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
 #include "Schema.h"
-#include "UDMBuffer.h"
-#include "UDataModule.h"
+#include "database/UDMBuffer.h"
+#include "database/UDataModule.h"
 #include "YUDlg.h"
 
 #include <QDate>
@@ -157,16 +157,19 @@ bool DatotekeBaze::OtvoriKonekciju()
         QSqlDatabase db = Db::connection(fileName);
         if (!db.isOpen())
             return false;
+        // A laboratory's file of an earlier version is brought up to this one in place.
+        if (const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Zirevor902); !upgraded) {
+            qWarning().noquote() << upgraded.error;
+            return false;
+        }
         QSqlQuery query(db);
-        // The other two files carry the same version number.
-        return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
-               query.value(0).toInt() == Schema::kVersion &&
-               query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+        return query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
                                          " AND name = 'tblZaglavljeRezultataTestova'")) &&
                query.next();
     }();
     if (!ours) {
-        qWarning().noquote() << fileName << "is not a working database of version" << Schema::kVersion;
+        qWarning().noquote() << fileName << "is not a working database of version"
+                             << Schema::version(Schema::File::Zirevor902);
         Db::close(fileName);
     }
     return ours;

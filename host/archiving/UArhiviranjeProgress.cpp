@@ -1,6 +1,6 @@
-#include "UArhiviranjeProgress.h"
+#include "archiving/UArhiviranjeProgress.h"
 
-#include "UPorukaPriZatvaranju.h"
+#include "archiving/UPorukaPriZatvaranju.h"
 #include "ui_UArhiviranjeProgress.h"
 
 #include <QCoreApplication>

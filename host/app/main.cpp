@@ -1,8 +1,8 @@
 // Velmar: the laboratory's program.
-#include "UArhiviranjeProgress.h"
-#include "UDatotekeBaze.h"
-#include "UPorukaPriZatvaranju.h"
-#include "UVelmar.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "database/UDatotekeBaze.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+#include "app/UVelmar.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 

@@ -1,7 +1,7 @@
-#include "UDMBuffer.h"
+#include "database/UDMBuffer.h"
 
 #include "DbConnection.h"
-#include "UDatotekeBaze.h"
+#include "database/UDatotekeBaze.h"
 
 namespace {
 TDMBuffer instance;

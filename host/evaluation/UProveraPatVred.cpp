@@ -1,4 +1,4 @@
-#include "UProveraPatVred.h"
+#include "evaluation/UProveraPatVred.h"
 
 #include "DbConnection.h"
 #include "ErrorLog.h"

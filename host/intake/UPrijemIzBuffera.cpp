@@ -1,13 +1,13 @@
-#include "UPrijemIzBuffera.h"
+#include "intake/UPrijemIzBuffera.h"
 
 #include "Cp1250.h"
 #include "DbConnection.h"
-#include "UDMBuffer.h"
-#include "UDataModule.h"
-#include "UDatotekeBaze.h"
-#include "UGlobal.h"
-#include "UObradaPrimljenogKodaThread.h"
-#include "UProcesPrijemnika.h"
+#include "database/UDMBuffer.h"
+#include "database/UDataModule.h"
+#include "database/UDatotekeBaze.h"
+#include "intake/UGlobal.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "intake/UProcesPrijemnika.h"
 
 #include <QCoreApplication>
 #include <QFile>

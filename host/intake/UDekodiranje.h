@@ -1,7 +1,7 @@
 #pragma once
 // Decoding of one Hitachi 902 result message into its header fields and result items.
 // Pure: no database, no files; the same bytes always give the same answer.
-#include "UGlobal.h"
+#include "intake/UGlobal.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,10 @@
-#include "UDMPrebacivanjeUArhivu.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
-#include "UDatotekeBaze.h"
+#include "database/UDatotekeBaze.h"
 #include "YUDlg.h"
 
 #include <QDate>
@@ -68,34 +69,16 @@ bool izvrsi(QSqlDatabase db, const QString& sql, QString* greska, const QString&
     return izvrsi(q, greska, korak);
 }
 
-// A write transaction that is rolled back unless committed. IMMEDIATE takes the write
-// locks at once, so the rows read are the rows written, and no upgrade can deadlock.
-class Transakcija
+// The transfer's steps report a failed BEGIN or COMMIT as their reason.
+bool zapoceta(const Db::Transaction& t, QString* greska)
 {
-public:
-    explicit Transakcija(QSqlDatabase db) : db(db) {}
-    ~Transakcija()
-    {
-        if (otvorena)
-            Db::exec(db, QStringLiteral("ROLLBACK"));
-    }
-    bool pocni(QString* greska)
-    {
-        otvorena = izvrsi(db, QStringLiteral("BEGIN IMMEDIATE"), greska, QStringLiteral("begin"));
-        return otvorena;
-    }
-    bool potvrdi(QString* greska)
-    {
-        if (!izvrsi(db, QStringLiteral("COMMIT"), greska, QStringLiteral("commit")))
-            return false;
-        otvorena = false;
-        return true;
-    }
+    return t.active() || neuspeh(greska, QStringLiteral("begin: ") + t.error());
+}
 
-private:
-    QSqlDatabase db;
-    bool otvorena = false;
-};
+bool potvrdjena(Db::Transaction& t, QString* greska)
+{
+    return t.commit() || neuspeh(greska, QStringLiteral("commit: ") + t.error());
+}
 
 // Arhiva.mdb attached to the working connection as "arh" for the life of the object.
 class PrikacenaArhiva
@@ -113,6 +96,9 @@ public:
         // ATTACH would create a missing file as an empty database.
         if (!QFileInfo(putanja).isFile())
             return neuspeh(greska, QStringLiteral("%1 does not exist").arg(putanja));
+        // The archive's new tables and indexes reach a laboratory's existing file here.
+        if (const Schema::Result r = Schema::upgradeFile(putanja, Schema::File::Arhiva); !r)
+            return neuspeh(greska, r.error);
         {
             // An earlier failure may have left it attached.
             QSqlQuery spisak(db);
@@ -396,8 +382,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     g.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     g.datum = (danasZaTest ? danasZaTest() : QDate::currentDate()).toString(Qt::ISODate);
     {
-        Transakcija t(db);
-        if (!t.pocni(greska))
+        Db::Transaction t(db);
+        if (!zapoceta(t, greska))
             return Ishod::Greska;
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -416,7 +402,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
                                               "PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, PUA_CdiStavkeMax) "
                                               "VALUES (:id, :pac, :zrt, :srt)"),
                                g, greska, QStringLiteral("announce the transfer")) ||
-            !t.potvrdi(greska))
+            !potvrdjena(t, greska))
             return Ishod::Greska;
     }
     if (stani(Tacka::PosleNajave)) {
@@ -429,8 +415,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
         QString razlog;
         bool zaustavljen = false;
         const bool kopirano = [&] {
-            Transakcija t(db);
-            if (!t.pocni(&razlog))
+            Db::Transaction t(db);
+            if (!zapoceta(t, &razlog))
                 return false;
             QSqlQuery q(db);
             q.setForwardOnly(true);
@@ -463,7 +449,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
                                       QVariant(zaglavlja), QVariant(stavke)})
                 zapis.addBindValue(v);
             return izvrsi(zapis, &razlog, QStringLiteral("record the transfer in the archive")) &&
-                   t.potvrdi(&razlog);
+                   potvrdjena(t, &razlog);
         }();
         if (!kopirano) {
             if (zaustavljen) {
@@ -472,8 +458,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
             }
             QString ciscenje;
             const bool ocisceno = [&] {
-                Transakcija t(db);
-                return t.pocni(&ciscenje) && odbaciNajavu(db, g, &ciscenje) && t.potvrdi(&ciscenje);
+                Db::Transaction t(db);
+                return zapoceta(t, &ciscenje) && odbaciNajavu(db, g, &ciscenje) && potvrdjena(t, &ciscenje);
             }();
             neuspeh(greska,
                     ocisceno ? QStringLiteral("copy into the archive failed, nothing changed: %1").arg(razlog)
@@ -494,10 +480,10 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     {
         QString razlog;
         const bool obrisano = [&] {
-            Transakcija t(db);
-            return t.pocni(&razlog) &&
+            Db::Transaction t(db);
+            return zapoceta(t, &razlog) &&
                    obrisiDan(db, g, &razlog, [this] { return !stani(Tacka::PosleBrisanjaPacijenata); }) &&
-                   t.potvrdi(&razlog);
+                   potvrdjena(t, &razlog);
         }();
         if (!obrisano) {
             neuspeh(greska, QStringLiteral("the day is in the archive, but deleting it from %1 failed; it is "
@@ -529,16 +515,16 @@ bool TDMPrebacivanjeUArhivu::zavrsi(QString* greska)
         return neuspeh(greska, QStringLiteral("an interrupted transfer cannot be finished: ") + razlog);
     for (const Granice& g : spisak) {
         // The archive is locked for writing while the decision is taken and carried out.
-        Transakcija t(db);
+        Db::Transaction t(db);
         bool postoji = false;
         bool iste = false;
-        if (!t.pocni(greska) || !uArhivi(db, g, postoji, iste, greska))
+        if (!zapoceta(t, greska) || !uArhivi(db, g, postoji, iste, greska))
             return false;
         if (postoji && !iste)
             return neuspeh(greska, QStringLiteral("transfer %1 is recorded with other keys in the archive; "
                                                   "nothing deleted")
                                        .arg(g.id));
-        if (!(postoji ? obrisiDan(db, g, greska) : odbaciNajavu(db, g, greska)) || !t.potvrdi(greska))
+        if (!(postoji ? obrisiDan(db, g, greska) : odbaciNajavu(db, g, greska)) || !potvrdjena(t, greska))
             return false;
     }
     return true;

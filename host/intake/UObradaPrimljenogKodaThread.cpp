@@ -1,10 +1,10 @@
-#include "UObradaPrimljenogKodaThread.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
 
 #include "DbConnection.h"
 #include "ErrorLog.h"
-#include "UDekodiranje.h"
-#include "UGlobal.h"
-#include "USkladistenjeRezultata.h"
+#include "intake/UDekodiranje.h"
+#include "intake/UGlobal.h"
+#include "intake/USkladistenjeRezultata.h"
 #include "YUDlg.h"
 
 #include <QCoreApplication>

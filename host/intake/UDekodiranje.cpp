@@ -1,4 +1,4 @@
-#include "UDekodiranje.h"
+#include "intake/UDekodiranje.h"
 
 #include "Cp1250.h"
 #include "UObradaPrimljenogKoda.h"

@@ -7,9 +7,9 @@
 // object belongs to the thread that owns that connection. ObradiPoruku stores one message
 // with the intake watermark in one transaction: after a crash a message is either stored
 // and its Buffer.mdb row marked as taken, or neither.
-#include "UDekodiranje.h"
-#include "UGlobal.h"
-#include "UProveraPatVred.h"
+#include "intake/UDekodiranje.h"
+#include "intake/UGlobal.h"
+#include "evaluation/UProveraPatVred.h"
 
 #include <QDate>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "USkladistenjeRezultata.h"
+#include "intake/USkladistenjeRezultata.h"
 
 #include "DbConnection.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
-#include "UDatotekeBaze.h"
+#include "database/UDatotekeBaze.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "UPorukaPriZatvaranju.h"
+#include "archiving/UPorukaPriZatvaranju.h"
 
 #include "ui_UPorukaPriZatvaranju.h"
 
