@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QThread>
 
 #include <cstdio>
 
@@ -31,6 +32,14 @@ YUDlg::Handler handler;
 
 int answer(const YUDlg::Request& request)
 {
+    // A worker thread's question is asked on the UI thread, and the worker waits for the
+    // answer: windows exist on that thread only.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        int result = mrCancel;
+        QMetaObject::invokeMethod(app, [&] { result = answer(request); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
     YUDlg::Handler h;
     {
         QMutexLocker lock(&handlerMutex);
