@@ -845,33 +845,10 @@ void TfrmMain::btnStampanjeDropDownClick()
     PopupIspod(ui->btnStampanjeDropDown, ppmStampanje);
 }
 
-bool TfrmMain::PrikaziProzor(const QString& name, bool modal)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == this || w->objectName() != name)
-            continue;
-        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && modal)
-            dialog->exec();
-        else
-            w->show();
-        return true;
-    }
-    return false;
-}
-
-bool TfrmMain::ProzorPrikazan(const QString& name) const
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->objectName() == name && w->isVisible())
-            return true;
-    }
-    return false;
-}
-
 void TfrmMain::lstUnosPacijenataExecute()
 {
     try {
-        PrikaziProzor(QStringLiteral("frmUnosPodataka"), true);
+        emit PrikaziUnosPodataka();
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("Doslo je do greske u proc lstUnosPacijenataExecute(Sender: TObject);"));
         ErrorLog::write(QStringLiteral("Greska3.txt"), {QStringLiteral("lstUnosPacijenataExecute(Sender: TObject);")});
@@ -885,27 +862,27 @@ void TfrmMain::lstStampanjeExecute()
 
 void TfrmMain::lstTraziExecute()
 {
-    PrikaziProzor(QStringLiteral("frmPretraga"), true);
+    emit PrikaziPretragu();
 }
 
 void TfrmMain::lstPodesavanjaKomunikacijeExecute()
 {
-    PrikaziProzor(QStringLiteral("frmSifrarnikKanala"), true);
+    emit PrikaziSifrarnikKanala();
 }
 
 void TfrmMain::lstDodatneAnalExecute()
 {
-    PrikaziProzor(QStringLiteral("frmAnalize"), true);
+    emit PrikaziAnalize();
 }
 
 void TfrmMain::sadfg1Click()
 {
-    PrikaziProzor(QStringLiteral("frmPodesavanjaKomunikacije"), true);
+    emit PrikaziPodesavanjaKomunikacije();
 }
 
 void TfrmMain::dsfg1Click()
 {
-    PrikaziProzor(QStringLiteral("frmPodesavanjeStampe"), false);
+    emit PrikaziPodesavanjeStampe();
 }
 
 void TfrmMain::tampanjeprotokola1Click()
@@ -1012,14 +989,14 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             break;
         }
     }
-    const QString duplirani = QStringLiteral("frmDupliraniIdentNo");
-    canClose = done && !failed && !ProzorPrikazan(duplirani);
+    const auto duplikatiNaEkranu = [this] { return prozorDuplikata && prozorDuplikata->isVisible(); };
+    canClose = done && !failed && !duplikatiNaEkranu();
 
     if (odgovor == mrYes) {
         btnArhiviranjeClick();
     } else {
         DatotekeBaze::NapraviBekap();
-        canClose = !ProzorPrikazan(duplirani);
+        canClose = !duplikatiNaEkranu();
     }
 
     if (!canClose) {

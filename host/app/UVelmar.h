@@ -3,6 +3,7 @@
 // the focused row, the intake log, and the start-up, polling and shutdown of the intake.
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -95,6 +96,8 @@ public:
     QString TekstPrijema() const;
 
     TComPort1 ComPort1;
+    // The window that resolves held duplicates: while it is on screen the program stays open.
+    void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }
     // Program-wide objects of the intake owned by the window; null until FormShow.
     TObradaPrimljenogKodaThread* Worker() const { return worker.get(); }
     TPrijemIzBuffera* Prijem() const { return prijem.get(); }
@@ -143,6 +146,13 @@ signals:
     // The result print run and the run protocol (F3, "Štampanje protokola").
     void StampanjeRezultata();
     void StampanjeProtokola();
+    // The commands that open the other windows; main.cpp connects each to its window.
+    void PrikaziUnosPodataka();            // F2
+    void PrikaziPretragu();                // F4
+    void PrikaziSifrarnikKanala();         // "Podešavanje"
+    void PrikaziAnalize();                 // "Unos dodatnih analiza"
+    void PrikaziPodesavanjaKomunikacije(); // "Podešavanje serijskog porta"
+    void PrikaziPodesavanjeStampe();       // "Podešavanje štampe", modeless
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -170,10 +180,6 @@ private:
     void PritisniUGrupi(QToolButton* button);
     void VratiIzTraya();
     void PopupIspod(QToolButton* button, QMenu* menu);
-    // Shows a window of the program (found by its object name) modally or not; false when
-    // the program has no such window.
-    bool PrikaziProzor(const QString& name, bool modal);
-    bool ProzorPrikazan(const QString& name) const;
 
     std::unique_ptr<Ui::TfrmMain> ui;
     QTimer* Timer1 = nullptr;
@@ -190,6 +196,7 @@ private:
     std::unique_ptr<TObradaPrimljenogKodaThread> worker;
     std::unique_ptr<TPrijemIzBuffera> prijem;
 
+    QPointer<QWidget> prozorDuplikata;
     bool drugaInstanca = false;
     bool pokazan = false;
     bool rezultatiOtvoreni = false;
