@@ -75,7 +75,7 @@ public:
     // Buffer.mdb holds no row at all (a missing file is empty).
     bool Prazan();
 
-    // The polling accumulator. Part of the settings dialog clears its Received.
+    // The polling accumulator. The settings dialog clears its Received.
     TObradaPrimljenogKoda& IntakeAccumulator() { return *accumulator; }
 
     // Number of the last row taken, of the last row handed to the worker, and the

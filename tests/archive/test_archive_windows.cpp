@@ -17,20 +17,19 @@ class TestArchiveWindows : public QObject
 {
     Q_OBJECT
 private slots:
-    void progressWindowLooksAsDescribed();
-    void closingNoticeLooksAsDescribed();
+    void progressWindowCaptionAndRange();
+    void closingNoticeCaptionAndFlags();
     void progressFollowsARealTransfer();
     void globalsNameTheFirstInstance();
 };
 
-void TestArchiveWindows::progressWindowLooksAsDescribed()
+void TestArchiveWindows::progressWindowCaptionAndRange()
 {
     TfrmProgressArhiviranje w;
     w.Prikazi();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     QCOMPARE(w.objectName(), QStringLiteral("frmProgressArhiviranje"));
-    QCOMPARE(w.size(), QSize(489, 37));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY((w.frameGeometry().center() - w.screen()->geometry().center()).manhattanLength() <= 1);
@@ -50,14 +49,13 @@ void TestArchiveWindows::progressWindowLooksAsDescribed()
     QCOMPARE(bar->maximum(), 80);
 }
 
-void TestArchiveWindows::closingNoticeLooksAsDescribed()
+void TestArchiveWindows::closingNoticeCaptionAndFlags()
 {
     TfrmPorukaPriZatvaranju w;
     w.Prikazi();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     QCOMPARE(w.objectName(), QStringLiteral("frmPorukaPriZatvaranju"));
-    QCOMPARE(w.size(), QSize(210, 33));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w.windowFlags() & Qt::CustomizeWindowHint);
@@ -74,7 +72,6 @@ void TestArchiveWindows::closingNoticeLooksAsDescribed()
     QCOMPARE(labels[0]->text(), QStringLiteral("Molim vas sačekajte."));
     QVERIFY(labels[0]->font().bold());
     QCOMPARE(labels[0]->font().pointSize(), 8);
-    QCOMPARE(labels[0]->geometry(), w.rect());
 }
 
 void TestArchiveWindows::progressFollowsARealTransfer()

@@ -51,11 +51,10 @@ void TestFormWorker::failureEndsTheJobWithItsText()
 void TestFormWorker::questionIsAskedOnTheUiThread()
 {
     QThread* askedOn = nullptr;
-    YUDlg::Handler scripted = [&](const YUDlg::Request&) {
+    DialogHandler scripted([&](const YUDlg::Request&) {
         askedOn = QThread::currentThread();
         return int(mrYes);
-    };
-    YUDlg::setHandler(scripted);
+    });
     QObject window;
     std::optional<FormWorker::Outcome<int>> got;
     FormWorker::start<int>(&window, [] { return YUMessageDlg(QStringLiteral("Kanal postoji!"), mtConfirmation, mbYes | mbNo, 0); },
@@ -63,7 +62,6 @@ void TestFormWorker::questionIsAskedOnTheUiThread()
     QTRY_VERIFY(got.has_value());
     QCOMPARE(*got->value, int(mrYes));
     QCOMPARE(askedOn, QThread::currentThread());
-    YUDlg::setHandler({});
 }
 
 void TestFormWorker::jobUsesAConnectionOfItsOwn()

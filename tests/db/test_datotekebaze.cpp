@@ -633,14 +633,15 @@ void TestDatotekeBaze::appExceptionInsideItsOwnDialogOnlyAddsItsLine()
     TestFolder folder;
     workingDatabase(folder);
     QStringList shown;
-    YUDlg::setHandler([&](const YUDlg::Request& r) {
-        shown << r.text;
-        if (shown.size() == 1)
-            DatotekeBaze::AppException("unutra", "");
-        return int(mrOk);
-    });
-    DatotekeBaze::AppException("spolja", "");
-    YUDlg::setHandler({});
+    {
+        DialogHandler handler([&](const YUDlg::Request& r) {
+            shown << r.text;
+            if (shown.size() == 1)
+                DatotekeBaze::AppException("unutra", "");
+            return int(mrOk);
+        });
+        DatotekeBaze::AppException("spolja", "");
+    }
     QCOMPARE(shown.size(), 1);
     const QByteArray greska = readBytes(folder.file("Greska/Greska.txt"));
     QCOMPARE(greska.count("\r\n"), 2);

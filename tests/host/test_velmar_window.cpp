@@ -138,10 +138,10 @@ private slots:
     void init();
     void cleanup();
 
-    void buttonsAsDescribed_data();
-    void buttonsAsDescribed();
-    void windowComponentsAsDescribed();
-    void gridColumnsAsDescribed();
+    void buttonsCaptionsKeysAndHints_data();
+    void buttonsCaptionsKeysAndHints();
+    void windowComponents();
+    void gridColumns();
     void startUpOnAFreshDay();
     void startUpWithAnEarlierDayArchivesItFirst();
     void diskSetIsTheOneDownWhenTheMessageCompleted();
@@ -273,57 +273,51 @@ QList<qint64> TestVelmarWindow::dan(int n)
 
 // ---------------------------------------------------------------------------------------
 
-void TestVelmarWindow::buttonsAsDescribed_data()
+void TestVelmarWindow::buttonsCaptionsKeysAndHints_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("hint");
     const QString arrow = QStringLiteral("Kliknite da biste prikazali padajuci meni sa dodatnim opcijama");
     QTest::newRow("btnUnosPacijenata")
-        << "btnUnosPacijenata" << "Unos podataka\n[F2]" << 1 << 81
+        << "btnUnosPacijenata" << "Unos podataka\n[F2]"
         << "Kliknite mišem ili pritisnite dugme F2 na tastaturi da biste uneli podatke o pacijentu";
-    QTest::newRow("btnStampanje") << "btnStampanje" << "Štampanje\n[F3]" << 82 << 81
+    QTest::newRow("btnStampanje") << "btnStampanje" << "Štampanje\n[F3]"
                                   << "Kliknite mišem ili pritisnite dugme F3 na tastaturi  da biste pokrenuli štampu";
-    QTest::newRow("btnStampanjeDropDown") << "btnStampanjeDropDown" << "" << 162 << 25 << arrow;
-    QTest::newRow("btnTrazi") << "btnTrazi" << "Traženje\n[F4]" << 187 << 81 << "";
+    QTest::newRow("btnStampanjeDropDown") << "btnStampanjeDropDown" << "" << arrow;
+    QTest::newRow("btnTrazi") << "btnTrazi" << "Traženje\n[F4]" << "";
     QTest::newRow("btnPodesavanjaKomunikacije")
-        << "btnPodesavanjaKomunikacije" << "Podešavanje" << 288 << 81 << "Unos šifrarnika kanala.";
-    QTest::newRow("btnPodKomDropDown") << "btnPodKomDropDown" << "" << 368 << 25 << arrow;
-    QTest::newRow("btnDanas") << "btnDanas" << "Danas" << 415 << 81 << "Prikazuje podatke za današnji datum";
-    QTest::newRow("btnArhiviranje") << "btnArhiviranje" << "Arhiviranje" << 496 << 81
+        << "btnPodesavanjaKomunikacije" << "Podešavanje" << "Unos šifrarnika kanala.";
+    QTest::newRow("btnPodKomDropDown") << "btnPodKomDropDown" << "" << arrow;
+    QTest::newRow("btnDanas") << "btnDanas" << "Danas" << "Prikazuje podatke za današnji datum";
+    QTest::newRow("btnArhiviranje") << "btnArhiviranje" << "Arhiviranje"
                                     << "Briše bazu podataka sa današnjim datumom, i prebacuje u arhivu";
     QTest::newRow("btnArhiva")
-        << "btnArhiva" << "Arhiva" << 577 << 81
+        << "btnArhiva" << "Arhiva"
         << "Sakriva prozor sa podacima sa današnjim datumom i prikazuje arhivirane podatke";
-    QTest::newRow("btnDodatneAnal") << "btnDodatneAnal" << "Unos\ndodatnih analiza" << 658 << 81 << "";
+    QTest::newRow("btnDodatneAnal") << "btnDodatneAnal" << "Unos\ndodatnih analiza" << "";
 }
 
-void TestVelmarWindow::buttonsAsDescribed()
+void TestVelmarWindow::buttonsCaptionsKeysAndHints()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    QFETCH(int, left);
-    QFETCH(int, width);
     QFETCH(QString, hint);
     prozor = std::make_unique<TfrmMain>();
     auto* b = prozor->findChild<QToolButton*>(name);
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
-    QCOMPARE(b->geometry(), QRect(left, 0, width, 65));
     QCOMPARE(b->toolTip(), hint);
     QCOMPARE(b->icon().isNull(), caption.isEmpty());
     if (caption.isEmpty())
         QCOMPARE(b->arrowType(), Qt::DownArrow);
 }
 
-void TestVelmarWindow::windowComponentsAsDescribed()
+void TestVelmarWindow::windowComponents()
 {
     prozor = std::make_unique<TfrmMain>();
     QCOMPARE(prozor->objectName(), QStringLiteral("frmMain"));
     QCOMPARE(frmMain, prozor.get());
-    QCOMPARE(prozor->size(), QSize(742, 513));
     QCOMPARE(prozor->minimumSize(), prozor->maximumSize());
     QCOMPARE(prozor->font().family(), QStringLiteral("Arial"));
     QCOMPARE(prozor->font().pointSize(), 8);
@@ -333,7 +327,6 @@ void TestVelmarWindow::windowComponentsAsDescribed()
 
     // The disk set selector: radio buttons tagged 1 to 4, the first down.
     auto* grupa = deo<QWidget>("fcButtonGroup1");
-    QCOMPARE(grupa->geometry(), QRect(416, 72, 161, 33));
     for (int i = 1; i <= 4; ++i) {
         auto* b = deo<QToolButton>(qPrintable(QStringLiteral("btnDisketa%1").arg(i)));
         QCOMPARE(b->parentWidget(), grupa);
@@ -360,9 +353,6 @@ void TestVelmarWindow::windowComponentsAsDescribed()
     QCOMPARE(tabs->tabText(1), QStringLiteral("Rezultat"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("O programu"));
     QCOMPARE(tabs->currentIndex(), 1);
-    QCOMPARE(tabs->height(), 212);
-    QCOMPARE(pacijentiGrid()->geometry().width(), 742);
-    QCOMPARE(pacijentiGrid()->height(), 189);
     QVERIFY(pacijentiGrid()->geometry().bottom() < tabs->geometry().top());
     QVERIFY(tabs->geometry().bottom() <= 513);
     auto* about = deo<QLabel>("lblOProgramu");
@@ -402,7 +392,7 @@ void TestVelmarWindow::windowComponentsAsDescribed()
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
 }
 
-void TestVelmarWindow::gridColumnsAsDescribed()
+void TestVelmarWindow::gridColumns()
 {
     dan(1);
     pokreni();

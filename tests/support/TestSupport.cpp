@@ -33,6 +33,25 @@ void TestFolder::createDatabase(const QString& name, int schemaFile) const
         qFatal("cannot create %s: %s", qPrintable(name), qPrintable(r.error));
 }
 
+namespace {
+// Outside a ScriptedDialogs a dialog is something the test did not expect: it fails the test
+// loudly instead of being answered and logged.
+void unscriptedDialog(const YUDlg::Request& r)
+{
+    QTest::qFail(qPrintable(QStringLiteral("a dialog the test did not script: ") + r.text), __FILE__, __LINE__);
+}
+
+void failOnUnscriptedDialogs()
+{
+    YUDlg::setHandler([](const YUDlg::Request& r) {
+        unscriptedDialog(r);
+        const int cancel = YUDlg::cancelButton(r.buttons);
+        return r.type == YUDlg::Request::Plain ? int(mrOk) : cancel < 0 ? int(mrCancel) : YUDlg::buttonResult(cancel);
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(failOnUnscriptedDialogs)
+} // namespace
+
 ScriptedDialogs::ScriptedDialogs()
 {
     YUDlg::setHandler([this](const YUDlg::Request& r) {
@@ -48,7 +67,17 @@ ScriptedDialogs::ScriptedDialogs()
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    YUDlg::setHandler({});
+    failOnUnscriptedDialogs();
+}
+
+DialogHandler::DialogHandler(YUDlg::Handler handler)
+{
+    YUDlg::setHandler(std::move(handler));
+}
+
+DialogHandler::~DialogHandler()
+{
+    failOnUnscriptedDialogs();
 }
 
 QStringList ScriptedDialogs::texts() const

@@ -39,6 +39,15 @@ private:
     QList<int> answers;
 };
 
+// Answers every dialog with `handler` for the life of the object (a test that needs to see
+// where or when a dialog is asked); afterwards an unscripted dialog fails the test again.
+class DialogHandler
+{
+public:
+    explicit DialogHandler(YUDlg::Handler handler);
+    ~DialogHandler();
+};
+
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
 QString fixturesDir();
