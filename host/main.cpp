@@ -1,5 +1,9 @@
 // Velmar: the laboratory's program.
 #include "UArhiviranjeProgress.h"
+#include "ULogin.h"
+#include "UPodesavanjeStampe.h"
+#include "UPregledStampe.h"
+#include "UStampanje.h"
 #include "UDatotekeBaze.h"
 #include "UPorukaPriZatvaranju.h"
 #include "UVelmar.h"
@@ -100,6 +104,13 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TfrmPodesavanjeStampe podesavanjeStampe;
+    TfrmPregledStampe pregledStampe;
+    TfrmLogin login;
+    TStampanje stampanje(&glavni, &pregledStampe);
+    podesavanjeStampe.Stampanje = &stampanje;
+    QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
+    QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();

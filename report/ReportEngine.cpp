@@ -422,6 +422,17 @@ private:
         return result;
     }
 
+    bool shown(const Object& o) const
+    {
+        if (o.showWhen.isEmpty())
+            return true;
+        QVariant v;
+        if (!field(o.showWhen, &v) || v.isNull())
+            return false;
+        const QString text = v.toString().trimmed();
+        return !text.isEmpty() && text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    }
+
     void put(const Band& b)
     {
         if (!b.visible)
@@ -431,7 +442,7 @@ private:
         PreparedPage& page = out.pages.last();
         const QPointF origin(t.margins.left(), y);
         for (const Object& o : b.objects) {
-            if (!o.visible)
+            if (!o.visible || !shown(o))
                 continue;
             PreparedItem item;
             item.kind = o.kind;

@@ -218,6 +218,7 @@ private:
             o.fontFamily = text("font");
         o.format = text("format");
         o.boldWhen = text("boldWhen");
+        o.showWhen = text("showWhen");
         Qt::Alignment h1 = Qt::AlignLeft, v1 = Qt::AlignVCenter;
         const QString align = text("align"), valign = text("valign");
         if (align == QLatin1String("center"))
@@ -439,6 +440,8 @@ QByteArray toXml(const Template& t)
                 if (!o.boldWhen.isEmpty())
                     w.writeAttribute(QStringLiteral("boldWhen"), o.boldWhen);
             }
+            if (!o.showWhen.isEmpty())
+                w.writeAttribute(QStringLiteral("showWhen"), o.showWhen);
             if (o.color != QColor(Qt::black))
                 w.writeAttribute(QStringLiteral("color"), o.color.name());
             if (o.fill.isValid())

@@ -29,6 +29,7 @@ struct Object {
     bool visible = true;
     QString format;   // display format of numbers (",0.00;-,0.00") or "date"
     QString boldWhen; // a field: while it is not empty the text is bold
+    QString showWhen; // a field: the object prints only while it is set (not empty, 0 or false)
     QColor color = Qt::black;
     QColor fill;      // invalid: no fill
     double lineWidth = 1;
