@@ -326,11 +326,11 @@ private:
                     return fail(why);
                 if (d->rowCount() == 0)
                     continue;
-                currentDetail = &g.details[i];
                 for (const Band* b : g.details[i].headers) {
                     ensure(height(*b) + height(*g.details[i].data));
                     put(*b);
                 }
+                currentDetail = &g.details[i]; // from here on its headings open every new page
                 active = {master, d};
                 for (d->first(); !d->eof(); d->next()) {
                     if (out.pages.size() > kMaxPages)
@@ -409,7 +409,9 @@ private:
             QVariant v;
             bool found = false;
             const QString special = lookup(name, &found);
-            if (found)
+            if (data.variables.contains(name))
+                result += data.variables.value(name); // also stands in for DATE and TIME
+            else if (found)
                 result += special;
             else if (field(name, &v))
                 result += displayValue(v, format);

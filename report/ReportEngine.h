@@ -39,7 +39,8 @@ struct PreparedReport {
 };
 
 // Data sources by the dataset names the bands use (compared without regard to case), and
-// values for [name] placeholders that are no field (a laboratory's name, ...).
+// values for [name] placeholders that are no field (a laboratory's name, ...); a variable
+// named DATE or TIME replaces the current date or time.
 struct Data {
     QHash<QString, DataSource*> sources;
     QHash<QString, QString> variables;
