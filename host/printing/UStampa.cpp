@@ -86,7 +86,8 @@ Priprema greska(const QString& text)
     return p;
 }
 
-Priprema pripremiIzDatoteke(const QString& path, const QList<std::pair<QString, const char*>>& skupovi)
+Priprema pripremiIzDatoteke(const QString& path, const QList<std::pair<QString, const char*>>& skupovi,
+                            const Promenljive& promenljive)
 {
     Report::Template t;
     QString e;
@@ -94,6 +95,7 @@ Priprema pripremiIzDatoteke(const QString& path, const QList<std::pair<QString, 
         return greska(e);
     std::vector<std::unique_ptr<Report::SqlDataSource>> izvori;
     Report::Data data;
+    data.variables = promenljive;
     for (const auto& [ime, sql] : skupovi) {
         izvori.push_back(izvor(sql));
         data.add(ime, izvori.back().get());
@@ -201,7 +203,7 @@ bool DodajMail(Report::Template& t)
     return true;
 }
 
-Priprema PripremiRezultate(Report::Template t, bool sve)
+Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& promenljive)
 {
     if (!DodajMail(t))
         return greska(QStringLiteral("Šablon izveštaja nema objekat Memo19."));
@@ -210,12 +212,13 @@ Priprema PripremiRezultate(Report::Template t, bool sve)
     pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
     auto stavke = izvor(kZaStampu);
     Report::Data data;
+    data.variables = promenljive;
     data.add(QStringLiteral("frDBDataSet1"), pacijenti.get());
     data.add(QStringLiteral("frDBDataSet2"), stavke.get());
     return pripremi(t, data);
 }
 
-Priprema PripremiRezultate(const QString& sablon, bool sve)
+Priprema PripremiRezultate(const QString& sablon, bool sve, const Promenljive& promenljive)
 {
     Report::Template t;
     QString e;
@@ -223,21 +226,23 @@ Priprema PripremiRezultate(const QString& sablon, bool sve)
         return greska(e);
     if (!t.findObject(QStringLiteral("Memo19")))
         return greska(QStringLiteral("Šablon izveštaja %1 nema objekat Memo19.").arg(QDir::toNativeSeparators(sablon)));
-    return PripremiRezultate(t, sve);
+    return PripremiRezultate(t, sve, promenljive);
 }
 
-Priprema PripremiProtokol(const QString& folder)
+Priprema PripremiProtokol(const QString& folder, const Promenljive& promenljive)
 {
     return pripremiIzDatoteke(QDir(folder).filePath(QStringLiteral("Protokol.frf")),
                               {{QStringLiteral("frDBZagProtokol"), kZagProtokol},
-                               {QStringLiteral("frDBStavProtokol"), kStavProtokol}});
+                               {QStringLiteral("frDBStavProtokol"), kStavProtokol}},
+                              promenljive);
 }
 
-Priprema PripremiSifrarnik(const QString& folder)
+Priprema PripremiSifrarnik(const QString& folder, const Promenljive& promenljive)
 {
     return pripremiIzDatoteke(QDir(folder).filePath(QStringLiteral("SifrarnikKanala.frf")),
                               {{QStringLiteral("frDBSfk"), kSifrarnik},
-                               {QStringLiteral("frMaxMinVrednosti"), kMaxMinZaStampu}});
+                               {QStringLiteral("frMaxMinVrednosti"), kMaxMinZaStampu}},
+                              promenljive);
 }
 
 std::optional<PodesavanjaSablona> ProcitajSablon(const Report::Template& t)

@@ -6,6 +6,7 @@
 #include "ReportEngine.h"
 #include "ReportTemplate.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -51,11 +52,13 @@ struct Priprema {
 // The result report over the patients to print (all patients when `sve`, else the
 // marked ones) in the working database of the current folder, with template `sablon`.
 // The template must hold Memo19: the print run places the "Mail" object by it.
-Priprema PripremiRezultate(const QString& sablon, bool sve);
-// The same over a template already loaded (the preview of the settings window).
-Priprema PripremiRezultate(Report::Template sablon, bool sve);
-Priprema PripremiProtokol(const QString& folder);
-Priprema PripremiSifrarnik(const QString& folder);
+// `promenljive` fill [name] placeholders that are no field (DATE and TIME included).
+using Promenljive = QHash<QString, QString>;
+Priprema PripremiRezultate(const QString& sablon, bool sve, const Promenljive& promenljive = {});
+// The same over a template already loaded.
+Priprema PripremiRezultate(Report::Template sablon, bool sve, const Promenljive& promenljive = {});
+Priprema PripremiProtokol(const QString& folder, const Promenljive& promenljive = {});
+Priprema PripremiSifrarnik(const QString& folder, const Promenljive& promenljive = {});
 // Adds the empty text object "Mail" next to Memo19; false when there is no Memo19.
 bool DodajMail(Report::Template& t);
 
