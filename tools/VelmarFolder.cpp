@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "PristupniKod.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -10,6 +11,13 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+// The templates are compiled into this static library; this keeps the linker from
+// dropping them.
+static void initTemplates()
+{
+    Q_INIT_RESOURCE(templates);
+}
 
 namespace {
 void createDatabase(const QDir& dir, const QString& name, Schema::File schema, VelmarFolder::Result& r)
@@ -76,6 +84,67 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
                    Schema::File::Buffer, r);
     createDatabase(dir, Schema::fileName(Schema::File::Zirevor902), Schema::File::Zirevor902, r);
     createDatabase(dir, Schema::fileName(Schema::File::Arhiva), Schema::File::Arhiva, r);
+    // A laboratory's own templates (its name, logo, signatures) are never replaced.
+    initTemplates();
+    for (const QString& name : templates()) {
+        const QString to = dir.filePath(name);
+        if (QFileInfo::exists(to)) {
+            r.lines << QStringLiteral("kept %1 (it exists)").arg(to);
+        } else if (QFile::copy(QStringLiteral(":/templates/") + name, to)) {
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
+            r.lines << QStringLiteral("created %1").arg(to);
+        } else {
+            r.ok = false;
+            r.lines << QStringLiteral("cannot create %1").arg(to);
+        }
+    }
+    const QString code = PristupniKod::Datoteka(folder);
+    if (QFileInfo::exists(code)) {
+        r.lines << QStringLiteral("kept %1 (it exists)").arg(code);
+    } else {
+        QString error;
+        if (PristupniKod::Snimi(folder, initialAccessCode(), &error)) {
+            r.lines << QStringLiteral("created %1").arg(code);
+        } else {
+            r.ok = false;
+            r.lines << error;
+        }
+    }
+    return r;
+}
+
+QStringList VelmarFolder::templates()
+{
+    return {QStringLiteral("StampanjeRezultata.frf"), QStringLiteral("StampanjeRezultata1.frf"),
+            QStringLiteral("Protokol.frf"), QStringLiteral("SifrarnikKanala.frf"), QStringLiteral("frArhiva.frf")};
+}
+
+QString VelmarFolder::initialAccessCode()
+{
+    return QStringLiteral("#qaxvr427");
+}
+
+VelmarFolder::Result VelmarFolder::setAccessCode(const QString& folder, const QString& code)
+{
+    Result r;
+    if (!QFileInfo(folder).isDir()) {
+        r.ok = false;
+        r.lines << QStringLiteral("%1 is not a folder").arg(folder);
+        return r;
+    }
+    if (code.isEmpty()) {
+        r.ok = false;
+        r.lines << QStringLiteral("an empty access code is not accepted");
+        return r;
+    }
+    QString error;
+    if (!PristupniKod::Snimi(folder, code, &error)) {
+        r.ok = false;
+        r.lines << error;
+        return r;
+    }
+    r.lines << QStringLiteral("changed the access code in %1").arg(PristupniKod::Datoteka(folder));
     return r;
 }
 

@@ -14,10 +14,18 @@ struct Result {
     QStringList lines; // what was done, one line per step, for the user
 };
 
+// The report templates a fresh program folder gets.
+QStringList templates();
+// The access code written into a fresh program folder (only its hash is stored).
+QString initialAccessCode();
+
 // Creates `folder`, copies the programs found in `programsFolder` into it (replacing older
-// copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb and Arhiva.mdb where
-// they do not exist yet.
+// copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb, Arhiva.mdb, the
+// report templates and the access code file where they do not exist yet.
 Result layOut(const QString& folder, const QString& programsFolder);
+
+// Replaces the access code of the report designer in `folder` by `code` (not empty).
+Result setAccessCode(const QString& folder, const QString& code);
 
 // Replaces the alarm codes in `folder`/Zirevor902.mdb by those of `csvFile`: code page
 // 1250, one alarm a line as code;name;priority (priority may be left out), empty lines

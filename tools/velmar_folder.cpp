@@ -10,11 +10,26 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     QTextStream out(stdout);
     const bool alarms = args.size() == 4 && args[1] == QLatin1String("--alarms");
+    const bool accessCode = args.size() == 3 && args[1] == QLatin1String("--access-code");
+    if (accessCode) {
+        // Read from the standard input, never from the command line (where the shell's
+        // history and the process list would keep it).
+        QTextStream err(stderr);
+        QTextStream in(stdin);
+        err << "New access code for the report designer: " << Qt::flush;
+        const QString code = in.readLine();
+        const VelmarFolder::Result r = VelmarFolder::setAccessCode(args[2], code);
+        for (const QString& line : r.lines)
+            out << line << '\n';
+        return r.ok ? 0 : 1;
+    }
     if (!alarms && (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))) {
         QTextStream(stderr) << "usage: velmar-folder DIR\n"
                                "       velmar-folder --alarms FILE DIR\n"
+                               "       velmar-folder --access-code DIR   (reads the new code from standard input)\n"
                                "Creates DIR with the programs found next to this tool and fresh "
-                               "database files; existing database files are kept.\n"
+                               "database files, report templates and the access code of the report "
+                               "designer; existing files are kept.\n"
                                "--alarms replaces the alarm codes of DIR/Zirevor902.mdb by those of FILE "
                                "(e.g. Alarmi.csv): code page 1250, one alarm a line as "
                                "code;name;priority, for example\n"

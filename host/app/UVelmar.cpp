@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -611,11 +612,18 @@ void TfrmMain::ObeleziIzabraneZaStampu()
     const int c = kolona(pacijenti, kKljucZaglavlja);
     for (const QModelIndex& i : grid->selectionModel()->selectedRows(c))
         zaglavlja << i.data();
+    // A patient selected through several of his headers is marked once, not toggled back.
+    QSet<qlonglong> oznaceni;
     for (const QVariant& z : zaglavlja) {
         const int red = RedZaglavlja(z);
         if (red < 0)
             continue;
         PostaviTekuciRed(red);
+        const QVariant pacijent = PoljePacijenta("PAC_CdiPacijenti");
+        if (!pacijent.isNull() && oznaceni.contains(pacijent.toLongLong()))
+            continue;
+        if (!pacijent.isNull())
+            oznaceni.insert(pacijent.toLongLong());
         PromeniOznakuZaStampu();
     }
     QItemSelection izbor;

@@ -85,6 +85,8 @@ public:
     void PromeniOznakuZaStampu();
     void ObeleziIzabraneZaStampu();
     void OdstiklirajSveZaStampu();
+    // Re-reads the patients list and returns to the header that was current.
+    bool OsveziListu();
     void OtvoriBazu();
     void DrainBuffer(bool& done);
     bool StartReceiver();
@@ -169,8 +171,6 @@ private:
     bool OtvoriPrikaz();
     bool OtvoriRezultate();
     void ZatvoriRezultate();
-    // Re-reads the patients list and returns to the header that was current.
-    bool OsveziListu();
     void PodesiKolonePacijenata();
     void PodesiKoloneRezultata();
     QVariant PoljePacijenta(const char* field) const;

@@ -1,8 +1,12 @@
 // Velmar: the laboratory's program.
-#include "archiving/UArhiviranjeProgress.h"
-#include "database/UDatotekeBaze.h"
-#include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+#include "database/UDatotekeBaze.h"
+#include "printing/ULogin.h"
+#include "printing/UPodesavanjeStampe.h"
+#include "printing/UPregledStampe.h"
+#include "printing/UStampanje.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,6 +104,13 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TfrmPodesavanjeStampe podesavanjeStampe;
+    TfrmPregledStampe pregledStampe;
+    TfrmLogin login;
+    TStampanje stampanje(&glavni, &pregledStampe);
+    podesavanjeStampe.Stampanje = &stampanje;
+    QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
+    QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();

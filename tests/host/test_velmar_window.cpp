@@ -784,14 +784,14 @@ void TestVelmarWindow::patientPrintMarks()
     // The selection stays for the print run.
     QCOMPARE(izbor->selectedRows().size(), 2);
 
-    // ID1 selected through both of its rows toggles twice: unchanged.
+    // ID1 selected through both of its rows is marked once, not toggled back.
     izaberi({0, 2});
     prozor->ObeleziIzabraneZaStampu();
-    QCOMPARE(stampaj("ID1"), 0);
+    QCOMPARE(stampaj("ID1"), 1);
 
     izaberi({0, 1});
     prozor->ObeleziIzabraneZaStampu();
-    QCOMPARE(stampaj("ID1"), 1);
+    QCOMPARE(stampaj("ID1"), 0);
     QCOMPARE(stampaj("ID2"), 0);
 
     prozor->OdstiklirajSveZaStampu();

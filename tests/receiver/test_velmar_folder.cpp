@@ -2,6 +2,7 @@
 // existing database file is never replaced.
 #include "Schema.h"
 #include "TestSupport.h"
+#include "PristupniKod.h"
 #include "VelmarFolder.h"
 
 #include <QDir>
@@ -70,7 +71,64 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/Zelvan")), QByteArray("new"));
         QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
-        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 4);
+        // Four databases, five report templates and the access code.
+        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 10);
+    }
+
+    void templatesAndAccessCode()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing"))).ok);
+        for (const QString& name : VelmarFolder::templates())
+            QVERIFY2(readFile(target + '/' + name).startsWith("<?xml"), qPrintable(name));
+        // The code of a fresh folder opens the designer; only its hash is in the file.
+        QVERIFY(PristupniKod::Proveri(target, VelmarFolder::initialAccessCode()));
+        QVERIFY(!readFile(PristupniKod::Datoteka(target)).contains(VelmarFolder::initialAccessCode().toUtf8()));
+        QVERIFY(!PristupniKod::Proveri(target, VelmarFolder::initialAccessCode().toUpper()));
+
+        // A laboratory's own template and code survive a second lay-out.
+        writeFile(target + QStringLiteral("/StampanjeRezultata.frf"), "own layout");
+        const VelmarFolder::Result code = VelmarFolder::setAccessCode(target, QStringLiteral("Šifra-2026"));
+        QVERIFY2(code.ok, qPrintable(code.lines.join('\n')));
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing"))).ok);
+        QCOMPARE(readFile(target + QStringLiteral("/StampanjeRezultata.frf")), QByteArray("own layout"));
+        QVERIFY(PristupniKod::Proveri(target, QStringLiteral("Šifra-2026")));
+        QVERIFY(!PristupniKod::Proveri(target, VelmarFolder::initialAccessCode()));
+
+        // An empty code, or a folder that is not there, changes nothing.
+        QVERIFY(!VelmarFolder::setAccessCode(target, QString()).ok);
+        QVERIFY(!VelmarFolder::setAccessCode(folder.file(QStringLiteral("nema")), QStringLiteral("x")).ok);
+        QVERIFY(PristupniKod::Proveri(target, QStringLiteral("Šifra-2026")));
+    }
+
+    void accessCodeRecords_data()
+    {
+        QTest::addColumn<QByteArray>("zapis");
+        const QByteArray dobar = PristupniKod::Zapis(QStringLiteral("abc"), 1000);
+        QTest::newRow("good") << dobar;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("other scheme") << QByteArray(dobar).replace("pbkdf2-sha256", "md5");
+        QTest::newRow("no rounds") << QByteArray(dobar).replace("$1000$", "$0$");
+        QTest::newRow("absurd rounds") << QByteArray(dobar).replace("$1000$", "$999999999$");
+        QTest::newRow("short hash") << dobar.left(dobar.size() - 8);
+        QTest::newRow("bad base64") << QByteArray(dobar).replace('$', "$*");
+    }
+
+    void accessCodeRecords()
+    {
+        QFETCH(QByteArray, zapis);
+        const bool good = QTest::currentDataTag() == QByteArray("good");
+        QCOMPARE(PristupniKod::ProveriZapis(zapis, QStringLiteral("abc")), good);
+        QVERIFY(!PristupniKod::ProveriZapis(zapis, QStringLiteral("abd")));
+    }
+
+    void pbkdf2KnownAnswer()
+    {
+        // RFC 7914, section 11: PBKDF2-HMAC-SHA256, P="passwd", S="salt", c=1, dkLen=64.
+        QCOMPARE(PristupniKod::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                            "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
     }
 };
 

@@ -1,0 +1,318 @@
+#include "printing/UStampa.h"
+
+#include "ProgramFolder.h"
+#include "database/UDataModule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace Stampa {
+namespace {
+const char* const kPacijentiZaStampu =
+    "SELECT PAC_CdiPacijenti, PAC_CosIdentNo,"
+    " CASE WHEN PAC_DssPrezime IS NULL OR PAC_DssIme IS NULL THEN NULL"
+    " ELSE PAC_DssPrezime || ' ' || PAC_DssIme END AS \"Ime i prezime\","
+    " PAC_DssPol, PAC_DssOdelenje, PAC_VldDatumRodjenja, PAC_DssKomentar, PAC_VldDatum,"
+    " PAC_OplStampaj, PAC_StampajDatRodj"
+    " FROM tblPacijenti"
+    " WHERE PAC_OplStampaj = :PAC_OplStampaj OR PAC_OplStampaj = :Dodatak"
+    " ORDER BY PAC_CdiPacijenti";
+
+// A patient without date of birth still gets his items (matched by number alone).
+const char* const kZaStampu =
+    "SELECT q.SFK_CdiSifrarnikKanala, q.SRT_CosPatVred, q.SRT_CosKanal, q.SRT_OpiDisketa,"
+    " q.ZRT_CosIdentNo, q.SFK_CosSkracenica, q.SFK_DssNaziv, q.SRT_CosRezultat, q.SRT_DssPrioritet,"
+    " a.ARI_DssIme, q.Zene, q.Muskarci, q.SFK_NuiRedosledStampe, q.Jedinice"
+    " FROM qryZaStampu q LEFT JOIN tblAlarmi a ON q.SRT_CosAlarm = a.ARI_CdsAlarm"
+    " WHERE q.ZRT_CosIdentNo = :PAC_CosIdentNo"
+    " AND ifnull(q.PAC_VldDatumRodjenja, '') = ifnull(:PAC_VldDatumRodjenja, '')"
+    " ORDER BY q.SFK_NuiRedosledStampe, q.SRT_CdiStavkeRezulataTestova";
+
+const char* const kZagProtokol =
+    "SELECT h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_CosIdentNo, h.ZRT_CosPositionNo, h.ZRT_CosSampleNo,"
+    " ifnull(p.PAC_DssIme, '') || ' ' || ifnull(p.PAC_DssPrezime, '') AS Ime"
+    " FROM tblZaglavljeRezultataTestova h"
+    " INNER JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
+    " ORDER BY h.ZRT_CdiZaglavljeRezultataTestova";
+
+const char* const kStavProtokol =
+    "SELECT s.SFK_CosSkracenica, i.SRT_CosRezultat, i.SRT_CdiZaglavljeRezultataTestova"
+    " FROM tblSifrarnikKanala s"
+    " INNER JOIN tblStavkeRezultataTestova i ON s.SFK_CosKanal = i.SRT_CosKanal"
+    " WHERE i.SRT_CdiZaglavljeRezultataTestova = :ZRT_CdiZaglavljeRezultataTestova"
+    " AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"
+    " ORDER BY i.SRT_CdiStavkeRezulataTestova";
+
+const char* const kSifrarnik =
+    "SELECT * FROM tblSifrarnikKanala ORDER BY SFK_OpiDisketa, SFK_NuiRedosledStampe, SFK_CdiSifrarnikKanala";
+
+const char* const kMaxMinZaStampu =
+    "SELECT m.MAX_CdiMaxMin, m.MAX_CdiSifrarnikKanala, m.MAX_NusStarostOd, m.MAX_VldVremeStarostOd,"
+    " m.MAX_NusStarostDo, m.MAX_VldVremeStarostDo, m.MAX_NusZeneOd, m.MAX_NusZeneDo,"
+    " m.MAX_NusMuskarciOd, m.MAX_NusMuskarciDo, s.SFK_CosJedinice"
+    " FROM tblSifrarnikKanala s"
+    " INNER JOIN tblMaxMinVrednosti m ON s.SFK_CdiSifrarnikKanala = m.MAX_CdiSifrarnikKanala"
+    " WHERE m.MAX_CdiSifrarnikKanala = :SFK_CdiSifrarnikKanala"
+    " ORDER BY m.MAX_CdiMaxMin";
+
+QString& putanjaSablona()
+{
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<Report::SqlDataSource> izvor(const char* sql)
+{
+    return std::make_unique<Report::SqlDataSource>([] { return DataModule1->ADOConnection1(); },
+                                                   QString::fromLatin1(sql));
+}
+
+Priprema pripremi(const Report::Template& t, const Report::Data& data)
+{
+    Priprema p;
+    p.ok = Report::prepare(t, data, p.izvestaj, &p.greska);
+    p.prazno = p.ok && p.izvestaj.pages.isEmpty();
+    return p;
+}
+
+Priprema greska(const QString& text)
+{
+    Priprema p;
+    p.greska = text;
+    return p;
+}
+
+Priprema pripremiIzDatoteke(const QString& path, const QList<std::pair<QString, const char*>>& skupovi,
+                            const Promenljive& promenljive)
+{
+    Report::Template t;
+    QString e;
+    if (!Report::load(path, t, &e))
+        return greska(e);
+    std::vector<std::unique_ptr<Report::SqlDataSource>> izvori;
+    Report::Data data;
+    data.variables = promenljive;
+    for (const auto& [ime, sql] : skupovi) {
+        izvori.push_back(izvor(sql));
+        data.add(ime, izvori.back().get());
+    }
+    return pripremi(t, data);
+}
+} // namespace
+
+std::optional<bool> ProcitajLogicku(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d != 0;
+}
+
+QString PodesavanjeStampe::Datoteka(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("PodesavanjeStampe.txt"));
+}
+
+std::optional<PodesavanjeStampe> PodesavanjeStampe::Procitaj(const QString& folder, QString* greska, bool* postoji)
+{
+    const QString path = Datoteka(folder);
+    if (postoji)
+        *postoji = QFileInfo::exists(path);
+    if (!QFileInfo::exists(path))
+        return PodesavanjeStampe();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (greska)
+            *greska = QStringLiteral("%1 ne može da se pročita: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return std::nullopt;
+    }
+    const QStringList lines = QString::fromLatin1(f.read(4096)).split(QLatin1Char('\n'));
+    bool* polja[] = {nullptr, nullptr, nullptr, nullptr};
+    PodesavanjeStampe p;
+    polja[0] = &p.JedanList;
+    polja[1] = &p.Footer;
+    polja[2] = &p.Sve;
+    polja[3] = &p.GranicneVrednosti;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<bool> v = ProcitajLogicku(lines.value(i));
+        if (!v) {
+            if (greska)
+                *greska = QStringLiteral("%1: red %2 nije ni \"-1\" ni \"0\".").arg(QDir::toNativeSeparators(path)).arg(i + 1);
+            return std::nullopt;
+        }
+        *polja[i] = *v;
+    }
+    return p;
+}
+
+bool PodesavanjeStampe::Snimi(const QString& folder, QString* greska) const
+{
+    QSaveFile f(Datoteka(folder));
+    QByteArray text;
+    for (bool b : {JedanList, Footer, Sve, GranicneVrednosti})
+        text += b ? "-1\r\n" : "0\r\n";
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
+        if (greska)
+            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString SablonRezultata(const QString& folder, bool jedanList)
+{
+    return QDir(folder).filePath(jedanList ? QStringLiteral("StampanjeRezultata1.frf")
+                                           : QStringLiteral("StampanjeRezultata.frf"));
+}
+
+QString PutanjaSablona()
+{
+    if (putanjaSablona().isEmpty())
+        return SablonRezultata(ProgramFolder::path(), false);
+    return putanjaSablona();
+}
+
+void PostaviPutanjuSablona(const QString& path)
+{
+    putanjaSablona() = path;
+}
+
+bool DodajMail(Report::Template& t)
+{
+    const Report::Object* memo19 = t.findObject(QStringLiteral("Memo19"));
+    Report::Band* band = t.bandOf(QStringLiteral("Memo19"));
+    if (!memo19 || !band)
+        return false;
+    Report::Object mail;
+    mail.name = QStringLiteral("Mail");
+    mail.fontFamily = QStringLiteral("Arial");
+    mail.fontSize = 7;
+    mail.rect = QRectF(96, memo19->rect.top() - 2, 200, 12);
+    mail.text = QString();
+    band->objects << mail;
+    return true;
+}
+
+Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& promenljive)
+{
+    if (!DodajMail(t))
+        return greska(QStringLiteral("Šablon izveštaja nema objekat Memo19."));
+    auto pacijenti = izvor(kPacijentiZaStampu);
+    pacijenti->setValue(QStringLiteral("PAC_OplStampaj"), 1);
+    pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
+    auto stavke = izvor(kZaStampu);
+    Report::Data data;
+    data.variables = promenljive;
+    data.add(QStringLiteral("frDBDataSet1"), pacijenti.get());
+    data.add(QStringLiteral("frDBDataSet2"), stavke.get());
+    return pripremi(t, data);
+}
+
+Priprema PripremiRezultate(const QString& sablon, bool sve, const Promenljive& promenljive)
+{
+    Report::Template t;
+    QString e;
+    if (!Report::load(sablon, t, &e))
+        return greska(e);
+    if (!t.findObject(QStringLiteral("Memo19")))
+        return greska(QStringLiteral("Šablon izveštaja %1 nema objekat Memo19.").arg(QDir::toNativeSeparators(sablon)));
+    return PripremiRezultate(t, sve, promenljive);
+}
+
+Priprema PripremiProtokol(const QString& folder, const Promenljive& promenljive)
+{
+    return pripremiIzDatoteke(QDir(folder).filePath(QStringLiteral("Protokol.frf")),
+                              {{QStringLiteral("frDBZagProtokol"), kZagProtokol},
+                               {QStringLiteral("frDBStavProtokol"), kStavProtokol}},
+                              promenljive);
+}
+
+Priprema PripremiSifrarnik(const QString& folder, const Promenljive& promenljive)
+{
+    return pripremiIzDatoteke(QDir(folder).filePath(QStringLiteral("SifrarnikKanala.frf")),
+                              {{QStringLiteral("frDBSfk"), kSifrarnik},
+                               {QStringLiteral("frMaxMinVrednosti"), kMaxMinZaStampu}},
+                              promenljive);
+}
+
+std::optional<PodesavanjaSablona> ProcitajSablon(const Report::Template& t)
+{
+    const Report::Object* z1 = t.findObject(QStringLiteral("Zaglavlje1"));
+    if (!z1)
+        return std::nullopt;
+    PodesavanjaSablona p;
+    p.Tekst1 = z1->text.section(QLatin1Char('\n'), 0, 0);
+    p.Font1 = z1->fontFamily;
+    p.Velicina1 = qRound(z1->fontSize);
+    if (const Report::Object* z2 = t.findObject(QStringLiteral("Zaglavlje2"))) {
+        p.Tekst2 = z2->text.section(QLatin1Char('\n'), 0, 0);
+        p.Font2 = z2->fontFamily;
+        p.Velicina2 = qRound(z2->fontSize);
+    }
+    if (const Report::Object* z3 = t.findObject(QStringLiteral("Zaglavlje3"))) {
+        p.Tekst3 = z3->text;
+        p.Font3 = z3->fontFamily;
+        p.Velicina3 = qRound(z3->fontSize);
+    }
+    if (const Report::Object* l = t.findObject(QStringLiteral("Laborant")))
+        p.Footer = l->visible;
+    if (const Report::Object* h = t.findObject(QStringLiteral("HeadRefVredM")))
+        p.GranicneVrednosti = h->visible;
+    if (const Report::Band* f = t.findBand(QStringLiteral("DetailFooter1")))
+        p.VisinaPodnozja = f->height;
+    return p;
+}
+
+bool PrimeniNaSablon(Report::Template& t, const PodesavanjaSablona& p, QString* greska)
+{
+    if (!t.findObject(QStringLiteral("Zaglavlje1")))
+        return true;
+    static const char* const potrebni[] = {"Zaglavlje2", "Zaglavlje3", "Laborant", "LabLinija", "Nacelnik",
+                                           "NacLinija", "HeadRefVredM", "DetailRefVredM", "DetailRefVredZ",
+                                           "Line2", "Memo11", "Memo19", "Memo18"};
+    QStringList nedostaju;
+    for (const char* ime : potrebni)
+        if (!t.findObject(QLatin1String(ime)))
+            nedostaju << QLatin1String(ime);
+    if (!t.findBand(QStringLiteral("DetailFooter1")))
+        nedostaju << QStringLiteral("DetailFooter1");
+    if (!nedostaju.isEmpty()) {
+        if (greska)
+            *greska = QStringLiteral("Šablonu nedostaju objekti: %1.").arg(nedostaju.join(QStringLiteral(", ")));
+        return false;
+    }
+    // All checked first, so a template that lacks an object is not changed halfway.
+    const auto zaglavlje = [&t](const char* ime, const QString& tekst, const QString& font, int velicina) {
+        Report::Object* o = t.findObject(QLatin1String(ime));
+        o->text = tekst;
+        if (!font.isEmpty())
+            o->fontFamily = font;
+        o->fontSize = qBound(1, velicina, 400);
+    };
+    zaglavlje("Zaglavlje1", p.Tekst1, p.Font1, p.Velicina1);
+    zaglavlje("Zaglavlje2", p.Tekst2, p.Font2, p.Velicina2);
+    zaglavlje("Zaglavlje3", p.Tekst3, p.Font3, p.Velicina3);
+    for (const char* ime : {"Laborant", "LabLinija", "Nacelnik", "NacLinija"})
+        t.findObject(QLatin1String(ime))->visible = p.Footer;
+    for (const char* ime : {"HeadRefVredM", "DetailRefVredM", "DetailRefVredZ"})
+        t.findObject(QLatin1String(ime))->visible = p.GranicneVrednosti;
+    Report::Band* podnozje = t.findBand(QStringLiteral("DetailFooter1"));
+    const double h1 = qBound(0.0, p.VisinaPodnozja, 20000.0);
+    const double pomak = h1 - podnozje->height;
+    podnozje->height = h1;
+    for (const char* ime : {"LabLinija", "Laborant", "Line2", "Memo11", "Memo19", "NacLinija", "Nacelnik", "Memo18"})
+        t.findObject(QLatin1String(ime))->rect.translate(0, pomak);
+    return true;
+}
+
+} // namespace Stampa

@@ -1,0 +1,463 @@
+// The report engine: template files (reading, writing, damaged files), display formats,
+// preparation into pages (page breaks inside a detail, one master per sheet, page
+// numbers, visibility), and drawing into images and PDF.
+#include "ReportEngine.h"
+#include "ReportRender.h"
+#include "ReportTemplate.h"
+#include "TestSupport.h"
+
+#include "RegionalFormat.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace Report;
+
+namespace {
+QString shipped(const QString& name)
+{
+    return QStringLiteral(LABHOST_TEMPLATES "/") + name;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Object text(const QString& name, const QString& content, double top = 0, double height = 16)
+{
+    Object o;
+    o.name = name;
+    o.text = content;
+    o.rect = QRectF(0, top, 300, height);
+    return o;
+}
+
+Band band(const QString& name, BandType type, double height, const QString& dataset = QString())
+{
+    Band b;
+    b.name = name;
+    b.type = type;
+    b.height = height;
+    b.dataset = dataset;
+    return b;
+}
+
+// A master/detail template: a page header, a master row, a detail heading, detail rows, a
+// footer after each master's details and a page footer with the page numbers.
+Template masterDetail(bool newPage)
+{
+    Template t;
+    t.pageSize = QSizeF(400, 300);
+    t.margins = QMarginsF(10, 10, 10, 10);
+    Band ph = band(QStringLiteral("PageHeader1"), BandType::PageHeader, 20);
+    ph.objects << text(QStringLiteral("Naslov"), QStringLiteral("Laboratorija"));
+    Band m = band(QStringLiteral("MasterData1"), BandType::MasterData, 20, QStringLiteral("Pacijenti"));
+    m.newPage = newPage;
+    m.objects << text(QStringLiteral("Ime"), QStringLiteral("Pacijent [Ime]"));
+    Band dh = band(QStringLiteral("DetailHeader1"), BandType::DetailHeader, 16);
+    dh.objects << text(QStringLiteral("Kolone"), QStringLiteral("Analiza"));
+    Band d = band(QStringLiteral("DetailData1"), BandType::DetailData, 16, QStringLiteral("Stavke"));
+    d.objects << text(QStringLiteral("Stavka"), QStringLiteral("[Ime]: [Naziv] [Rezultat]"));
+    Band df = band(QStringLiteral("DetailFooter1"), BandType::DetailFooter, 20);
+    df.objects << text(QStringLiteral("Memo19"), QStringLiteral("Kraj [Pacijenti.Ime]"));
+    Band pf = band(QStringLiteral("PageFooter1"), BandType::PageFooter, 16);
+    pf.objects << text(QStringLiteral("Strana"), QStringLiteral("Strana [PAGE#] od [TOTALPAGES]"));
+    t.bands << ph << m << dh << d << df << pf;
+    return t;
+}
+
+// Details that follow their master: the rows whose Ime is the master's.
+class DetailOf : public DataSource
+{
+public:
+    QList<QVariantList> all;
+    bool open(const DataSource* master, QString*) override
+    {
+        QList<QVariantList> rows;
+        for (const QVariantList& r : all)
+            if (master && r[0] == master->value(QStringLiteral("Ime")))
+                rows << r;
+        setRows({QStringLiteral("Ime"), QStringLiteral("Naziv"), QStringLiteral("Rezultat")}, rows);
+        return true;
+    }
+};
+
+int count(const PreparedReport& r, const QString& prefix)
+{
+    int n = 0;
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const QString& t : r.texts(p))
+            n += t.startsWith(prefix);
+    return n;
+}
+
+// Share of pixels that differ noticeably between two images of the same size.
+double darkShare(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return double(dark) / (image.width() * image.height());
+}
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatNumber_data();
+    void formatNumber();
+    void displayValue_data();
+    void displayValue();
+    void shippedTemplatesRoundTrip_data();
+    void shippedTemplatesRoundTrip();
+    void badFile_data();
+    void badFile();
+    void mutatedFilesNeverCrash();
+    void findsByNameWithoutCase();
+    void pageBreaksInsideTheDetail();
+    void oneMasterPerSheet();
+    void visibility();
+    void missingDatasetAndEmptyMaster();
+    void bandTallerThanThePage();
+    void fontsAndDiacriticsInPdf();
+};
+
+void TestReportEngine::formatNumber_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    const QString f = QStringLiteral(",0.00;-,0.00");
+    QTest::newRow("thousands") << 1234.5 << f << QStringLiteral("1,234.50");
+    QTest::newRow("millions") << 1234567.891 << f << QStringLiteral("1,234,567.89");
+    QTest::newRow("negative section") << -5.0 << f << QStringLiteral("-5.00");
+    QTest::newRow("negative thousands") << -12345.678 << f << QStringLiteral("-12,345.68");
+    QTest::newRow("zero") << 0.0 << f << QStringLiteral("0.00");
+    QTest::newRow("small") << 0.125 << f << QStringLiteral("0.13");
+    QTest::newRow("rounds to zero: no sign") << -0.004 << QStringLiteral("0.00") << QStringLiteral("0.00");
+    QTest::newRow("optional digits") << 3.5 << QStringLiteral("#.##") << QStringLiteral("3.5");
+    QTest::newRow("no leading zero") << 0.5 << QStringLiteral("#.##") << QStringLiteral(".5");
+    QTest::newRow("literal suffix") << 7.0 << QStringLiteral("0.0 mmol/L") << QStringLiteral("7.0 mmol/L");
+    QTest::newRow("brackets for negatives") << -3.0 << QStringLiteral("0;(0)") << QStringLiteral("(3)");
+    QTest::newRow("zero section") << 0.0 << QStringLiteral("0;-0;nula") << QStringLiteral("nula");
+    QTest::newRow("no negative section") << -2.5 << QStringLiteral("0.0") << QStringLiteral("-2.5");
+}
+
+void TestReportEngine::formatNumber()
+{
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(Report::formatNumber(value, format), expected);
+}
+
+void TestReportEngine::displayValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text stays under a number format") << QVariant(QStringLiteral("dana")) << QStringLiteral(",0.00")
+                                                      << QStringLiteral("dana");
+    QTest::newRow("numeric text is formatted") << QVariant(QStringLiteral("1500")) << QStringLiteral(",0.00")
+                                               << QStringLiteral("1,500.00");
+    QTest::newRow("whole double") << QVariant(5.0) << QString() << QStringLiteral("5");
+    QTest::newRow("null") << QVariant() << QStringLiteral(",0.00") << QString();
+    QTest::newRow("ISO date") << QVariant(QStringLiteral("1965-03-07")) << QStringLiteral("date")
+                              << QLocale::system().toString(QDate(1965, 3, 7), kratkiFormatDatuma());
+}
+
+void TestReportEngine::displayValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(Report::displayValue(value, format), expected);
+}
+
+void TestReportEngine::shippedTemplatesRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* n : {"StampanjeRezultata.frf", "StampanjeRezultata1.frf", "Protokol.frf", "SifrarnikKanala.frf",
+                          "frArhiva.frf"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+void TestReportEngine::shippedTemplatesRoundTrip()
+{
+    QFETCH(QString, name);
+    Template t;
+    QString error;
+    QVERIFY2(load(shipped(name), t, &error), qPrintable(error));
+    QVERIFY(!t.bands.isEmpty());
+    TestFolder folder;
+    QVERIFY2(save(t, folder.file(name), &error), qPrintable(error));
+    Template again;
+    QVERIFY2(load(folder.file(name), again, &error), qPrintable(error));
+    QCOMPARE(toXml(again), toXml(t));
+    // Texts with diacritics and line breaks survive the trip.
+    const QString z3 = t.findObject(QStringLiteral("Zaglavlje3")) ? t.findObject(QStringLiteral("Zaglavlje3"))->text
+                                                                   : QString();
+    if (!z3.isEmpty())
+        QCOMPARE(again.findObject(QStringLiteral("Zaglavlje3"))->text, z3);
+}
+
+void TestReportEngine::badFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = readAll(shipped(QStringLiteral("StampanjeRezultata.frf")));
+    QTest::newRow("missing") << QByteArray() << false << QStringLiteral("ne postoji");
+    QTest::newRow("empty") << QByteArray() << true << QStringLiteral("prazan");
+    QTest::newRow("truncated") << good.left(good.size() / 2) << true << QStringLiteral("prekinuta");
+    QTest::newRow("foreign XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << true
+                                 << QStringLiteral("nije šablon");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe garbage", 16) << true << QString();
+    QTest::newRow("bad number") << QByteArray(good).replace("height=\"112\"", "height=\"abc\"") << true
+                                << QStringLiteral("height");
+    QTest::newRow("unknown band") << QByteArray(good).replace("type=\"PageHeader\"", "type=\"Zaglavlje\"") << true
+                                  << QStringLiteral("Zaglavlje");
+    QTest::newRow("no page") << QByteArray("<LabReport version=\"1\"></LabReport>") << true
+                             << QStringLiteral("Page");
+    QTest::newRow("newer version") << QByteArray("<LabReport version=\"9\"><Page/></LabReport>") << true
+                                   << QStringLiteral("novija");
+}
+
+void TestReportEngine::badFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, create);
+    QFETCH(QString, reason);
+    TestFolder folder;
+    const QString path = folder.file(QStringLiteral("StampanjeRezultata.frf"));
+    if (create) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Template t;
+    t.title = QStringLiteral("ranije učitan");
+    QString error;
+    QVERIFY(!load(path, t, &error));
+    // The message names the file; the layout loaded before stays as it was.
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(t.title, QStringLiteral("ranije učitan"));
+}
+
+void TestReportEngine::mutatedFilesNeverCrash()
+{
+    const QByteArray good = readAll(shipped(QStringLiteral("StampanjeRezultata.frf")));
+    QVERIFY(!good.isEmpty());
+    QRandomGenerator rng(902);
+    int loaded = 0;
+    for (int i = 0; i < 300; ++i) {
+        QByteArray bad = good;
+        const int edits = 1 + int(rng.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(rng.bounded(bad.size()));
+            switch (rng.bounded(3)) {
+            case 0: bad[at] = char(rng.bounded(256)); break;
+            case 1: bad.remove(at, int(rng.bounded(40))); break;
+            default: bad.insert(at, bad.mid(int(rng.bounded(bad.size())), 30)); break;
+            }
+        }
+        Template t;
+        QString error;
+        if (!loadFromData(bad, QStringLiteral("x.frf"), t, &error)) {
+            QVERIFY(!error.isEmpty());
+            continue;
+        }
+        ++loaded;
+        MemoryDataSource p({QStringLiteral("PAC_CosIdentNo")}, {{QStringLiteral("1")}});
+        MemoryDataSource s({QStringLiteral("SFK_DssNaziv")}, {{QStringLiteral("Glukoza")}});
+        Data d;
+        d.add(QStringLiteral("frDBDataSet1"), &p);
+        d.add(QStringLiteral("frDBDataSet2"), &s);
+        PreparedReport r;
+        prepare(t, d, r, &error);
+        if (r.pageCount() > 0)
+            renderPage(r, 0, 12);
+    }
+    QVERIFY(loaded > 0); // some mutations only touch text, and those files still work
+}
+
+void TestReportEngine::findsByNameWithoutCase()
+{
+    Template t;
+    QString error;
+    QVERIFY2(load(shipped(QStringLiteral("StampanjeRezultata.frf")), t, &error), qPrintable(error));
+    QVERIFY(t.findObject(QStringLiteral("memo19")));
+    QCOMPARE(t.findObject(QStringLiteral("memo19")), t.findObject(QStringLiteral("Memo19")));
+    QVERIFY(t.findObject(QStringLiteral("ZAGLAVLJE1")));
+    QVERIFY(t.findBand(QStringLiteral("detailfooter1")));
+    QCOMPARE(t.bandOf(QStringLiteral("LABORANT")), t.findBand(QStringLiteral("DetailFooter1")));
+    QVERIFY(!t.findObject(QStringLiteral("Memo1")));
+    QCOMPARE(t.unusedName(QStringLiteral("Memo")).left(4), QStringLiteral("Memo"));
+    QVERIFY(!t.findObject(t.unusedName(QStringLiteral("Memo"))));
+}
+
+void TestReportEngine::pageBreaksInsideTheDetail()
+{
+    const Template t = masterDetail(false);
+    MemoryDataSource pacijenti({QStringLiteral("Ime")}, {{QStringLiteral("Đurić")}, {QStringLiteral("Šarić")}});
+    DetailOf stavke;
+    for (int i = 1; i <= 60; ++i)
+        stavke.all << QVariantList{QStringLiteral("Đurić"), QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')), i};
+    stavke.all << QVariantList{QStringLiteral("Šarić"), QStringLiteral("GLU"), 5.5};
+    Data d;
+    d.add(QStringLiteral("Pacijenti"), &pacijenti);
+    d.add(QStringLiteral("stavke"), &stavke); // dataset names compare without case
+    PreparedReport r;
+    QString error;
+    QVERIFY2(prepare(t, d, r, &error), qPrintable(error));
+    QVERIFY2(r.pageCount() >= 5, qPrintable(QString::number(r.pageCount())));
+    // Every detail row exactly once, in order, and nothing below the page footer's top.
+    QStringList rows;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        for (const PreparedItem& i : r.pages[p].items) {
+            if (i.text.startsWith(QStringLiteral("Đurić: ")))
+                rows << i.text;
+            if (!i.text.startsWith(QStringLiteral("Strana")))
+                QVERIFY(i.rect.bottom() <= t.pageSize.height() - 10 - 16 + 0.01);
+        }
+        // The heading of the detail comes again on every page the detail runs over.
+        if (p > 0 && r.texts(p).contains(QStringLiteral("Đurić: A60 60")))
+            QVERIFY(r.texts(p).contains(QStringLiteral("Analiza")));
+        QVERIFY(r.texts(p).contains(QStringLiteral("Strana %1 od %2").arg(p + 1).arg(r.pageCount())));
+        QVERIFY(r.texts(p).contains(QStringLiteral("Laboratorija")));
+    }
+    QCOMPARE(rows.size(), 60);
+    QCOMPARE(rows.first(), QStringLiteral("Đurić: A01 1"));
+    QCOMPARE(rows.last(), QStringLiteral("Đurić: A60 60"));
+    QCOMPARE(count(r, QStringLiteral("Kraj Đurić")), 1);
+    QCOMPARE(count(r, QStringLiteral("Šarić: GLU 5.5")), 1);
+}
+
+void TestReportEngine::oneMasterPerSheet()
+{
+    MemoryDataSource pacijenti({QStringLiteral("Ime")},
+                               {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}});
+    DetailOf stavke;
+    for (const char* ime : {"A", "B", "C"})
+        stavke.all << QVariantList{QString::fromLatin1(ime), QStringLiteral("GLU"), 1};
+    Data d;
+    d.add(QStringLiteral("Pacijenti"), &pacijenti);
+    d.add(QStringLiteral("Stavke"), &stavke);
+    PreparedReport many, one;
+    QVERIFY(prepare(masterDetail(false), d, many, nullptr));
+    QVERIFY(prepare(masterDetail(true), d, one, nullptr));
+    QCOMPARE(many.pageCount(), 1);
+    QCOMPARE(one.pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const QString ime = QString(QChar('A' + p));
+        QVERIFY(one.texts(p).contains(QStringLiteral("Pacijent ") + ime));
+        QCOMPARE(count(one, QStringLiteral("Pacijent ")), 3);
+    }
+}
+
+void TestReportEngine::visibility()
+{
+    Template t = masterDetail(false);
+    t.findObject(QStringLiteral("Naslov"))->visible = false;
+    t.findBand(QStringLiteral("DetailHeader1"))->visible = false;
+    Object uslovni = text(QStringLiteral("DatRodj"), QStringLiteral("Rođen [Rodjen]"), 0);
+    uslovni.showWhen = QStringLiteral("Stampaj");
+    t.findBand(QStringLiteral("MasterData1"))->objects << uslovni;
+    MemoryDataSource pacijenti({QStringLiteral("Ime"), QStringLiteral("Rodjen"), QStringLiteral("Stampaj")},
+                               {{QStringLiteral("A"), QStringLiteral("1960"), 1},
+                                {QStringLiteral("B"), QStringLiteral("1970"), 0}});
+    DetailOf stavke;
+    stavke.all << QVariantList{QStringLiteral("A"), QStringLiteral("GLU"), 1};
+    Data d;
+    d.add(QStringLiteral("Pacijenti"), &pacijenti);
+    d.add(QStringLiteral("Stavke"), &stavke);
+    PreparedReport r;
+    QVERIFY(prepare(t, d, r, nullptr));
+    const QStringList texts = r.texts(0);
+    QVERIFY(!texts.contains(QStringLiteral("Laboratorija")));
+    QVERIFY(!texts.contains(QStringLiteral("Analiza")));
+    QVERIFY(texts.contains(QStringLiteral("Rođen 1960")));
+    QVERIFY(!texts.contains(QStringLiteral("Rođen 1970")));
+}
+
+void TestReportEngine::missingDatasetAndEmptyMaster()
+{
+    MemoryDataSource pacijenti({QStringLiteral("Ime")}, {});
+    DetailOf stavke;
+    Data d;
+    d.add(QStringLiteral("Pacijenti"), &pacijenti);
+    PreparedReport r;
+    QString error;
+    QVERIFY(!prepare(masterDetail(false), d, r, &error));
+    QVERIFY2(error.contains(QStringLiteral("Stavke")), qPrintable(error));
+    d.add(QStringLiteral("Stavke"), &stavke);
+    QVERIFY(prepare(masterDetail(false), d, r, &error));
+    QCOMPARE(r.pageCount(), 0);
+}
+
+void TestReportEngine::bandTallerThanThePage()
+{
+    Template t = masterDetail(false);
+    t.findBand(QStringLiteral("DetailData1"))->height = 5000;
+    MemoryDataSource pacijenti({QStringLiteral("Ime")}, {{QStringLiteral("A")}});
+    DetailOf stavke;
+    for (int i = 0; i < 3; ++i)
+        stavke.all << QVariantList{QStringLiteral("A"), QStringLiteral("X%1").arg(i), i};
+    Data d;
+    d.add(QStringLiteral("Pacijenti"), &pacijenti);
+    d.add(QStringLiteral("Stavke"), &stavke);
+    PreparedReport r;
+    QVERIFY(prepare(t, d, r, nullptr));
+    // Each oversized row goes on a page of its own instead of looping for ever.
+    QCOMPARE(count(r, QStringLiteral("A: X")), 3);
+    QVERIFY(r.pageCount() <= 7);
+    for (int p = 0; p < r.pageCount(); ++p)
+        QVERIFY(r.texts(p).count(QStringLiteral("Analiza")) <= 1); // the heading at most once a page
+}
+
+void TestReportEngine::fontsAndDiacriticsInPdf()
+{
+    const QString slova = QStringLiteral("čćđšž ČĆĐŠŽ");
+    Template t;
+    t.pageSize = QSizeF(600, 400);
+    Band b = band(QStringLiteral("ReportTitle1"), BandType::ReportTitle, 300);
+    const QStringList fonts = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"), QStringLiteral("Courier New"),
+                               QStringLiteral("Nepostojeći Font 123")};
+    for (int i = 0; i < fonts.size(); ++i) {
+        Object o = text(QStringLiteral("Memo%1").arg(i), QStringLiteral("%1 %2").arg(i).arg(slova), i * 30, 24);
+        o.fontFamily = fonts[i];
+        o.fontSize = 12;
+        o.bold = i % 2;
+        b.objects << o;
+    }
+    t.bands << b;
+    PreparedReport r;
+    QVERIFY(prepare(t, Data(), r, nullptr));
+    QCOMPARE(r.pageCount(), 1);
+    // A font that is not installed falls back to another one: the text is still drawn.
+    const QImage image = renderPage(r, 0, 48);
+    QVERIFY(darkShare(image) > 0.001);
+    TestFolder folder;
+    const QString pdf = folder.file(QStringLiteral("slova.pdf"));
+    QString error;
+    QVERIFY2(writePdf(r, pdf, &error), qPrintable(error));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY2(p.waitForFinished(30000), "pdftotext (poppler-utils) is needed");
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (int i = 0; i < fonts.size(); ++i)
+        QVERIFY2(out.contains(QStringLiteral("%1 %2").arg(i).arg(slova)), qPrintable(out));
+    // A PDF that cannot be written says so and names the file.
+    QVERIFY(!writePdf(r, folder.file(QStringLiteral("nema/fascikle/x.pdf")), &error));
+    QVERIFY(error.contains(QStringLiteral("x.pdf")));
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"

@@ -1,0 +1,174 @@
+// velmar-print FOLDER COMMAND [options]: the reports of a program folder as PDF files,
+// prepared by the same code as the window runs (print marks are never changed).
+//   results   the result report of the patients to print (PodesavanjeStampe.txt decides the
+//             template and whether all patients print; --all prints every patient)
+//   protocol  the run protocol
+//   codelist  the channel code list with its reference ranges
+// A further command is one more entry in kCommands.
+#include "DbConnection.h"
+#include "ReportRender.h"
+#include "database/UDataModule.h"
+#include "printing/UStampa.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// What a command was given: its folder, the options with values and the flags.
+struct Args {
+    QString folder;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+};
+
+struct Command {
+    const char* name;
+    const char* usage;          // options after the command name
+    QStringList valueOptions;   // options that take a value, all required
+    QStringList flagOptions;    // options without value
+    std::function<int(const Args&)> run;
+};
+
+enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNothing = 3 };
+
+int writeReport(const Stampa::Priprema& p, const QString& pdf)
+{
+    if (!p.ok) {
+        err() << p.greska << '\n';
+        return kFailed;
+    }
+    if (p.prazno) {
+        err() << "Nema podataka za štampu: izveštaj nema nijednu stranu.\n";
+        return kNothing;
+    }
+    QString greska;
+    if (!Report::writePdf(p.izvestaj, pdf, &greska)) {
+        err() << greska << '\n';
+        return kFailed;
+    }
+    QTextStream(stdout) << pdf << ": " << p.izvestaj.pageCount() << " strana\n";
+    return kOk;
+}
+
+int results(const Args& a)
+{
+    QString greska;
+    const auto podesavanje = Stampa::PodesavanjeStampe::Procitaj(a.folder, &greska);
+    if (!podesavanje) {
+        err() << greska << '\n';
+        return kFailed;
+    }
+    const bool sve = podesavanje->Sve || a.flags.contains(QStringLiteral("--all"));
+    return writeReport(Stampa::PripremiRezultate(Stampa::SablonRezultata(a.folder, podesavanje->JedanList), sve),
+                       a.values.value(QStringLiteral("--pdf")));
+}
+
+int protocol(const Args& a)
+{
+    return writeReport(Stampa::PripremiProtokol(a.folder), a.values.value(QStringLiteral("--pdf")));
+}
+
+int codelist(const Args& a)
+{
+    return writeReport(Stampa::PripremiSifrarnik(a.folder), a.values.value(QStringLiteral("--pdf")));
+}
+
+const QList<Command>& commands()
+{
+    static const QList<Command> list = {
+        {"results", "--pdf FILE [--all]", {QStringLiteral("--pdf")}, {QStringLiteral("--all")}, results},
+        {"protocol", "--pdf FILE", {QStringLiteral("--pdf")}, {}, protocol},
+        {"codelist", "--pdf FILE", {QStringLiteral("--pdf")}, {}, codelist},
+    };
+    return list;
+}
+
+int usage(const QString& problem = QString())
+{
+    if (!problem.isEmpty())
+        err() << "velmar-print: " << problem << '\n';
+    err() << "usage:\n";
+    for (const Command& c : commands())
+        err() << "  velmar-print FOLDER " << c.name << ' ' << c.usage << '\n';
+    err() << "FOLDER is a program folder (Zirevor902.mdb and the report templates).\n"
+             "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print.\n";
+    return kUsage;
+}
+
+// Options of the command: each known once, values present, nothing else.
+bool parseOptions(const Command& c, const QStringList& rest, Args& a, QString* problem)
+{
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString& o = rest[i];
+        if (c.valueOptions.contains(o)) {
+            if (i + 1 >= rest.size() || a.values.contains(o)) {
+                *problem = QStringLiteral("%1 needs one value").arg(o);
+                return false;
+            }
+            a.values.insert(o, rest[++i]);
+        } else if (c.flagOptions.contains(o)) {
+            a.flags.insert(o);
+        } else {
+            *problem = QStringLiteral("unknown option %1 for %2").arg(o, QLatin1String(c.name));
+            return false;
+        }
+    }
+    for (const QString& o : c.valueOptions) {
+        if (!a.values.contains(o)) {
+            *problem = QStringLiteral("%1 %2 needs %3").arg(QLatin1String(c.name), c.usage, o);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Fonts need a GUI application, but no screen: scripts run it on servers too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 3)
+        return usage();
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (args[2] == QLatin1String(c.name))
+            command = &c;
+    if (!command)
+        return usage(QStringLiteral("unknown command %1").arg(args[2]));
+    Args a;
+    a.folder = QFileInfo(args[1]).absoluteFilePath();
+    QString problem;
+    if (!parseOptions(*command, args.mid(3), a, &problem))
+        return usage(problem);
+    for (auto it = a.values.begin(); it != a.values.end(); ++it)
+        it.value() = QFileInfo(it.value()).absoluteFilePath(); // before the current folder changes
+
+    if (!QFileInfo(a.folder).isDir()) {
+        err() << a.folder << " is not a folder\n";
+        return kFailed;
+    }
+    // As in the program: databases open by bare name in the program folder.
+    QDir::setCurrent(a.folder);
+    if (!DataModule1->ADOConnection1().isOpen()) {
+        err() << QDir(a.folder).filePath(TDataModule1::fileName()) << " cannot be opened\n";
+        return kFailed;
+    }
+    const int rc = command->run(a);
+    err().flush();
+    return rc;
+}
