@@ -113,6 +113,19 @@ public:
         // ATTACH would create a missing file as an empty database.
         if (!QFileInfo(putanja).isFile())
             return neuspeh(greska, QStringLiteral("%1 does not exist").arg(putanja));
+        // An archive of an earlier release gets this release's indexes before it grows;
+        // one of a newer release is not written by this one.
+        {
+            bool nadogradjena = false;
+            {
+                QSqlDatabase arhiva = Db::connection(putanja);
+                nadogradjena = arhiva.isOpen() ? Schema::upgrade(arhiva, Schema::File::Arhiva, greska)
+                                               : neuspeh(greska, QStringLiteral("cannot open %1").arg(putanja));
+            }
+            Db::close(putanja);
+            if (!nadogradjena)
+                return false;
+        }
         {
             // An earlier failure may have left it attached.
             QSqlQuery spisak(db);
