@@ -293,9 +293,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
                 UcitajStavke();
             }
         }
-    } else if (!k->isAutoRepeat() && tasterDrzan) {
-        tasterDrzan = false;
-        UcitajStavke();
+    } else if (!k->isAutoRepeat()) {
+        krajPrijavljen = false;
+        if (tasterDrzan) {
+            tasterDrzan = false;
+            UcitajStavke();
+        }
     }
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -48,7 +50,7 @@ private slots:
         QCOMPARE(queryValue(target + QStringLiteral("/Zirevor902.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::kVersion);
         QCOMPARE(queryValue(target + QStringLiteral("/Arhiva.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
-                 Schema::kVersion);
+                 Schema::latestVersion(Schema::File::Arhiva));
     }
 
     void existingDatabasesAreKeptAndProgramsRenewed()
@@ -71,6 +73,29 @@ private slots:
         QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
         QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 4);
+    }
+
+    void keptArchiveOfAnEarlierReleaseIsUpgraded()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(QDir().mkpath(target));
+        const QString arhiva = target + QStringLiteral("/Arhiva.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stara"));
+            db.setDatabaseName(arhiva);
+            QVERIFY(db.open());
+            QVERIFY(Schema::create(db, Schema::File::Arhiva));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO ArhivaZRT (ZRT_CosIdentNo, PAC_DssPrezime) VALUES ('1', 'Đorđević')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stara"));
+        const VelmarFolder::Result r = VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing-built")));
+        QVERIFY2(r.ok, qPrintable(r.lines.join('\n')));
+        QCOMPARE(r.lines.filter(QStringLiteral("upgraded")).size(), 1);
+        QCOMPARE(queryValue(arhiva, QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion(Schema::File::Arhiva));
+        QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT PAC_DssPrezime FROM ArhivaZRT")).toString(), QStringLiteral("Đorđević"));
+        QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT count(*) FROM ArhivaZRTTrazenje WHERE ArhivaZRTTrazenje MATCH 'đORĐ'")).toInt(), 1);
     }
 };
 
