@@ -91,12 +91,12 @@ void BM_Korak(benchmark::State& state)
         umri(QStringLiteral("a step showed no items"));
 }
 
-struct Pretraga {
+struct VrstaPretrage {
     std::string ime;
     TKriterijumi k;
 };
 
-QList<Pretraga> pretrage()
+QList<VrstaPretrage> pretrage()
 {
     const QDate danas = QDate::currentDate();
     const auto k = [](QString ident, QString ime, QString prezime, QDate rOd = {}, QDate rDo = {}, QDate od = {},
@@ -128,7 +128,7 @@ QList<Pretraga> pretrage()
     };
 }
 
-void BM_Pretraga(benchmark::State& state, const Pretraga& p)
+void BM_Pretraga(benchmark::State& state, const VrstaPretrage& p)
 {
     for (auto _ : state) {
         QElapsedTimer t;
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("step", BM_Korak)->Iterations(iteracija * 10)->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (const Pretraga& p : pretrage())
+    for (const VrstaPretrage& p : pretrage())
         benchmark::RegisterBenchmark(("search/" + p.ime).c_str(), BM_Pretraga, p)
             ->Iterations(iteracija)
             ->UseManualTime()

@@ -111,16 +111,20 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
     const QString veze = napred ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     QString sql;
     QString kljucKolona;
+    const QString indeks = filter.indeks.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + filter.indeks;
     if (filter.fts.isEmpty()) {
         kljucKolona = QStringLiteral("z.AZR_Cdi");
-        sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z WHERE z.AZR_Cdi%2").arg(kKolone, veze);
+        sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z%3 WHERE z.AZR_Cdi%2").arg(kKolone, veze, indeks);
     } else {
         // The trigram index yields its headers in key order, so a page stops early.
         kljucKolona = QStringLiteral("ArhivaZRTTrazenje.rowid");
-        sql = QStringLiteral("SELECT %1 FROM ArhivaZRTTrazenje JOIN ArhivaZRT z ON z.AZR_Cdi = ArhivaZRTTrazenje.rowid "
+        sql = QStringLiteral("SELECT %1 FROM ArhivaZRTTrazenje JOIN ArhivaZRT z%3 ON z.AZR_Cdi = ArhivaZRTTrazenje.rowid "
                              "WHERE ArhivaZRTTrazenje MATCH ? AND ArhivaZRTTrazenje.rowid%2")
-                  .arg(kKolone, veze);
+                  .arg(kKolone, veze, indeks);
     }
+    // On the key that drives the page, so the trigram index, too, starts at the range.
+    if (filter.kljucOd)
+        sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(kljucKolona);
     for (const QString& u : filter.uslovi)
         sql += QStringLiteral(" AND ") + u;
     sql += QStringLiteral(" ORDER BY ") + kljucKolona + poredak + QStringLiteral(" LIMIT ?");
@@ -131,6 +135,10 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
     if (!filter.fts.isEmpty())
         q.addBindValue(filter.fts);
     q.addBindValue(kljuc);
+    if (filter.kljucOd) {
+        q.addBindValue(*filter.kljucOd);
+        q.addBindValue(*filter.kljucDo);
+    }
     for (const QVariant& v : filter.vrednosti)
         q.addBindValue(v);
     q.addBindValue(koliko);
@@ -158,7 +166,6 @@ bool TKursorZaglavlja::Otvori(const TFilter& f)
         return false;
     prozor = std::move(*strana);
     krajNazad = true;
-    krajNapred = int(prozor.size()) < kStrana;
     pozicija = prozor.empty() ? -1 : 0;
     otvoren = true;
     return true;
@@ -176,7 +183,6 @@ bool TKursorZaglavlja::Osvezi()
         return false;
     if (posle->empty() && pre->empty())
         return Otvori(filter);
-    krajNapred = int(posle->size()) < kStrana;
     krajNazad = int(pre->size()) < kStrana;
     prozor = std::move(*pre);
     pozicija = int(prozor.size());
@@ -205,7 +211,6 @@ void TKursorZaglavlja::Skrati()
     }
     while (int(prozor.size()) > najvise && int(prozor.size()) - pozicija > kStrana + 1) {
         prozor.pop_back();
-        krajNapred = false;
     }
 }
 
@@ -215,12 +220,10 @@ bool TKursorZaglavlja::Sledeci()
     if (!otvoren || prozor.empty())
         return false;
     if (pozicija + 1 >= int(prozor.size())) {
-        if (krajNapred)
-            return false;
+        // Asked again even past the known end: a day archived meanwhile follows on.
         auto strana = Strana(prozor.back().AZR_Cdi, true, kStrana);
         if (!strana)
             return false;
-        krajNapred = int(strana->size()) < kStrana;
         for (TZaglavlje& z : *strana)
             prozor.push_back(std::move(z));
         if (pozicija + 1 >= int(prozor.size()))
@@ -494,9 +497,12 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
             }
             mnogo = q.value(0).toInt() >= kGranicaIndeksaRodjenja;
         }
-        // A unary + keeps SQLite off the index.
+        // Many: read in key order (a unary + keeps SQLite off the index), where a page fills
+        // at once; few: through the index, which SQLite would not choose by itself.
         for (const QString& x : u)
             f.uslovi << x.arg(mnogo ? QStringLiteral("+z.") : QStringLiteral("z."));
+        if (imaIndekse && !mnogo)
+            f.indeks = QStringLiteral("ixArhivaZRT_DatumRodjenja");
         f.vrednosti << v;
     }
     // Analysis dates: the archive grows day by day, so the headers of a range lie between
@@ -514,11 +520,22 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
             u << QStringLiteral("ZRT_VldDatum < ?");
             v << iso(k.DatumDo.addDays(1));
         }
+        // Hops from day to day through the date index: as many lookups as days in the
+        // range, never every header of a long range.
+        const QString od = k.DatumOd.isNull() ? QString(QLatin1String("")) : iso(k.DatumOd);
+        const QString doDatuma = k.DatumDo.isNull() ? QStringLiteral("9999") : iso(k.DatumDo.addDays(1));
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT min(AZR_Cdi), max(AZR_Cdi) FROM ArhivaZRT WHERE ") +
-                  u.join(QStringLiteral(" AND ")));
-        for (const QVariant& x : v)
-            q.addBindValue(x);
+        q.prepare(QStringLiteral(
+            "WITH RECURSIVE dani(d) AS ("
+            " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum >= ?)"
+            " UNION ALL"
+            " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum > dani.d) FROM dani WHERE dani.d < ?)"
+            " SELECT min((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi LIMIT 1)),"
+            " max((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi DESC LIMIT 1))"
+            " FROM dani WHERE dani.d < ?"));
+        q.addBindValue(od);
+        q.addBindValue(doDatuma);
+        q.addBindValue(doDatuma);
         if (!Db::exec(q) || !q.next()) {
             poslednjaGreska = Db::describeFailure(q);
             return std::nullopt;
@@ -526,8 +543,8 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         if (q.value(0).isNull()) {
             f.nista = true;
         } else {
-            f.uslovi << QStringLiteral("z.AZR_Cdi BETWEEN ? AND ?");
-            f.vrednosti << q.value(0).toLongLong() << q.value(1).toLongLong();
+            f.kljucOd = q.value(0).toLongLong();
+            f.kljucDo = q.value(1).toLongLong();
         }
         for (const QString& x : u)
             f.uslovi << QStringLiteral("+z.") + x;

@@ -62,6 +62,8 @@ struct TFilter {
     QString fts; // MATCH expression for the trigram index; empty when not used
     QStringList uslovi; // conditions on ArhivaZRT z, each with its values in `vrednosti`
     QVariantList vrednosti;
+    std::optional<qint64> kljucOd, kljucDo; // the headers lie between these keys
+    QString indeks; // the index the pages must read ArhivaZRT through; empty: SQLite's choice
     bool nista = false; // known to match no header
     QString opis; // the description shown in the status bar
 };
@@ -105,7 +107,6 @@ private:
     bool otvoren = false;
     std::deque<TZaglavlje> prozor;
     int pozicija = -1;
-    bool krajNapred = false; // nothing after the last header held
     bool krajNazad = false; // nothing before the first header held
     mutable QString poslednjaGreska;
 };

@@ -226,12 +226,18 @@ void TestArhivaPretraga::noviDanSeVidiPosleOsvezavanja()
     QVERIFY(dm.ADOQPretragaZRT.Sledeci());
     // A day closes while the viewer is open.
     upisi(folder.file("Arhiva.mdb"), kZaglavlja.mid(2, 3));
-    QVERIFY(dm.ADOQPretragaZRT.Osvezi());
-    QCOMPARE(dm.ADOQPretragaZRT.Tekuce()->AZR_Cdi, 2);
+    // Stepping on past the former end reaches it, whole.
     QList<qint64> posle;
     while (dm.ADOQPretragaZRT.Sledeci())
         posle << dm.ADOQPretragaZRT.Tekuce()->AZR_Cdi;
     QCOMPARE(posle, (QList<qint64>{3, 4, 5}));
+    // A refresh keeps the current header and sees what came after it.
+    upisi(folder.file("Arhiva.mdb"), kZaglavlja.mid(5, 1));
+    QVERIFY(dm.ADOQPretragaZRT.Osvezi());
+    QCOMPARE(dm.ADOQPretragaZRT.Tekuce()->AZR_Cdi, 5);
+    QVERIFY(dm.ADOQPretragaZRT.Sledeci());
+    QCOMPARE(dm.ADOQPretragaZRT.Tekuce()->AZR_Cdi, 6);
+    QVERIFY(!dm.ADOQPretragaZRT.Sledeci());
 }
 
 void TestArhivaPretraga::stavkeIdentifikacionogBrojaIDatuma()
