@@ -18,6 +18,9 @@ const QString kKolone = QStringLiteral(
 
 // Below this many characters a substring has no trigram; the headers are read instead.
 constexpr int kNajkraciTrigram = 3;
+// Analysis dates whose headers span fewer keys than this are read whole rather than
+// through the trigram index.
+constexpr qint64 kUskiOpsegKljuceva = 20000;
 // A birth-date range with at least this many headers is read in key order, not by its index.
 constexpr int kGranicaIndeksaRodjenja = 2000;
 
@@ -449,23 +452,19 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
 {
     TFilter f;
     QStringList opis;
-    QStringList fts;
+    struct Tekst {
+        QString kolona, t;
+    };
+    QList<Tekst> tekstovi;
     const auto tekst = [&](const QString& t, const char* kolona, const char* naziv) {
         if (t.isEmpty())
             return;
         opis << QStringLiteral("(%1=%2)").arg(QLatin1String(naziv), t);
-        const QString k = QString::fromLatin1(kolona);
-        if (imaIndekse && t.toUcs4().size() >= kNajkraciTrigram) {
-            fts << Pretraga::FtsFraza(k, t);
-        } else {
-            f.uslovi << QStringLiteral("z.%1 GLOB ?").arg(k);
-            f.vrednosti << Pretraga::GlobBezVelicineSlova(t);
-        }
+        tekstovi << Tekst{QString::fromLatin1(kolona), t};
     };
     tekst(k.IdentBr, "ZRT_CosIdentNo", "IdentNo");
     tekst(k.Ime, "PAC_DssIme", "Ime");
     tekst(k.Prezime, "PAC_DssPrezime", "Prezime");
-    f.fts = fts.join(QStringLiteral(" AND "));
 
     QSqlDatabase db = Baza();
     // Birth dates: few headers are found through the index, many by reading in key order
@@ -550,6 +549,19 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
             f.uslovi << QStringLiteral("+z.") + x;
         f.vrednosti << v;
     }
+    // Text: through the trigram index, unless the analysis dates leave so few headers that
+    // reading them is quicker; shorter texts have no trigram and are always read.
+    const bool uskiOpseg = f.kljucOd && *f.kljucDo - *f.kljucOd < kUskiOpsegKljuceva;
+    QStringList fts;
+    for (const Tekst& x : tekstovi) {
+        if (imaIndekse && !uskiOpseg && x.t.toUcs4().size() >= kNajkraciTrigram) {
+            fts << Pretraga::FtsFraza(x.kolona, x.t);
+        } else {
+            f.uslovi << QStringLiteral("z.%1 GLOB ?").arg(x.kolona);
+            f.vrednosti << Pretraga::GlobBezVelicineSlova(x.t);
+        }
+    }
+    f.fts = fts.join(QStringLiteral(" AND "));
     f.opis = opis.join(QStringLiteral(" AND "));
     return f;
 }

@@ -49,6 +49,8 @@ private slots:
     void opisUStatusnojTraci();
     void kursorKoracaKrozViseStranaUOgranicenojMemoriji_data();
     void kursorKoracaKrozViseStranaUOgranicenojMemoriji();
+    void tekstIDatumiNaVelikojArhivi_data();
+    void tekstIDatumiNaVelikojArhivi();
     void noviDanSeVidiPosleOsvezavanja();
     void stavkeIdentifikacionogBrojaIDatuma();
     void arhivaSeNikadNePise();
@@ -213,6 +215,68 @@ void TestArhivaPretraga::kursorKoracaKrozViseStranaUOgranicenojMemoriji()
     QCOMPARE(nazad, napred);
     QVERIFY2(najvise <= 3 * TKursorZaglavlja::kStrana, qPrintable(QString::number(najvise)));
     QCOMPARE(dm.ZaglavljaZaStampu(TDataModule1::kGranicaStampe), std::optional<int>(101));
+}
+
+void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi_data()
+{
+    QTest::addColumn<int>("prviDan");
+    QTest::addColumn<int>("poslednjiDan");
+    QTest::addColumn<bool>("krozIndeks");
+    QTest::newRow("a long range: through the trigram index") << 10 << 100 << true;
+    QTest::newRow("a few days: read") << 40 << 41 << false;
+}
+
+void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi()
+{
+    QFETCH(int, prviDan);
+    QFETCH(int, poslednjiDan);
+    QFETCH(bool, krozIndeks);
+    // 120 days of 300 headers; every third a Marković, the birth dates spread over 80 years.
+    TestFolder folder;
+    napraviArhivu(folder.file("Arhiva.mdb"));
+    {
+        QSqlDatabase db = Db::connection(folder.file("Arhiva.mdb"));
+        izvrsiFixture(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 36000) "
+                          "INSERT INTO ArhivaZRT (ZRT_CosIdentNo, PAC_DssIme, PAC_DssPrezime, ZRT_VldDatum, "
+                          "PAC_VldDatumRodjenja) SELECT printf('P%05d', i % 300), 'Ime', "
+                          "CASE i % 3 WHEN 0 THEN 'Marković' ELSE 'Petrov' END, "
+                          "date('2020-01-01', printf('+%d days', i / 300)), "
+                          "date('1940-01-01', printf('+%d days', (i * 37) % 29200)) FROM n");
+        Db::close(folder.file("Arhiva.mdb"));
+    }
+    TDataModule1 dm;
+    QCOMPARE(dm.Otvori(), TDataModule1::Otvaranje::Otvorena);
+    TKriterijumi k;
+    k.Prezime = "MARKOVIĆ";
+    k.DatumOd = QDate(2020, 1, 1).addDays(prviDan);
+    k.DatumDo = QDate(2020, 1, 1).addDays(poslednjiDan);
+    const std::optional<TFilter> f = dm.NapraviFilter(k);
+    QVERIFY(f);
+    QCOMPARE(!f->fts.isEmpty(), krozIndeks);
+    QCOMPARE(*f->kljucOd, qint64(prviDan) * 300 + 1);
+    QCOMPARE(*f->kljucDo, qint64(poslednjiDan + 1) * 300);
+    QVERIFY(dm.OtvoriZaglavlja(*f));
+    QList<qint64> ocekivano;
+    for (qint64 i = qint64(prviDan) * 300; i < qint64(poslednjiDan + 1) * 300; ++i) {
+        if (i % 3 == 0)
+            ocekivano << i + 1;
+    }
+    QCOMPARE(kljucevi(dm.ADOQPretragaZRT), ocekivano);
+
+    // Birth dates, few and many, read each their own way, find what a plain count finds.
+    for (const auto& [od, doDatuma] : {std::pair{QDate(1970, 5, 5), QDate(1970, 5, 5)},
+                                       std::pair{QDate(1950, 1, 1), QDate(1969, 12, 31)}}) {
+        TKriterijumi r;
+        r.DatumRodjenjaOd = od;
+        r.DatumRodjenjaDo = doDatuma;
+        QVERIFY(dm.Pretrazi(r));
+        QCOMPARE(dm.ZaglavljaZaStampu(100000),
+                 std::optional<int>(queryValue(folder.file("Arhiva.mdb"),
+                                               QStringLiteral("SELECT count(*) FROM ArhivaZRT WHERE PAC_VldDatumRodjenja "
+                                                              "BETWEEN '%1' AND '%2'")
+                                                   .arg(od.toString(Qt::ISODate), doDatuma.toString(Qt::ISODate)))
+                                        .toInt()));
+    }
 }
 
 void TestArhivaPretraga::noviDanSeVidiPosleOsvezavanja()
