@@ -225,7 +225,15 @@ else
     wait "$velmar" || true
     velmar=
   elif [[ $mode == xvfb ]]; then
-    # Closed as by Esc: the day moves into Arhiva.mdb, where Arhiva shows it.
+    # The day's samples get patients (only results of patients are archived with their
+    # items); then Velmar is closed as by Esc: the day moves into Arhiva.mdb.
+    sqlite3 "$folder/Zirevor902.mdb" "
+      INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, PAC_DssOdelenje,
+                                PAC_VldDatumRodjenja, PAC_StampajDatRodj)
+      SELECT DISTINCT ZRT_CosIdentNo, 'Demo', 'Pacijent ' || ZRT_CosSampleNo, 'ženski', 'Interno', '1970-01-01', 1
+      FROM tblZaglavljeRezultataTestova h
+      WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header
+        AND NOT EXISTS (SELECT 1 FROM tblPacijenti p WHERE p.PAC_CosIdentNo = h.ZRT_CosIdentNo)"
     kill "$velmar" 2>/dev/null || true
     if ! wait_for 60 bash -c "! kill -0 $velmar 2>/dev/null"; then
       echo "demo: Velmar did not close within 60 s" >&2
