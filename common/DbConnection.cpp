@@ -37,35 +37,45 @@ QString absolutePath(const QString& fileName)
 }
 } // namespace
 
-QSqlDatabase Db::connection(const QString& fileName)
+namespace {
+QString readOnlyKey(const QString& path)
+{
+    return path + QStringLiteral("?mode=ro");
+}
+
+QSqlDatabase openConnection(const QString& fileName, bool readOnly)
 {
     const QString path = absolutePath(fileName);
-    auto it = threadConnections.names.find(path);
+    const QString key = readOnly ? readOnlyKey(path) : path;
+    auto it = threadConnections.names.find(key);
     if (it != threadConnections.names.end()) {
         QSqlDatabase db = QSqlDatabase::database(it->second, false);
         if (db.isOpen())
             return db;
         // Closed by its user: open it afresh, with every setting.
         db = QSqlDatabase();
-        close(fileName);
+        const QString name = it->second;
+        threadConnections.names.erase(it);
+        QSqlDatabase::removeDatabase(name);
     }
     // A missing or empty file is no database: opening it would make it one.
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
         return QSqlDatabase();
-    const QString name = QStringLiteral("%1#%2").arg(path).arg(counter.fetchAndAddRelaxed(1));
+    const QString name = QStringLiteral("%1#%2").arg(key).arg(counter.fetchAndAddRelaxed(1));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: a missing file is an error, never silently created empty.
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+                       (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyTimeoutMs));
     bool usable = db.open();
     if (usable) {
         QSqlQuery q(db);
         // A file that is not a database fails here.
-        usable = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-                 q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        usable = readOnly ? q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                          : q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+                                q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!usable)
             qWarning().noquote() << "cannot use" << path << q.lastError().text();
     } else {
@@ -77,24 +87,37 @@ QSqlDatabase Db::connection(const QString& fileName)
         QSqlDatabase::removeDatabase(name);
         return QSqlDatabase();
     }
-    threadConnections.names.emplace(path, name);
+    threadConnections.names.emplace(key, name);
     return db;
+}
+} // namespace
+
+QSqlDatabase Db::connection(const QString& fileName)
+{
+    return openConnection(fileName, false);
+}
+
+QSqlDatabase Db::readOnlyConnection(const QString& fileName)
+{
+    return openConnection(fileName, true);
 }
 
 void Db::close(const QString& fileName)
 {
     const QString path = absolutePath(fileName);
-    auto it = threadConnections.names.find(path);
-    if (it == threadConnections.names.end())
-        return;
-    const QString name = it->second;
-    threadConnections.names.erase(it);
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isValid())
-            db.close();
+    for (const QString& key : {path, readOnlyKey(path)}) {
+        auto it = threadConnections.names.find(key);
+        if (it == threadConnections.names.end())
+            continue;
+        const QString name = it->second;
+        threadConnections.names.erase(it);
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 QString Db::describeFailure(const QSqlQuery& query)

@@ -14,7 +14,11 @@ namespace Db {
 // A missing or empty file is never turned into a database: check isOpen(), a file that
 // is missing, empty or not a database gives an invalid, closed connection.
 QSqlDatabase connection(const QString& fileName);
-// Closes and removes the calling thread's connection to `fileName` (before the file is
+// The calling thread's read-only connection to `fileName`, for a program that only reads:
+// it sets nothing that would write the file, and any statement that writes fails. A WAL
+// file is read as of the last commit, never half of one. Missing or empty: as above.
+QSqlDatabase readOnlyConnection(const QString& fileName);
+// Closes and removes the calling thread's connections to `fileName` (before the file is
 // replaced or reopened).
 void close(const QString& fileName);
 // Executes a prepared query; on failure logs its SQL, bound values and the driver's error.

@@ -45,11 +45,15 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return nullptr;
 }
 
-int userVersion(const QSqlDatabase& db)
+} // namespace
+
+int Schema::version(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
     return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : -1;
 }
+
+namespace {
 
 // One version: its scripts in name order and the new number, committed together.
 Schema::Result runStep(QSqlDatabase db, Schema::File file, int version)
@@ -92,7 +96,7 @@ QString Schema::script(File file)
     return readResource(QStringLiteral(":/db/%1.sql").arg(baseName(file)));
 }
 
-int Schema::version(File file)
+int Schema::latestVersion(File file)
 {
     int v = kVersion;
     while (QDir(upgradeFolder(file, v + 1)).exists())
@@ -146,13 +150,13 @@ Schema::Result Schema::create(QSqlDatabase db, File file)
         if (!t.commit())
             return failed(t.error());
     }
-    return upgrade(db, file);
+    return {true, {}};
 }
 
 Schema::Result Schema::upgrade(QSqlDatabase db, File file)
 {
-    const int current = userVersion(db);
-    const int target = version(file);
+    const int current = version(db);
+    const int target = latestVersion(file);
     if (current < kVersion)
         return failed(QStringLiteral("%1 is not a database of this program").arg(fileName(file)));
     if (current > target)
@@ -208,6 +212,8 @@ Schema::Result Schema::createFile(const QString& path, File file)
             const QString error = q.lastError().text();
             q.finish();
             r = wal ? create(db, file) : failed(error);
+            if (r)
+                r = upgrade(db, file);
             db.close();
         } else {
             r = failed(db.lastError().text());

@@ -16,7 +16,9 @@ enum class File { Zirevor902, Buffer, Arhiva };
 constexpr int kVersion = 1;
 
 // The version this build brings `file` to: its last upgrade step.
-int version(File file);
+int latestVersion(File file);
+// The version recorded in an open database; -1 when it cannot be read.
+int version(const QSqlDatabase& db);
 
 // Outcome of creating or upgrading: `error` says what failed and where.
 struct Result {
@@ -34,14 +36,15 @@ QString script(File file);
 // says where each statement ends, so triggers and semicolons inside strings are safe.
 Result execScript(QSqlDatabase db, const QString& sql);
 
-// Runs the creation script on an empty database in one transaction, then the upgrades.
+// Runs the creation script on an empty database in one transaction: a file of the first
+// version, as the first release made it (upgrade() brings it further).
 Result create(QSqlDatabase db, File file);
 // Creates a new database file at `path`, readable and writable by its owner only, at this
 // build's version. Refuses when a file already exists there: a laboratory's data is never
 // overwritten.
 Result createFile(const QString& path, File file);
 
-// Brings an open database of `file` up to version(file), one version per transaction; a
+// Brings an open database of `file` up to latestVersion(file), one version per transaction; a
 // failed step leaves the file at the last version that went through. A file of a newer
 // version than this build knows is refused (nothing is changed).
 Result upgrade(QSqlDatabase db, File file);

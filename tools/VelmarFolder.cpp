@@ -20,11 +20,38 @@ static void initTemplates()
 }
 
 namespace {
+// An existing file gets the tables and indexes of this release, in place.
+void upgradeDatabase(const QString& path, Schema::File schema, VelmarFolder::Result& r)
+{
+    QString error;
+    int from = -1;
+    bool ok = false;
+    {
+        QSqlDatabase db = Db::connection(path);
+        if (db.isOpen()) {
+            from = Schema::version(db);
+            const Schema::Result upgraded = Schema::upgrade(db, schema);
+            ok = upgraded.ok;
+            error = upgraded.error;
+        } else {
+            error = QStringLiteral("not a database");
+        }
+        if (ok && from != Schema::version(db))
+            r.lines << QStringLiteral("upgraded %1 from version %2 to %3").arg(path).arg(from).arg(Schema::version(db));
+    }
+    Db::close(path);
+    if (!ok) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot upgrade %1: %2").arg(path, error);
+    }
+}
+
 void createDatabase(const QDir& dir, const QString& name, Schema::File schema, VelmarFolder::Result& r)
 {
     const QString path = dir.filePath(name);
     if (QFileInfo::exists(path)) {
         r.lines << QStringLiteral("kept %1 (it exists; a database file is never replaced)").arg(path);
+        upgradeDatabase(path, schema, r);
         return;
     }
     const Schema::Result created = Schema::createFile(path, schema);

@@ -8,6 +8,8 @@
 #   defaults:      build       ./run            5
 #
 # Needs the targets Zelvan, analyser-sim and velmar-folder built in BUILD_DIR, and sqlite3.
+# Under Xvfb Velmar is closed at the end, which moves the day into Arhiva.mdb; the archive
+# viewer Arhiva (when built) is laid out beside Velmar to browse it.
 # Velmar (a window program) runs when it is built and there is a display, or Xvfb
 # (xvfb-run) to give it one; on a desktop its window stays open until you close it.
 # Otherwise Zelvan runs alone and the rows of Buffer.mdb are shown.
@@ -219,10 +221,32 @@ else
     cat "$work/velmar.log"
   fi
   if [[ $mode == desktop ]] && ((sim_status == 0 && store_status == 0)); then
-    echo "== Velmar stays open: close its window to end the demo"
+    echo "== Velmar stays open: its button \"Arhiva\" opens the archive; close its window to end the demo"
     wait "$velmar" || true
     velmar=
+  elif [[ $mode == xvfb ]]; then
+    # The day's samples get patients (only results of patients are archived with their
+    # items); then Velmar is closed as by Esc: the day moves into Arhiva.mdb.
+    sqlite3 "$folder/Zirevor902.mdb" "
+      INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, PAC_DssOdelenje,
+                                PAC_VldDatumRodjenja, PAC_StampajDatRodj)
+      SELECT DISTINCT ZRT_CosIdentNo, 'Demo', 'Pacijent ' || ZRT_CosSampleNo, 'ženski', 'Interno', '1970-01-01', 1
+      FROM tblZaglavljeRezultataTestova h
+      WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header
+        AND NOT EXISTS (SELECT 1 FROM tblPacijenti p WHERE p.PAC_CosIdentNo = h.ZRT_CosIdentNo)"
+    kill "$velmar" 2>/dev/null || true
+    if ! wait_for 60 bash -c "! kill -0 $velmar 2>/dev/null"; then
+      echo "demo: Velmar did not close within 60 s" >&2
+    fi
+    velmar=
   fi
+  echo "== the archive $folder/Arhiva.mdb (open it with $folder/Arhiva)"
+  sqlite3 "$folder/Arhiva.mdb" "SELECT count(*) || ' headers, ' || (SELECT count(*) FROM ArhivaSRT) || ' items' FROM ArhivaZRT"
+  sqlite3 -header -column "$folder/Arhiva.mdb" "
+    SELECT AZR_Cdi AS id, ZRT_CosIdentNo AS ident, ZRT_VldDatum AS day,
+           (SELECT count(*) FROM ArhivaSRT s WHERE s.ZRT_CosIdentNo = z.ZRT_CosIdentNo
+                                              AND s.SRT_VldDatum = z.ZRT_VldDatum) AS items
+    FROM ArhivaZRT z ORDER BY AZR_Cdi DESC LIMIT $count"
 fi
 
 if ((sim_status != 0)); then

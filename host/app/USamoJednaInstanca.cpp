@@ -1,36 +1,14 @@
 #include "app/USamoJednaInstanca.h"
 
-#include <QDir>
-#include <QElapsedTimer>
+#include "LokalnaVeza.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
-#include <QThread>
 
 namespace {
 // A peer that sends more than this without a line end is not one of ours.
 constexpr qsizetype kNajduzaLinija = 256;
-
-QString folder()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
-}
-
-// The marker's name, as the atom "OnlyOne" + the first 20 characters of the title was;
-// characters that do not belong in a file name become '_'.
-QString ime(const QString& naslov)
-{
-    QString s = QStringLiteral("OnlyOne") + naslov.left(20);
-    for (QChar& c : s) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_'))
-            c = QLatin1Char('_');
-    }
-    return s;
-}
 } // namespace
 
 TSamoJednaInstanca::TSamoJednaInstanca(const QString& naslov, QObject* parent)
@@ -49,12 +27,12 @@ TSamoJednaInstanca::~TSamoJednaInstanca()
 
 QString TSamoJednaInstanca::LockFile(const QString& naslov)
 {
-    return QDir(folder()).filePath(ime(naslov) + QStringLiteral(".lock"));
+    return LokalnaVeza::LockFile(naslov);
 }
 
 QString TSamoJednaInstanca::ImeServera(const QString& naslov)
 {
-    return QDir(folder()).filePath(ime(naslov) + QStringLiteral(".socket"));
+    return LokalnaVeza::ImeServera(naslov);
 }
 
 bool TSamoJednaInstanca::SamoJednaInstanca()
@@ -110,20 +88,5 @@ void TSamoJednaInstanca::Primljeno(const QByteArray& linija)
 
 bool TSamoJednaInstanca::Posalji(const QString& naslov, const QByteArray& poruka, int cekajMs)
 {
-    QElapsedTimer sat;
-    sat.start();
-    do {
-        QLocalSocket socket;
-        socket.connectToServer(ImeServera(naslov));
-        if (socket.waitForConnected(qMax<qint64>(1, cekajMs - sat.elapsed()))) {
-            socket.write(poruka + '\n');
-            const bool ok = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            return ok;
-        }
-        QThread::msleep(50);
-    } while (sat.elapsed() < cekajMs);
-    return false;
+    return LokalnaVeza::Posalji(naslov, poruka, cekajMs);
 }

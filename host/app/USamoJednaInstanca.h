@@ -4,6 +4,8 @@
 // crashed is recognised as stale (its process is gone) and taken over. A second copy asks
 // the first to come to the front and ends without a window. The same socket carries the
 // notice of the archive viewer that it has closed.
+#include "LokalnaVeza.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -18,8 +20,8 @@ class TSamoJednaInstanca : public QObject
     Q_OBJECT
 public:
     // What the socket carries: one line of text per message.
-    static constexpr char kAktiviraj[] = "activate";
-    static constexpr char kOurBroadcastMessage[] = "Our broadcast message";
+    static constexpr const char* kAktiviraj = LokalnaVeza::kAktiviraj;
+    static constexpr const char* kOurBroadcastMessage = LokalnaVeza::kOurBroadcastMessage;
 
     // `naslov` is the application's title; every copy of the program uses the same one.
     explicit TSamoJednaInstanca(const QString& naslov, QObject* parent = nullptr);

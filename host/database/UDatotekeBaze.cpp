@@ -169,7 +169,7 @@ bool DatotekeBaze::OtvoriKonekciju()
     }();
     if (!ours) {
         qWarning().noquote() << fileName << "is not a working database of version"
-                             << Schema::version(Schema::File::Zirevor902);
+                             << Schema::latestVersion(Schema::File::Zirevor902);
         Db::close(fileName);
     }
     return ours;

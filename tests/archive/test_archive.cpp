@@ -168,6 +168,8 @@ private slots:
     void headersAndItemsGetOneDate();
     void secondTransferDuringTheFirstIsRefused();
     void transferUsesTheIndexesAndNeverScansTheArchive();
+    void archiveOfAnEarlierReleaseIsUpgradedFirst_data();
+    void archiveOfAnEarlierReleaseIsUpgradedFirst();
 };
 
 void TestArchive::questionWhenHeadersOutnumberPatients_data()
@@ -238,6 +240,48 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     QCOMPARE(f.redovi(QStringLiteral("SELECT PUA_OplZavrsen, PUA_CosPrenos = (SELECT APR_CosPrenos FROM "
                                      "pregled.ArhivaPrenos) FROM tblPrenosUArhivu")),
              QStringList{QStringLiteral("1|1")});
+}
+
+void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst_data()
+{
+    QTest::addColumn<int>("verzija");
+    QTest::addColumn<bool>("prebaceno");
+    QTest::newRow("version 1: upgraded, then the day is copied") << 1 << true;
+    QTest::newRow("a newer version: refused, the day stays") << 99 << false;
+}
+
+void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst()
+{
+    QFETCH(int, verzija);
+    QFETCH(bool, prebaceno);
+    Folder f;
+    QVERIFY(QFile::remove(f.arhiva()));
+    {
+        QSqlDatabase a = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stara"));
+        a.setDatabaseName(f.arhiva());
+        QVERIFY(a.open());
+        QVERIFY(Schema::create(a, Schema::File::Arhiva));
+        QSqlQuery(a).exec(QStringLiteral("PRAGMA user_version = %1").arg(verzija));
+        a.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stara"));
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Čedić"), QStringLiteral("muški"), starost(40), false);
+    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P1")), QStringLiteral("11"), QStringLiteral("5"));
+
+    QString greska;
+    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska) == Ishod::Prebaceno, prebaceno);
+    if (prebaceno) {
+        QCOMPARE(scalar(f.arhiva(), QStringLiteral("PRAGMA user_version")).toInt(),
+                 Schema::latestVersion(Schema::File::Arhiva));
+        QCOMPARE(scalar(f.arhiva(), QStringLiteral("SELECT count(*) FROM ArhivaZRTTrazenje "
+                                                   "WHERE ArhivaZRTTrazenje MATCH 'PAC_DssPrezime : \"ČED\"'"))
+                     .toInt(),
+                 1);
+    } else {
+        QVERIFY2(greska.contains(QLatin1String("noviji program")), qPrintable(greska));
+        QCOMPARE(count(f.radna(), QStringLiteral("tblZaglavljeRezultataTestova")), 1);
+        QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 0);
+    }
 }
 
 void TestArchive::patientsWithoutHeaderAreDeletedNotArchived()

@@ -54,8 +54,8 @@ void TestSchemaUpgrade::newFileIsAtThisVersion()
     const auto f = Schema::File(file);
     folder.createDatabase(Schema::fileName(f), file);
     QCOMPARE(queryValue(folder.file(Schema::fileName(f)), QStringLiteral("PRAGMA user_version")).toInt(),
-             Schema::version(f));
-    QVERIFY(Schema::version(f) >= Schema::kVersion);
+             Schema::latestVersion(f));
+    QVERIFY(Schema::latestVersion(f) >= Schema::kVersion);
 }
 
 void TestSchemaUpgrade::firstVersionUpgradedInPlaceKeepsEveryRow()
@@ -78,7 +78,7 @@ void TestSchemaUpgrade::firstVersionUpgradedInPlaceKeepsEveryRow()
 
     const Schema::Result r = Schema::upgradeFile(path, Schema::File::Zirevor902);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(queryValue(path, QStringLiteral("PRAGMA user_version")).toInt(), Schema::version(Schema::File::Zirevor902));
+    QCOMPARE(queryValue(path, QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion(Schema::File::Zirevor902));
     QCOMPARE(queryValue(path, QStringLiteral("SELECT count(*) FROM tblPacijenti WHERE PAC_DssPrezime = 'Đurić'")).toInt(), 50);
     // A second open finds nothing to do.
     QVERIFY(Schema::upgradeFile(path, Schema::File::Zirevor902).ok);
@@ -89,7 +89,7 @@ void TestSchemaUpgrade::newerFileIsRefusedUntouched()
     TestFolder folder;
     const QString path = folder.file(QStringLiteral("Arhiva.mdb"));
     folder.createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
-    const int newer = Schema::version(Schema::File::Arhiva) + 1;
+    const int newer = Schema::latestVersion(Schema::File::Arhiva) + 1;
     queryValue(path, QStringLiteral("PRAGMA user_version = %1").arg(newer));
     const Schema::Result r = Schema::upgradeFile(path, Schema::File::Arhiva);
     QVERIFY(!r.ok);

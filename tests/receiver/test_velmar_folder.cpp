@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -49,7 +51,7 @@ private slots:
         QCOMPARE(queryValue(target + QStringLiteral("/Zirevor902.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::kVersion);
         QCOMPARE(queryValue(target + QStringLiteral("/Arhiva.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
-                 Schema::kVersion);
+                 Schema::latestVersion(Schema::File::Arhiva));
     }
 
     void existingDatabasesAreKeptAndProgramsRenewed()
@@ -129,6 +131,29 @@ private slots:
         QCOMPARE(PristupniKod::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
                  QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
                             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    }
+
+    void keptArchiveOfAnEarlierReleaseIsUpgraded()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(QDir().mkpath(target));
+        const QString arhiva = target + QStringLiteral("/Arhiva.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stara"));
+            db.setDatabaseName(arhiva);
+            QVERIFY(db.open());
+            QVERIFY(Schema::create(db, Schema::File::Arhiva));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO ArhivaZRT (ZRT_CosIdentNo, PAC_DssPrezime) VALUES ('1', 'Đorđević')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("stara"));
+        const VelmarFolder::Result r = VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing-built")));
+        QVERIFY2(r.ok, qPrintable(r.lines.join('\n')));
+        QCOMPARE(r.lines.filter(QStringLiteral("upgraded")).size(), 1);
+        QCOMPARE(queryValue(arhiva, QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion(Schema::File::Arhiva));
+        QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT PAC_DssPrezime FROM ArhivaZRT")).toString(), QStringLiteral("Đorđević"));
+        QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT count(*) FROM ArhivaZRTTrazenje WHERE ArhivaZRTTrazenje MATCH 'đORĐ'")).toInt(), 1);
     }
 };
 

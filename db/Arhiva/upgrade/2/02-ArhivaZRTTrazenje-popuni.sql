@@ -1,0 +1,2 @@
+-- The headers archived before this version.
+INSERT INTO ArhivaZRTTrazenje (ArhivaZRTTrazenje) VALUES ('rebuild')

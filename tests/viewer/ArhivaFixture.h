@@ -1,0 +1,96 @@
+#pragma once
+// Small archives for the viewer's tests: headers and items written straight into a fresh
+// Arhiva.mdb (of the current version, or of version 1 as an earlier release left it).
+#include "DbConnection.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+#include <QtTest>
+
+struct ZaglavljeFixture {
+    QString ident;
+    QString ime;
+    QString prezime;
+    QString datum; // ZRT_VldDatum
+    QVariant datumRodjenja = QVariant(); // PAC_VldDatumRodjenja, NULL when invalid
+    bool prikaziDatumRodjenja = true;
+    QString pol = QStringLiteral("ženski");
+    QString odeljenje = QStringLiteral("Interno");
+};
+
+struct StavkaFixture {
+    QString ident;
+    QString datum;
+    QString skracenica;
+    QVariant rezultat;
+    QString patVred;
+};
+
+inline void izvrsiFixture(QSqlDatabase db, const QString& sql, const QVariantList& vrednosti = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+    for (const QVariant& v : vrednosti)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+}
+
+// A new archive at `path`: of the current version, or of version 1 (no trigram index).
+inline void napraviArhivu(const QString& path, bool verzija1 = false)
+{
+    if (!verzija1) {
+        if (const Schema::Result r = Schema::createFile(path, Schema::File::Arhiva); !r)
+            qFatal("%s", qPrintable(r.error));
+        return;
+    }
+    const QString ime = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+        if (const Schema::Result r = Schema::create(db, Schema::File::Arhiva); !r)
+            qFatal("%s", qPrintable(r.error));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ime);
+}
+
+// Writes the rows through a connection of its own, closed afterwards.
+inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja, const QList<StavkaFixture>& stavke = {})
+{
+    const QString ime = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("%s", qPrintable(db.lastError().text()));
+        izvrsiFixture(db, QStringLiteral("BEGIN"));
+        for (const ZaglavljeFixture& z : zaglavlja)
+            izvrsiFixture(db,
+                          QStringLiteral("INSERT INTO ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
+                                         "ZRT_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_OplStampaj, ZRT_VldDatum, "
+                                         "PAC_StampajDatRodj, PAC_DssKomentar, PAC_DssOdelenje) "
+                                         "VALUES (1, ?, ?, ?, ?, ?, ?, 0, ?, ?, '', ?)"),
+                          {z.ident, z.ime, z.prezime, z.ident, z.pol, z.datumRodjenja, z.datum,
+                           z.prikaziDatumRodjenja ? 1 : 0, z.odeljenje});
+        for (const StavkaFixture& s : stavke)
+            izvrsiFixture(db,
+                          QStringLiteral("INSERT INTO ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
+                                         "SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, "
+                                         "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme, "
+                                         "SRT_VldDatum) VALUES (?, 1, ?, ?, ?, ?, 'Rutina', 1, 2, 1.5, 2.5, 'mmol/L', '', ?)"),
+                          {s.patVred, s.ident, s.skracenica, s.skracenica + QStringLiteral(" naziv"), s.rezultat, s.datum});
+        izvrsiFixture(db, QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ime);
+}

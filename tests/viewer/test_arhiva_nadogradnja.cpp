@@ -1,0 +1,131 @@
+// The archive of an earlier release is upgraded in place: every row kept, the trigram index
+// filled for the old headers and kept up to date for new ones; a newer file is refused.
+#include "ArhivaFixture.h"
+#include "TestSupport.h"
+#include "UDataModule.h"
+
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+// Every row of both tables as text, to compare before and after.
+QStringList sadrzaj(const QString& path)
+{
+    QStringList out;
+    QSqlDatabase db = Db::connection(path);
+    for (const char* sql : {"SELECT * FROM ArhivaZRT ORDER BY AZR_Cdi", "SELECT * FROM ArhivaSRT ORDER BY ASR_Cdi"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(sql)))
+            qFatal("%s", qPrintable(Db::describeFailure(q)));
+        while (q.next()) {
+            QStringList red;
+            for (int i = 0; i < q.record().count(); ++i)
+                red << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << red.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+int pogodaka(const QString& path, const QString& upit)
+{
+    QSqlQuery q(Db::connection(path));
+    q.prepare("SELECT count(*) FROM ArhivaZRTTrazenje WHERE ArhivaZRTTrazenje MATCH ?");
+    q.addBindValue(upit);
+    if (!q.exec() || !q.next())
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+    return q.value(0).toInt();
+}
+} // namespace
+
+class TestArhivaNadogradnja : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void staraArhivaSeNadogradjujeIZadrzavaSveRedove();
+    void novijaArhivaSeOdbija();
+    void prenosNadogradjujeArhivu();
+};
+
+void TestArhivaNadogradnja::staraArhivaSeNadogradjujeIZadrzavaSveRedove()
+{
+    TestFolder folder;
+    const QString path = folder.file("Arhiva.mdb");
+    napraviArhivu(path, true);
+    QList<ZaglavljeFixture> z;
+    QList<StavkaFixture> s;
+    for (int i = 0; i < 300; ++i) {
+        z << ZaglavljeFixture{QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), "Ana",
+                              i % 2 ? "Čedić" : "D'Angelo", "2019-05-0" + QString::number(1 + i % 9), "1970-01-01"};
+        s << StavkaFixture{z.last().ident, z.last().datum, "GLU", i / 10.0, i % 5 ? "" : "p"};
+    }
+    upisi(path, z, s);
+    const QStringList pre = sadrzaj(path);
+    QCOMPARE(pre.size(), 600);
+    QSqlDatabase db = Db::connection(path);
+    QCOMPARE(Schema::version(db), 1);
+
+    const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Arhiva);
+    QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
+    QCOMPARE(Schema::version(db), Schema::latestVersion(Schema::File::Arhiva));
+    QVERIFY(Schema::latestVersion(Schema::File::Arhiva) >= 2);
+    QCOMPARE(sadrzaj(path), pre);
+    // The old headers are in the index, in every case of č.
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"ČEDIĆ\""), 150);
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"d'angelo\""), 150);
+    // New, changed and removed headers keep the index right.
+    izvrsiFixture(db, "INSERT INTO ArhivaZRT (ZRT_CosIdentNo, PAC_DssPrezime) VALUES ('X1', 'Novaković')");
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"novak\""), 1);
+    izvrsiFixture(db, "UPDATE ArhivaZRT SET PAC_DssPrezime = 'Čedić' WHERE ZRT_CosIdentNo = 'X1'");
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"novak\""), 0);
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"čedić\""), 151);
+    izvrsiFixture(db, "DELETE FROM ArhivaZRT WHERE ZRT_CosIdentNo = 'X1'");
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"čedić\""), 150);
+    izvrsiFixture(db, "INSERT INTO ArhivaZRTTrazenje (ArhivaZRTTrazenje) VALUES ('integrity-check')");
+    // A second run finds nothing to do.
+    QVERIFY(Schema::upgrade(db, Schema::File::Arhiva).ok);
+    QCOMPARE(sadrzaj(path), pre);
+    Db::close(path);
+
+    // The viewer searches the upgraded file through its index.
+    TDataModule1 dm;
+    QCOMPARE(dm.Otvori(), TDataModule1::Otvaranje::Otvorena);
+    QVERIFY(dm.ImaIndekse());
+    TKriterijumi k;
+    k.Prezime = "čedić";
+    QVERIFY(dm.Pretrazi(k));
+    QVERIFY(dm.NapraviFilter(k)->fts.contains("PAC_DssPrezime"));
+    QCOMPARE(dm.ZaglavljaZaStampu(1000), std::optional<int>(150));
+}
+
+void TestArhivaNadogradnja::novijaArhivaSeOdbija()
+{
+    TestFolder folder;
+    const QString path = folder.file("Arhiva.mdb");
+    napraviArhivu(path);
+    upisi(path, {{"0001", "Ana", "A", "2005-02-27"}});
+    queryValue(path, "PRAGMA user_version = 99");
+    QSqlDatabase db = Db::connection(path);
+    const Schema::Result refused = Schema::upgrade(db, Schema::File::Arhiva);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.contains("noviji program"), qPrintable(refused.error));
+    QCOMPARE(Schema::version(db), 99);
+    Db::close(path);
+}
+
+void TestArhivaNadogradnja::prenosNadogradjujeArhivu()
+{
+    // velmar-folder (and the transfer, through the same call) upgrade a kept archive.
+    TestFolder folder;
+    const QString path = folder.file("Arhiva.mdb");
+    napraviArhivu(path, true);
+    upisi(path, {{"0001", "Ana", "Čedić", "2005-02-27"}});
+    QSqlDatabase db = Db::connection(path);
+    QVERIFY(Schema::upgrade(db, Schema::File::Arhiva).ok);
+    QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"čED\""), 1);
+    Db::close(path);
+}
+
+QTEST_GUILESS_MAIN(TestArhivaNadogradnja)
+#include "test_arhiva_nadogradnja.moc"

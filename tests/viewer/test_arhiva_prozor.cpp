@@ -1,0 +1,447 @@
+// The viewer's windows offscreen on a small archive: stepping both ways with the end
+// message, held keys and buttons that move only the patient panel, the search and its
+// clearing, the status panels, the "p" rows, the hidden birth date, and the notice to
+// Velmar on closing.
+#include "ArhivaFixture.h"
+#include "LokalnaVeza.h"
+#include "RegionalFormat.h"
+#include "TestSupport.h"
+#include "UDataModule.h"
+#include "UMain.h"
+#include "UPretraga.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QList<ZaglavljeFixture> kZaglavlja = {
+    {"0001", "Ana", "Petrović", "2005-02-27", "1965-03-07", true},
+    {"0002", "Jovana", "Jović", "2005-03-01", "1970-01-01", false},
+    {"", "Bez", "Broja", "2005-03-02", QVariant(), false},
+    {"0004", "Čedomir", "Čedić", "2005-03-15", "1980-05-05", true},
+    {"0005", "Marko", "D'Angelo", "2005-04-01", "1990-06-15", true},
+};
+const QList<StavkaFixture> kStavke = {
+    {"0001", "2005-02-27", "GLU", 5.5, "p"},   {"0001", "2005-02-27", "UREA", 9.1, "H"},
+    {"0001", "2005-02-27", "CHOL", 4.0, ""},   {"0002", "2005-03-01", "GLU", 4.4, "L"},
+    {"0004", "2005-03-15", "GLU", 6.0, ""},    {"0004", "2005-03-15", "UREA", 3.3, ""},
+    {"0005", "2005-04-01", "GLU", 4.9, ""},
+};
+
+struct Prozor {
+    TestFolder folder;
+    ScriptedDialogs dijalozi;
+    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<TfrmMain> w;
+    std::unique_ptr<TfrmPretraga> pretraga;
+
+    // `javljaVelmaru`: the window's own notice on closing, else none.
+    explicit Prozor(const QList<ZaglavljeFixture>& zaglavlja = kZaglavlja, bool javljaVelmaru = false)
+    {
+        napraviArhivu(folder.file("Arhiva.mdb"));
+        upisi(folder.file("Arhiva.mdb"), zaglavlja, kStavke);
+        dm = std::make_unique<TDataModule1>();
+        if (dm->Otvori() != TDataModule1::Otvaranje::Otvorena)
+            qFatal("the fixture archive does not open");
+        w = std::make_unique<TfrmMain>(dm.get());
+        if (!javljaVelmaru)
+            w->JaviVelmaru = [] {};
+        pretraga = std::make_unique<TfrmPretraga>(dm.get(), w.get());
+        w->PostaviPretragu(pretraga.get());
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qFatal("the window does not become active");
+    }
+    ~Prozor()
+    {
+        pretraga.reset();
+        w.reset();
+        dm.reset();
+        Db::close(TDataModule1::fileName());
+    }
+    template <typename T> T* nadji(const char* ime) const
+    {
+        T* t = w->findChild<T*>(QString::fromLatin1(ime));
+        if (!t)
+            t = pretraga->findChild<T*>(QString::fromLatin1(ime));
+        if (!t)
+            qFatal("no %s", ime);
+        return t;
+    }
+    QString tekst(const char* ime) const { return nadji<QLineEdit>(ime)->text(); }
+    // A criteria field of the search window (the patient panel has fields of the same names).
+    QLineEdit* kriterijum(const char* ime) const
+    {
+        auto* e = pretraga->findChild<QLineEdit*>(QString::fromLatin1(ime));
+        if (!e)
+            qFatal("no %s", ime);
+        return e;
+    }
+    QString panel(const char* ime) const { return nadji<QLabel>(ime)->text(); }
+    QAbstractItemModel* stavke() const { return nadji<QTableView>("dbgSifrarnik")->model(); }
+    QString identStavki() const
+    {
+        return stavke()->rowCount() ? stavke()->index(0, TStavkeModel::Id).data().toString() : QString();
+    }
+    void taster(Qt::Key k, bool ponavljanje, QEvent::Type tip = QEvent::KeyPress)
+    {
+        QKeyEvent e(tip, k, Qt::NoModifier, QString(), ponavljanje);
+        QApplication::sendEvent(nadji<QTableView>("dbgSifrarnik"), &e);
+    }
+    int poruka(const QString& tekst) const { return int(dijalozi.texts().count(tekst)); }
+};
+} // namespace
+
+class TestArhivaProzor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void prviZaglavljeSaStavkamaIPanelima();
+    void koraciUObaSmeraSaPorukomNaKraju();
+    void datumRodjenjaSeSkrivaIPrazanBrojNemaStavki();
+    void drzanTasterPomeraSamoPanel();
+    void drzanoDugmePomeraSamoPanel();
+    void pretragaIBrisanjeFiltera();
+    void neispravanDatumNePretrazuje_data();
+    void neispravanDatumNePretrazuje();
+    void redoviSaPSuCrveni_data();
+    void redoviSaPSuCrveni();
+    void stampaPitaPreViseOdSto();
+    void natpisiIKomande();
+    void zatvaranjeJavljaVelmaru();
+
+private:
+    QTemporaryDir runtime;
+};
+
+void TestArhivaProzor::initTestCase()
+{
+    // The local socket of a Velmar lies in the runtime folder: one of the test's own.
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+}
+
+void TestArhivaProzor::prviZaglavljeSaStavkamaIPanelima()
+{
+    Prozor p;
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QCOMPARE(p.tekst("edtIme"), QStringLiteral("Ana"));
+    QCOMPARE(p.tekst("edtPrezime"), QStringLiteral("Petrović"));
+    QCOMPARE(p.tekst("edtPol"), QStringLiteral("ženski"));
+    QCOMPARE(p.tekst("edtOdeljenje"), QStringLiteral("Interno"));
+    QCOMPARE(p.tekst("edtDatum"), kratakDatum(QDate(2005, 2, 27)));
+    QCOMPARE(p.tekst("edtDatumRodjenja"), kratakDatum(QDate(1965, 3, 7)));
+    QVERIFY(p.nadji<QCheckBox>("cbxPrikaziDatRodj")->isChecked());
+    QCOMPARE(p.stavke()->rowCount(), 3);
+    QCOMPARE(p.identStavki(), QStringLiteral("0001"));
+    QCOMPARE(p.panel("lblBrojAnaliza"), QStringLiteral("Broj analiza"));
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("3"));
+    QCOMPARE(p.nadji<QLabel>("pnlBrAnaliza")->toolTip(), QStringLiteral("Broj analiza po pacijentu"));
+    QCOMPARE(p.nadji<QLabel>("pnlFilter")->toolTip(), QStringLiteral("Uslov pod kojim je tabela filtrirana"));
+    QCOMPARE(p.panel("pnlFiterText"), QString());
+    QCOMPARE(p.panel("pnlFilter"), QString());
+    QVERIFY(p.dijalozi.shown.isEmpty());
+}
+
+void TestArhivaProzor::koraciUObaSmeraSaPorukomNaKraju()
+{
+    Prozor p;
+    QStringList idenati{p.tekst("edtIdentBr")};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(p.w.get(), Qt::Key_F6);
+        idenati << p.tekst("edtIdentBr");
+    }
+    QCOMPARE(idenati, (QStringList{"0001", "0002", "", "0004", "0005"}));
+    QCOMPARE(p.identStavki(), QStringLiteral("0005"));
+    QVERIFY(p.dijalozi.shown.isEmpty());
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.dijalozi.texts(), QStringList{"Poslednji zapis!"});
+    QCOMPARE(p.dijalozi.shown.first().kind, mtInformation);
+    QCOMPARE(p.dijalozi.shown.first().buttons, TMsgDlgButtons(mbOK));
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0005"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(p.w.get(), Qt::Key_F5);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("3"));
+    // At the first header F5 says nothing.
+    QTest::keyClick(p.w.get(), Qt::Key_F5);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QCOMPARE(p.dijalozi.shown.size(), 1);
+}
+
+void TestArhivaProzor::datumRodjenjaSeSkrivaIPrazanBrojNemaStavki()
+{
+    Prozor p;
+    QVERIFY(p.nadji<QLabel>("lblDatRodj")->isVisibleTo(p.w.get()));
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0002"));
+    QVERIFY(!p.nadji<QCheckBox>("cbxPrikaziDatRodj")->isChecked());
+    QVERIFY(!p.nadji<QLabel>("lblDatRodj")->isVisibleTo(p.w.get()));
+    QVERIFY(!p.nadji<QLineEdit>("edtDatumRodjenja")->isVisibleTo(p.w.get()));
+    QCOMPARE(p.stavke()->rowCount(), 1);
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtIme"), QStringLiteral("Bez"));
+    QCOMPARE(p.stavke()->rowCount(), 0);
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("0"));
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QVERIFY(p.nadji<QLineEdit>("edtDatumRodjenja")->isVisibleTo(p.w.get()));
+    QCOMPARE(p.tekst("edtDatumRodjenja"), kratakDatum(QDate(1980, 5, 5)));
+}
+
+void TestArhivaProzor::drzanTasterPomeraSamoPanel()
+{
+    Prozor p;
+    QTest::keyClick(p.w.get(), Qt::Key_F6); // the press before the key repeats
+    for (int i = 0; i < 2; ++i)
+        p.taster(Qt::Key_F6, true);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0004"));
+    QCOMPARE(p.identStavki(), QStringLiteral("0002")); // the items wait for the release
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("1"));
+    p.taster(Qt::Key_F6, false, QEvent::KeyRelease);
+    QCOMPARE(p.identStavki(), QStringLiteral("0004"));
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("2"));
+
+    // Held to the end: said once, and the last header's items are shown.
+    QTest::keyClick(p.w.get(), Qt::Key_F5);
+    for (int i = 0; i < 5; ++i)
+        p.taster(Qt::Key_F6, true);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0005"));
+    QCOMPARE(p.poruka("Poslednji zapis!"), 1);
+    QCOMPARE(p.identStavki(), QStringLiteral("0005"));
+    p.taster(Qt::Key_F6, false, QEvent::KeyRelease);
+
+    // F5 held at the first header: silent.
+    for (int i = 0; i < 8; ++i)
+        p.taster(Qt::Key_F5, true);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QCOMPARE(p.identStavki(), QStringLiteral("0005"));
+    p.taster(Qt::Key_F5, false, QEvent::KeyRelease);
+    QCOMPARE(p.identStavki(), QStringLiteral("0001"));
+    QCOMPARE(p.dijalozi.shown.size(), 1);
+}
+
+void TestArhivaProzor::drzanoDugmePomeraSamoPanel()
+{
+    Prozor p;
+    auto* sledeci = p.nadji<QPushButton>("btnSledeci");
+    auto* prethodni = p.nadji<QPushButton>("btnPrethodni");
+    // A click is one step, with its items.
+    QTest::mouseClick(sledeci, Qt::LeftButton);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0002"));
+    QCOMPARE(p.identStavki(), QStringLiteral("0002"));
+
+    QTest::mousePress(sledeci, Qt::LeftButton);
+    QVERIFY(p.w->findChild<QTimer*>("tmrPonavljanje")->isActive());
+    p.w->PonavljanjeKorak(); // the repeat timer's ticks
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0004"));
+    QCOMPARE(p.identStavki(), QStringLiteral("0002"));
+    QTest::mouseRelease(sledeci, Qt::LeftButton);
+    QVERIFY(!p.w->findChild<QTimer*>("tmrPonavljanje")->isActive());
+    QCOMPARE(p.identStavki(), QStringLiteral("0004"));
+
+    // Held to the end: the message once, the button let go, the items of the last header.
+    QTest::mousePress(sledeci, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        p.w->PonavljanjeKorak();
+    QCOMPARE(p.poruka("Poslednji zapis!"), 1);
+    QVERIFY(!p.w->findChild<QTimer*>("tmrPonavljanje")->isActive());
+    QVERIFY(!sledeci->isDown());
+    QCOMPARE(p.identStavki(), QStringLiteral("0005"));
+
+    // Prethodni held past the first header keeps it there, silently, until released.
+    QTest::mousePress(prethodni, Qt::LeftButton);
+    for (int i = 0; i < 6; ++i)
+        p.w->PonavljanjeKorak();
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QVERIFY(p.w->findChild<QTimer*>("tmrPonavljanje")->isActive());
+    QCOMPARE(p.identStavki(), QStringLiteral("0005"));
+    QTest::mouseRelease(prethodni, Qt::LeftButton);
+    QCOMPARE(p.identStavki(), QStringLiteral("0001"));
+    QCOMPARE(p.dijalozi.shown.size(), 1);
+}
+
+void TestArhivaProzor::pretragaIBrisanjeFiltera()
+{
+    Prozor p;
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    QVERIFY(p.pretraga->isVisible());
+    QVERIFY(!p.pretraga->isModal());
+    p.kriterijum("edtPrezime")->setText("ić");
+    p.kriterijum("meDatumOd")->setText(kratakDatum(QDate(2005, 3, 1)));
+    p.kriterijum("meDatumDo")->setText(kratakDatum(QDate(2005, 3, 31)));
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QVERIFY(!p.pretraga->isVisible());
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0002"));
+    QCOMPARE(p.identStavki(), QStringLiteral("0002"));
+    QCOMPARE(p.panel("pnlFiterText"), QStringLiteral("Filtrirano po uslovu"));
+    QCOMPARE(p.panel("pnlFilter"), QStringLiteral("(Prezime=ić) AND (%1<=Datum) AND (Datum<=%2)")
+                                        .arg(kratakDatum(QDate(2005, 3, 1)), kratakDatum(QDate(2005, 3, 31))));
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0004"));
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.dijalozi.texts(), QStringList{"Poslednji zapis!"});
+
+    // The criteria stay for the next showing; Očisti empties them.
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    QCOMPARE(p.kriterijum("edtPrezime")->text(), QStringLiteral("ić"));
+    QTest::mouseClick(p.nadji<QPushButton>("btnOcisti"), Qt::LeftButton);
+    QCOMPARE(p.kriterijum("edtPrezime")->text(), QString());
+    QCOMPARE(p.kriterijum("meDatumOd")->text(), QString());
+    QCOMPARE(p.panel("pnlFilter").isEmpty(), false); // the viewer's filter stays
+    QTest::mouseClick(p.nadji<QPushButton>("btnOdustani"), Qt::LeftButton);
+    QVERIFY(!p.pretraga->isVisible());
+
+    QTest::keyClick(p.w.get(), Qt::Key_F8);
+    QCOMPARE(p.panel("pnlFiterText"), QString());
+    QCOMPARE(p.panel("pnlFilter"), QString());
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("3"));
+
+    // A search with no criteria: every header, empty panels.
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QCOMPARE(p.panel("pnlFiterText"), QString());
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
+}
+
+void TestArhivaProzor::neispravanDatumNePretrazuje_data()
+{
+    QTest::addColumn<QString>("polje");
+    QTest::addColumn<QString>("tekst");
+    QTest::newRow("31 February, analysis date") << "meDatumOd" << "31.02.2020";
+    QTest::newRow("letters, birth date from") << "meDatumPocetni" << "jučе";
+    QTest::newRow("month 13, birth date up to") << "meDatumKrajnji" << "01.13.1970";
+    QTest::newRow("no year, analysis date up to") << "meDatumDo" << "01.03.";
+}
+
+void TestArhivaProzor::neispravanDatumNePretrazuje()
+{
+    QFETCH(QString, polje);
+    QFETCH(QString, tekst);
+    Prozor p;
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    p.kriterijum("edtPrezime")->setText("Čedić");
+    auto* datum = p.pretraga->findChild<QLineEdit*>(polje);
+    datum->setText(tekst);
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QCOMPARE(p.dijalozi.texts(), QStringList{"Datum nije valjano unesen!"});
+    QCOMPARE(p.dijalozi.shown.first().type, YUDlg::Request::Plain);
+    QCOMPARE(p.pretraga->focusWidget(), datum);
+    QVERIFY(p.pretraga->isVisible());
+    // No search ran: the viewer stays where it was, unfiltered.
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0002"));
+    QCOMPARE(p.panel("pnlFilter"), QString());
+}
+
+void TestArhivaProzor::redoviSaPSuCrveni_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<bool>("izabran");
+    QTest::addColumn<QColor>("boja");
+    QTest::addColumn<bool>("podebljano");
+    QTest::newRow("p") << 0 << false << QColor(255, 0, 0) << true;
+    QTest::newRow("p selected") << 0 << true << QColor(0, 255, 255) << true;
+    QTest::newRow("H like a plain row") << 1 << false << QColor(0, 0, 0) << false;
+    QTest::newRow("H selected") << 1 << true << QColor(255, 255, 255) << false;
+    QTest::newRow("empty") << 2 << false << QColor(0, 0, 0) << false;
+}
+
+void TestArhivaProzor::redoviSaPSuCrveni()
+{
+    QFETCH(int, red);
+    QFETCH(bool, izabran);
+    QFETCH(QColor, boja);
+    QFETCH(bool, podebljano);
+    Prozor p;
+    auto* grid = p.nadji<QTableView>("dbgSifrarnik");
+    auto* crtanje = qobject_cast<TtvSifrarnikCrtanje*>(grid->itemDelegate());
+    QVERIFY(crtanje);
+    QCOMPARE(crtanje->objectName(), QStringLiteral("tvSifrarnik"));
+    for (int kolona : {int(TStavkeModel::Id), int(TStavkeModel::Rezultat), int(TStavkeModel::Jedinice)}) {
+        QStyleOptionViewItem o;
+        o.initFrom(grid);
+        if (izabran)
+            o.state |= QStyle::State_Selected;
+        crtanje->initStyleOption(&o, p.stavke()->index(red, kolona));
+        QCOMPARE(o.palette.color(izabran ? QPalette::HighlightedText : QPalette::Text), boja);
+        QCOMPARE(o.font.bold(), podebljano);
+    }
+}
+
+void TestArhivaProzor::stampaPitaPreViseOdSto()
+{
+    QList<ZaglavljeFixture> mnogo;
+    for (int i = 0; i < 101; ++i)
+        mnogo << ZaglavljeFixture{QString::number(1000 + i), "Ana", i < 100 ? "Petrović" : "Jović", "2020-01-01"};
+    Prozor p(mnogo);
+    p.dijalozi.answer(mrNo);
+    QVERIFY(!p.w->PotvrdiStampu());
+    QCOMPARE(p.dijalozi.shown.size(), 1);
+    QCOMPARE(p.dijalozi.shown.first().buttons, TMsgDlgButtons(mbYes | mbNo));
+    p.dijalozi.answer(mrYes);
+    QVERIFY(p.w->PotvrdiStampu());
+    // A filter of 100 headers prints without asking; the dataset holds each with its items.
+    TKriterijumi k;
+    k.Prezime = "petrović";
+    QVERIFY(p.dm->Pretrazi(k));
+    QVERIFY(p.w->PotvrdiStampu());
+    QCOMPARE(p.dijalozi.shown.size(), 2);
+    int zaglavlja = 0;
+    QVERIFY(p.dm->StampaniPodaci([&zaglavlja](const TZaglavlje& z, const QList<TStavka>&) {
+        ++zaglavlja;
+        return z.PAC_DssPrezime == QStringLiteral("Petrović");
+    }));
+    QCOMPARE(zaglavlja, 100);
+}
+
+void TestArhivaProzor::natpisiIKomande()
+{
+    Prozor p;
+    const QList<std::pair<const char*, const char*>> dugmad = {
+        {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeći\n[F6]"},    {"btnPretraga", "Pretraga\n[F7]"},
+        {"btnSve", "Obriši filter\n[F8]"},   {"btnStampa", "Štampaj\n[F9]"},     {"btnZatvori", "Zatvori\n[ESC]"},
+        {"btnPrimeni", "Primeni\n[F7]"},     {"btnOdustani", "Odustani\n[ESC]"}, {"btnOcisti", "Očisti [F9]"}};
+    for (const auto& [ime, natpis] : dugmad)
+        QCOMPARE(p.nadji<QPushButton>(ime)->text(), QString::fromUtf8(natpis));
+    QCOMPARE(p.w->findChild<QAction*>("actSve")->shortcut(), QKeySequence(Qt::Key_F8));
+    QCOMPARE(p.w->findChild<QAction*>("actStampa")->shortcut(), QKeySequence(Qt::Key_F9));
+    // Printing waits for the report engine: present, not pretending.
+    QVERIFY(!p.nadji<QPushButton>("btnStampa")->isEnabled());
+    QVERIFY(!p.w->findChild<QAction*>("actStampa")->isEnabled());
+    QCOMPARE(p.w->size(), QSize(803, 386));
+    QCOMPARE(p.pretraga->size(), QSize(647, 211));
+    auto* grid = p.nadji<QTableView>("dbgSifrarnik");
+    QCOMPARE(grid->columnWidth(TStavkeModel::Id), 83);
+    QCOMPARE(grid->columnWidth(TStavkeModel::PatoloskaVrednost), 118);
+    QCOMPARE(grid->columnWidth(TStavkeModel::ZeneDo), 58);
+    QTest::mouseClick(p.nadji<QPushButton>("btnZatvori"), Qt::LeftButton);
+    QVERIFY(!p.w->isVisible());
+}
+
+void TestArhivaProzor::zatvaranjeJavljaVelmaru()
+{
+    QLocalServer velmar;
+    QVERIFY(velmar.listen(LokalnaVeza::ImeServera(QString::fromLatin1(LokalnaVeza::kNaslovVelmara))));
+    Prozor p(kZaglavlja, true);
+    QSignalSpy zatvoren(p.w.get(), &TfrmMain::Zatvoren);
+    QTest::keyClick(p.w.get(), Qt::Key_Escape);
+    QCOMPARE(zatvoren.size(), 1);
+    QTRY_VERIFY(velmar.hasPendingConnections());
+    QLocalSocket* veza = velmar.nextPendingConnection();
+    QTRY_VERIFY(veza->canReadLine());
+    QCOMPARE(veza->readLine(), QByteArray("Our broadcast message\n"));
+}
+
+QTEST_MAIN(TestArhivaProzor)
+#include "test_arhiva_prozor.moc"

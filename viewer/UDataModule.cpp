@@ -1,0 +1,647 @@
+#include "UDataModule.h"
+
+#include "DbConnection.h"
+#include "RegionalFormat.h"
+#include "Schema.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+TDataModule1* DataModule1 = nullptr;
+
+namespace {
+const QString kKolone = QStringLiteral(
+    "z.AZR_Cdi, z.PAC_CdiPacijenti, z.PAC_CosIdentNo, z.PAC_DssIme, z.PAC_DssPrezime, z.ZRT_CosIdentNo, "
+    "z.PAC_DssPol, z.PAC_VldDatumRodjenja, z.PAC_OplStampaj, z.ZRT_VldDatum, z.PAC_StampajDatRodj, "
+    "z.PAC_DssKomentar, z.PAC_DssOdelenje");
+
+// Below this many characters a substring has no trigram; the headers are read instead.
+constexpr int kNajkraciTrigram = 3;
+// Analysis dates whose headers span fewer keys than this are read whole rather than
+// through the trigram index.
+constexpr qint64 kUskiOpsegKljuceva = 20000;
+// A birth-date range with at least this many headers is read in key order, not by its index.
+constexpr int kGranicaIndeksaRodjenja = 2000;
+
+QString iso(QDate d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+TZaglavlje procitajZaglavlje(const QSqlQuery& q)
+{
+    TZaglavlje z;
+    z.AZR_Cdi = q.value(0).toLongLong();
+    z.PAC_CdiPacijenti = q.value(1);
+    z.PAC_CosIdentNo = q.value(2).toString();
+    z.PAC_DssIme = q.value(3).toString();
+    z.PAC_DssPrezime = q.value(4).toString();
+    z.ZRT_CosIdentNo = q.value(5).toString();
+    z.PAC_DssPol = q.value(6).toString();
+    z.PAC_VldDatumRodjenja = q.value(7).toString();
+    z.PAC_OplStampaj = q.value(8).toInt() != 0;
+    z.ZRT_VldDatum = q.value(9).toString();
+    z.PAC_StampajDatRodj = q.value(10).toInt() != 0;
+    z.PAC_DssKomentar = q.value(11).toString();
+    z.PAC_DssOdelenje = q.value(12).toString();
+    return z;
+}
+
+// A stored date shown in the laboratory's short date format; anything else as stored.
+QString prikazDatuma(const QString& iso)
+{
+    const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+    return d.isValid() ? kratakDatum(d) : iso;
+}
+
+QString prikazBroja(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+QString Pretraga::GlobBezVelicineSlova(const QString& tekst)
+{
+    QString out = QStringLiteral("*");
+    for (const char32_t c : tekst.toUcs4()) {
+        const char32_t naslovno = QChar::toTitleCase(c);
+        const QString s = QString::fromUcs4(&c, 1);
+        QStringList oblici{s};
+        // Every case of a letter (dž has three: dž, Dž, DŽ); a form that changes length
+        // (ß to SS) is no single character.
+        for (const QString& o : {s.toLower(), s.toUpper(), QString::fromUcs4(&naslovno, 1)}) {
+            if (!oblici.contains(o) && o.size() == s.size())
+                oblici << o;
+        }
+        // The GLOB wildcards stand for themselves inside brackets.
+        if (oblici.size() > 1 || s == QLatin1String("*") || s == QLatin1String("?") || s == QLatin1String("["))
+            out += QLatin1Char('[') + oblici.join(QString()) + QLatin1Char(']');
+        else
+            out += s;
+    }
+    return out + QLatin1Char('*');
+}
+
+QString Pretraga::FtsFraza(const QString& kolona, const QString& tekst)
+{
+    QString t = tekst;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return kolona + QStringLiteral(" : \"") + t + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------------------
+
+TKursorZaglavlja::TKursorZaglavlja(QString fileName)
+    : fileName(std::move(fileName))
+{
+}
+
+std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, bool napred, int koliko) const
+{
+    std::deque<TZaglavlje> out;
+    if (filter.nista)
+        return out;
+    QSqlQuery q(Db::readOnlyConnection(fileName));
+    q.setForwardOnly(true);
+    const QString poredak = napred ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString veze = napred ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    QString sql;
+    QString kljucKolona;
+    const QString indeks = filter.indeks.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + filter.indeks;
+    if (filter.fts.isEmpty()) {
+        kljucKolona = QStringLiteral("z.AZR_Cdi");
+        sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z%3 WHERE z.AZR_Cdi%2").arg(kKolone, veze, indeks);
+    } else {
+        // The trigram index yields its headers in key order, so a page stops early.
+        kljucKolona = QStringLiteral("ArhivaZRTTrazenje.rowid");
+        sql = QStringLiteral("SELECT %1 FROM ArhivaZRTTrazenje JOIN ArhivaZRT z%3 ON z.AZR_Cdi = ArhivaZRTTrazenje.rowid "
+                             "WHERE ArhivaZRTTrazenje MATCH ? AND ArhivaZRTTrazenje.rowid%2")
+                  .arg(kKolone, veze, indeks);
+    }
+    // On the key that drives the page, so the trigram index, too, starts at the range.
+    if (filter.kljucOd)
+        sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(kljucKolona);
+    for (const QString& u : filter.uslovi)
+        sql += QStringLiteral(" AND ") + u;
+    sql += QStringLiteral(" ORDER BY ") + kljucKolona + poredak + QStringLiteral(" LIMIT ?");
+    if (!q.prepare(sql)) {
+        poslednjaGreska = Db::describeFailure(q);
+        return std::nullopt;
+    }
+    if (!filter.fts.isEmpty())
+        q.addBindValue(filter.fts);
+    q.addBindValue(kljuc);
+    if (filter.kljucOd) {
+        q.addBindValue(*filter.kljucOd);
+        q.addBindValue(*filter.kljucDo);
+    }
+    for (const QVariant& v : filter.vrednosti)
+        q.addBindValue(v);
+    q.addBindValue(koliko);
+    if (!Db::exec(q)) {
+        poslednjaGreska = Db::describeFailure(q);
+        return std::nullopt;
+    }
+    while (q.next()) {
+        if (napred)
+            out.push_back(procitajZaglavlje(q));
+        else
+            out.push_front(procitajZaglavlje(q));
+    }
+    return out;
+}
+
+bool TKursorZaglavlja::Otvori(const TFilter& f)
+{
+    filter = f;
+    prozor.clear();
+    pozicija = -1;
+    otvoren = false;
+    auto strana = Strana(0, true, kStrana);
+    if (!strana)
+        return false;
+    prozor = std::move(*strana);
+    krajNazad = true;
+    pozicija = prozor.empty() ? -1 : 0;
+    otvoren = true;
+    return true;
+}
+
+bool TKursorZaglavlja::Osvezi()
+{
+    if (!otvoren)
+        return Otvori(filter);
+    const qint64 kljuc = Tekuce() ? Tekuce()->AZR_Cdi : 0;
+    // The page from the current header on, and the one before it.
+    auto posle = Strana(kljuc - 1, true, kStrana);
+    auto pre = posle ? Strana(kljuc, false, kStrana) : std::nullopt;
+    if (!posle || !pre)
+        return false;
+    if (posle->empty() && pre->empty())
+        return Otvori(filter);
+    krajNazad = int(pre->size()) < kStrana;
+    prozor = std::move(*pre);
+    pozicija = int(prozor.size());
+    for (TZaglavlje& z : *posle)
+        prozor.push_back(std::move(z));
+    // The current header left the filter: the one after it, else the last.
+    if (pozicija >= int(prozor.size()))
+        pozicija = int(prozor.size()) - 1;
+    return true;
+}
+
+const TZaglavlje* TKursorZaglavlja::Tekuce() const
+{
+    if (pozicija < 0 || pozicija >= int(prozor.size()))
+        return nullptr;
+    return &prozor[size_t(pozicija)];
+}
+
+void TKursorZaglavlja::Skrati()
+{
+    const int najvise = 3 * kStrana;
+    while (int(prozor.size()) > najvise && pozicija > kStrana) {
+        prozor.pop_front();
+        --pozicija;
+        krajNazad = false;
+    }
+    while (int(prozor.size()) > najvise && int(prozor.size()) - pozicija > kStrana + 1) {
+        prozor.pop_back();
+    }
+}
+
+bool TKursorZaglavlja::Sledeci()
+{
+    poslednjaGreska.clear();
+    if (!otvoren || prozor.empty())
+        return false;
+    if (pozicija + 1 >= int(prozor.size())) {
+        // Asked again even past the known end: a day archived meanwhile follows on.
+        auto strana = Strana(prozor.back().AZR_Cdi, true, kStrana);
+        if (!strana)
+            return false;
+        for (TZaglavlje& z : *strana)
+            prozor.push_back(std::move(z));
+        if (pozicija + 1 >= int(prozor.size()))
+            return false;
+    }
+    ++pozicija;
+    Skrati();
+    return true;
+}
+
+bool TKursorZaglavlja::Prethodni()
+{
+    poslednjaGreska.clear();
+    if (!otvoren || prozor.empty())
+        return false;
+    if (pozicija == 0) {
+        if (krajNazad)
+            return false;
+        auto strana = Strana(prozor.front().AZR_Cdi, false, kStrana);
+        if (!strana)
+            return false;
+        krajNazad = int(strana->size()) < kStrana;
+        pozicija += int(strana->size());
+        for (auto it = strana->rbegin(); it != strana->rend(); ++it)
+            prozor.push_front(std::move(*it));
+        if (pozicija == 0)
+            return false;
+    }
+    --pozicija;
+    Skrati();
+    return true;
+}
+
+bool TKursorZaglavlja::Prvi()
+{
+    if (krajNazad && !prozor.empty()) {
+        pozicija = 0;
+        return true;
+    }
+    return Otvori(filter);
+}
+
+bool TKursorZaglavlja::ZaSvako(const std::function<bool(const TZaglavlje&)>& zaSvako) const
+{
+    qint64 kljuc = 0;
+    for (;;) {
+        auto strana = Strana(kljuc, true, kStrana);
+        if (!strana)
+            return false;
+        for (const TZaglavlje& z : *strana) {
+            if (!zaSvako(z))
+                return true;
+        }
+        if (int(strana->size()) < kStrana)
+            return true;
+        kljuc = strana->back().AZR_Cdi;
+    }
+}
+
+std::optional<int> TKursorZaglavlja::Prebroj(int granica) const
+{
+    int n = 0;
+    const bool ok = ZaSvako([&n, granica](const TZaglavlje&) { return ++n < granica; });
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
+
+int TStavkeModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(stavke.size());
+}
+
+int TStavkeModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : BrojKolona;
+}
+
+QString TStavkeModel::Polje(int kolona)
+{
+    static const char* const polja[BrojKolona] = {
+        "ZRT_CosIdentNo", "SFK_CosSkracenica", "SFK_DssNaziv", "SRT_CosRezultat", "ARI_DssIme",
+        "SRT_OpiDisketa", "SRT_CosPatVred", "SRT_DssPrioritet", "SRT_VldDatum", "MAX_NusZeneOd",
+        "MAX_NusZeneDo", "MAX_NusMuskarciOd", "MAX_NusMuskarciDo", "SFK_CosJedinice"};
+    return kolona >= 0 && kolona < BrojKolona ? QString::fromLatin1(polja[kolona]) : QString();
+}
+
+QVariant TStavkeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char* const naslovi[BrojKolona] = {
+        "Id", "Skracenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patoloska vrednost", "Prioritet",
+        "Datum analize", "Zene od", "Zene do", "Muskarci od", "Muskarci do", "Jedinice"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < BrojKolona)
+        return QString::fromUtf8(naslovi[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant TStavkeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= stavke.size() || role != Qt::DisplayRole)
+        return {};
+    const TStavka& s = stavke[index.row()];
+    switch (index.column()) {
+    case Id: return s.ZRT_CosIdentNo;
+    case Skracenica: return s.SFK_CosSkracenica;
+    case Naziv: return s.SFK_DssNaziv;
+    case Rezultat: return prikazBroja(s.SRT_CosRezultat);
+    case Alarm: return s.ARI_DssIme;
+    case Disketa: return s.SRT_OpiDisketa.isNull() ? QString() : s.SRT_OpiDisketa.toString();
+    case PatoloskaVrednost: return s.SRT_CosPatVred;
+    case Prioritet: return s.SRT_DssPrioritet;
+    case DatumAnalize: return prikazDatuma(s.SRT_VldDatum);
+    case ZeneOd: return prikazBroja(s.MAX_NusZeneOd);
+    case ZeneDo: return prikazBroja(s.MAX_NusZeneDo);
+    case MuskarciOd: return prikazBroja(s.MAX_NusMuskarciOd);
+    case MuskarciDo: return prikazBroja(s.MAX_NusMuskarciDo);
+    case Jedinice: return s.SFK_CosJedinice;
+    default: return {};
+    }
+}
+
+void TStavkeModel::Postavi(QList<TStavka> nove)
+{
+    beginResetModel();
+    stavke = std::move(nove);
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDataModule1::TDataModule1(QObject* parent)
+    : QObject(parent)
+    , ADOQPretragaZRT(fileName())
+    , ADOQPretragaSRT(new TStavkeModel(this))
+{
+    setObjectName(QStringLiteral("DataModule1"));
+    ADOQPretragaSRT->setObjectName(QStringLiteral("ADOQPretragaSRT"));
+    DataModule1 = this;
+}
+
+TDataModule1::~TDataModule1()
+{
+    Db::close(fileName());
+    if (DataModule1 == this)
+        DataModule1 = nullptr;
+}
+
+QString TDataModule1::fileName()
+{
+    return Schema::fileName(Schema::File::Arhiva);
+}
+
+QSqlDatabase TDataModule1::Baza() const
+{
+    return Db::readOnlyConnection(fileName());
+}
+
+TDataModule1::Otvaranje TDataModule1::Otvori()
+{
+    if (!QFileInfo(fileName()).isFile())
+        return Otvaranje::NemaFajla;
+    QSqlDatabase db = Baza();
+    if (!db.isOpen())
+        return Otvaranje::NijeBaza;
+    const int verzija = Schema::version(db);
+    if (verzija < 0)
+        return Otvaranje::NijeBaza;
+    if (verzija > Schema::latestVersion(Schema::File::Arhiva))
+        return Otvaranje::NovijaVerzija;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('ArhivaZRT', 'ArhivaSRT', 'qrySRT')")) ||
+        !q.next() || q.value(0).toInt() != 3)
+        return Otvaranje::NijeArhiva;
+    imaIndekse = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaZRTTrazenje'")) && q.next();
+    return Otvaranje::Otvorena;
+}
+
+QString TDataModule1::PorukaOtvaranja(Otvaranje ishod)
+{
+    const QString putanja = QFileInfo(fileName()).absoluteFilePath();
+    switch (ishod) {
+    case Otvaranje::Otvorena: return {};
+    case Otvaranje::NemaFajla:
+        return QStringLiteral("Arhiva ne postoji: nema datoteke %1. Program se zatvara.").arg(putanja);
+    case Otvaranje::NijeBaza:
+        return QStringLiteral("Datoteka %1 nije baza podataka ili ne može da se otvori. Program se zatvara.")
+            .arg(putanja);
+    case Otvaranje::NijeArhiva:
+        return QStringLiteral("Datoteka %1 nije arhiva rezultata. Program se zatvara.").arg(putanja);
+    case Otvaranje::NovijaVerzija:
+        return QStringLiteral("Arhivu %1 je zapisala novija verzija programa; ova verzija ne može da je čita. "
+                              "Program se zatvara.")
+            .arg(putanja);
+    }
+    return {};
+}
+
+QString TDataModule1::sqlSve()
+{
+    return QStringLiteral(
+        "SELECT ArhivaZRT.AZR_Cdi, ArhivaZRT.PAC_CdiPacijenti, ArhivaZRT.PAC_CosIdentNo, ArhivaZRT.PAC_DssIme, "
+        "ArhivaZRT.PAC_DssPrezime, ArhivaZRT.ZRT_CosIdentNo, ArhivaZRT.PAC_DssPol, ArhivaZRT.PAC_VldDatumRodjenja, "
+        "ArhivaZRT.PAC_OplStampaj, ArhivaZRT.ZRT_VldDatum, ArhivaZRT.PAC_StampajDatRodj, ArhivaZRT.PAC_DssKomentar, "
+        "ArhivaZRT.PAC_DssOdelenje FROM ArhivaZRT");
+}
+
+bool TDataModule1::OtvoriZaglavlja(const TFilter& filter)
+{
+    const bool ok = ADOQPretragaZRT.Otvori(filter);
+    if (!ok)
+        poslednjaGreska = ADOQPretragaZRT.greska();
+    return ADOQPretragaZRTAfterScroll() && ok;
+}
+
+bool TDataModule1::Sve()
+{
+    return OtvoriZaglavlja(TFilter{});
+}
+
+std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
+{
+    TFilter f;
+    QStringList opis;
+    struct Tekst {
+        QString kolona, t;
+    };
+    QList<Tekst> tekstovi;
+    const auto tekst = [&](const QString& t, const char* kolona, const char* naziv) {
+        if (t.isEmpty())
+            return;
+        opis << QStringLiteral("(%1=%2)").arg(QLatin1String(naziv), t);
+        tekstovi << Tekst{QString::fromLatin1(kolona), t};
+    };
+    tekst(k.IdentBr, "ZRT_CosIdentNo", "IdentNo");
+    tekst(k.Ime, "PAC_DssIme", "Ime");
+    tekst(k.Prezime, "PAC_DssPrezime", "Prezime");
+
+    QSqlDatabase db = Baza();
+    // Birth dates: few headers are found through the index, many by reading in key order
+    // (where a page fills at once); a header without a birth date never matches.
+    if (!k.DatumRodjenjaOd.isNull() || !k.DatumRodjenjaDo.isNull()) {
+        QStringList u;
+        QVariantList v;
+        if (!k.DatumRodjenjaOd.isNull()) {
+            opis << QStringLiteral("(%1<=Datum rođenja)").arg(k.tekstDatumRodjenjaOd);
+            u << QStringLiteral("%1PAC_VldDatumRodjenja >= ?");
+            v << iso(k.DatumRodjenjaOd);
+        }
+        if (!k.DatumRodjenjaDo.isNull()) {
+            opis << QStringLiteral("(Datum rođenja<=%1)").arg(k.tekstDatumRodjenjaDo);
+            u << QStringLiteral("%1PAC_VldDatumRodjenja < ?") << QStringLiteral("%1PAC_VldDatumRodjenja <> ''");
+            v << iso(k.DatumRodjenjaDo.addDays(1));
+        }
+        bool mnogo = false;
+        if (imaIndekse) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ArhivaZRT WHERE %1 LIMIT %2)")
+                          .arg(u.join(QStringLiteral(" AND ")).arg(QString()))
+                          .arg(kGranicaIndeksaRodjenja));
+            for (const QVariant& x : v)
+                q.addBindValue(x);
+            if (!Db::exec(q) || !q.next()) {
+                poslednjaGreska = Db::describeFailure(q);
+                return std::nullopt;
+            }
+            mnogo = q.value(0).toInt() >= kGranicaIndeksaRodjenja;
+        }
+        // Many: read in key order (a unary + keeps SQLite off the index), where a page fills
+        // at once; few: through the index, which SQLite would not choose by itself.
+        for (const QString& x : u)
+            f.uslovi << x.arg(mnogo ? QStringLiteral("+z.") : QStringLiteral("z."));
+        if (imaIndekse && !mnogo)
+            f.indeks = QStringLiteral("ixArhivaZRT_DatumRodjenja");
+        f.vrednosti << v;
+    }
+    // Analysis dates: the archive grows day by day, so the headers of a range lie between
+    // the lowest and the highest key of the range; the pages read only that stretch.
+    if (!k.DatumOd.isNull() || !k.DatumDo.isNull()) {
+        QStringList u;
+        QVariantList v;
+        if (!k.DatumOd.isNull()) {
+            opis << QStringLiteral("(%1<=Datum)").arg(k.tekstDatumOd);
+            u << QStringLiteral("ZRT_VldDatum >= ?");
+            v << iso(k.DatumOd);
+        }
+        if (!k.DatumDo.isNull()) {
+            opis << QStringLiteral("(Datum<=%1)").arg(k.tekstDatumDo);
+            u << QStringLiteral("ZRT_VldDatum < ?");
+            v << iso(k.DatumDo.addDays(1));
+        }
+        // Hops from day to day through the date index: as many lookups as days in the
+        // range, never every header of a long range.
+        const QString od = k.DatumOd.isNull() ? QString(QLatin1String("")) : iso(k.DatumOd);
+        const QString doDatuma = k.DatumDo.isNull() ? QStringLiteral("9999") : iso(k.DatumDo.addDays(1));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "WITH RECURSIVE dani(d) AS ("
+            " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum >= ?)"
+            " UNION ALL"
+            " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum > dani.d) FROM dani WHERE dani.d < ?)"
+            " SELECT min((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi LIMIT 1)),"
+            " max((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi DESC LIMIT 1))"
+            " FROM dani WHERE dani.d < ?"));
+        q.addBindValue(od);
+        q.addBindValue(doDatuma);
+        q.addBindValue(doDatuma);
+        if (!Db::exec(q) || !q.next()) {
+            poslednjaGreska = Db::describeFailure(q);
+            return std::nullopt;
+        }
+        if (q.value(0).isNull()) {
+            f.nista = true;
+        } else {
+            f.kljucOd = q.value(0).toLongLong();
+            f.kljucDo = q.value(1).toLongLong();
+        }
+        for (const QString& x : u)
+            f.uslovi << QStringLiteral("+z.") + x;
+        f.vrednosti << v;
+    }
+    // Text: through the trigram index, unless the analysis dates leave so few headers that
+    // reading them is quicker; shorter texts have no trigram and are always read.
+    const bool uskiOpseg = f.kljucOd && *f.kljucDo - *f.kljucOd < kUskiOpsegKljuceva;
+    QStringList fts;
+    for (const Tekst& x : tekstovi) {
+        if (imaIndekse && !uskiOpseg && x.t.toUcs4().size() >= kNajkraciTrigram) {
+            fts << Pretraga::FtsFraza(x.kolona, x.t);
+        } else {
+            f.uslovi << QStringLiteral("z.%1 GLOB ?").arg(x.kolona);
+            f.vrednosti << Pretraga::GlobBezVelicineSlova(x.t);
+        }
+    }
+    f.fts = fts.join(QStringLiteral(" AND "));
+    f.opis = opis.join(QStringLiteral(" AND "));
+    return f;
+}
+
+bool TDataModule1::Pretrazi(const TKriterijumi& k, QString* opis)
+{
+    const std::optional<TFilter> f = NapraviFilter(k);
+    if (!f)
+        return false;
+    if (opis)
+        *opis = f->opis;
+    return OtvoriZaglavlja(*f);
+}
+
+std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z) const
+{
+    QList<TStavka> out;
+    if (z.ZRT_CosIdentNo.isEmpty() || z.ZRT_VldDatum.isEmpty())
+        return out;
+    QSqlQuery q(Baza());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT ASR_Cdi, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, MAX_NusZeneOd, MAX_NusZeneDo, "
+        "MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, SRT_CosRezultat, ARI_DssIme, SRT_OpiDisketa, "
+        "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum FROM qrySRT "
+        "WHERE SRT_VldDatum = ? AND ZRT_CosIdentNo = ? ORDER BY ASR_Cdi"));
+    q.addBindValue(z.ZRT_VldDatum);
+    q.addBindValue(z.ZRT_CosIdentNo);
+    if (!Db::exec(q)) {
+        poslednjaGreska = Db::describeFailure(q);
+        return std::nullopt;
+    }
+    while (q.next()) {
+        TStavka s;
+        s.ASR_Cdi = q.value(0).toLongLong();
+        s.ZRT_CosIdentNo = q.value(1).toString();
+        s.SFK_CosSkracenica = q.value(2).toString();
+        s.SFK_DssNaziv = q.value(3).toString();
+        s.MAX_NusZeneOd = q.value(4);
+        s.MAX_NusZeneDo = q.value(5);
+        s.MAX_NusMuskarciOd = q.value(6);
+        s.MAX_NusMuskarciDo = q.value(7);
+        s.SFK_CosJedinice = q.value(8).toString();
+        s.SRT_CosRezultat = q.value(9);
+        s.ARI_DssIme = q.value(10).toString();
+        s.SRT_OpiDisketa = q.value(11);
+        s.SRT_CosPatVred = q.value(12).toString();
+        s.SRT_DssPrioritet = q.value(13).toString();
+        s.SRT_VldDatum = q.value(14).toString();
+        out << s;
+    }
+    return out;
+}
+
+bool TDataModule1::ADOQPretragaZRTAfterScroll()
+{
+    const TZaglavlje* z = ADOQPretragaZRT.Tekuce();
+    std::optional<QList<TStavka>> stavke = z ? StavkeZaglavlja(*z) : QList<TStavka>{};
+    ADOQPretragaSRT->Postavi(stavke ? *stavke : QList<TStavka>{});
+    return stavke.has_value();
+}
+
+QString TDataModule1::BrojAnaliza() const
+{
+    return ADOQPretragaZRT.Otvoren() ? QString::number(ADOQPretragaSRT->rowCount()) : QStringLiteral("0");
+}
+
+bool TDataModule1::StampaniPodaci(
+    const std::function<bool(const TZaglavlje&, const QList<TStavka>&)>& zaSvako) const
+{
+    bool ok = true;
+    const bool prosao = ADOQPretragaZRT.ZaSvako([&](const TZaglavlje& z) {
+        const std::optional<QList<TStavka>> stavke = StavkeZaglavlja(z);
+        if (!stavke) {
+            ok = false;
+            return false;
+        }
+        return zaSvako(z, *stavke);
+    });
+    if (!prosao)
+        poslednjaGreska = ADOQPretragaZRT.greska();
+    return prosao && ok;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The archive viewer's data: Arhiva.mdb opened read-only, the archived headers of the
+// current filter as a cursor that holds only a few pages around the current header (keyset
+// pages on AZR_Cdi, so any archive size steps alike), and the items of the current header,
+// read through the archive's index on identification number and date. Every typed value
+// reaches SQLite as a bound value.
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// One archived result header with its patient's data (a row of ArhivaZRT).
+struct TZaglavlje {
+    qint64 AZR_Cdi = 0;
+    QVariant PAC_CdiPacijenti;
+    QString PAC_CosIdentNo;
+    QString PAC_DssIme;
+    QString PAC_DssPrezime;
+    QString ZRT_CosIdentNo;
+    QString PAC_DssPol;
+    QString PAC_VldDatumRodjenja; // ISO date as stored, empty when none
+    bool PAC_OplStampaj = false;
+    QString ZRT_VldDatum; // ISO date as stored
+    bool PAC_StampajDatRodj = false;
+    QString PAC_DssKomentar;
+    QString PAC_DssOdelenje;
+};
+
+// One archived result item (a row of qrySRT).
+struct TStavka {
+    qint64 ASR_Cdi = 0;
+    QString ZRT_CosIdentNo;
+    QString SFK_CosSkracenica;
+    QString SFK_DssNaziv;
+    QVariant MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo;
+    QString SFK_CosJedinice;
+    QVariant SRT_CosRezultat;
+    QString ARI_DssIme;
+    QVariant SRT_OpiDisketa;
+    QString SRT_CosPatVred;
+    QString SRT_DssPrioritet;
+    QString SRT_VldDatum;
+};
+
+// The criteria of the search window: an empty text or a null date adds no condition.
+struct TKriterijumi {
+    QString IdentBr, Ime, Prezime;
+    QDate DatumRodjenjaOd, DatumRodjenjaDo, DatumOd, DatumDo;
+    // The dates as typed, for the description in the status bar.
+    QString tekstDatumRodjenjaOd, tekstDatumRodjenjaDo, tekstDatumOd, tekstDatumDo;
+};
+
+// The condition of the headers query: what the pages add to their WHERE, with its values.
+struct TFilter {
+    QString fts; // MATCH expression for the trigram index; empty when not used
+    QStringList uslovi; // conditions on ArhivaZRT z, each with its values in `vrednosti`
+    QVariantList vrednosti;
+    std::optional<qint64> kljucOd, kljucDo; // the headers lie between these keys
+    QString indeks; // the index the pages must read ArhivaZRT through; empty: SQLite's choice
+    bool nista = false; // known to match no header
+    QString opis; // the description shown in the status bar
+};
+
+// The headers of one filter in key order. Holds at most kStrana * 3 of them; a move past
+// the pages held reads the next page by key.
+class TKursorZaglavlja
+{
+public:
+    static constexpr int kStrana = 64;
+
+    explicit TKursorZaglavlja(QString fileName);
+    // Starts on `filter`, at its first header. False on a database error (see greska()).
+    bool Otvori(const TFilter& filter);
+    // Reads the filter again around the current header (a new archived day shows up).
+    bool Osvezi();
+    bool Otvoren() const { return otvoren; }
+    bool Prazan() const { return prozor.empty(); }
+    const TZaglavlje* Tekuce() const;
+    // One step; false when there is none that way (the cursor stays) or on an error.
+    bool Sledeci();
+    bool Prethodni();
+    bool Prvi();
+    // Calls `zaSvako` for every header of the filter from the first, page by page, until it
+    // returns false; false on a database error. The cursor itself does not move.
+    bool ZaSvako(const std::function<bool(const TZaglavlje&)>& zaSvako) const;
+    // The number of headers of the filter, counted up to `granica` (more give granica).
+    std::optional<int> Prebroj(int granica) const;
+    const TFilter& Filter() const { return filter; }
+    QString greska() const { return poslednjaGreska; }
+    // How many headers are held in memory now.
+    int UMemoriji() const { return int(prozor.size()); }
+
+private:
+    // A page after (napred) or before the key, in key order.
+    std::optional<std::deque<TZaglavlje>> Strana(qint64 kljuc, bool napred, int koliko) const;
+    void Skrati();
+
+    QString fileName;
+    TFilter filter;
+    bool otvoren = false;
+    std::deque<TZaglavlje> prozor;
+    int pozicija = -1;
+    bool krajNazad = false; // nothing before the first header held
+    mutable QString poslednjaGreska;
+};
+
+// The items grid: the items of the current header, in the order of the grid's columns.
+class TStavkeModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Kolona {
+        Id, Skracenica, Naziv, Rezultat, Alarm, Disketa, PatoloskaVrednost, Prioritet, DatumAnalize,
+        ZeneOd, ZeneDo, MuskarciOd, MuskarciDo, Jedinice, BrojKolona
+    };
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void Postavi(QList<TStavka> stavke);
+    const QList<TStavka>& Stavke() const { return stavke; }
+    // The field name behind a column (its object name in the grid).
+    static QString Polje(int kolona);
+
+private:
+    QList<TStavka> stavke;
+};
+
+class TDataModule1 : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Otvaranje { Otvorena, NemaFajla, NijeBaza, NijeArhiva, NovijaVerzija };
+
+    explicit TDataModule1(QObject* parent = nullptr);
+    ~TDataModule1() override;
+
+    // Arhiva.mdb, a bare name in the current folder.
+    static QString fileName();
+    // Opens the archive read-only and checks that it is one this program reads.
+    Otvaranje Otvori();
+    // The message for a failed opening, for the user.
+    static QString PorukaOtvaranja(Otvaranje ishod);
+    // True when the archive has the trigram index (an archive not yet upgraded is searched
+    // by reading the headers, which is slower).
+    bool ImaIndekse() const { return imaIndekse; }
+
+    // The one-line statement of "Obriši filter", and the search's statement, as the user's
+    // description of the filter; the headers query starts on its first header.
+    static QString sqlSve();
+    bool OtvoriZaglavlja(const TFilter& filter);
+    bool Sve();
+    // Builds the filter of the search criteria (bound values only) and opens it.
+    std::optional<TFilter> NapraviFilter(const TKriterijumi& k);
+    bool Pretrazi(const TKriterijumi& k, QString* opis = nullptr);
+
+    TKursorZaglavlja ADOQPretragaZRT;
+    TStavkeModel* ADOQPretragaSRT = nullptr;
+
+    // Loads the items of the current header (none when its number or date is empty);
+    // false on a database error (the grid is then empty).
+    bool ADOQPretragaZRTAfterScroll();
+    // Reads the items of one header.
+    std::optional<QList<TStavka>> StavkeZaglavlja(const TZaglavlje& z) const;
+    // Number of items shown, "0" when the headers query is not open.
+    QString BrojAnaliza() const;
+
+    // What the report walks: every header of the current filter with its items, page by
+    // page (never all in memory), until `zaSvako` returns false. Ask first when
+    // ZaglavljaZaStampu(kGranicaStampe) reaches kGranicaStampe + 1.
+    static constexpr int kGranicaStampe = 100;
+    std::optional<int> ZaglavljaZaStampu(int granica) const { return ADOQPretragaZRT.Prebroj(granica + 1); }
+    bool StampaniPodaci(const std::function<bool(const TZaglavlje&, const QList<TStavka>&)>& zaSvako) const;
+
+    QString greska() const { return poslednjaGreska; }
+
+private:
+    QSqlDatabase Baza() const;
+    bool imaIndekse = false;
+    mutable QString poslednjaGreska;
+};
+
+// The instance of the program (the windows reach the data through it).
+extern TDataModule1* DataModule1;
+
+namespace Pretraga {
+// A GLOB pattern that finds `tekst` anywhere, ignoring the case of every letter.
+QString GlobBezVelicineSlova(const QString& tekst);
+// An FTS5 phrase that matches `tekst` as a substring of the column `kolona`.
+QString FtsFraza(const QString& kolona, const QString& tekst);
+} // namespace Pretraga

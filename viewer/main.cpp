@@ -1,0 +1,44 @@
+// Arhiva: the archive viewer.
+#include "LokalnaVeza.h"
+#include "UDataModule.h"
+#include "UMain.h"
+#include "UPretraga.h"
+#include "USplashScreen.h"
+#include "YUDlg.h"
+#include "YUDlgForm.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    auto splash = std::make_unique<TfrmSplashScreen>();
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+    QCoreApplication::setApplicationName(QStringLiteral("Arhiva - Velmar"));
+    // The archive opens by bare name in the program folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    YUDlg::installDialogsFromEnvironment();
+
+    TDataModule1 dataModule;
+    const TDataModule1::Otvaranje ishod = dataModule.Otvori();
+    if (ishod != TDataModule1::Otvaranje::Otvorena) {
+        splash.reset();
+        ShowMessage(TDataModule1::PorukaOtvaranja(ishod));
+        // Velmar waits in the tray for the viewer to close.
+        LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
+        return 1;
+    }
+    TfrmMain glavni(&dataModule);
+    TfrmPretraga pretraga(&dataModule, &glavni);
+    glavni.PostaviPretragu(&pretraga);
+    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    splash.reset();
+    QCoreApplication::processEvents();
+    glavni.show();
+    return app.exec();
+}
