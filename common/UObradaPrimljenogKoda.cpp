@@ -43,6 +43,52 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
     EndCode = TokensToText(EndCodeTokens);
 }
 
+QByteArrayList TObradaPrimljenogKoda::UzmiZavrsene()
+{
+    QByteArrayList out;
+    if (EndCode.isEmpty()) {
+        if (!Received.isEmpty())
+            out << Received;
+        Received.clear();
+        return out;
+    }
+    qsizetype pocetak = 0;
+    qsizetype kraj;
+    while ((kraj = Received.indexOf(EndCode, pocetak)) >= 0) {
+        kraj += EndCode.size();
+        out << Received.mid(pocetak, kraj - pocetak);
+        pocetak = kraj;
+    }
+    Received.remove(0, pocetak);
+    return out;
+}
+
+QByteArrayList TObradaPrimljenogKoda::Poruke(const QByteArray& text, const QByteArray& endCode,
+                                             QByteArray& odbaceno)
+{
+    QByteArrayList out;
+    if (endCode.isEmpty()) {
+        out << text;
+        return out;
+    }
+    qsizetype pocetak = 0;
+    qsizetype kraj;
+    while ((kraj = text.indexOf(endCode, pocetak)) >= 0) {
+        kraj += endCode.size();
+        const qsizetype kod = kraj - endCode.size();
+        const qsizetype start = kod > pocetak ? text.lastIndexOf(STX, kod - 1) : -1;
+        if (start >= pocetak) {
+            odbaceno += text.mid(pocetak, start - pocetak);
+            out << text.mid(start, kraj - start);
+        } else {
+            odbaceno += text.mid(pocetak, kraj - pocetak);
+        }
+        pocetak = kraj;
+    }
+    odbaceno += text.mid(pocetak);
+    return out;
+}
+
 QByteArray TObradaPrimljenogKoda::TokensToText(const QByteArray& s)
 {
     QByteArray out;

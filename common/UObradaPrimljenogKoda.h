@@ -2,6 +2,7 @@
 // Accumulator of received analyser text and the translation of control tokens.
 // Text here is 8-bit code page 1250, kept as bytes.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 class TObradaPrimljenogKoda
@@ -24,6 +25,15 @@ public:
     bool EndsWithEndCode() const;
     // Checks the framing of DisplayText and yields the text between STX and the end code.
     void ExtractPayload(bool& ok, QByteArray& payload) const;
+
+    // The complete texts at the front of Received, each up to and including an end code,
+    // taken off it; what follows the last end code stays. With an empty end code all of
+    // Received is one text.
+    QByteArrayList UzmiZavrsene();
+    // A complete text cut into messages, each from the last STX before an end code
+    // through that end code. Bytes that belong to no message (before a STX, or a fragment
+    // whose end never came) are appended to `odbaceno`.
+    static QByteArrayList Poruke(const QByteArray& text, const QByteArray& endCode, QByteArray& odbaceno);
 
     static constexpr char STX = 2;
     static constexpr char ETX = 3;

@@ -257,19 +257,31 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
     accumulator->Received.append(T);
-    if (!accumulator->EndsWithEndCode())
+    const QByteArrayList zavrseni = accumulator->UzmiZavrsene();
+    if (zavrseni.isEmpty())
         return k;
 
-    WorkerResponded = false;
+    // Every message of the row goes, in one hand-over, so that the row counts as stored
+    // only once all of them are; what precedes a message's STX is no part of it.
+    QByteArray poruke;
     QByteArray odgovor;
     odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
-    k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
-    // The row's own text: when earlier rows never ended, only this one is the message.
-    worker->Enqueue({T, this->disketa, p.sledeci});
+    for (const QByteArray& tekst : zavrseni) {
+        QByteArray odbaceno;
+        const QByteArrayList delovi = TObradaPrimljenogKoda::Poruke(tekst, accumulator->EndCode, odbaceno);
+        if (!odbaceno.isEmpty())
+            k.linije << vreme() + QStringLiteral(" Odbačeno: ") + tokeni(odbaceno);
+        for (const QByteArray& poruka : delovi) {
+            poruke += poruka;
+            k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
+        }
+    }
+
+    WorkerResponded = false;
+    worker->Enqueue({poruke, this->disketa, p.sledeci});
     worker->Wake();
     zadnjiPredat = p.sledeci;
     k.linije << QString();
-    accumulator->Received.clear();
     k.predato = true;
     return k;
 }

@@ -113,12 +113,14 @@ void TForm1::FormCreate()
 void TForm1::Primljeno(const QByteArray& bytes)
 {
     kod->Received.append(bytes);
-    if (!kod->EndsWithEndCode())
-        return;
-    Text text{kod->Received, {}};
-    text.completed.start();
-    kod->Received.clear();
-    texts.push_back(std::move(text));
+    // One row and one answer per message, also when a read holds several: a row of two
+    // would be one answer for two messages.
+    const QByteArrayList zavrseni = kod->UzmiZavrsene();
+    for (const QByteArray& t : zavrseni) {
+        Text text{t, {}};
+        text.completed.start();
+        texts.push_back(std::move(text));
+    }
     ObradiSledeci();
 }
 

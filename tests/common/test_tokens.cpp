@@ -37,6 +37,10 @@ private slots:
     void extractPayload();
     void tokenRoundTripKeepsEveryOtherByte();
     void missingFileDiffersPerProgram();
+    void completeTextsAreTakenOneByOne_data();
+    void completeTextsAreTakenOneByOne();
+    void textCutIntoMessages_data();
+    void textCutIntoMessages();
 };
 
 void TestTokens::tokensToText_data()
@@ -171,6 +175,65 @@ void TestTokens::missingFileDiffersPerProgram()
     // Zelvan started afterwards finds the file Velmar wrote.
     TObradaPrimljenogKoda zelvan(TObradaPrimljenogKoda::Variant::Zelvan);
     QCOMPARE(zelvan.EndCode, bytes({3}));
+}
+
+void TestTokens::completeTextsAreTakenOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("endCode");
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<QByteArray>("left");
+    const QByteArray m1 = bytes({2, ':', '1', 3, 13, 10});
+    const QByteArray m2 = bytes({2, ':', '2', 3, 13, 10});
+    const QByteArray code = bytes({3, 13, 10});
+    QTest::newRow("one") << code << m1 << QByteArrayList{m1} << QByteArray();
+    QTest::newRow("two in one read") << code << m1 + m2 << QByteArrayList{m1, m2} << QByteArray();
+    QTest::newRow("two and a start") << code << m1 + m2 + "\x02:3" << QByteArrayList{m1, m2} << QByteArray("\x02:3");
+    QTest::newRow("none complete") << code << QByteArray("\x02:1\x03\r") << QByteArrayList{} << QByteArray("\x02:1\x03\r");
+    QTest::newRow("noise stays with its message") << code << "xy" + m1 << QByteArrayList{"xy" + m1} << QByteArray();
+    QTest::newRow("empty code: all of it") << QByteArray() << QByteArray("abc") << QByteArrayList{"abc"} << QByteArray();
+}
+
+void TestTokens::completeTextsAreTakenOneByOne()
+{
+    QFETCH(QByteArray, endCode);
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(QByteArray, left);
+    TestFolder folder;
+    writeEndCode(folder, "[ETX][CR][LF]");
+    TObradaPrimljenogKoda kod(TObradaPrimljenogKoda::Variant::Zelvan);
+    kod.EndCode = endCode;
+    kod.Received = received;
+    QCOMPARE(kod.UzmiZavrsene(), texts);
+    QCOMPARE(kod.Received, left);
+}
+
+void TestTokens::textCutIntoMessages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("messages");
+    QTest::addColumn<QByteArray>("skipped");
+    const QByteArray m1 = bytes({2, ':', 'N', ' ', '5', 3, 13, 10});
+    const QByteArray m2 = bytes({2, ':', 'A', 3, 13, 10});
+    QTest::newRow("one message") << m1 << QByteArrayList{m1} << QByteArray();
+    QTest::newRow("two messages") << m1 + m2 << QByteArrayList{m1, m2} << QByteArray();
+    QTest::newRow("noise before the start byte") << "\r\n\x15noise" + m1 << QByteArrayList{m1} << QByteArray("\r\n\x15noise");
+    // A line drop: the cut message's start is glued to the next message.
+    QTest::newRow("fragment of a cut message") << m2.left(3) + m1 << QByteArrayList{m1} << m2.left(3);
+    QTest::newRow("no start byte at all") << bytes({'x', 3, 13, 10}) << QByteArrayList{} << bytes({'x', 3, 13, 10});
+    QTest::newRow("fragment between two messages") << m1 + "\x02:Q" + m2 << QByteArrayList{m1, m2} << QByteArray("\x02:Q");
+    QTest::newRow("a tail without end code") << m1 + "\x02:Q" << QByteArrayList{m1} << QByteArray("\x02:Q");
+}
+
+void TestTokens::textCutIntoMessages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, messages);
+    QFETCH(QByteArray, skipped);
+    QByteArray odbaceno;
+    QCOMPARE(TObradaPrimljenogKoda::Poruke(text, bytes({3, 13, 10}), odbaceno), messages);
+    QCOMPARE(odbaceno, skipped);
 }
 
 QTEST_GUILESS_MAIN(TestTokens)

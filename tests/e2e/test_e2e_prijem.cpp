@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,8 +24,11 @@ constexpr int kCekanjeMs = 120000; // only a guard against a hang
 // surely belongs to its message.
 bool sigurnoOdgovoren(const Analizator& sim, int n)
 {
-    return sim.odgovori.value(n) == QLatin1String("ok") &&
-           (n == 1 || sim.odgovori.value(n - 1) == QLatin1String("ok"));
+    const auto it = sim.odgovori.constFind(n);
+    if (it == sim.odgovori.cend() || *it != QLatin1String("ok"))
+        return false;
+    // The message before it that expected an answer (a cut one expects none).
+    return it == sim.odgovori.cbegin() || *std::prev(it) == QLatin1String("ok");
 }
 
 // A program folder with the real programs; analyser-sim sends on its pseudo-terminal to
@@ -114,6 +118,7 @@ private slots:
     void everyMessageStoredOnceWithItsItemsAndFlags();
     void killedAtRandomMomentsNothingLostNothingTwice();
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
+    void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -136,8 +141,10 @@ void TestE2ePrijem::everyMessageStoredOnceWithItsItemsAndFlags()
     QCOMPARE(odgovorenih(sim), 200);
     QVERIFY2(cekajDaSePrimi(lab, 200), lab.Log().right(3000).constData());
     uporedi(sim, lab, false);
-    if (QTest::currentTestFailed())
+    if (QTest::currentTestFailed()) {
         qWarning().noquote() << lab.Log().right(3000);
+        qWarning().noquote() << sim.linije.filter(QRegularExpression(QStringLiteral("^(?!SENT|ANSWER \\d+ ok)"))).join('\n');
+    }
     // The fixture does flag both ways, so the comparison above covered the flags.
     QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'H'").toInt() > 0);
     QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'L'").toInt() > 0);
@@ -226,6 +233,30 @@ void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()
     QCOMPARE(lab.Vrednost("Buffer.mdb", "SELECT count(*) FROM sqlite_sequence").toInt(), 0);
     QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 0);
     QVERIFY(QFile::exists(lab.fajl(QStringLiteral("Backup/Zirevor9021.mdb"))));
+}
+
+void TestE2ePrijem::burstsAndLineDropsEveryAnsweredMessageStoredOnce()
+{
+    Postava p;
+    // Six messages in one write, without waiting for the answers in between, so that
+    // Zelvan reads several in one go; three messages lose their second half on the line
+    // and the next message follows the fragment at once.
+    pokreni(p, {"--count", "90", "--burst", "6", "--cut", "8,27,61", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(sim.poslato.size(), 87);
+    QCOMPARE(sim.linije.filter(QRegularExpression(QStringLiteral("^CUT \\d+ "))).size(), 3);
+    QCOMPARE(odgovorenih(sim), 87);
+    QVERIFY2(cekajDaSePrimi(lab, 87), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    // A cut message was never answered and is not stored in part either.
+    for (const char* ident : {"ID8", "ID27", "ID61"})
+        QVERIFY(!lab.ZaglavljaPoIdentu().contains(QLatin1String(ident)));
+    qInfo("burst with line drops: sent %d, answered %d, stored %d", int(sim.poslato.size()), odgovorenih(sim),
+          lab.BrojZaglavlja());
 }
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)

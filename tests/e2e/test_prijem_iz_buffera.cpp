@@ -97,6 +97,7 @@ private slots:
     void cleanup();
     void rowsOneATickOlderFirst();
     void partsOfAMessageOnlyTheLastRowIsHandedOver();
+    void everyMessageOfARowIsStored();
     void diskSetOfTheMomentOfHandOver();
     void restartTakesUpAtTheWatermark_data();
     void restartTakesUpAtTheWatermark();
@@ -223,6 +224,26 @@ void TestPrijemIzBuffera::partsOfAMessageOnlyTheLastRowIsHandedOver()
     prijem->Tick(1);
     QCOMPARE(zaglavlja(), QStringList({"ID2"}));
     QCOMPARE(zelvan->redovi(), QString());
+}
+
+void TestPrijemIzBuffera::everyMessageOfARowIsStored()
+{
+    // As an earlier receiver stored a burst: noise, two messages and the start of a third
+    // cut by a line drop, glued to a fourth, in one row.
+    const qint64 r1 = zelvan->red("\r\n" + poruka(1, "ID1") + poruka(2, "ID2") + poruka(3, "ID3").left(20) +
+                                  poruka(4, "ID4"));
+    const TPrijemIzBuffera::Korak k = prijem->Tick(1);
+    QVERIFY(k.predato);
+    QCOMPARE(k.linije.filter(QStringLiteral(" Šaljem: [STX]>[ETX]")).size(), 3);
+    const QStringList odbaceno = k.linije.filter(QStringLiteral(" Odbačeno: "));
+    QCOMPARE(odbaceno.size(), 2);
+    QVERIFY2(odbaceno[0].endsWith(QStringLiteral(" Odbačeno: [CR][LF]")), qPrintable(odbaceno[0]));
+    QVERIFY2(odbaceno[1].endsWith(tokeni(poruka(3, "ID3").left(20))), qPrintable(odbaceno[1]));
+    cekajPotvrdu(r1);
+    prijem->Tick(1);
+    QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2", "ID4"}));
+    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(watermark(), r1);
 }
 
 void TestPrijemIzBuffera::diskSetOfTheMomentOfHandOver()

@@ -178,10 +178,13 @@ private slots:
             << QByteArrayList{m1} << kAnswer;
         QTest::newRow("end code split between reads")
             << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.chopped(2), m1.right(2)} << QByteArrayList{m1} << kAnswer;
-        QTest::newRow("two texts in one read make one row")
-            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2} << QByteArrayList{m1 + m2} << kAnswer;
+        QTest::newRow("two texts in one read make two rows")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2} << QByteArrayList{m1, m2} << kAnswer;
         QTest::newRow("second begins in the read that ends the first")
-            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2.left(20), m2.mid(20)} << QByteArrayList{m1 + m2}
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2.left(20), m2.mid(20)} << QByteArrayList{m1, m2}
+            << kAnswer;
+        QTest::newRow("a fragment cut by a line drop stays before the next message")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.left(25), m2} << QByteArrayList{m1.left(25) + m2}
             << kAnswer;
         QTest::newRow("bytes before STX are kept")
             << QByteArray("[ETX][CR][LF]") << QByteArrayList{QByteArray("\r\n\x15noise"), m1}
@@ -367,7 +370,8 @@ private slots:
         QTest::addColumn<int>("rowCount");
         QTest::newRow("five messages") << QStringList{"--count", "5", "--items", "4"} << 5;
         QTest::newRow("split in chunks") << QStringList{"--count", "3", "--split", "4", "--split-gap-ms", "20"} << 3;
-        QTest::newRow("in pairs") << QStringList{"--count", "4", "--pair", "--ident-prefix", "Pac"} << 2;
+        QTest::newRow("in pairs") << QStringList{"--count", "4", "--pair", "--ident-prefix", "Pac"} << 4;
+        QTest::newRow("bursts of five") << QStringList{"--count", "10", "--burst", "5"} << 10;
     }
 
     void simulatorMessagesAreStoredAsSent()
