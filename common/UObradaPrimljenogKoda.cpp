@@ -63,6 +63,25 @@ QByteArrayList TObradaPrimljenogKoda::UzmiZavrsene()
     return out;
 }
 
+QByteArray TObradaPrimljenogKoda::Ogranici()
+{
+    QByteArray odbaceno;
+    if (EndCode.isEmpty())
+        return odbaceno;
+    const qsizetype start = Received.lastIndexOf(STX);
+    const qsizetype pre = start < 0 ? Received.size() : start;
+    if (pre > kNajviseBezStarta) {
+        odbaceno = Received.left(pre);
+        Received.remove(0, pre);
+    }
+    // No end code in it (the complete texts were taken first): it can never become one.
+    if (start >= 0 && Received.size() > NajduzaPoruka()) {
+        odbaceno += Received;
+        Received.clear();
+    }
+    return odbaceno;
+}
+
 QByteArrayList TObradaPrimljenogKoda::Poruke(const QByteArray& text, const QByteArray& endCode,
                                              QByteArray& odbaceno)
 {

@@ -30,10 +30,18 @@ public:
     // taken off it; what follows the last end code stays. With an empty end code all of
     // Received is one text.
     QByteArrayList UzmiZavrsene();
+    // Keeps Received from growing without end while no end code comes: more than
+    // kNajviseBezStarta bytes before the last STX, or a text from the last STX longer
+    // than the longest result message, are dropped. Returns what was dropped.
+    QByteArray Ogranici();
     // A complete text cut into messages, each from the last STX before an end code
     // through that end code. Bytes that belong to no message (before a STX, or a fragment
     // whose end never came) are appended to `odbaceno`.
     static QByteArrayList Poruke(const QByteArray& text, const QByteArray& endCode, QByteArray& odbaceno);
+
+    // The longest result message: STX, a 43-character header, 999 items of 10.
+    qsizetype NajduzaPoruka() const { return 1 + 43 + 10 * 999 + EndCode.size(); }
+    static constexpr qsizetype kNajviseBezStarta = 64 * 1024;
 
     static constexpr char STX = 2;
     static constexpr char ETX = 3;

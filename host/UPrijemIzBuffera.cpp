@@ -258,6 +258,10 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
     accumulator->Received.append(T);
     const QByteArrayList zavrseni = accumulator->UzmiZavrsene();
+    const QByteArray predugo = accumulator->Ogranici();
+    if (!predugo.isEmpty())
+        k.linije << vreme() + QStringLiteral(" Odbačeno (bez kraja poruke, %1 bajtova): ").arg(predugo.size()) +
+                        tokeni(predugo.left(200)) + (predugo.size() > 200 ? QStringLiteral("...") : QString());
     if (zavrseni.isEmpty())
         return k;
 

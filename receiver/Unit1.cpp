@@ -121,6 +121,10 @@ void TForm1::Primljeno(const QByteArray& bytes)
         text.completed.start();
         texts.push_back(std::move(text));
     }
+    const QByteArray odbaceno = kod->Ogranici();
+    if (!odbaceno.isEmpty())
+        qWarning("dropped %lld received bytes that cannot become a result message (no end code)",
+                 qlonglong(odbaceno.size()));
     ObradiSledeci();
 }
 

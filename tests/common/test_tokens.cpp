@@ -41,6 +41,8 @@ private slots:
     void completeTextsAreTakenOneByOne();
     void textCutIntoMessages_data();
     void textCutIntoMessages();
+    void accumulatorIsBounded_data();
+    void accumulatorIsBounded();
 };
 
 void TestTokens::tokensToText_data()
@@ -234,6 +236,35 @@ void TestTokens::textCutIntoMessages()
     QByteArray odbaceno;
     QCOMPARE(TObradaPrimljenogKoda::Poruke(text, bytes({3, 13, 10}), odbaceno), messages);
     QCOMPARE(odbaceno, skipped);
+}
+
+void TestTokens::accumulatorIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<qsizetype>("dropped");
+    QTest::addColumn<QByteArray>("kept");
+    const qsizetype longest = 1 + 43 + 9990 + 3;
+    const QByteArray noise(TObradaPrimljenogKoda::kNajviseBezStarta + 1, 'x');
+    QTest::newRow("noise up to the bound is kept") << noise.chopped(1) << qsizetype(0) << noise.chopped(1);
+    QTest::newRow("noise over the bound is dropped") << noise << noise.size() << QByteArray();
+    QTest::newRow("noise dropped, a started message kept")
+        << noise + "\x02:N" << noise.size() << QByteArray("\x02:N");
+    QTest::newRow("the longest message can still come")
+        << "\x02" + QByteArray(longest - 1, '1') << qsizetype(0) << "\x02" + QByteArray(longest - 1, '1');
+    QTest::newRow("longer than any message") << "\x02" + QByteArray(longest, '1') << longest + 1 << QByteArray();
+}
+
+void TestTokens::accumulatorIsBounded()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(qsizetype, dropped);
+    QFETCH(QByteArray, kept);
+    TestFolder folder;
+    writeEndCode(folder, "[ETX][CR][LF]");
+    TObradaPrimljenogKoda kod(TObradaPrimljenogKoda::Variant::Velmar);
+    kod.Received = received;
+    QCOMPARE(kod.Ogranici().size(), dropped);
+    QCOMPARE(kod.Received, kept);
 }
 
 QTEST_GUILESS_MAIN(TestTokens)
