@@ -40,7 +40,36 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
         // The file could not be written or read (read-only folder): the default it would hold.
         EndCodeTokens = "[ETX]";
     }
+    if (!IspravniTokeni(EndCodeTokens)) {
+        // An end code that never matches, or matches every read, stops the intake without
+        // a word; each program says so once and uses the default.
+        if (!NeispravanKodPrijavljen.exchange(true)) {
+            YUMessageDlg(QStringLiteral("Datoteka ") + EndCodeFile +
+                             QStringLiteral(" ne sadrži ispravan kod kraja podataka (\"") +
+                             QString::fromLatin1(EndCodeTokens) + QStringLiteral("\")! Koristi se ") +
+                             QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
+                         mtWarning, mbOK, 0);
+        }
+        EndCodeTokens = kPodrazumevaniKod;
+    }
     EndCode = TokensToText(EndCodeTokens);
+}
+
+bool TObradaPrimljenogKoda::IspravniTokeni(const QByteArray& s)
+{
+    static const QByteArrayList poznati = {"[STX]", "[ETX]", "[CR]", "[LF]", "[BCC]", "[CKSH]", "[CKSL]"};
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] != '[') {
+            ++i;
+            continue;
+        }
+        const qsizetype close = s.indexOf(']', i + 1);
+        if (close < 0 || !poznati.contains(s.mid(i, close - i + 1).toUpper()))
+            return false;
+        i = close + 1;
+    }
+    return !TokensToText(s).isEmpty();
 }
 
 QByteArrayList TObradaPrimljenogKoda::UzmiZavrsene()

@@ -5,6 +5,8 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <atomic>
+
 class TObradaPrimljenogKoda
 {
 public:
@@ -21,6 +23,9 @@ public:
     QByteArray EndCode;
 
     static QByteArray TokensToText(const QByteArray& s);
+    // A token string that yields an end code: not empty, every bracket closed and every
+    // bracketed name a known token.
+    static bool IspravniTokeni(const QByteArray& s);
     static QByteArray TextToTokens(const QByteArray& s);
     bool EndsWithEndCode() const;
     // Checks the framing of DisplayText and yields the text between STX and the end code.
@@ -42,6 +47,11 @@ public:
     // The longest result message: STX, a 43-character header, 999 items of 10.
     qsizetype NajduzaPoruka() const { return 1 + 43 + 10 * 999 + EndCode.size(); }
     static constexpr qsizetype kNajviseBezStarta = 64 * 1024;
+
+    // An invalid end code is reported once per process (Velmar has two instances).
+    static inline std::atomic<bool> NeispravanKodPrijavljen{false};
+    // The code used when EndOfDataCode.txt holds no valid one.
+    static constexpr char kPodrazumevaniKod[] = "[ETX]";
 
     static constexpr char STX = 2;
     static constexpr char ETX = 3;

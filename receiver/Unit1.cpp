@@ -96,7 +96,10 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    delayMs = ZelvanSettings::readDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    const ZelvanSettings::Delay delay = ZelvanSettings::loadDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    delayMs = delay.ms;
+    if (!delay.valid)
+        YUMessageDlg(ZelvanSettings::delayWarning(delay), mtWarning, mbOK, 0);
     QCoreApplication::processEvents();
     if (!ComPort1->open(QIODevice::ReadWrite)) {
         qWarning().noquote() << "cannot open" << ComPort1->portName() << ComPort1->errorString();

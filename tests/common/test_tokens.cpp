@@ -37,6 +37,8 @@ private slots:
     void extractPayload();
     void tokenRoundTripKeepsEveryOtherByte();
     void missingFileDiffersPerProgram();
+    void invalidEndCodeGivesDialogAndDefault_data();
+    void invalidEndCodeGivesDialogAndDefault();
     void completeTextsAreTakenOneByOne_data();
     void completeTextsAreTakenOneByOne();
     void textCutIntoMessages_data();
@@ -95,6 +97,7 @@ void TestTokens::endsWithEndCode_data()
     QTest::newRow("missing LF") << QByteArray("[ETX][CR][LF]") << bytes({2, '1', 3, 13}) << false;
     QTest::newRow("shorter than code") << QByteArray("[ETX][CR][LF]") << bytes({13, 10}) << false;
     QTest::newRow("empty received") << QByteArray("[ETX]") << QByteArray() << false;
+    // An empty code is what Zelvan runs with when the file is missing.
     QTest::newRow("empty code: any chunk") << QByteArray("") << QByteArray("abc") << true;
     QTest::newRow("real checksum differs")
         << QByteArray("[ETX][CKSH][CKSL][CR]") << bytes({2, '1', 3, '4', 'F', 13}) << false;
@@ -109,7 +112,9 @@ void TestTokens::endsWithEndCode()
     QFETCH(bool, complete);
     TestFolder folder;
     writeEndCode(folder, endCodeLine);
+    ScriptedDialogs dialogs;
     TObradaPrimljenogKoda acc;
+    acc.EndCode = TObradaPrimljenogKoda::TokensToText(endCodeLine);
     acc.Received = received;
     QCOMPARE(acc.EndsWithEndCode(), complete);
 }
@@ -177,6 +182,49 @@ void TestTokens::missingFileDiffersPerProgram()
     // Zelvan started afterwards finds the file Velmar wrote.
     TObradaPrimljenogKoda zelvan(TObradaPrimljenogKoda::Variant::Zelvan);
     QCOMPARE(zelvan.EndCode, bytes({3}));
+}
+
+void TestTokens::invalidEndCodeGivesDialogAndDefault_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("endCode");
+    QTest::newRow("unclosed bracket") << QByteArray("[ETX][CR") << false << bytes({3});
+    QTest::newRow("lone bracket") << QByteArray("[") << false << bytes({3});
+    QTest::newRow("unknown token") << QByteArray("[ETX][XYZ]") << false << bytes({3});
+    QTest::newRow("only unknown tokens") << QByteArray("[EOT]") << false << bytes({3});
+    QTest::newRow("empty line") << QByteArray("") << false << bytes({3});
+    QTest::newRow("lower case is valid") << QByteArray("[etx][cr][lf]") << true << bytes({3, 13, 10});
+    QTest::newRow("literals are valid") << QByteArray("A[STX]B") << true << QByteArray("A\x02" "B");
+    QTest::newRow("check characters") << QByteArray("[ETX][CKSH][CKSL][CR]") << true << bytes({3, '3', 'E', 13});
+}
+
+void TestTokens::invalidEndCodeGivesDialogAndDefault()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QFETCH(QByteArray, endCode);
+    QCOMPARE(TObradaPrimljenogKoda::IspravniTokeni(line), valid);
+    TestFolder folder;
+    writeEndCode(folder, line);
+    for (const auto variant : {TObradaPrimljenogKoda::Variant::Zelvan, TObradaPrimljenogKoda::Variant::Velmar}) {
+        TObradaPrimljenogKoda::NeispravanKodPrijavljen = false;
+        ScriptedDialogs dialogs;
+        TObradaPrimljenogKoda first(variant);
+        TObradaPrimljenogKoda second(variant);
+        QCOMPARE(first.EndCode, endCode);
+        QCOMPARE(second.EndCode, endCode);
+        if (valid) {
+            QVERIFY(dialogs.shown.isEmpty());
+            continue;
+        }
+        // Once per program, naming the file, what it holds and the code used.
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, mtWarning);
+        QCOMPARE(dialogs.shown[0].text, "Datoteka " + folder.file("EndOfDataCode.txt") +
+                                            " ne sadrži ispravan kod kraja podataka (\"" + QString::fromLatin1(line) +
+                                            "\")! Koristi se [ETX].");
+    }
 }
 
 void TestTokens::completeTextsAreTakenOneByOne_data()

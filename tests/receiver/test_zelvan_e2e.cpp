@@ -251,6 +251,45 @@ private slots:
         QCOMPARE(r.rows(), QByteArrayList{message(1)});
     }
 
+    // Settings that would hold every message back, or never see one end, are replaced by
+    // their defaults with a dialog; the messages are answered and stored.
+    void badSettingsGiveADialogAndTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("delayFile");
+        QTest::addColumn<QByteArray>("endCodeLine");
+        QTest::addColumn<QByteArray>("dialog");
+        const QByteArray delay = "DIALOG kind=Warning buttons=OK answer=OK text=Vreme odziva u datoteci VremeOdziva.txt (\"";
+        const QByteArray delayEnd = "\") nije ispravno, dozvoljeno je od 0 do 10000 ms!\\rKoristi se 100 ms.";
+        QTest::newRow("ten minutes") << QByteArray("600000\r\n") << QByteArray("[ETX]") << delay + "600000" + delayEnd;
+        QTest::newRow("largest number") << QByteArray("2147483647\r\n") << QByteArray("[ETX]")
+                                        << delay + "2147483647" + delayEnd;
+        QTest::newRow("not a number") << QByteArray("brzo\r\n") << QByteArray("[ETX]") << delay + "brzo" + delayEnd;
+        const QByteArray code = "ne sadrži ispravan kod kraja podataka (\"";
+        QTest::newRow("unclosed bracket") << QByteArray("100\r\n") << QByteArray("[ETX][CR") << code + "[ETX][CR\")! Koristi se [ETX].";
+        QTest::newRow("lone bracket") << QByteArray("100\r\n") << QByteArray("[") << code + "[\")! Koristi se [ETX].";
+        QTest::newRow("unknown token") << QByteArray("100\r\n") << QByteArray("[XYZ]") << code + "[XYZ]\")! Koristi se [ETX].";
+    }
+
+    void badSettingsGiveADialogAndTheDefault()
+    {
+        QFETCH(QByteArray, delayFile);
+        QFETCH(QByteArray, endCodeLine);
+        QFETCH(QByteArray, dialog);
+        Receiver r(Receiver::Plain, endCodeLine);
+        QVERIFY(writeFile(r.folder.file(QStringLiteral("VremeOdziva.txt")), delayFile));
+        QVERIFY(r.start());
+        const QByteArray errors = r.stderrWith(dialog);
+        QVERIFY2(errors.contains(dialog), errors.constData());
+        const QByteArray m1 = "\x02:N1\x03", m2 = "\x02:N2\x03";
+        QVERIFY(r.send(m1));
+        QCOMPARE(r.answers(3), QByteArray("\x02>\x03"));
+        QVERIFY(r.send(m2));
+        QCOMPARE(r.answers(3), QByteArray("\x02>\x03"));
+        QCOMPARE(r.rows(), (QByteArrayList{m1, m2}));
+        r.stop();
+        QCOMPARE(r.errors.count("DIALOG kind="), 1);
+    }
+
     void unavailablePortShowsTheDialogOnce_data()
     {
         QTest::addColumn<QByteArray>("port");
