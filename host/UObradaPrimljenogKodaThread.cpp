@@ -135,8 +135,13 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
             if (obrada.kontrolaNeuspela)
                 PrijaviNeuspehKontrole();
         }
-        if (obrade.isEmpty() || !obrade.first().upisana)
+        if (obrade.isEmpty() || !obrade.first().upisana) {
+            // A connection that failed may be stale (opened while the file was read-only,
+            // or on a file since replaced): the next try opens it afresh.
+            skladiste.reset();
+            Db::close(QStringLiteral("Zirevor902.mdb"));
             return; // its Buffer.mdb row stays to be taken again
+        }
         emit MessageCommitted(poruka.bufferRowId);
         for (const TSkladistenjeRezultata::Obrada& obrada : obrade) {
             switch (obrada.ishod) {
@@ -147,8 +152,9 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
             }
         }
     } catch (...) {
-        ErrorLog::write(TSkladistenjeRezultata::DatotekaObrade(),
-                        {TSkladistenjeRezultata::LinijaObrade(korak)});
+        skladiste.reset();
+        Db::close(QStringLiteral("Zirevor902.mdb"));
+        TSkladistenjeRezultata::ZapisiNeuspeh(korak);
     }
 }
 

@@ -175,6 +175,11 @@ bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
                 qWarning().noquote() << Db::describeFailure(del);
             del.finish();
             db.rollback();
+            // A connection opened while the file was read-only stays so: the next tick
+            // opens it afresh.
+            del = QSqlQuery();
+            db = QSqlDatabase();
+            Db::close(TDMBuffer::fileName());
             return false;
         }
     }
@@ -229,10 +234,22 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (zadnjiPredat > potvrdjeno && worker->QueueLength() == 0) {
         procitajPotvrdu();
         if (zadnjiPredat > potvrdjeno) {
-            qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
+            // Once per fault; a fault that lasts is told by its count when it is over.
+            if (neuspesnihUpisa++ == 0)
+                qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
+            if (neuspesnihUpisa >= kPokusajaDoPoruke && !upisPrijavljen) {
+                upisPrijavljen = true;
+                k.poruke << QStringLiteral("Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!\rPrimljene poruke "
+                                           "čekaju u Buffer.mdb i biće upisane čim upis bude moguć.\rProverite da li je "
+                                           "disk pun ili je baza zaštićena od upisa.");
+            }
             zadnjiUzet = zadnjiPredat = potvrdjeno;
             accumulator->Received.clear();
         }
+    }
+    if (upisOporavljen) {
+        upisOporavljen = false;
+        k.poruke << QStringLiteral("Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.");
     }
 
     Pregled p;
@@ -371,4 +388,12 @@ void TPrijemIzBuffera::MessageCommitted(qint64 bufferRowId)
     // A number above the last hand-over comes from before a replaced Buffer.mdb.
     if (bufferRowId > potvrdjeno && bufferRowId <= zadnjiPredat)
         potvrdjeno = bufferRowId;
+    if (neuspesnihUpisa > 0) {
+        qWarning("Zirevor902.mdb stores messages again, after %d failed attempts", neuspesnihUpisa);
+        neuspesnihUpisa = 0;
+    }
+    if (upisPrijavljen) {
+        upisPrijavljen = false;
+        upisOporavljen = true;
+    }
 }

@@ -41,7 +41,11 @@ public:
         QStringList linije;
         bool uzet = false;
         bool predato = false;
+        // Warnings for the user, each once per fault and once when it is over.
+        QStringList poruke;
     };
+    // Failed attempts to store one message before the user is told.
+    static constexpr int kPokusajaDoPoruke = 5;
 
     // Creates the polling accumulator (which reads EndOfDataCode.txt). `worker` receives
     // the messages and reports the commits; `prijemnik` is stopped and started again by the
@@ -117,6 +121,10 @@ private:
     qint64 potvrdjeno = 0;
     int disketa = 0;
     bool zauzet = false;
+
+    int neuspesnihUpisa = 0;
+    bool upisPrijavljen = false;
+    bool upisOporavljen = false;
 
     QElapsedTimer brisanjeNeuspeloOd;
     bool zaustavioPrijemnik = false;

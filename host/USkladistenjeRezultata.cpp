@@ -141,6 +141,23 @@ QSqlQuery& TSkladistenjeRezultata::upit(int index)
     return q;
 }
 
+namespace {
+thread_local QString zadnjiNeuspeh;
+} // namespace
+
+void TSkladistenjeRezultata::ZapisiNeuspeh(const QString& korak)
+{
+    if (korak == zadnjiNeuspeh)
+        return;
+    zadnjiNeuspeh = korak;
+    ErrorLog::write(DatotekaObrade(), {LinijaObrade(korak)});
+}
+
+void TSkladistenjeRezultata::NeuspehProsao()
+{
+    zadnjiNeuspeh.clear();
+}
+
 int TSkladistenjeRezultata::StarostDana(const QVariant& datumRodjenja, const QDate& danas)
 {
     QDate rodjen;
@@ -494,11 +511,12 @@ QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QL
             r = Obrada{};
             r.neuspeliKorak = korak;
         }
-        ErrorLog::write(DatotekaObrade(), {LinijaObrade(korak)});
+        ZapisiNeuspeh(korak);
         return out;
     }
     duplikati.reset();
     prazni.reset();
+    NeuspehProsao();
 
     bool kontrolaNeuspela = false;
     for (Obrada& r : out) {

@@ -81,6 +81,10 @@ public:
     {
         return QStringLiteral("procedure TObradaPrimljenogKodaThread.") + korak + QLatin1Char(';');
     }
+    // Writes the error file of a failed step, once while the same step keeps failing on
+    // this thread (a message is tried again every tick); a stored message ends the fault.
+    static void ZapisiNeuspeh(const QString& korak);
+    static void NeuspehProsao();
 
     // Header numbers of the last message stored on each path.
     qint64 HeaderId = 0;

@@ -143,12 +143,46 @@ void TForm1::ObradiSledeci()
 void TForm1::PokusajUpis()
 {
     if (!UpisiUBuffer(texts.front().bytes)) {
+        UpisNijeUspeo();
         // Never dropped; the pause keeps the event loop (and the port) running meanwhile.
         retryTimer.start(kRetryPauseMs);
         return;
     }
-    failureLogged = false;
+    UpisUspeo();
     PosaljiOdgovor();
+}
+
+void TForm1::UpisNijeUspeo()
+{
+    // A connection that failed may be stale (opened read-only, or on a file that was
+    // replaced): the next attempt opens it afresh.
+    Db::close(QString::fromLatin1(BufferFile));
+    connectedFile.clear();
+    if (neuspesnihUpisa++ == 0)
+        neuspehOd.start();
+    if (!kvarPrijavljen && neuspesnihUpisa >= kPokusajaDoPoruke && neuspehOd.elapsed() >= kTrajanjeDoPorukeMs) {
+        kvarPrijavljen = true;
+        Prijavi(QStringLiteral("Ne mogu da upišem primljenu poruku u Buffer.mdb!\rPoruke se čuvaju i biće upisane i "
+                               "odgovorene čim baza bude dostupna."));
+    }
+}
+
+void TForm1::UpisUspeo()
+{
+    if (neuspesnihUpisa > 0)
+        qWarning("Buffer.mdb takes the texts again, after %d failed attempts", neuspesnihUpisa);
+    neuspesnihUpisa = 0;
+    failureLogged = false;
+    if (kvarPrijavljen) {
+        kvarPrijavljen = false;
+        Prijavi(QStringLiteral("Upis u Buffer.mdb ponovo radi; zadržane poruke se upisuju i odgovaraju."));
+    }
+}
+
+// After the current step: the attempts and the port go on while the dialog is open.
+void TForm1::Prijavi(const QString& text)
+{
+    QTimer::singleShot(0, this, [text] { YUMessageDlg(text, mtWarning, mbOK, 0); });
 }
 
 bool TForm1::UpisiUBuffer(const QByteArray& text)
