@@ -116,6 +116,13 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
             dekodirane << Dekodiranje::Dekodiraj(CodeReader, t);
 
         korak = QStringLiteral("OtvoriBazu");
+        // A connection to a file deleted or replaced since would commit into nothing.
+        const QByteArray identitet = Db::identitet(QStringLiteral("Zirevor902.mdb"));
+        if (identitet != identitetBaze) {
+            skladiste.reset();
+            Db::close(QStringLiteral("Zirevor902.mdb"));
+            identitetBaze = identitet;
+        }
         QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
         if (!db.isOpen()) {
             skladiste.reset(); // its statements belong to the connection that went away

@@ -19,17 +19,12 @@
 
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
-// Which file Buffer.mdb is right now (device and inode); empty when there is none. The
-// drain at shutdown replaces it by its template, whose row numbers start again at 1.
+// Which file Buffer.mdb is right now: the drain at shutdown replaces it by its template,
+// whose row numbers start again at 1.
 QByteArray identitetBuffera()
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(TDMBuffer::fileName()).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    return Db::identitet(TDMBuffer::fileName());
 }
 
 QString vreme()
@@ -115,6 +110,7 @@ bool TPrijemIzBuffera::Pokreni()
     potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
     accumulator->Received.clear();
     fajl = sada;
+    baza = Db::identitet(TDataModule1::fileName());
     pokrenut = true;
 
     // What is already stored goes now; if the delete fails, the next tick tries again.
@@ -124,8 +120,41 @@ bool TPrijemIzBuffera::Pokreni()
     return true;
 }
 
-bool TPrijemIzBuffera::spreman()
+bool TPrijemIzBuffera::spreman(Korak& k)
 {
+    const QString bazaIme = TDataModule1::fileName();
+    const QByteArray sadaBaza = Db::identitet(bazaIme);
+    // Moved away and back, the same file is back under its name: taken up again as well.
+    if (pokrenut && (sadaBaza != baza || bazaNestala)) {
+        // Rows are deleted only once their messages are committed into Zirevor902.mdb: with
+        // the file gone, a commit into it is no commit. Nothing is taken or deleted until
+        // a working database is there again; the rows wait in Buffer.mdb.
+        if (sadaBaza.isEmpty() && !bazaNestala) {
+            bazaNestala = true;
+            qWarning("Zirevor902.mdb is gone; the intake waits for it with the rows in Buffer.mdb");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!\r"
+                                       "Prijem je zaustavljen; primljene poruke čekaju u Buffer.mdb i biće "
+                                       "upisane kada baza bude vraćena.");
+        }
+        // What the worker still holds is let go first (it cannot store it either).
+        if (sadaBaza.isEmpty() || (worker && worker->QueueLength() > 0))
+            return false;
+        Db::close(bazaIme);
+        pokrenut = false;
+        if (!Pokreni())
+            return false;
+        k.bazaVracena = true;
+        if (bazaNestala) {
+            qWarning("Zirevor902.mdb is back; the intake goes on");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.");
+        } else {
+            qWarning("Zirevor902.mdb was replaced by another file; the intake goes on into it");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se "
+                                       "nastavlja u nju.");
+        }
+        bazaNestala = false;
+        return true;
+    }
     const QByteArray sada = identitetBuffera();
     if (sada.isEmpty())
         return false; // missing: nothing to take, and it is never created here
@@ -221,7 +250,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     const QScopedValueRollback<bool> guard(zauzet, true);
     if (disketa >= 1 && disketa <= 4)
         this->disketa = disketa;
-    if (!spreman())
+    if (!spreman(k))
         return k;
 
     // A report of an empty queue that arrives after the next hand-over puts the worker to
@@ -363,7 +392,8 @@ int TPrijemIzBuffera::BrojRedova()
 {
     if (identitetBuffera().isEmpty())
         return 0;
-    if (!spreman() && !pripremiBuffer())
+    Korak k;
+    if (!spreman(k) && !pripremiBuffer())
         return -1;
     Pregled p;
     if (!pregledaj(p))
@@ -375,7 +405,8 @@ bool TPrijemIzBuffera::Prazan()
 {
     if (identitetBuffera().isEmpty())
         return true;
-    if (!spreman() && !pripremiBuffer())
+    Korak k;
+    if (!spreman(k) && !pripremiBuffer())
         return false;
     Pregled p;
     if (!pregledaj(p))

@@ -43,6 +43,9 @@ public:
         bool predato = false;
         // Warnings for the user, each once per fault and once when it is over.
         QStringList poruke;
+        // The working database is back or another one took its place: lists showing it
+        // are read anew.
+        bool bazaVracena = false;
     };
     // Failed attempts to store one message before the user is told.
     static constexpr int kPokusajaDoPoruke = 5;
@@ -103,7 +106,7 @@ private:
     };
 
     Korak korak(int disketa, bool praznjenje);
-    bool spreman();
+    bool spreman(Korak& k);
     bool pregledaj(Pregled& p);
     // Deletes the rows of `redovi` up to `doBroja`; false when the delete failed.
     bool obrisi(const std::vector<qint64>& redovi, qint64 doBroja);
@@ -116,6 +119,8 @@ private:
 
     bool pokrenut = false;
     QByteArray fajl; // identity of the Buffer.mdb that the numbers below belong to
+    QByteArray baza; // identity of the Zirevor902.mdb that holds the watermark
+    bool bazaNestala = false;
     qint64 zadnjiUzet = 0;
     qint64 zadnjiPredat = 0;
     qint64 potvrdjeno = 0;

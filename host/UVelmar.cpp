@@ -668,6 +668,8 @@ void TfrmMain::Timer1Timer()
     const TPrijemIzBuffera::Korak korak = prijem->Tick(Disketa());
     DodajULog(korak.linije);
     PrikaziPoruke(korak.poruke);
+    if (korak.bazaVracena)
+        OsveziListu();
     if (korak.predato)
         return; // on again when the worker reports
     Timer1->start();

@@ -12,25 +12,9 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
-#include <sys/stat.h>
 #endif
 
 namespace {
-// Which file a name stands for right now: empty when there is none. A file that was
-// replaced under the same name gets another identity, so the connection is not left
-// writing into the replaced (deleted) file.
-QByteArray fileIdentity(const QString& name)
-{
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
-#else
-    return QFile::exists(name) ? QByteArray("present") : QByteArray();
-#endif
-}
-
 // A read error is also how a hung-up line shows (a pseudo-terminal whose other end closed
 // reads as end of file); only then is the port really gone.
 bool hungUp(QSerialPort* port)
@@ -188,7 +172,7 @@ void TForm1::Prijavi(const QString& text)
 bool TForm1::UpisiUBuffer(const QByteArray& text)
 {
     const QString file = QString::fromLatin1(BufferFile);
-    const QByteArray identity = fileIdentity(file);
+    const QByteArray identity = Db::identitet(file);
     if (identity != connectedFile && !connectedFile.isEmpty()) {
         Db::close(file);
         connectedFile.clear();

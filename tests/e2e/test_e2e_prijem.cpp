@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <functional>
+
 #include <sys/prctl.h>
 
 using namespace e2e;
@@ -119,6 +121,7 @@ private slots:
     void killedAtRandomMomentsNothingLostNothingTwice();
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
     void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
+    void workingDatabaseRemovedWhileMessagesFlow();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -257,6 +260,57 @@ void TestE2ePrijem::burstsAndLineDropsEveryAnsweredMessageStoredOnce()
         QVERIFY(!lab.ZaglavljaPoIdentu().contains(QLatin1String(ident)));
     qInfo("burst with line drops: sent %d, answered %d, stored %d", int(sim.poslato.size()), odgovorenih(sim),
           lab.BrojZaglavlja());
+}
+
+namespace {
+bool cekajUslov(const std::function<bool()>& uslov, int cekajMs = kCekanjeMs)
+{
+    QElapsedTimer sat;
+    sat.start();
+    while (!uslov()) {
+        if (sat.elapsed() > cekajMs)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+} // namespace
+
+void TestE2ePrijem::workingDatabaseRemovedWhileMessagesFlow()
+{
+    Postava p;
+    pokreni(p, {"--count", "60", "--interval-ms", "60", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QVERIFY2(cekajUslov([&] { return lab.BrojZaglavlja() >= 5; }), lab.Log().right(3000).constData());
+
+    // The working database goes away while the analyser goes on sending.
+    lab.ZatvoriVeze();
+    const QString baza = lab.fajl(QStringLiteral("Zirevor902.mdb"));
+    QVERIFY(QFile::rename(baza, baza + QStringLiteral(".sklonjen")));
+    const QByteArray nestala = "text=Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(nestala); }), lab.Log().right(3000).constData());
+    // From now on no row leaves Buffer.mdb, while new ones keep coming.
+    const int pre = lab.RedovaUBufferu();
+    QVERIFY(cekajUslov([&] { return lab.RedovaUBufferu() >= pre + 10; }));
+    const int posle = lab.RedovaUBufferu();
+    QVERIFY2(posle >= pre + 10, qPrintable(QStringLiteral("%1 rows, then %2").arg(pre).arg(posle)));
+    QVERIFY(lab.VelmarRadi());
+
+    QVERIFY(QFile::rename(baza + QStringLiteral(".sklonjen"), baza));
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(odgovorenih(sim), 60);
+    QVERIFY2(cekajDaSePrimi(lab, 60), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    const QByteArray log = lab.Log();
+    QCOMPARE(log.count(nestala), 1);
+    QCOMPARE(log.count("text=Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja."), 1);
+    qInfo("working database removed while messages flow: sent %d, answered %d, stored %d; %d rows kept in "
+          "Buffer.mdb while it was away",
+          int(sim.poslato.size()), odgovorenih(sim), lab.BrojZaglavlja(), posle);
 }
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)
