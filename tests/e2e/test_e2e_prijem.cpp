@@ -12,9 +12,15 @@
 
 #include <memory>
 
+#include <QScopeGuard>
+
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -122,6 +128,7 @@ private slots:
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
     void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
     void workingDatabaseRemovedWhileMessagesFlow();
+    void readOnlyDatabasesWritableAgainIntakeResumes();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -275,6 +282,21 @@ bool cekajUslov(const std::function<bool()>& uslov, int cekajMs = kCekanjeMs)
     return true;
 }
 
+// Write protection that holds for root as well: the immutable flag, else the mode bits.
+bool zasticeno(const QString& path, bool da)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(path, da ? QFileDevice::ReadOwner : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = da ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
 } // namespace
 
 void TestE2ePrijem::workingDatabaseRemovedWhileMessagesFlow()
@@ -311,6 +333,54 @@ void TestE2ePrijem::workingDatabaseRemovedWhileMessagesFlow()
     qInfo("working database removed while messages flow: sent %d, answered %d, stored %d; %d rows kept in "
           "Buffer.mdb while it was away",
           int(sim.poslato.size()), odgovorenih(sim), lab.BrojZaglavlja(), posle);
+}
+
+void TestE2ePrijem::readOnlyDatabasesWritableAgainIntakeResumes()
+{
+    Postava p;
+    p.lab = std::make_unique<Laboratorija>(p.dir.path(), binDir(), 10);
+    QVERIFY2(p.lab->ok(), qPrintable(p.lab->greska));
+    Laboratorija& lab = *p.lab;
+    lab.ZatvoriVeze();
+    const QString buffer = lab.fajl(QStringLiteral("Buffer.mdb"));
+    const QString baza = lab.fajl(QStringLiteral("Zirevor902.mdb"));
+    if (!zasticeno(buffer, true) || !zasticeno(baza, true))
+        QSKIP("this file system cannot write-protect a file for this user");
+    const auto skini = qScopeGuard([&] {
+        zasticeno(buffer, false);
+        zasticeno(baza, false);
+    });
+    // Both programs open both files while they cannot be written.
+    p.sim = std::make_unique<Analizator>(binDir() + QStringLiteral("/analyser-sim"));
+    Analizator& sim = *p.sim;
+    QVERIFY(sim.Pokreni({"--items", "3", "--print-sent", "--open-timeout-ms", "60000", "--count", "20",
+                         "--interval-ms", "50", "--answer-timeout-ms", "20000"}));
+    const QByteArray pty = sim.Pty();
+    QVERIFY(!pty.isEmpty());
+    QVERIFY(lab.PostaviPort(pty));
+    QVERIFY(lab.PokreniVelmar());
+
+    const QByteArray zelvanKvar = "text=Ne mogu da upišem primljenu poruku u Buffer.mdb!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(zelvanKvar); }), lab.Log().right(3000).constData());
+    QVERIFY(sim.odgovori.isEmpty());
+    QVERIFY(zasticeno(buffer, false));
+    const QByteArray velmarKvar = "text=Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(velmarKvar); }), lab.Log().right(3000).constData());
+    QCOMPARE(lab.BrojZaglavlja(), 0);
+    QVERIFY(lab.RedovaUBufferu() > 0);
+    QVERIFY(zasticeno(baza, false));
+
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(odgovorenih(sim), 20);
+    QVERIFY2(cekajDaSePrimi(lab, 20), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    const QByteArray log = lab.Log();
+    QCOMPARE(log.count(zelvanKvar), 1);
+    QCOMPARE(log.count(velmarKvar), 1);
+    QCOMPARE(log.count("text=Upis u Buffer.mdb ponovo radi"), 1);
+    QCOMPARE(log.count("text=Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja."), 1);
+    qInfo("read-only databases made writable: sent %d, answered %d, stored %d", int(sim.poslato.size()),
+          odgovorenih(sim), lab.BrojZaglavlja());
 }
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)
