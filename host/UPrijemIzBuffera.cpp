@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QThread>
@@ -155,12 +156,42 @@ bool TPrijemIzBuffera::spreman(Korak& k)
         bazaNestala = false;
         return true;
     }
+    if (!zameniBuffer(k))
+        return false;
     const QByteArray sada = identitetBuffera();
     if (sada.isEmpty())
         return false; // missing: nothing to take, and it is never created here
     if (!pokrenut || sada != fajl)
         return Pokreni();
     return pripremiBuffer();
+}
+
+bool TPrijemIzBuffera::zameniBuffer(Korak& k)
+{
+    const QFileInfo info(TDMBuffer::fileName());
+    if (info.exists() && info.size() > 0) {
+        bufferPrijavljen = false;
+        return true;
+    }
+    // A message handed over from the old file would mark rows of the new one as stored:
+    // the template comes only once the worker holds nothing. Zelvan waits meanwhile.
+    if (zadnjiPredat > potvrdjeno || (worker && worker->QueueLength() > 0))
+        return false;
+    const QString greska = DatotekeBaze::ZameniBufferSablonom();
+    if (greska.isEmpty()) {
+        qWarning("Buffer.mdb was %s; replaced by the template from Prazne", info.exists() ? "empty" : "missing");
+        k.poruke << QStringLiteral("Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera "
+                                   "Prazne; prijem se nastavlja.");
+        bufferPrijavljen = false;
+        pokrenut = false; // the watermark belongs to the file that is gone
+        return true;
+    }
+    if (!bufferPrijavljen) {
+        bufferPrijavljen = true;
+        qWarning().noquote() << "Buffer.mdb is" << (info.exists() ? "empty" : "missing") << "and cannot be replaced:" << greska;
+        k.poruke << QStringLiteral("Buffer.mdb ne postoji ili je prazan; prijem stoji.\r") + greska;
+    }
+    return false;
 }
 
 bool TPrijemIzBuffera::pregledaj(Pregled& p)

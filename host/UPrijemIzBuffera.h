@@ -119,6 +119,9 @@ private:
 
     bool pokrenut = false;
     QByteArray fajl; // identity of the Buffer.mdb that the numbers below belong to
+    // Replaces a missing or empty Buffer.mdb by its template when no row can be lost.
+    bool zameniBuffer(Korak& k);
+    bool bufferPrijavljen = false;
     QByteArray baza; // identity of the Zirevor902.mdb that holds the watermark
     bool bazaNestala = false;
     qint64 zadnjiUzet = 0;
