@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlError>
@@ -10,6 +11,10 @@
 #include <QtDebug>
 
 #include <map>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 // Removes the thread's connections when the thread ends.
@@ -145,4 +150,19 @@ bool Db::exec(QSqlDatabase db, const QString& sql)
         return true;
     qWarning().noquote() << describeFailure(query);
     return false;
+}
+
+QByteArray Db::identitet(const QString& fileName)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+#else
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return {};
+    return QByteArray::number(info.birthTime().toMSecsSinceEpoch());
+#endif
 }

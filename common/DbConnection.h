@@ -1,6 +1,7 @@
 #pragma once
 // One place that hands out database connections: a named connection per thread and file,
 // opened lazily and removed when the thread ends. No class keeps a QSqlDatabase member.
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,10 @@ bool exec(QSqlQuery& query);
 bool exec(QSqlDatabase db, const QString& sql);
 // The text that exec logs for a failed query.
 QString describeFailure(const QSqlQuery& query);
+// Which file a name stands for right now (device and inode); empty when there is none. A
+// file deleted or replaced under an open connection gets another identity (or none), while
+// the connection goes on writing into the old one.
+QByteArray identitet(const QString& fileName);
 // Busy timeout in milliseconds used for new connections.
 constexpr int kBusyTimeoutMs = 5000;
 } // namespace Db

@@ -40,7 +40,101 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
         // The file could not be written or read (read-only folder): the default it would hold.
         EndCodeTokens = "[ETX]";
     }
+    if (!IspravniTokeni(EndCodeTokens)) {
+        // An end code that never matches, or matches every read, stops the intake without
+        // a word; each program says so once and uses the default.
+        if (!NeispravanKodPrijavljen.exchange(true)) {
+            YUMessageDlg(QStringLiteral("Datoteka ") + EndCodeFile +
+                             QStringLiteral(" ne sadrži ispravan kod kraja podataka (\"") +
+                             QString::fromLatin1(EndCodeTokens) + QStringLiteral("\")! Koristi se ") +
+                             QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
+                         mtWarning, mbOK, 0);
+        }
+        EndCodeTokens = kPodrazumevaniKod;
+    }
     EndCode = TokensToText(EndCodeTokens);
+}
+
+bool TObradaPrimljenogKoda::IspravniTokeni(const QByteArray& s)
+{
+    static const QByteArrayList poznati = {"[STX]", "[ETX]", "[CR]", "[LF]", "[BCC]", "[CKSH]", "[CKSL]"};
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] != '[') {
+            ++i;
+            continue;
+        }
+        const qsizetype close = s.indexOf(']', i + 1);
+        if (close < 0 || !poznati.contains(s.mid(i, close - i + 1).toUpper()))
+            return false;
+        i = close + 1;
+    }
+    return !TokensToText(s).isEmpty();
+}
+
+QByteArrayList TObradaPrimljenogKoda::UzmiZavrsene()
+{
+    QByteArrayList out;
+    if (EndCode.isEmpty()) {
+        if (!Received.isEmpty())
+            out << Received;
+        Received.clear();
+        return out;
+    }
+    qsizetype pocetak = 0;
+    qsizetype kraj;
+    while ((kraj = Received.indexOf(EndCode, pocetak)) >= 0) {
+        kraj += EndCode.size();
+        out << Received.mid(pocetak, kraj - pocetak);
+        pocetak = kraj;
+    }
+    Received.remove(0, pocetak);
+    return out;
+}
+
+QByteArray TObradaPrimljenogKoda::Ogranici()
+{
+    QByteArray odbaceno;
+    if (EndCode.isEmpty())
+        return odbaceno;
+    const qsizetype start = Received.lastIndexOf(STX);
+    const qsizetype pre = start < 0 ? Received.size() : start;
+    if (pre > kNajviseBezStarta) {
+        odbaceno = Received.left(pre);
+        Received.remove(0, pre);
+    }
+    // No end code in it (the complete texts were taken first): it can never become one.
+    if (start >= 0 && Received.size() > NajduzaPoruka()) {
+        odbaceno += Received;
+        Received.clear();
+    }
+    return odbaceno;
+}
+
+QByteArrayList TObradaPrimljenogKoda::Poruke(const QByteArray& text, const QByteArray& endCode,
+                                             QByteArray& odbaceno)
+{
+    QByteArrayList out;
+    if (endCode.isEmpty()) {
+        out << text;
+        return out;
+    }
+    qsizetype pocetak = 0;
+    qsizetype kraj;
+    while ((kraj = text.indexOf(endCode, pocetak)) >= 0) {
+        kraj += endCode.size();
+        const qsizetype kod = kraj - endCode.size();
+        const qsizetype start = kod > pocetak ? text.lastIndexOf(STX, kod - 1) : -1;
+        if (start >= pocetak) {
+            odbaceno += text.mid(pocetak, start - pocetak);
+            out << text.mid(start, kraj - start);
+        } else {
+            odbaceno += text.mid(pocetak, kraj - pocetak);
+        }
+        pocetak = kraj;
+    }
+    odbaceno += text.mid(pocetak);
+    return out;
 }
 
 QByteArray TObradaPrimljenogKoda::TokensToText(const QByteArray& s)

@@ -12,25 +12,9 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
-#include <sys/stat.h>
 #endif
 
 namespace {
-// Which file a name stands for right now: empty when there is none. A file that was
-// replaced under the same name gets another identity, so the connection is not left
-// writing into the replaced (deleted) file.
-QByteArray fileIdentity(const QString& name)
-{
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
-#else
-    return QFile::exists(name) ? QByteArray("present") : QByteArray();
-#endif
-}
-
 // A read error is also how a hung-up line shows (a pseudo-terminal whose other end closed
 // reads as end of file); only then is the port really gone.
 bool hungUp(QSerialPort* port)
@@ -96,7 +80,10 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    delayMs = ZelvanSettings::readDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    const ZelvanSettings::Delay delay = ZelvanSettings::loadDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    delayMs = delay.ms;
+    if (!delay.valid)
+        YUMessageDlg(ZelvanSettings::delayWarning(delay), mtWarning, mbOK, 0);
     QCoreApplication::processEvents();
     if (!ComPort1->open(QIODevice::ReadWrite)) {
         qWarning().noquote() << "cannot open" << ComPort1->portName() << ComPort1->errorString();
@@ -113,12 +100,18 @@ void TForm1::FormCreate()
 void TForm1::Primljeno(const QByteArray& bytes)
 {
     kod->Received.append(bytes);
-    if (!kod->EndsWithEndCode())
-        return;
-    Text text{kod->Received, {}};
-    text.completed.start();
-    kod->Received.clear();
-    texts.push_back(std::move(text));
+    // One row and one answer per message, also when a read holds several: a row of two
+    // would be one answer for two messages.
+    const QByteArrayList zavrseni = kod->UzmiZavrsene();
+    for (const QByteArray& t : zavrseni) {
+        Text text{t, {}};
+        text.completed.start();
+        texts.push_back(std::move(text));
+    }
+    const QByteArray odbaceno = kod->Ogranici();
+    if (!odbaceno.isEmpty())
+        qWarning("dropped %lld received bytes that cannot become a result message (no end code)",
+                 qlonglong(odbaceno.size()));
     ObradiSledeci();
 }
 
@@ -134,18 +127,52 @@ void TForm1::ObradiSledeci()
 void TForm1::PokusajUpis()
 {
     if (!UpisiUBuffer(texts.front().bytes)) {
+        UpisNijeUspeo();
         // Never dropped; the pause keeps the event loop (and the port) running meanwhile.
         retryTimer.start(kRetryPauseMs);
         return;
     }
-    failureLogged = false;
+    UpisUspeo();
     PosaljiOdgovor();
+}
+
+void TForm1::UpisNijeUspeo()
+{
+    // A connection that failed may be stale (opened read-only, or on a file that was
+    // replaced): the next attempt opens it afresh.
+    Db::close(QString::fromLatin1(BufferFile));
+    connectedFile.clear();
+    if (neuspesnihUpisa++ == 0)
+        neuspehOd.start();
+    if (!kvarPrijavljen && neuspesnihUpisa >= kPokusajaDoPoruke && neuspehOd.elapsed() >= kTrajanjeDoPorukeMs) {
+        kvarPrijavljen = true;
+        Prijavi(QStringLiteral("Ne mogu da upišem primljenu poruku u Buffer.mdb!\rPoruke se čuvaju i biće upisane i "
+                               "odgovorene čim baza bude dostupna."));
+    }
+}
+
+void TForm1::UpisUspeo()
+{
+    if (neuspesnihUpisa > 0)
+        qWarning("Buffer.mdb takes the texts again, after %d failed attempts", neuspesnihUpisa);
+    neuspesnihUpisa = 0;
+    failureLogged = false;
+    if (kvarPrijavljen) {
+        kvarPrijavljen = false;
+        Prijavi(QStringLiteral("Upis u Buffer.mdb ponovo radi; zadržane poruke se upisuju i odgovaraju."));
+    }
+}
+
+// After the current step: the attempts and the port go on while the dialog is open.
+void TForm1::Prijavi(const QString& text)
+{
+    QTimer::singleShot(0, this, [text] { YUMessageDlg(text, mtWarning, mbOK, 0); });
 }
 
 bool TForm1::UpisiUBuffer(const QByteArray& text)
 {
     const QString file = QString::fromLatin1(BufferFile);
-    const QByteArray identity = fileIdentity(file);
+    const QByteArray identity = Db::identitet(file);
     if (identity != connectedFile && !connectedFile.isEmpty()) {
         Db::close(file);
         connectedFile.clear();

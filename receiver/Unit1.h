@@ -38,6 +38,10 @@ public:
     static constexpr int kRetryPauseMs = 75;
     // How long one attempt waits for the other program's lock before the event loop runs again.
     static constexpr int kAttemptBusyTimeoutMs = 250;
+    // Failed attempts, and how long they last, before the user is told that the texts
+    // cannot be stored.
+    static constexpr int kPokusajaDoPoruke = 5;
+    static constexpr int kTrajanjeDoPorukeMs = 2000;
     // While the port is gone (adapter unplugged, other end closed) it is tried again this often.
     static constexpr int kReopenIntervalMs = 2000;
 
@@ -61,6 +65,9 @@ private:
     void ObradiSledeci();
     void PokusajUpis();
     bool UpisiUBuffer(const QByteArray& text);
+    void UpisNijeUspeo();
+    void UpisUspeo();
+    void Prijavi(const QString& text);
     void PosaljiOdgovor();
     void PortGreska(QSerialPort::SerialPortError error);
     void PonovoOtvori();
@@ -72,6 +79,9 @@ private:
     std::deque<Text> texts;
     bool busy = false;
     bool failureLogged = false;
+    int neuspesnihUpisa = 0;
+    QElapsedTimer neuspehOd;
+    bool kvarPrijavljen = false;
     QTimer retryTimer;
     QTimer answerTimer;
     QTimer reopenTimer;

@@ -112,17 +112,43 @@ bool ZelvanSettings::loadIni(const QString& path, Port& port)
     return true;
 }
 
+ZelvanSettings::Delay ZelvanSettings::delayOf(const QByteArray& content)
+{
+    Delay d;
+    const qsizetype end = content.indexOf('\n');
+    d.line = (end < 0 ? content : content.left(end)).trimmed();
+    const auto ms = wholeNumber(d.line);
+    d.valid = ms && *ms >= 0 && *ms <= kMaxDelayMs;
+    if (d.valid)
+        d.ms = *ms;
+    return d;
+}
+
+ZelvanSettings::Delay ZelvanSettings::loadDelay(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Delay{};
+    if (!file.open(QIODevice::ReadOnly))
+        return Delay{kDefaultDelayMs, false, {}};
+    return delayOf(file.readAll());
+}
+
+QString ZelvanSettings::delayWarning(const Delay& delay)
+{
+    return QStringLiteral("Vreme odziva u datoteci VremeOdziva.txt (\"%1\") nije ispravno, dozvoljeno je od 0 do %2 ms!"
+                          "\rKoristi se %3 ms.")
+        .arg(QString::fromLocal8Bit(delay.line))
+        .arg(kMaxDelayMs)
+        .arg(delay.ms);
+}
+
 int ZelvanSettings::delayFromText(const QByteArray& content)
 {
-    const qsizetype end = content.indexOf('\n');
-    const auto ms = wholeNumber(end < 0 ? content : content.left(end));
-    return ms && *ms >= 0 ? *ms : kDefaultDelayMs;
+    return delayOf(content).ms;
 }
 
 int ZelvanSettings::readDelay(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return kDefaultDelayMs;
-    return delayFromText(file.readAll());
+    return loadDelay(path).ms;
 }

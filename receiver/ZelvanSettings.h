@@ -42,10 +42,25 @@ bool loadIni(const QString& path, Port& port);
 
 // Answer delay in milliseconds used when VremeOdziva.txt is missing or does not hold one.
 inline constexpr int kDefaultDelayMs = 100;
+// The longest delay taken from the file: every message waits this long, unstored and
+// unanswered, so a larger value would hold the intake up for minutes to weeks.
+inline constexpr int kMaxDelayMs = 10000;
+
+// The delay as read: `valid` is false when the file exists but its first line is not a
+// whole number from 0 to kMaxDelayMs (`ms` is then the default, `line` what was there).
+struct Delay {
+    int ms = kDefaultDelayMs;
+    bool valid = true;
+    QByteArray line;
+};
+Delay delayOf(const QByteArray& content);
+Delay loadDelay(const QString& path);
+// The warning shown for an invalid delay, naming the value used.
+QString delayWarning(const Delay& delay);
 
 // The first line of the delay file as a whole number of milliseconds. A missing file, an
-// empty one, or a first line that is not a whole number of 0 or more gives the default:
-// a delay the analyser is known to accept is safer than none or an endless one.
+// empty one, or a first line that is not a whole number from 0 to kMaxDelayMs gives the
+// default: a delay the analyser is known to accept is safer than none or an endless one.
 int delayFromText(const QByteArray& content);
 int readDelay(const QString& path);
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -73,7 +74,11 @@ int main(int argc, char* argv[])
                                      "tokens", "[ETX][CR][LF]");
     const QCommandLineOption split("split", "Send each message in N chunks with small gaps.", "N", "1");
     const QCommandLineOption splitGap("split-gap-ms", "Gap between chunks (default 30).", "ms", "30");
-    const QCommandLineOption pair("pair", "Send two messages in one write (one answer expected).");
+    const QCommandLineOption pair("pair", "Send two messages in one write (as --burst 2).");
+    const QCommandLineOption burst("burst", "Send N messages in one write, without waiting for the answers "
+                                            "in between; then wait for their N answers.", "N", "1");
+    const QCommandLineOption cut("cut", "Line drops: these messages (numbers, comma-separated) lose their "
+                                        "second half and are never answered; reported as \"CUT n\".", "list");
     const QCommandLineOption waitStart("wait-start", "Wait for a line on standard input before sending.");
     const QCommandLineOption answerTimeout("answer-timeout-ms", "Wait this long for each answer (default 5000).",
                                            "ms", "5000");
@@ -83,7 +88,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption printSent("print-sent", "Print \"SENT n ident=... items=kanal:rezultat:alarm,...\" "
                                                      "for each message.");
     for (const auto* o : {&device, &baud, &file, &count, &items, &interval, &function, &ident, &emptyIdent,
-                          &identPrefix, &endCode, &split, &splitGap, &pair, &waitStart, &answerTimeout,
+                          &identPrefix, &endCode, &split, &splitGap, &pair, &burst, &cut, &waitStart, &answerTimeout,
                           &openTimeout, &printSent})
         cli.addOption(*o);
     cli.process(app);
@@ -128,11 +133,36 @@ int main(int argc, char* argv[])
             sentLines << AnalyserMessage::sentLine(i, f);
         }
     }
-    // Units of one write sequence and one answer: a message, or two with --pair.
-    QByteArrayList units;
-    for (qsizetype i = 0; i < messages.size(); i += cli.isSet(pair) ? 2 : 1)
-        units << (cli.isSet(pair) && i + 1 < messages.size() ? messages[i] + messages[i + 1] : messages[i]);
-
+    QSet<int> cutNumbers;
+    for (const QString& c : cli.value(cut).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int n = c.trimmed().toInt(&isNumber);
+        if (!isNumber || n < 1)
+            fail("--cut wants message numbers");
+        cutNumbers.insert(n);
+    }
+    // Units of one write sequence: the messages in it that expect an answer, in order.
+    struct Unit {
+        QByteArray bytes;
+        QList<int> numbers;
+        QByteArrayList lines;
+    };
+    const int perUnit = cli.isSet(pair) ? 2 : number(burst, 1, 1000000);
+    QList<Unit> units;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (i % perUnit == 0)
+            units.append(Unit{});
+        Unit& unit = units.last();
+        const int n = int(i + 1);
+        if (cutNumbers.contains(n)) {
+            unit.bytes += messages[i].left(messages[i].size() / 2);
+            unit.lines << "CUT " + sentLines[i].mid(5);
+        } else {
+            unit.bytes += messages[i];
+            unit.numbers << n;
+            unit.lines << sentLines[i];
+        }
+    }
     const int chunks = number(split, 1, 1000000);
     const int gapMs = number(splitGap, 0, 600000);
     const int timeoutMs = number(answerTimeout, 1, 3600000);
@@ -167,52 +197,61 @@ int main(int argc, char* argv[])
     }
 
     QList<double> latencies;
-    int ok = 0, bad = 0, timedOut = 0;
-    qsizetype sentIndex = 0;
+    int ok = 0, bad = 0, timedOut = 0, sent = 0;
     for (qsizetype u = 0; u < units.size(); ++u) {
         const QByteArray stray = PseudoTerminal::drain(fd);
         if (!stray.isEmpty())
             say("STRAY bytes=" + visible(stray));
-        const QByteArray& unit = units[u];
-        const qsizetype perChunk = (unit.size() + chunks - 1) / chunks;
+        const Unit& unit = units[u];
+        const qsizetype perChunk = (unit.bytes.size() + chunks - 1) / chunks;
         bool written = true;
-        for (qsizetype at = 0; at < unit.size() && written; at += perChunk) {
+        for (qsizetype at = 0; at < unit.bytes.size() && written; at += perChunk) {
             if (at > 0 && gapMs > 0)
                 QThread::msleep(gapMs);
-            written = PseudoTerminal::writeAll(fd, unit.mid(at, perChunk));
+            written = PseudoTerminal::writeAll(fd, unit.bytes.mid(at, perChunk));
         }
         if (cli.isSet(printSent)) {
-            for (int k = 0; k < (cli.isSet(pair) ? 2 : 1) && sentIndex < sentLines.size(); ++k)
-                say(sentLines[sentIndex++]);
+            for (const QByteArray& line : unit.lines)
+                say(line);
         }
-        const QByteArray n = QByteArray::number(u + 1);
+        sent += int(unit.numbers.size());
         if (!written) {
-            ++bad;
-            say("ANSWER " + n + " bad write-failed");
+            for (const int n : unit.numbers) {
+                ++bad;
+                say("ANSWER " + QByteArray::number(n) + " bad write-failed");
+            }
             continue;
         }
+        if (unit.numbers.isEmpty())
+            continue;
         QElapsedTimer latency;
         latency.start();
-        const QByteArray answer = PseudoTerminal::readFor(fd, expected.size(), timeoutMs);
+        const QByteArray answer =
+            PseudoTerminal::readFor(fd, expected.size() * unit.numbers.size(), timeoutMs);
         const double ms = double(latency.nsecsElapsed()) / 1e6;
-        if (answer == expected) {
-            ++ok;
-            latencies << ms;
-            say("ANSWER " + n + " ok latency_ms=" + QByteArray::number(ms, 'f', 1));
-        } else if (answer.isEmpty()) {
-            ++timedOut;
-            say("ANSWER " + n + " timeout");
-        } else {
-            ++bad;
-            say("ANSWER " + n + " bad got=" + visible(answer) + " want=" + visible(expected));
+        // The answers look alike: the first ones that came belong to the first messages.
+        for (qsizetype k = 0; k < unit.numbers.size(); ++k) {
+            const QByteArray n = QByteArray::number(unit.numbers[k]);
+            const QByteArray one = answer.mid(k * expected.size(), expected.size());
+            if (one == expected) {
+                ++ok;
+                latencies << ms;
+                say("ANSWER " + n + " ok latency_ms=" + QByteArray::number(ms, 'f', 1));
+            } else if (one.isEmpty()) {
+                ++timedOut;
+                say("ANSWER " + n + " timeout");
+            } else {
+                ++bad;
+                say("ANSWER " + n + " bad got=" + visible(one) + " want=" + visible(expected));
+            }
         }
         if (intervalMs > 0 && u + 1 < units.size())
             QThread::msleep(intervalMs);
     }
-    say("SUMMARY sent=" + QByteArray::number(units.size()) + " ok=" + QByteArray::number(ok) +
+    say("SUMMARY sent=" + QByteArray::number(sent) + " ok=" + QByteArray::number(ok) +
         " bad=" + QByteArray::number(bad) + " timeout=" + QByteArray::number(timedOut) +
         " p50_ms=" + QByteArray::number(percentile(latencies, 0.50), 'f', 1) +
         " p99_ms=" + QByteArray::number(percentile(latencies, 0.99), 'f', 1));
     PseudoTerminal::close(fd);
-    return ok == units.size() ? 0 : 1;
+    return ok == sent ? 0 : 1;
 }

@@ -34,6 +34,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
+#include <QTime>
 #include <QTimer>
 
 #include <exception>
@@ -674,11 +675,24 @@ void TfrmMain::Timer1Timer()
     Timer1->stop();
     const TPrijemIzBuffera::Korak korak = prijem->Tick(Disketa());
     DodajULog(korak.linije);
+    PrikaziPoruke(korak.poruke);
+    if (korak.bazaVracena)
+        OsveziListu();
     if (korak.predato)
         return; // on again when the worker reports
     Timer1->start();
     if (korak.uzet)
         PomTimer->start();
+}
+
+void TfrmMain::PrikaziPoruke(const QStringList& poruke)
+{
+    // After the tick, so that polling goes on while a warning waits for the user.
+    for (const QString& p : poruke) {
+        DodajULog({QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') +
+                   QString(p).replace(QLatin1Char('\r'), QLatin1Char(' '))});
+        QTimer::singleShot(0, this, [p] { YUMessageDlg(p, mtWarning, mbOK, 0); });
+    }
 }
 
 void TfrmMain::PomTimerTimer()

@@ -177,6 +177,7 @@ private:
     int RedZaglavlja(const QVariant& zaglavlje) const;
     void PostaviTekuciRed(int row);
     void DodajULog(const QStringList& linije);
+    void PrikaziPoruke(const QStringList& poruke);
     void PritisniUGrupi(QToolButton* button);
     void VratiIzTraya();
     void PopupIspod(QToolButton* button, QMenu* menu);

@@ -314,11 +314,19 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const Preno
 bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
 {
     QString razlog;
-    const bool zavrseno = !radi && zavrsi(&razlog);
+    // Without the working database no interrupted transfer can even be looked for: that
+    // is what the log says, not that one failed.
+    const bool otvorena = Db::connection(radnaBaza()).isOpen();
+    const bool zavrseno = !radi && otvorena && zavrsi(&razlog);
     if (radi)
         razlog = QStringLiteral("a transfer is running");
-    if (!zavrseno)
+    if (!otvorena) {
+        razlog = QStringLiteral("%1 cannot be opened; no interrupted transfer to the archive was looked for")
+                     .arg(radnaBaza());
+        qWarning().noquote() << razlog;
+    } else if (!zavrseno) {
         qWarning().noquote() << "finishing an interrupted transfer to the archive failed:" << razlog;
+    }
     if (greska)
         *greska = razlog;
     return zavrseno;

@@ -136,6 +136,17 @@ QStringList redoviTeksta(QString text)
     return lines;
 }
 
+// The warning when the template of Buffer.mdb is not there; empty when it is.
+QString bezSablona()
+{
+    const QString prazne = ProgramFolder::file(kPrazne);
+    if (!QFileInfo(prazne).isDir())
+        return QStringLiteral("Ne postoji folder Prazne! Moguce su greske!");
+    if (!QFileInfo(QDir(prazne).filePath(TDMBuffer::fileName())).isFile())
+        return QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!");
+    return {};
+}
+
 bool napraviFolder(const QString& path)
 {
     return QFileInfo(path).isDir() || QDir().mkdir(path);
@@ -144,7 +155,13 @@ bool napraviFolder(const QString& path)
 
 QSqlQuery DatotekeBaze::Pripremi(const QString& fileName, const QString& sql)
 {
-    QSqlQuery query(Db::connection(fileName));
+    QSqlDatabase db = Db::connection(fileName);
+    QSqlQuery query(db);
+    if (!db.isOpen()) {
+        // The driver would only say "Driver not loaded".
+        qWarning().noquote() << "cannot prepare on" << fileName << ": the file is missing, empty or not a database";
+        return query;
+    }
     if (!query.prepare(sql))
         qWarning().noquote() << "cannot prepare on" << fileName << ":" << sql << "|" << query.lastError().text();
     return query;
@@ -153,26 +170,29 @@ QSqlQuery DatotekeBaze::Pripremi(const QString& fileName, const QString& sql)
 bool DatotekeBaze::OtvoriKonekciju()
 {
     const QString fileName = TDataModule1::fileName();
-    const bool ours = [&] {
+    // Why it is not usable, as it is: a missing file, a read error and another version
+    // are different faults for whoever reads the log.
+    const QString razlog = [&]() -> QString {
         QSqlDatabase db = Db::connection(fileName);
         if (!db.isOpen())
-            return false;
-        // A laboratory's file of an earlier version is brought up to this one in place.
-        if (const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Zirevor902); !upgraded) {
-            qWarning().noquote() << upgraded.error;
-            return false;
-        }
+            return QStringLiteral("cannot be opened (missing, empty, unreadable or not a database)");
+        // A laboratory's file of an earlier version is brought up to this one in place; one
+        // of a newer version is refused.
+        if (const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Zirevor902); !upgraded)
+            return upgraded.error;
         QSqlQuery query(db);
-        return query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
-                                         " AND name = 'tblZaglavljeRezultataTestova'")) &&
-               query.next();
+        if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                       " AND name = 'tblZaglavljeRezultataTestova'")))
+            return QStringLiteral("cannot be read: ") + query.lastError().text();
+        if (!query.next())
+            return QStringLiteral("is not a working database (it has no result tables)");
+        return {};
     }();
-    if (!ours) {
-        qWarning().noquote() << fileName << "is not a working database of version"
-                             << Schema::latestVersion(Schema::File::Zirevor902);
+    if (!razlog.isEmpty()) {
+        qWarning().noquote() << fileName << razlog;
         Db::close(fileName);
     }
-    return ours;
+    return razlog.isEmpty();
 }
 
 QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::function<bool()> openRezultati)
@@ -214,12 +234,9 @@ void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingS
 
     const QString prazne = ProgramFolder::file(kPrazne);
     const QString sablon = QDir(prazne).filePath(bufferName);
-    if (!QFileInfo(prazne).isDir()) {
-        YUMessageDlg(QStringLiteral("Ne postoji folder Prazne! Moguce su greske!"), mtWarning, mbOK, 0);
-        return;
-    }
-    if (!QFileInfo(sablon).isFile()) {
-        YUMessageDlg(QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!"), mtWarning, mbOK, 0);
+    const QString nemaSablona = bezSablona();
+    if (!nemaSablona.isEmpty()) {
+        YUMessageDlg(nemaSablona, mtWarning, mbOK, 0);
         return;
     }
     // The template numbers its rows from 1 again; with the watermark still high they
@@ -233,6 +250,18 @@ void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingS
     reset.finish();
     if (!zameniKopijom(sablon, ProgramFolder::file(bufferName)))
         ErrorLog::write(greskaDrainFile(), {QStringLiteral("DrainBuffer: Buffer.mdb nije zamenjen")});
+}
+
+QString DatotekeBaze::ZameniBufferSablonom()
+{
+    const QString nemaSablona = bezSablona();
+    if (!nemaSablona.isEmpty())
+        return nemaSablona;
+    const QString bufferName = TDMBuffer::fileName();
+    Db::close(bufferName);
+    if (!zameniKopijom(QDir(ProgramFolder::file(kPrazne)).filePath(bufferName), ProgramFolder::file(bufferName)))
+        return QStringLiteral("Buffer.mdb nije zamenjen praznim iz foldera Prazne!");
+    return {};
 }
 
 bool DatotekeBaze::SnimiKopiju(const QString& target)

@@ -41,6 +41,11 @@ public:
 // and Buffer.mdb stays as it is. Throws GreskaBuffera when Buffer.mdb cannot be read.
 void DrainBuffer(bool& done, const std::function<void()>& pollingStep);
 
+// Puts a copy of Prazne/Buffer.mdb in the place of Buffer.mdb (stale companions removed
+// first). Empty text when done; otherwise the warning for the user (no folder, no
+// template) or, for a failed copy, a description.
+QString ZameniBufferSablonom();
+
 // Rotating backup 1 to 99 of Zirevor902.mdb into <program folder>/Backup/Zirevor902N.mdb,
 // N from BrBekapa.txt. Never throws: a failure is written to GreskaBekap.txt, and the
 // counter advances only past a backup that was taken.

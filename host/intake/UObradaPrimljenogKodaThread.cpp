@@ -108,9 +108,21 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
     QString korak = QStringLiteral("Dekodiranje");
     try {
         Disketa = poruka.disketa;
-        const DekodiranaPoruka dekodirana = Dekodiranje::Dekodiraj(CodeReader, poruka.text);
+        // A row may hold several messages; each is decoded and stored.
+        QByteArray odbaceno;
+        const QByteArrayList tekstovi = TObradaPrimljenogKoda::Poruke(poruka.text, CodeReader.EndCode, odbaceno);
+        QList<DekodiranaPoruka> dekodirane;
+        for (const QByteArray& t : tekstovi)
+            dekodirane << Dekodiranje::Dekodiraj(CodeReader, t);
 
         korak = QStringLiteral("OtvoriBazu");
+        // A connection to a file deleted or replaced since would commit into nothing.
+        const QByteArray identitet = Db::identitet(QStringLiteral("Zirevor902.mdb"));
+        if (identitet != identitetBaze) {
+            skladiste.reset();
+            Db::close(QStringLiteral("Zirevor902.mdb"));
+            identitetBaze = identitet;
+        }
         QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
         if (!db.isOpen()) {
             skladiste.reset(); // its statements belong to the connection that went away
@@ -120,26 +132,36 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
             skladiste = std::make_unique<TSkladistenjeRezultata>(db);
 
         korak = QStringLiteral("ObradiPoruku");
-        const TSkladistenjeRezultata::Obrada obrada =
-            skladiste->ObradiPoruku(dekodirana, Disketa, poruka.bufferRowId, ControlCount);
+        const QList<TSkladistenjeRezultata::Obrada> obrade =
+            skladiste->ObradiRed(dekodirane, Disketa, poruka.bufferRowId, ControlCount);
         DupHeaderId = skladiste->DupHeaderId;
         EmptyHeaderId = skladiste->EmptyHeaderId;
         IdentNo = skladiste->IdentNo;
 
-        if (obrada.kontrolaNeuspela)
-            PrijaviNeuspehKontrole();
-        if (!obrada.upisana)
+        for (const TSkladistenjeRezultata::Obrada& obrada : obrade) {
+            if (obrada.kontrolaNeuspela)
+                PrijaviNeuspehKontrole();
+        }
+        if (obrade.isEmpty() || !obrade.first().upisana) {
+            // A connection that failed may be stale (opened while the file was read-only,
+            // or on a file since replaced): the next try opens it afresh.
+            skladiste.reset();
+            Db::close(QStringLiteral("Zirevor902.mdb"));
             return; // its Buffer.mdb row stays to be taken again
+        }
         emit MessageCommitted(poruka.bufferRowId);
-        switch (obrada.ishod) {
-        case TSkladistenjeRezultata::Ishod::Rezultat: emit WM_RESULT_STORED(); break;
-        case TSkladistenjeRezultata::Ishod::Duplikat: emit WM_DUPLICATE_STORED(); break;
-        case TSkladistenjeRezultata::Ishod::PrazanIdent: emit WM_EMPTY_IDENT_STORED(); break;
-        default: break; // skipped, or nothing of it stored: nothing to show
+        for (const TSkladistenjeRezultata::Obrada& obrada : obrade) {
+            switch (obrada.ishod) {
+            case TSkladistenjeRezultata::Ishod::Rezultat: emit WM_RESULT_STORED(); break;
+            case TSkladistenjeRezultata::Ishod::Duplikat: emit WM_DUPLICATE_STORED(); break;
+            case TSkladistenjeRezultata::Ishod::PrazanIdent: emit WM_EMPTY_IDENT_STORED(); break;
+            default: break; // skipped, or nothing of it stored: nothing to show
+            }
         }
     } catch (...) {
-        ErrorLog::write(TSkladistenjeRezultata::DatotekaObrade(),
-                        {TSkladistenjeRezultata::LinijaObrade(korak)});
+        skladiste.reset();
+        Db::close(QStringLiteral("Zirevor902.mdb"));
+        TSkladistenjeRezultata::ZapisiNeuspeh(korak);
     }
 }
 

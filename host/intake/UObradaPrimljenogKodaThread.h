@@ -77,6 +77,7 @@ private:
     std::function<QStringList()> intakeLog;
 
     // Worker thread only.
+    QByteArray identitetBaze; // the Zirevor902.mdb its connection was opened on
     TObradaPrimljenogKoda CodeReader;
     int Disketa = 0;
     int ControlCount = 0; // starts at 0 with every run and only grows

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QThread>
@@ -19,17 +20,12 @@
 
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
-// Which file Buffer.mdb is right now (device and inode); empty when there is none. The
-// drain at shutdown replaces it by its template, whose row numbers start again at 1.
+// Which file Buffer.mdb is right now: the drain at shutdown replaces it by its template,
+// whose row numbers start again at 1.
 QByteArray identitetBuffera()
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(TDMBuffer::fileName()).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    return Db::identitet(TDMBuffer::fileName());
 }
 
 QString vreme()
@@ -115,6 +111,7 @@ bool TPrijemIzBuffera::Pokreni()
     potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
     accumulator->Received.clear();
     fajl = sada;
+    baza = Db::identitet(TDataModule1::fileName());
     pokrenut = true;
 
     // What is already stored goes now; if the delete fails, the next tick tries again.
@@ -124,14 +121,77 @@ bool TPrijemIzBuffera::Pokreni()
     return true;
 }
 
-bool TPrijemIzBuffera::spreman()
+bool TPrijemIzBuffera::spreman(Korak& k)
 {
+    const QString bazaIme = TDataModule1::fileName();
+    const QByteArray sadaBaza = Db::identitet(bazaIme);
+    // Moved away and back, the same file is back under its name: taken up again as well.
+    if (pokrenut && (sadaBaza != baza || bazaNestala)) {
+        // Rows are deleted only once their messages are committed into Zirevor902.mdb: with
+        // the file gone, a commit into it is no commit. Nothing is taken or deleted until
+        // a working database is there again; the rows wait in Buffer.mdb.
+        if (sadaBaza.isEmpty() && !bazaNestala) {
+            bazaNestala = true;
+            qWarning("Zirevor902.mdb is gone; the intake waits for it with the rows in Buffer.mdb");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!\r"
+                                       "Prijem je zaustavljen; primljene poruke čekaju u Buffer.mdb i biće "
+                                       "upisane kada baza bude vraćena.");
+        }
+        // What the worker still holds is let go first (it cannot store it either).
+        if (sadaBaza.isEmpty() || (worker && worker->QueueLength() > 0))
+            return false;
+        Db::close(bazaIme);
+        pokrenut = false;
+        if (!Pokreni())
+            return false;
+        k.bazaVracena = true;
+        if (bazaNestala) {
+            qWarning("Zirevor902.mdb is back; the intake goes on");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.");
+        } else {
+            qWarning("Zirevor902.mdb was replaced by another file; the intake goes on into it");
+            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se "
+                                       "nastavlja u nju.");
+        }
+        bazaNestala = false;
+        return true;
+    }
+    if (!zameniBuffer(k))
+        return false;
     const QByteArray sada = identitetBuffera();
     if (sada.isEmpty())
         return false; // missing: nothing to take, and it is never created here
     if (!pokrenut || sada != fajl)
         return Pokreni();
     return pripremiBuffer();
+}
+
+bool TPrijemIzBuffera::zameniBuffer(Korak& k)
+{
+    const QFileInfo info(TDMBuffer::fileName());
+    if (info.exists() && info.size() > 0) {
+        bufferPrijavljen = false;
+        return true;
+    }
+    // A message handed over from the old file would mark rows of the new one as stored:
+    // the template comes only once the worker holds nothing. Zelvan waits meanwhile.
+    if (zadnjiPredat > potvrdjeno || (worker && worker->QueueLength() > 0))
+        return false;
+    const QString greska = DatotekeBaze::ZameniBufferSablonom();
+    if (greska.isEmpty()) {
+        qWarning("Buffer.mdb was %s; replaced by the template from Prazne", info.exists() ? "empty" : "missing");
+        k.poruke << QStringLiteral("Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera "
+                                   "Prazne; prijem se nastavlja.");
+        bufferPrijavljen = false;
+        pokrenut = false; // the watermark belongs to the file that is gone
+        return true;
+    }
+    if (!bufferPrijavljen) {
+        bufferPrijavljen = true;
+        qWarning().noquote() << "Buffer.mdb is" << (info.exists() ? "empty" : "missing") << "and cannot be replaced:" << greska;
+        k.poruke << QStringLiteral("Buffer.mdb ne postoji ili je prazan; prijem stoji.\r") + greska;
+    }
+    return false;
 }
 
 bool TPrijemIzBuffera::pregledaj(Pregled& p)
@@ -175,6 +235,11 @@ bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
                 qWarning().noquote() << Db::describeFailure(del);
             del.finish();
             db.rollback();
+            // A connection opened while the file was read-only stays so: the next tick
+            // opens it afresh.
+            del = QSqlQuery();
+            db = QSqlDatabase();
+            Db::close(TDMBuffer::fileName());
             return false;
         }
     }
@@ -216,7 +281,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     const QScopedValueRollback<bool> guard(zauzet, true);
     if (disketa >= 1 && disketa <= 4)
         this->disketa = disketa;
-    if (!spreman())
+    if (!spreman(k))
         return k;
 
     // A report of an empty queue that arrives after the next hand-over puts the worker to
@@ -229,10 +294,22 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (zadnjiPredat > potvrdjeno && worker->QueueLength() == 0) {
         procitajPotvrdu();
         if (zadnjiPredat > potvrdjeno) {
-            qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
+            // Once per fault; a fault that lasts is told by its count when it is over.
+            if (neuspesnihUpisa++ == 0)
+                qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
+            if (neuspesnihUpisa >= kPokusajaDoPoruke && !upisPrijavljen) {
+                upisPrijavljen = true;
+                k.poruke << QStringLiteral("Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!\rPrimljene poruke "
+                                           "čekaju u Buffer.mdb i biće upisane čim upis bude moguć.\rProverite da li je "
+                                           "disk pun ili je baza zaštićena od upisa.");
+            }
             zadnjiUzet = zadnjiPredat = potvrdjeno;
             accumulator->Received.clear();
         }
+    }
+    if (upisOporavljen) {
+        upisOporavljen = false;
+        k.poruke << QStringLiteral("Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.");
     }
 
     Pregled p;
@@ -257,19 +334,35 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
     accumulator->Received.append(T);
-    if (!accumulator->EndsWithEndCode())
+    const QByteArrayList zavrseni = accumulator->UzmiZavrsene();
+    const QByteArray predugo = accumulator->Ogranici();
+    if (!predugo.isEmpty())
+        k.linije << vreme() + QStringLiteral(" Odbačeno (bez kraja poruke, %1 bajtova): ").arg(predugo.size()) +
+                        tokeni(predugo.left(200)) + (predugo.size() > 200 ? QStringLiteral("...") : QString());
+    if (zavrseni.isEmpty())
         return k;
 
-    WorkerResponded = false;
+    // Every message of the row goes, in one hand-over, so that the row counts as stored
+    // only once all of them are; what precedes a message's STX is no part of it.
+    QByteArray poruke;
     QByteArray odgovor;
     odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
-    k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
-    // The row's own text: when earlier rows never ended, only this one is the message.
-    worker->Enqueue({T, this->disketa, p.sledeci});
+    for (const QByteArray& tekst : zavrseni) {
+        QByteArray odbaceno;
+        const QByteArrayList delovi = TObradaPrimljenogKoda::Poruke(tekst, accumulator->EndCode, odbaceno);
+        if (!odbaceno.isEmpty())
+            k.linije << vreme() + QStringLiteral(" Odbačeno: ") + tokeni(odbaceno);
+        for (const QByteArray& poruka : delovi) {
+            poruke += poruka;
+            k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
+        }
+    }
+
+    WorkerResponded = false;
+    worker->Enqueue({poruke, this->disketa, p.sledeci});
     worker->Wake();
     zadnjiPredat = p.sledeci;
     k.linije << QString();
-    accumulator->Received.clear();
     k.predato = true;
     return k;
 }
@@ -330,7 +423,8 @@ int TPrijemIzBuffera::BrojRedova()
 {
     if (identitetBuffera().isEmpty())
         return 0;
-    if (!spreman() && !pripremiBuffer())
+    Korak k;
+    if (!spreman(k) && !pripremiBuffer())
         return -1;
     Pregled p;
     if (!pregledaj(p))
@@ -342,7 +436,8 @@ bool TPrijemIzBuffera::Prazan()
 {
     if (identitetBuffera().isEmpty())
         return true;
-    if (!spreman() && !pripremiBuffer())
+    Korak k;
+    if (!spreman(k) && !pripremiBuffer())
         return false;
     Pregled p;
     if (!pregledaj(p))
@@ -355,4 +450,12 @@ void TPrijemIzBuffera::MessageCommitted(qint64 bufferRowId)
     // A number above the last hand-over comes from before a replaced Buffer.mdb.
     if (bufferRowId > potvrdjeno && bufferRowId <= zadnjiPredat)
         potvrdjeno = bufferRowId;
+    if (neuspesnihUpisa > 0) {
+        qWarning("Zirevor902.mdb stores messages again, after %d failed attempts", neuspesnihUpisa);
+        neuspesnihUpisa = 0;
+    }
+    if (upisPrijavljen) {
+        upisPrijavljen = false;
+        upisOporavljen = true;
+    }
 }

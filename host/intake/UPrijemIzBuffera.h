@@ -41,7 +41,14 @@ public:
         QStringList linije;
         bool uzet = false;
         bool predato = false;
+        // Warnings for the user, each once per fault and once when it is over.
+        QStringList poruke;
+        // The working database is back or another one took its place: lists showing it
+        // are read anew.
+        bool bazaVracena = false;
     };
+    // Failed attempts to store one message before the user is told.
+    static constexpr int kPokusajaDoPoruke = 5;
 
     // Creates the polling accumulator (which reads EndOfDataCode.txt). `worker` receives
     // the messages and reports the commits; `prijemnik` is stopped and started again by the
@@ -99,7 +106,7 @@ private:
     };
 
     Korak korak(int disketa, bool praznjenje);
-    bool spreman();
+    bool spreman(Korak& k);
     bool pregledaj(Pregled& p);
     // Deletes the rows of `redovi` up to `doBroja`; false when the delete failed.
     bool obrisi(const std::vector<qint64>& redovi, qint64 doBroja);
@@ -112,11 +119,20 @@ private:
 
     bool pokrenut = false;
     QByteArray fajl; // identity of the Buffer.mdb that the numbers below belong to
+    // Replaces a missing or empty Buffer.mdb by its template when no row can be lost.
+    bool zameniBuffer(Korak& k);
+    bool bufferPrijavljen = false;
+    QByteArray baza; // identity of the Zirevor902.mdb that holds the watermark
+    bool bazaNestala = false;
     qint64 zadnjiUzet = 0;
     qint64 zadnjiPredat = 0;
     qint64 potvrdjeno = 0;
     int disketa = 0;
     bool zauzet = false;
+
+    int neuspesnihUpisa = 0;
+    bool upisPrijavljen = false;
+    bool upisOporavljen = false;
 
     QElapsedTimer brisanjeNeuspeloOd;
     bool zaustavioPrijemnik = false;

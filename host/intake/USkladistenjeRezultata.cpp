@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 enum Upit {
     UZaglavlje = 0, // three, one per path
@@ -137,6 +139,23 @@ QSqlQuery& TSkladistenjeRezultata::upit(int index)
         throw GreskaBaze(Korak, opis);
     }
     return q;
+}
+
+namespace {
+thread_local QString zadnjiNeuspeh;
+} // namespace
+
+void TSkladistenjeRezultata::ZapisiNeuspeh(const QString& korak)
+{
+    if (korak == zadnjiNeuspeh)
+        return;
+    zadnjiNeuspeh = korak;
+    ErrorLog::write(DatotekaObrade(), {LinijaObrade(korak)});
+}
+
+void TSkladistenjeRezultata::NeuspehProsao()
+{
+    zadnjiNeuspeh.clear();
 }
 
 int TSkladistenjeRezultata::StarostDana(const QVariant& datumRodjenja, const QDate& danas)
@@ -393,91 +412,123 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::ObradiPoruku(const Dekodi
                                                                     qint64 bufferRowId,
                                                                     int& controlCount)
 {
+    return ObradiRed({p}, disketa, bufferRowId, controlCount).first();
+}
+
+TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPoruka& p, int disketa,
+                                                             int& controlCount)
+{
     Obrada r;
-    try {
-        if (!p.preuzeta()) {
-            r.ishod = Ishod::Preskocena;
-            if (bufferRowId > 0) {
-                pocni();
-                upisiZadnjiBuffer(bufferRowId);
-                potvrdi();
-            }
-            r.upisana = true;
-            return r;
-        }
-
-        pocni();
-        QString identNo = p.IdentNo;
-        if (p.kontrola()) {
-            Korak = QStringLiteral("ADOQDupliraneKontrole");
-            identNo = SledecaKontrola(controlCount);
-            Korak = QStringLiteral("UbaciKontroleUPacijente");
-            r.kontrolaNeuspela = !UbaciKontroleUPacijente(identNo);
-        }
-
-        bool sacuvana = false;
-        std::atomic<bool>* zastavica = nullptr;
-        if (identNo.isEmpty()) {
-            r.ishod = Ishod::PrazanIdent;
-            zastavica = &StoringEmptyIdents;
-        } else {
-            Korak = QStringLiteral("IdentExists");
-            if (IdentExists(identNo)) {
-                r.ishod = Ishod::Duplikat;
-                zastavica = &StoringDuplicates;
-            } else {
-                r.ishod = Ishod::Rezultat;
-            }
-        }
-        {
-            // Held rows become visible only with the commit: the flag covers it too.
-            Zastavica drzi(zastavica);
-            switch (r.ishod) {
-            case Ishod::PrazanIdent:
-                sacuvana = StoreEmptyIdent(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo,
-                                           identNo, p.ResultCount, p.Rezultati, disketa);
-                break;
-            case Ishod::Duplikat:
-                sacuvana = StoreDuplicate(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo,
-                                          identNo, p.ResultCount, p.Rezultati, disketa);
-                break;
-            default:
-                sacuvana = StoreResult(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
-                                       p.ResultCount, p.Rezultati, disketa);
-                break;
-            }
-            if (sacuvana) {
-                upisiZadnjiBuffer(bufferRowId);
-                potvrdi();
-            }
-        }
-        if (!sacuvana) {
-            // Its items must not land under another header: keep nothing of the message,
-            // but mark its Buffer.mdb row as taken, as it would fail the same way again.
-            odustani();
-            r.ishod = Ishod::ZaglavljeNeuspelo;
-            r.kontrolaNeuspela = false;
-            if (bufferRowId > 0) {
-                pocni();
-                upisiZadnjiBuffer(bufferRowId);
-                potvrdi();
-            }
-        }
-        r.upisana = true;
-    } catch (...) {
-        // Whatever failed, the worker goes on with the next message; this one is rolled
-        // back and its Buffer.mdb row stays to be taken again.
-        odustani();
-        r = Obrada{};
-        r.neuspeliKorak = Korak;
-        ErrorLog::write(DatotekaObrade(), {LinijaObrade(Korak)});
+    if (!p.preuzeta()) {
+        r.ishod = Ishod::Preskocena;
         return r;
     }
+    Korak = QStringLiteral("Savepoint");
+    QSqlQuery sp(db);
+    if (!sp.exec(QStringLiteral("SAVEPOINT poruka")))
+        throw GreskaBaze(Korak, Db::describeFailure(sp));
 
-    if (r.kontrolaNeuspela) {
+    QString identNo = p.IdentNo;
+    if (p.kontrola()) {
+        Korak = QStringLiteral("ADOQDupliraneKontrole");
+        identNo = SledecaKontrola(controlCount);
+        Korak = QStringLiteral("UbaciKontroleUPacijente");
+        r.kontrolaNeuspela = !UbaciKontroleUPacijente(identNo);
+    }
+
+    bool sacuvana = false;
+    if (identNo.isEmpty()) {
+        r.ishod = Ishod::PrazanIdent;
+    } else {
+        Korak = QStringLiteral("IdentExists");
+        r.ishod = IdentExists(identNo) ? Ishod::Duplikat : Ishod::Rezultat;
+    }
+    switch (r.ishod) {
+    case Ishod::PrazanIdent:
+        sacuvana = StoreEmptyIdent(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
+                                   p.ResultCount, p.Rezultati, disketa);
+        break;
+    case Ishod::Duplikat:
+        sacuvana = StoreDuplicate(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
+                                  p.ResultCount, p.Rezultati, disketa);
+        break;
+    default:
+        sacuvana = StoreResult(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
+                               p.ResultCount, p.Rezultati, disketa);
+        break;
+    }
+    proveriTransakciju();
+    if (!sacuvana) {
+        // Its items must not land under another header: nothing of the message stays,
+        // while the row is still marked as taken, as it would fail the same way again.
+        Korak = QStringLiteral("Savepoint");
+        if (!sp.exec(QStringLiteral("ROLLBACK TO poruka")))
+            throw GreskaBaze(Korak, Db::describeFailure(sp));
+        r.ishod = Ishod::ZaglavljeNeuspelo;
+        r.kontrolaNeuspela = false;
+    }
+    if (!sp.exec(QStringLiteral("RELEASE poruka")))
+        throw GreskaBaze(Korak, Db::describeFailure(sp));
+    return r;
+}
+
+QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QList<DekodiranaPoruka>& poruke,
+                                                                       int disketa, qint64 bufferRowId,
+                                                                       int& controlCount)
+{
+    QList<Obrada> out(qMax<qsizetype>(poruke.size(), 1));
+    bool ista = bufferRowId > 0;
+    for (const DekodiranaPoruka& p : poruke)
+        ista = ista || p.preuzeta();
+    if (!ista) {
+        // Nothing to store and no row to mark.
+        for (Obrada& r : out) {
+            r.ishod = Ishod::Preskocena;
+            r.upisana = true;
+        }
+        return out;
+    }
+    // Held rows become visible only with the commit: their flags cover it too.
+    std::unique_ptr<Zastavica> duplikati;
+    std::unique_ptr<Zastavica> prazni;
+    try {
+        pocni();
+        for (qsizetype i = 0; i < poruke.size(); ++i) {
+            out[i] = jedna(poruke[i], disketa, controlCount);
+            if (out[i].ishod == Ishod::Duplikat && !duplikati)
+                duplikati = std::make_unique<Zastavica>(&StoringDuplicates);
+            if (out[i].ishod == Ishod::PrazanIdent && !prazni)
+                prazni = std::make_unique<Zastavica>(&StoringEmptyIdents);
+        }
+        upisiZadnjiBuffer(bufferRowId);
+        potvrdi();
+    } catch (...) {
+        // Whatever failed, the worker goes on with the next row; this one is rolled back
+        // and stays in Buffer.mdb to be taken again.
+        odustani();
+        const QString korak = Korak;
+        for (Obrada& r : out) {
+            r = Obrada{};
+            r.neuspeliKorak = korak;
+        }
+        ZapisiNeuspeh(korak);
+        return out;
+    }
+    duplikati.reset();
+    prazni.reset();
+    NeuspehProsao();
+
+    bool kontrolaNeuspela = false;
+    for (Obrada& r : out) {
+        if (poruke.isEmpty())
+            r.ishod = Ishod::Preskocena;
+        r.upisana = true;
+        kontrolaNeuspela = kontrolaNeuspela || r.kontrolaNeuspela;
+    }
+    if (kontrolaNeuspela) {
         // After the commit, so that the snapshot holds this message's header.
         ErrorLog::write(QStringLiteral("Greska5.txt"), {QStringLiteral("proc UbaciKontroleUPacijente")});
         DatotekeBaze::SnimiKopiju(ProgramFolder::file(QStringLiteral("Zirevor9025.mdb")));
     }
-    return r;
+    return out;
 }

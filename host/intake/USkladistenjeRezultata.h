@@ -47,6 +47,11 @@ public:
     // failing step.
     Obrada ObradiPoruku(const DekodiranaPoruka& p, int disketa, qint64 bufferRowId,
                         int& controlCount);
+    // The messages of one Buffer.mdb row, with the watermark, in one transaction: the row
+    // counts as stored only once every message of it is. One outcome per message, all
+    // `upisana` or none.
+    QList<Obrada> ObradiRed(const QList<DekodiranaPoruka>& poruke, int disketa, qint64 bufferRowId,
+                            int& controlCount);
 
     // ---- The single steps; they run inside the caller's transaction ----
     // True when a result header with this ident number exists (letter case ignored).
@@ -76,6 +81,10 @@ public:
     {
         return QStringLiteral("procedure TObradaPrimljenogKodaThread.") + korak + QLatin1Char(';');
     }
+    // Writes the error file of a failed step, once while the same step keeps failing on
+    // this thread (a message is tried again every tick); a stored message ends the fault.
+    static void ZapisiNeuspeh(const QString& korak);
+    static void NeuspehProsao();
 
     // Header numbers of the last message stored on each path.
     qint64 HeaderId = 0;
@@ -99,6 +108,8 @@ private:
                      const TResult& r);
     void citajPacijenta(const QString& identNo, QString& pol, int& starost);
     void upisiZadnjiBuffer(qint64 bufferRowId);
+    // One message inside the row's transaction, under a savepoint of its own.
+    Obrada jedna(const DekodiranaPoruka& p, int disketa, int& controlCount);
     void pocni();
     void potvrdi();
     void odustani();

@@ -37,6 +37,14 @@ private slots:
     void extractPayload();
     void tokenRoundTripKeepsEveryOtherByte();
     void missingFileDiffersPerProgram();
+    void invalidEndCodeGivesDialogAndDefault_data();
+    void invalidEndCodeGivesDialogAndDefault();
+    void completeTextsAreTakenOneByOne_data();
+    void completeTextsAreTakenOneByOne();
+    void textCutIntoMessages_data();
+    void textCutIntoMessages();
+    void accumulatorIsBounded_data();
+    void accumulatorIsBounded();
 };
 
 void TestTokens::tokensToText_data()
@@ -89,6 +97,7 @@ void TestTokens::endsWithEndCode_data()
     QTest::newRow("missing LF") << QByteArray("[ETX][CR][LF]") << bytes({2, '1', 3, 13}) << false;
     QTest::newRow("shorter than code") << QByteArray("[ETX][CR][LF]") << bytes({13, 10}) << false;
     QTest::newRow("empty received") << QByteArray("[ETX]") << QByteArray() << false;
+    // An empty code is what Zelvan runs with when the file is missing.
     QTest::newRow("empty code: any chunk") << QByteArray("") << QByteArray("abc") << true;
     QTest::newRow("real checksum differs")
         << QByteArray("[ETX][CKSH][CKSL][CR]") << bytes({2, '1', 3, '4', 'F', 13}) << false;
@@ -103,7 +112,9 @@ void TestTokens::endsWithEndCode()
     QFETCH(bool, complete);
     TestFolder folder;
     writeEndCode(folder, endCodeLine);
+    ScriptedDialogs dialogs;
     TObradaPrimljenogKoda acc;
+    acc.EndCode = TObradaPrimljenogKoda::TokensToText(endCodeLine);
     acc.Received = received;
     QCOMPARE(acc.EndsWithEndCode(), complete);
 }
@@ -171,6 +182,137 @@ void TestTokens::missingFileDiffersPerProgram()
     // Zelvan started afterwards finds the file Velmar wrote.
     TObradaPrimljenogKoda zelvan(TObradaPrimljenogKoda::Variant::Zelvan);
     QCOMPARE(zelvan.EndCode, bytes({3}));
+}
+
+void TestTokens::invalidEndCodeGivesDialogAndDefault_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QByteArray>("endCode");
+    QTest::newRow("unclosed bracket") << QByteArray("[ETX][CR") << false << bytes({3});
+    QTest::newRow("lone bracket") << QByteArray("[") << false << bytes({3});
+    QTest::newRow("unknown token") << QByteArray("[ETX][XYZ]") << false << bytes({3});
+    QTest::newRow("only unknown tokens") << QByteArray("[EOT]") << false << bytes({3});
+    QTest::newRow("empty line") << QByteArray("") << false << bytes({3});
+    QTest::newRow("lower case is valid") << QByteArray("[etx][cr][lf]") << true << bytes({3, 13, 10});
+    QTest::newRow("literals are valid") << QByteArray("A[STX]B") << true << QByteArray("A\x02" "B");
+    QTest::newRow("check characters") << QByteArray("[ETX][CKSH][CKSL][CR]") << true << bytes({3, '3', 'E', 13});
+}
+
+void TestTokens::invalidEndCodeGivesDialogAndDefault()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, valid);
+    QFETCH(QByteArray, endCode);
+    QCOMPARE(TObradaPrimljenogKoda::IspravniTokeni(line), valid);
+    TestFolder folder;
+    writeEndCode(folder, line);
+    for (const auto variant : {TObradaPrimljenogKoda::Variant::Zelvan, TObradaPrimljenogKoda::Variant::Velmar}) {
+        TObradaPrimljenogKoda::NeispravanKodPrijavljen = false;
+        ScriptedDialogs dialogs;
+        TObradaPrimljenogKoda first(variant);
+        TObradaPrimljenogKoda second(variant);
+        QCOMPARE(first.EndCode, endCode);
+        QCOMPARE(second.EndCode, endCode);
+        if (valid) {
+            QVERIFY(dialogs.shown.isEmpty());
+            continue;
+        }
+        // Once per program, naming the file, what it holds and the code used.
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown[0].kind, mtWarning);
+        QCOMPARE(dialogs.shown[0].text, "Datoteka " + folder.file("EndOfDataCode.txt") +
+                                            " ne sadrži ispravan kod kraja podataka (\"" + QString::fromLatin1(line) +
+                                            "\")! Koristi se [ETX].");
+    }
+}
+
+void TestTokens::completeTextsAreTakenOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("endCode");
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<QByteArray>("left");
+    const QByteArray m1 = bytes({2, ':', '1', 3, 13, 10});
+    const QByteArray m2 = bytes({2, ':', '2', 3, 13, 10});
+    const QByteArray code = bytes({3, 13, 10});
+    QTest::newRow("one") << code << m1 << QByteArrayList{m1} << QByteArray();
+    QTest::newRow("two in one read") << code << m1 + m2 << QByteArrayList{m1, m2} << QByteArray();
+    QTest::newRow("two and a start") << code << m1 + m2 + "\x02:3" << QByteArrayList{m1, m2} << QByteArray("\x02:3");
+    QTest::newRow("none complete") << code << QByteArray("\x02:1\x03\r") << QByteArrayList{} << QByteArray("\x02:1\x03\r");
+    QTest::newRow("noise stays with its message") << code << "xy" + m1 << QByteArrayList{"xy" + m1} << QByteArray();
+    QTest::newRow("empty code: all of it") << QByteArray() << QByteArray("abc") << QByteArrayList{"abc"} << QByteArray();
+}
+
+void TestTokens::completeTextsAreTakenOneByOne()
+{
+    QFETCH(QByteArray, endCode);
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(QByteArray, left);
+    TestFolder folder;
+    writeEndCode(folder, "[ETX][CR][LF]");
+    TObradaPrimljenogKoda kod(TObradaPrimljenogKoda::Variant::Zelvan);
+    kod.EndCode = endCode;
+    kod.Received = received;
+    QCOMPARE(kod.UzmiZavrsene(), texts);
+    QCOMPARE(kod.Received, left);
+}
+
+void TestTokens::textCutIntoMessages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("messages");
+    QTest::addColumn<QByteArray>("skipped");
+    const QByteArray m1 = bytes({2, ':', 'N', ' ', '5', 3, 13, 10});
+    const QByteArray m2 = bytes({2, ':', 'A', 3, 13, 10});
+    QTest::newRow("one message") << m1 << QByteArrayList{m1} << QByteArray();
+    QTest::newRow("two messages") << m1 + m2 << QByteArrayList{m1, m2} << QByteArray();
+    QTest::newRow("noise before the start byte") << "\r\n\x15noise" + m1 << QByteArrayList{m1} << QByteArray("\r\n\x15noise");
+    // A line drop: the cut message's start is glued to the next message.
+    QTest::newRow("fragment of a cut message") << m2.left(3) + m1 << QByteArrayList{m1} << m2.left(3);
+    QTest::newRow("no start byte at all") << bytes({'x', 3, 13, 10}) << QByteArrayList{} << bytes({'x', 3, 13, 10});
+    QTest::newRow("fragment between two messages") << m1 + "\x02:Q" + m2 << QByteArrayList{m1, m2} << QByteArray("\x02:Q");
+    QTest::newRow("a tail without end code") << m1 + "\x02:Q" << QByteArrayList{m1} << QByteArray("\x02:Q");
+}
+
+void TestTokens::textCutIntoMessages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, messages);
+    QFETCH(QByteArray, skipped);
+    QByteArray odbaceno;
+    QCOMPARE(TObradaPrimljenogKoda::Poruke(text, bytes({3, 13, 10}), odbaceno), messages);
+    QCOMPARE(odbaceno, skipped);
+}
+
+void TestTokens::accumulatorIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<qsizetype>("dropped");
+    QTest::addColumn<QByteArray>("kept");
+    const qsizetype longest = 1 + 43 + 9990 + 3;
+    const QByteArray noise(TObradaPrimljenogKoda::kNajviseBezStarta + 1, 'x');
+    QTest::newRow("noise up to the bound is kept") << noise.chopped(1) << qsizetype(0) << noise.chopped(1);
+    QTest::newRow("noise over the bound is dropped") << noise << noise.size() << QByteArray();
+    QTest::newRow("noise dropped, a started message kept")
+        << noise + "\x02:N" << noise.size() << QByteArray("\x02:N");
+    QTest::newRow("the longest message can still come")
+        << "\x02" + QByteArray(longest - 1, '1') << qsizetype(0) << "\x02" + QByteArray(longest - 1, '1');
+    QTest::newRow("longer than any message") << "\x02" + QByteArray(longest, '1') << longest + 1 << QByteArray();
+}
+
+void TestTokens::accumulatorIsBounded()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(qsizetype, dropped);
+    QFETCH(QByteArray, kept);
+    TestFolder folder;
+    writeEndCode(folder, "[ETX][CR][LF]");
+    TObradaPrimljenogKoda kod(TObradaPrimljenogKoda::Variant::Velmar);
+    kod.Received = received;
+    QCOMPARE(kod.Ogranici().size(), dropped);
+    QCOMPARE(kod.Received, kept);
 }
 
 QTEST_GUILESS_MAIN(TestTokens)

@@ -6,12 +6,21 @@
 #include "TestSupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include <QScopeGuard>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -23,8 +32,11 @@ constexpr int kCekanjeMs = 120000; // only a guard against a hang
 // surely belongs to its message.
 bool sigurnoOdgovoren(const Analizator& sim, int n)
 {
-    return sim.odgovori.value(n) == QLatin1String("ok") &&
-           (n == 1 || sim.odgovori.value(n - 1) == QLatin1String("ok"));
+    const auto it = sim.odgovori.constFind(n);
+    if (it == sim.odgovori.cend() || *it != QLatin1String("ok"))
+        return false;
+    // The message before it that expected an answer (a cut one expects none).
+    return it == sim.odgovori.cbegin() || *std::prev(it) == QLatin1String("ok");
 }
 
 // A program folder with the real programs; analyser-sim sends on its pseudo-terminal to
@@ -114,6 +126,9 @@ private slots:
     void everyMessageStoredOnceWithItsItemsAndFlags();
     void killedAtRandomMomentsNothingLostNothingTwice();
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
+    void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
+    void workingDatabaseRemovedWhileMessagesFlow();
+    void readOnlyDatabasesWritableAgainIntakeResumes();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -136,8 +151,10 @@ void TestE2ePrijem::everyMessageStoredOnceWithItsItemsAndFlags()
     QCOMPARE(odgovorenih(sim), 200);
     QVERIFY2(cekajDaSePrimi(lab, 200), lab.Log().right(3000).constData());
     uporedi(sim, lab, false);
-    if (QTest::currentTestFailed())
+    if (QTest::currentTestFailed()) {
         qWarning().noquote() << lab.Log().right(3000);
+        qWarning().noquote() << sim.linije.filter(QRegularExpression(QStringLiteral("^(?!SENT|ANSWER \\d+ ok)"))).join('\n');
+    }
     // The fixture does flag both ways, so the comparison above covered the flags.
     QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'H'").toInt() > 0);
     QVERIFY(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CosPatVred = 'L'").toInt() > 0);
@@ -226,6 +243,144 @@ void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()
     QCOMPARE(lab.Vrednost("Buffer.mdb", "SELECT count(*) FROM sqlite_sequence").toInt(), 0);
     QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 0);
     QVERIFY(QFile::exists(lab.fajl(QStringLiteral("Backup/Zirevor9021.mdb"))));
+}
+
+void TestE2ePrijem::burstsAndLineDropsEveryAnsweredMessageStoredOnce()
+{
+    Postava p;
+    // Six messages in one write, without waiting for the answers in between, so that
+    // Zelvan reads several in one go; three messages lose their second half on the line
+    // and the next message follows the fragment at once.
+    pokreni(p, {"--count", "90", "--burst", "6", "--cut", "8,27,61", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(sim.poslato.size(), 87);
+    QCOMPARE(sim.linije.filter(QRegularExpression(QStringLiteral("^CUT \\d+ "))).size(), 3);
+    QCOMPARE(odgovorenih(sim), 87);
+    QVERIFY2(cekajDaSePrimi(lab, 87), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    // A cut message was never answered and is not stored in part either.
+    for (const char* ident : {"ID8", "ID27", "ID61"})
+        QVERIFY(!lab.ZaglavljaPoIdentu().contains(QLatin1String(ident)));
+    qInfo("burst with line drops: sent %d, answered %d, stored %d", int(sim.poslato.size()), odgovorenih(sim),
+          lab.BrojZaglavlja());
+}
+
+namespace {
+bool cekajUslov(const std::function<bool()>& uslov, int cekajMs = kCekanjeMs)
+{
+    QElapsedTimer sat;
+    sat.start();
+    while (!uslov()) {
+        if (sat.elapsed() > cekajMs)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+// Write protection that holds for root as well: the immutable flag, else the mode bits.
+bool zasticeno(const QString& path, bool da)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(path, da ? QFileDevice::ReadOwner : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = da ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+void TestE2ePrijem::workingDatabaseRemovedWhileMessagesFlow()
+{
+    Postava p;
+    pokreni(p, {"--count", "60", "--interval-ms", "60", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QVERIFY2(cekajUslov([&] { return lab.BrojZaglavlja() >= 5; }), lab.Log().right(3000).constData());
+
+    // The working database goes away while the analyser goes on sending.
+    lab.ZatvoriVeze();
+    const QString baza = lab.fajl(QStringLiteral("Zirevor902.mdb"));
+    QVERIFY(QFile::rename(baza, baza + QStringLiteral(".sklonjen")));
+    const QByteArray nestala = "text=Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(nestala); }), lab.Log().right(3000).constData());
+    // From now on no row leaves Buffer.mdb, while new ones keep coming.
+    const int pre = lab.RedovaUBufferu();
+    QVERIFY(cekajUslov([&] { return lab.RedovaUBufferu() >= pre + 10; }));
+    const int posle = lab.RedovaUBufferu();
+    QVERIFY2(posle >= pre + 10, qPrintable(QStringLiteral("%1 rows, then %2").arg(pre).arg(posle)));
+    QVERIFY(lab.VelmarRadi());
+
+    QVERIFY(QFile::rename(baza + QStringLiteral(".sklonjen"), baza));
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(odgovorenih(sim), 60);
+    QVERIFY2(cekajDaSePrimi(lab, 60), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    const QByteArray log = lab.Log();
+    QCOMPARE(log.count(nestala), 1);
+    QCOMPARE(log.count("text=Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja."), 1);
+    qInfo("working database removed while messages flow: sent %d, answered %d, stored %d; %d rows kept in "
+          "Buffer.mdb while it was away",
+          int(sim.poslato.size()), odgovorenih(sim), lab.BrojZaglavlja(), posle);
+}
+
+void TestE2ePrijem::readOnlyDatabasesWritableAgainIntakeResumes()
+{
+    Postava p;
+    p.lab = std::make_unique<Laboratorija>(p.dir.path(), binDir(), 10);
+    QVERIFY2(p.lab->ok(), qPrintable(p.lab->greska));
+    Laboratorija& lab = *p.lab;
+    lab.ZatvoriVeze();
+    const QString buffer = lab.fajl(QStringLiteral("Buffer.mdb"));
+    const QString baza = lab.fajl(QStringLiteral("Zirevor902.mdb"));
+    if (!zasticeno(buffer, true) || !zasticeno(baza, true))
+        QSKIP("this file system cannot write-protect a file for this user");
+    const auto skini = qScopeGuard([&] {
+        zasticeno(buffer, false);
+        zasticeno(baza, false);
+    });
+    // Both programs open both files while they cannot be written.
+    p.sim = std::make_unique<Analizator>(binDir() + QStringLiteral("/analyser-sim"));
+    Analizator& sim = *p.sim;
+    QVERIFY(sim.Pokreni({"--items", "3", "--print-sent", "--open-timeout-ms", "60000", "--count", "20",
+                         "--interval-ms", "50", "--answer-timeout-ms", "20000"}));
+    const QByteArray pty = sim.Pty();
+    QVERIFY(!pty.isEmpty());
+    QVERIFY(lab.PostaviPort(pty));
+    QVERIFY(lab.PokreniVelmar());
+
+    const QByteArray zelvanKvar = "text=Ne mogu da upišem primljenu poruku u Buffer.mdb!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(zelvanKvar); }), lab.Log().right(3000).constData());
+    QVERIFY(sim.odgovori.isEmpty());
+    QVERIFY(zasticeno(buffer, false));
+    const QByteArray velmarKvar = "text=Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!";
+    QVERIFY2(cekajUslov([&] { return lab.Log().contains(velmarKvar); }), lab.Log().right(3000).constData());
+    QCOMPARE(lab.BrojZaglavlja(), 0);
+    QVERIFY(lab.RedovaUBufferu() > 0);
+    QVERIFY(zasticeno(baza, false));
+
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(odgovorenih(sim), 20);
+    QVERIFY2(cekajDaSePrimi(lab, 20), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    const QByteArray log = lab.Log();
+    QCOMPARE(log.count(zelvanKvar), 1);
+    QCOMPARE(log.count(velmarKvar), 1);
+    QCOMPARE(log.count("text=Upis u Buffer.mdb ponovo radi"), 1);
+    QCOMPARE(log.count("text=Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja."), 1);
+    qInfo("read-only databases made writable: sent %d, answered %d, stored %d", int(sim.poslato.size()),
+          odgovorenih(sim), lab.BrojZaglavlja());
 }
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)

@@ -97,13 +97,15 @@ private slots:
     void cleanup();
     void rowsOneATickOlderFirst();
     void partsOfAMessageOnlyTheLastRowIsHandedOver();
+    void everyMessageOfARowIsStored();
     void diskSetOfTheMomentOfHandOver();
     void restartTakesUpAtTheWatermark_data();
     void restartTakesUpAtTheWatermark();
     void messageNotStoredIsTakenAgain();
     void oneMessageAtATimeWithTheWorker();
     void watermarkOfAReplacedBufferIsReset();
-    void missingBufferIsNeverCreated();
+    void missingBufferIsReplacedByTheTemplate_data();
+    void missingBufferIsReplacedByTheTemplate();
     void lockedBufferDelaysOnlyTheDelete();
     void deleteFailingStopsTheReceiverUntilItGoesThrough();
     void drainTakesEverythingAndDropsTheUnfinishedPart();
@@ -223,6 +225,26 @@ void TestPrijemIzBuffera::partsOfAMessageOnlyTheLastRowIsHandedOver()
     prijem->Tick(1);
     QCOMPARE(zaglavlja(), QStringList({"ID2"}));
     QCOMPARE(zelvan->redovi(), QString());
+}
+
+void TestPrijemIzBuffera::everyMessageOfARowIsStored()
+{
+    // As an earlier receiver stored a burst: noise, two messages and the start of a third
+    // cut by a line drop, glued to a fourth, in one row.
+    const qint64 r1 = zelvan->red("\r\n" + poruka(1, "ID1") + poruka(2, "ID2") + poruka(3, "ID3").left(20) +
+                                  poruka(4, "ID4"));
+    const TPrijemIzBuffera::Korak k = prijem->Tick(1);
+    QVERIFY(k.predato);
+    QCOMPARE(k.linije.filter(QStringLiteral(" Šaljem: [STX]>[ETX]")).size(), 3);
+    const QStringList odbaceno = k.linije.filter(QStringLiteral(" Odbačeno: "));
+    QCOMPARE(odbaceno.size(), 2);
+    QVERIFY2(odbaceno[0].endsWith(QStringLiteral(" Odbačeno: [CR][LF]")), qPrintable(odbaceno[0]));
+    QVERIFY2(odbaceno[1].endsWith(tokeni(poruka(3, "ID3").left(20))), qPrintable(odbaceno[1]));
+    cekajPotvrdu(r1);
+    prijem->Tick(1);
+    QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2", "ID4"}));
+    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(watermark(), r1);
 }
 
 void TestPrijemIzBuffera::diskSetOfTheMomentOfHandOver()
@@ -348,25 +370,57 @@ void TestPrijemIzBuffera::watermarkOfAReplacedBufferIsReset()
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
-void TestPrijemIzBuffera::missingBufferIsNeverCreated()
+void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate_data()
 {
-    zelvan.reset();
-    Db::close(QStringLiteral("Buffer.mdb"));
-    QVERIFY(QFile::rename(folder->file("Buffer.mdb"), folder->file("Buffer.sacuvan")));
-    for (const char* s : {"-wal", "-shm"})
-        QFile::remove(folder->file(QStringLiteral("Buffer.mdb") + QLatin1String(s)));
-    const TPrijemIzBuffera::Korak k = prijem->Tick(1);
-    QVERIFY(!k.uzet);
-    QVERIFY(k.linije.isEmpty());
-    QCOMPARE(prijem->BrojRedova(), 0);
-    QVERIFY(prijem->Prazan());
-    QVERIFY(!QFile::exists(folder->file("Buffer.mdb")));
+    QTest::addColumn<bool>("prazan");
+    QTest::addColumn<bool>("sablon");
+    QTest::addColumn<QString>("tekst");
+    const QString zamenjen =
+        "Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera Prazne; prijem se nastavlja.";
+    QTest::newRow("missing") << false << true << zamenjen;
+    QTest::newRow("empty file") << true << true << zamenjen;
+    QTest::newRow("missing, no template") << false << false
+                                          << "Buffer.mdb ne postoji ili je prazan; prijem stoji.\rU folderu prazne ne "
+                                             "postoji Buffer.mdb! Moguce su greske!";
+}
 
-    // Back again: the next tick takes its row.
-    QVERIFY(QFile::rename(folder->file("Buffer.sacuvan"), folder->file("Buffer.mdb")));
-    zelvan = std::make_unique<Zelvan>();
+void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate()
+{
+    QFETCH(bool, prazan);
+    QFETCH(bool, sablon);
+    QFETCH(QString, tekst);
     zelvan->red(poruka(1, "ID1"));
     QVERIFY(tikDoPredaje().predato);
+    cekajPotvrdu(1);
+    prijem->Tick(1);
+    QCOMPARE(watermark(), 1);
+
+    zelvan.reset();
+    Db::close(QStringLiteral("Buffer.mdb"));
+    for (const char* s : {"", "-wal", "-shm"})
+        QFile::remove(folder->file(QStringLiteral("Buffer.mdb") + QLatin1String(s)));
+    if (prazan) {
+        QFile f(folder->file("Buffer.mdb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (!sablon)
+        QVERIFY(QFile::remove(folder->file("Prazne/Buffer.mdb")));
+    TPrijemIzBuffera::Korak k = prijem->Tick(1);
+    QCOMPARE(k.poruke, QStringList{tekst});
+    // Told once; without a template nothing is created.
+    k = prijem->Tick(1);
+    QVERIFY(k.poruke.isEmpty());
+    if (!sablon) {
+        QVERIFY(!QFile::exists(folder->file("Buffer.mdb")));
+        return;
+    }
+    // The template numbers its rows from 1 again: the watermark of the old file is gone.
+    zelvan = std::make_unique<Zelvan>();
+    const qint64 r = zelvan->red(poruka(2, "ID2"));
+    QCOMPARE(r, 1);
+    QVERIFY(tikDoPredaje().predato);
+    cekajPotvrdu(1);
+    QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
 void TestPrijemIzBuffera::lockedBufferDelaysOnlyTheDelete()

@@ -44,6 +44,9 @@ private slots:
     void preskocenaPorukaPomeraWatermark();
     void prezivljavaGresku();
     void neupisanaPorukaNijePotvrdjena();
+    void svePorukeReda_data();
+    void svePorukeReda();
+    void redSaVisePorukaCeoIliNista();
     void kontroleKrozRestart();
     void kontrolaNeUlaziUPacijente();
     void uspavanIBudjenje();
@@ -151,6 +154,59 @@ void TestObradaThread::neupisanaPorukaNijePotvrdjena()
     QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
              logBajtovi({"procedure TObradaPrimljenogKodaThread.UpdateWatermark;"}));
     QCOMPARE(watermark(), 14);
+}
+
+void TestObradaThread::svePorukeReda_data()
+{
+    QTest::addColumn<QByteArray>("red");
+    QTest::addColumn<QStringList>("identi");
+    QTest::addColumn<QStringList>("dogadjaji");
+    const QByteArray m1 = rezultati("A ", "R1", {stavka("101", "5")});
+    const QByteArray m2 = rezultati("N ", "R2", {stavka("101", "4"), stavka("101", "7")});
+    const QByteArray m3 = rezultati("A ", "", {stavka("101", "5")});
+    QTest::newRow("two messages") << m1 + m2 << QStringList{"R1", "R2"}
+                                  << QStringList{"committed 21", "result", "result", "idle"};
+    QTest::newRow("noise before each") << "\r\nxy" + m1 + "\x15" + m2 << QStringList{"R1", "R2"}
+                                       << QStringList{"committed 21", "result", "result", "idle"};
+    // A line drop: the start of a message glued to the next one, which is read whole.
+    QTest::newRow("fragment of a cut message") << m1.left(30) + m2 << QStringList{"R2"}
+                                               << QStringList{"committed 21", "result", "idle"};
+    QTest::newRow("three paths in one row") << m1 + m3 + rezultati("A ", "R1", {stavka("101", "5")})
+                                            << QStringList{"R1"}
+                                            << QStringList{"committed 21", "result", "empty", "duplicate", "idle"};
+}
+
+void TestObradaThread::svePorukeReda()
+{
+    QFETCH(QByteArray, red);
+    QFETCH(QStringList, identi);
+    QFETCH(QStringList, dogadjaji);
+    TObradaPrimljenogKodaThread w;
+    Zapisnik z(&w);
+    predaj(w, z, {{red, 1, 21}});
+    QCOMPARE(z.dogadjaji, dogadjaji);
+    QStringList stored;
+    QSqlQuery q(baza());
+    QVERIFY(q.exec("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova ORDER BY 1"));
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored, identi);
+    QCOMPARE(watermark(), 21);
+}
+
+void TestObradaThread::redSaVisePorukaCeoIliNista()
+{
+    // The second message of row 22 cannot be stored: the first is not kept either, and
+    // the row is not committed, so that taking it again stores each message once.
+    const int k = kanal(1, "ERR");
+    opseg(k, 0, "dana", 1, "dana", 1, 2, 1, 2);
+    kvarOpsegaZaKanal("ERR");
+    TObradaPrimljenogKodaThread w;
+    Zapisnik z(&w);
+    predaj(w, z, {{rezultati("A ", "R1", {stavka("101", "5")}) + rezultati("A ", "R2", {stavka("ERR", "5")}), 1, 22}});
+    QCOMPARE(z.dogadjaji, QStringList{"idle"});
+    QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
+    QCOMPARE(watermark(), 0);
 }
 
 void TestObradaThread::kontroleKrozRestart()

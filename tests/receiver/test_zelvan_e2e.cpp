@@ -178,10 +178,13 @@ private slots:
             << QByteArrayList{m1} << kAnswer;
         QTest::newRow("end code split between reads")
             << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.chopped(2), m1.right(2)} << QByteArrayList{m1} << kAnswer;
-        QTest::newRow("two texts in one read make one row")
-            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2} << QByteArrayList{m1 + m2} << kAnswer;
+        QTest::newRow("two texts in one read make two rows")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2} << QByteArrayList{m1, m2} << kAnswer;
         QTest::newRow("second begins in the read that ends the first")
-            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2.left(20), m2.mid(20)} << QByteArrayList{m1 + m2}
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1 + m2.left(20), m2.mid(20)} << QByteArrayList{m1, m2}
+            << kAnswer;
+        QTest::newRow("a fragment cut by a line drop stays before the next message")
+            << QByteArray("[ETX][CR][LF]") << QByteArrayList{m1.left(25), m2} << QByteArrayList{m1.left(25) + m2}
             << kAnswer;
         QTest::newRow("bytes before STX are kept")
             << QByteArray("[ETX][CR][LF]") << QByteArrayList{QByteArray("\r\n\x15noise"), m1}
@@ -246,6 +249,45 @@ private slots:
         // than 250 ms after that read.
         QVERIFY2(sinceWrite.elapsed() >= 250, qPrintable(QString::number(sinceWrite.elapsed())));
         QCOMPARE(r.rows(), QByteArrayList{message(1)});
+    }
+
+    // Settings that would hold every message back, or never see one end, are replaced by
+    // their defaults with a dialog; the messages are answered and stored.
+    void badSettingsGiveADialogAndTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("delayFile");
+        QTest::addColumn<QByteArray>("endCodeLine");
+        QTest::addColumn<QByteArray>("dialog");
+        const QByteArray delay = "DIALOG kind=Warning buttons=OK answer=OK text=Vreme odziva u datoteci VremeOdziva.txt (\"";
+        const QByteArray delayEnd = "\") nije ispravno, dozvoljeno je od 0 do 10000 ms!\\rKoristi se 100 ms.";
+        QTest::newRow("ten minutes") << QByteArray("600000\r\n") << QByteArray("[ETX]") << delay + "600000" + delayEnd;
+        QTest::newRow("largest number") << QByteArray("2147483647\r\n") << QByteArray("[ETX]")
+                                        << delay + "2147483647" + delayEnd;
+        QTest::newRow("not a number") << QByteArray("brzo\r\n") << QByteArray("[ETX]") << delay + "brzo" + delayEnd;
+        const QByteArray code = "ne sadrži ispravan kod kraja podataka (\"";
+        QTest::newRow("unclosed bracket") << QByteArray("100\r\n") << QByteArray("[ETX][CR") << code + "[ETX][CR\")! Koristi se [ETX].";
+        QTest::newRow("lone bracket") << QByteArray("100\r\n") << QByteArray("[") << code + "[\")! Koristi se [ETX].";
+        QTest::newRow("unknown token") << QByteArray("100\r\n") << QByteArray("[XYZ]") << code + "[XYZ]\")! Koristi se [ETX].";
+    }
+
+    void badSettingsGiveADialogAndTheDefault()
+    {
+        QFETCH(QByteArray, delayFile);
+        QFETCH(QByteArray, endCodeLine);
+        QFETCH(QByteArray, dialog);
+        Receiver r(Receiver::Plain, endCodeLine);
+        QVERIFY(writeFile(r.folder.file(QStringLiteral("VremeOdziva.txt")), delayFile));
+        QVERIFY(r.start());
+        const QByteArray errors = r.stderrWith(dialog);
+        QVERIFY2(errors.contains(dialog), errors.constData());
+        const QByteArray m1 = "\x02:N1\x03", m2 = "\x02:N2\x03";
+        QVERIFY(r.send(m1));
+        QCOMPARE(r.answers(3), QByteArray("\x02>\x03"));
+        QVERIFY(r.send(m2));
+        QCOMPARE(r.answers(3), QByteArray("\x02>\x03"));
+        QCOMPARE(r.rows(), (QByteArrayList{m1, m2}));
+        r.stop();
+        QCOMPARE(r.errors.count("DIALOG kind="), 1);
     }
 
     void unavailablePortShowsTheDialogOnce_data()
@@ -367,7 +409,8 @@ private slots:
         QTest::addColumn<int>("rowCount");
         QTest::newRow("five messages") << QStringList{"--count", "5", "--items", "4"} << 5;
         QTest::newRow("split in chunks") << QStringList{"--count", "3", "--split", "4", "--split-gap-ms", "20"} << 3;
-        QTest::newRow("in pairs") << QStringList{"--count", "4", "--pair", "--ident-prefix", "Pac"} << 2;
+        QTest::newRow("in pairs") << QStringList{"--count", "4", "--pair", "--ident-prefix", "Pac"} << 4;
+        QTest::newRow("bursts of five") << QStringList{"--count", "10", "--burst", "5"} << 10;
     }
 
     void simulatorMessagesAreStoredAsSent()

@@ -168,6 +168,9 @@ private slots:
         QTest::newRow("fraction") << QByteArray("12.5\r\n") << 100;
         QTest::newRow("negative") << QByteArray("-5\r\n") << 100;
         QTest::newRow("beyond a 32-bit number") << QByteArray("99999999999\r\n") << 100;
+        QTest::newRow("the longest allowed") << QByteArray("10000\r\n") << 10000;
+        QTest::newRow("ten minutes") << QByteArray("600000\r\n") << 100;
+        QTest::newRow("largest 32-bit number") << QByteArray("2147483647\r\n") << 100;
     }
 
     void delay()
@@ -175,6 +178,12 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, delayMs);
         QCOMPARE(ZelvanSettings::delayFromText(content), delayMs);
+        // Only a missing file is silent: every value replaced by the default is reported.
+        const ZelvanSettings::Delay d = ZelvanSettings::delayOf(content);
+        QCOMPARE(d.valid, delayMs != 100);
+        if (!d.valid)
+            QVERIFY2(ZelvanSettings::delayWarning(d).endsWith(QStringLiteral("Koristi se 100 ms.")),
+                     qPrintable(ZelvanSettings::delayWarning(d)));
     }
 
     void delayFileOnDisk()
