@@ -3,6 +3,8 @@
 #include "database/UDatotekeBaze.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "evaluation/UProgressProveraPatVred.h"
+#include "reference/USifrarnikKanala.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,6 +102,17 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TfrmProgressProveraPatVred progressProveraPatVred;
+    TfrmSifrarnikKanala sifrarnikKanala(&glavni);
+    QObject::connect(&glavni, &TfrmMain::PrikaziSifrarnikKanala, &sifrarnikKanala, &TfrmSifrarnikKanala::Prikazi);
+    // Closing the code list judges the day again, with polling off meanwhile.
+    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
+                     &TfrmProgressProveraPatVred::Pokreni);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, &glavni, &TfrmMain::ZaustaviPrijem);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni] {
+        glavni.NastaviPrijem();
+        glavni.OsveziRezultate();
+    });
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
