@@ -14,9 +14,12 @@ struct Result {
     QStringList lines; // what was done, one line per step, for the user
 };
 
+// The list of units of the code list, one a line, UTF-8.
+inline QString unitsFile() { return QStringLiteral("Jedinice.txt"); }
+
 // Creates `folder`, copies the programs found in `programsFolder` into it (replacing older
-// copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb and Arhiva.mdb where
-// they do not exist yet.
+// copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb, Arhiva.mdb and
+// Jedinice.txt where they do not exist yet.
 Result layOut(const QString& folder, const QString& programsFolder);
 
 // Replaces the alarm codes in `folder`/Zirevor902.mdb by those of `csvFile`: code page

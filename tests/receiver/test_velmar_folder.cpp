@@ -70,7 +70,30 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/Zelvan")), QByteArray("new"));
         QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
-        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 4);
+        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 5);
+    }
+
+    void freshFolderGetsTheUnitsList()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("none"))).ok);
+        const QStringList units = QString::fromUtf8(readFile(target + QStringLiteral("/Jedinice.txt"))).split('\n');
+        for (const char* unit : {"mmol/L", "µmol/L", "g/L", "U/L"})
+            QVERIFY2(units.contains(QString::fromUtf8(unit)), unit);
+    }
+
+    void existingUnitsListIsKept()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QDir().mkpath(target);
+        const QByteArray own("mg/dL\r\n\xB5mol/L\r\n"); // a laboratory's own list, code page 1250
+        writeFile(target + QStringLiteral("/Jedinice.txt"), own);
+        const VelmarFolder::Result r = VelmarFolder::layOut(target, folder.file(QStringLiteral("none")));
+        QVERIFY(r.ok);
+        QCOMPARE(readFile(target + QStringLiteral("/Jedinice.txt")), own);
+        QCOMPARE(r.lines.filter(QStringLiteral("Jedinice.txt")).filter(QStringLiteral("kept")).size(), 1);
     }
 };
 
