@@ -30,6 +30,7 @@ struct Stavka {
     QString pol;
     bool poStarosti = false;
     qint64 sfk = 0;
+    QVariant zastava; // the flag it has
 };
 
 std::optional<double> dana(const QVariant& v)
@@ -82,7 +83,7 @@ QList<Stavka> stavke(const QSqlDatabase& db)
     QSqlQuery q = citaj(db, QStringLiteral("ADOQPatVrednosti"),
                         QStringLiteral("SELECT i.SRT_CdiStavkeRezulataTestova, i.SRT_CosRezultat,"
                                        " p.PAC_VldDatumRodjenja, p.PAC_DssPol, p.PAC_StampajDatRodj,"
-                                       " s.SFK_CdiSifrarnikKanala"
+                                       " s.SFK_CdiSifrarnikKanala, i.SRT_CosPatVred"
                                        " FROM tblPacijenti p"
                                        " INNER JOIN tblZaglavljeRezultataTestova h ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
                                        " INNER JOIN tblStavkeRezultataTestova i"
@@ -99,6 +100,7 @@ QList<Stavka> stavke(const QSqlDatabase& db)
         s.pol = q.value(3).toString();
         s.poStarosti = q.value(4).toInt() != 0;
         s.sfk = q.value(5).toLongLong();
+        s.zastava = q.value(6);
         lista << s;
     }
     return lista;
@@ -178,10 +180,14 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
                                                         " WHERE SRT_CdiStavkeRezulataTestova = ?"));
         for (qsizetype i = 0; i < lista.size(); ++i) {
             const Stavka& s = lista[i];
-            upis.bindValue(0, oceni(s, poStarosti, poPolu, danas));
-            upis.bindValue(1, s.kljuc);
-            if (!Db::exec(upis) || !tx.stillOpen())
-                throw GreskaUpisa(s.poStarosti, Db::describeFailure(upis));
+            const QString zastava = oceni(s, poStarosti, poPolu, danas);
+            // A flag that stays as it is needs no write; the day ends the same.
+            if (s.zastava.isNull() || s.zastava.toString() != zastava) {
+                upis.bindValue(0, zastava);
+                upis.bindValue(1, s.kljuc);
+                if (!Db::exec(upis) || !tx.stillOpen())
+                    throw GreskaUpisa(s.poStarosti, Db::describeFailure(upis));
+            }
             javi(int((i + 1) * 100 / lista.size()));
         }
         if (!tx.commit())

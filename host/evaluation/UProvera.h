@@ -10,7 +10,7 @@ namespace Provera {
 
 struct Ishod {
     bool ok = false;
-    int stavki = 0;  // items written
+    int stavki = 0;  // items judged (a flag that stays as it was is not written again)
     QString greska;  // why the run failed; nothing was written then
 };
 
