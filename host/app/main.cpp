@@ -5,6 +5,7 @@
 #include "app/UVelmar.h"
 #include "evaluation/UProgressProveraPatVred.h"
 #include "reference/USifrarnikKanala.h"
+#include "FormWorker.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -118,5 +119,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     glavni.show();
-    return app.exec();
+    const int rc = app.exec();
+    // A job of a data window still running (a signal closed the program) ends before its window.
+    FormWorker::waitForAll();
+    return rc;
 }
