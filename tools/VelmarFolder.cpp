@@ -63,6 +63,25 @@ void createDatabase(const QDir& dir, const QString& name, Schema::File schema, V
     }
 }
 
+// A laboratory's own list of units is kept as it is.
+void createUnits(const QDir& dir, VelmarFolder::Result& r)
+{
+    const QString path = dir.filePath(VelmarFolder::unitsFile());
+    if (QFileInfo::exists(path)) {
+        r.lines << QStringLiteral("kept %1 (it exists)").arg(path);
+        return;
+    }
+    QFile from(QStringLiteral(":/templates/Jedinice.txt"));
+    QFile to(path);
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::NewOnly | QIODevice::WriteOnly) &&
+        to.write(from.readAll()) == from.size() && to.flush()) {
+        r.lines << QStringLiteral("created %1").arg(path);
+        return;
+    }
+    r.ok = false;
+    r.lines << QStringLiteral("cannot create %1: %2").arg(path, to.errorString());
+}
+
 bool copyProgram(const QString& from, const QString& to)
 {
     // A copy on top of a running program fails or corrupts it; a fresh file does neither.
@@ -111,6 +130,7 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
                    Schema::File::Buffer, r);
     createDatabase(dir, Schema::fileName(Schema::File::Zirevor902), Schema::File::Zirevor902, r);
     createDatabase(dir, Schema::fileName(Schema::File::Arhiva), Schema::File::Arhiva, r);
+    createUnits(dir, r);
     // A laboratory's own templates (its name, logo, signatures) are never replaced.
     initTemplates();
     for (const QString& name : templates()) {

@@ -706,6 +706,21 @@ void TfrmMain::PomTimerTimer()
         Timer1->start();
 }
 
+void TfrmMain::ZaustaviPrijem()
+{
+    Timer1->stop();
+    PomTimer->stop();
+}
+
+void TfrmMain::NastaviPrijem()
+{
+    // Not before start-up has enabled polling, nor during the shutdown or the transfer.
+    if (!prijem || zatvaranje || uArhiviranju)
+        return;
+    Timer1->start();
+    PomTimer->start();
+}
+
 void TfrmMain::WMResultStored()
 {
     // A flood of stored results is one re-read: it runs after the messages already queued.

@@ -116,6 +116,9 @@ public:
 public slots:
     void Timer1Timer();
     void PomTimerTimer();
+    // Polling off around a long run of another window (the re-evaluation), and on again.
+    void ZaustaviPrijem();
+    void NastaviPrijem();
     // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
     void WMResultStored();
     void WMWorkerIdle();

@@ -7,6 +7,9 @@
 #include "printing/UPodesavanjeStampe.h"
 #include "printing/UPregledStampe.h"
 #include "printing/UStampanje.h"
+#include "evaluation/UProgressProveraPatVred.h"
+#include "reference/USifrarnikKanala.h"
+#include "FormWorker.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -111,10 +114,24 @@ int main(int argc, char** argv)
     podesavanjeStampe.Stampanje = &stampanje;
     QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
     QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
+    TfrmProgressProveraPatVred progressProveraPatVred;
+    TfrmSifrarnikKanala sifrarnikKanala(&glavni);
+    QObject::connect(&glavni, &TfrmMain::PrikaziSifrarnikKanala, &sifrarnikKanala, &TfrmSifrarnikKanala::Prikazi);
+    // Closing the code list judges the day again, with polling off meanwhile.
+    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
+                     &TfrmProgressProveraPatVred::Pokreni);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, &glavni, &TfrmMain::ZaustaviPrijem);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni] {
+        glavni.NastaviPrijem();
+        glavni.OsveziRezultate();
+    });
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 
     glavni.show();
-    return app.exec();
+    const int rc = app.exec();
+    // A job of a data window still running (a signal closed the program) ends before its window.
+    FormWorker::waitForAll();
+    return rc;
 }

@@ -163,6 +163,11 @@ void TProveraPatVred::oceni(double vrednost, const Granice& g, QString& patVred)
         patVred = QStringLiteral("H");
 }
 
+void TProveraPatVred::Oceni(double vrednost, const QVariant& donja, const QVariant& gornja, QString& patVred)
+{
+    oceni(vrednost, Granice{limit(donja), limit(gornja)}, patVred);
+}
+
 void TProveraPatVred::Proveri(Operacija op, int starostDana, int disketa, const QString& kanal,
                               const QString& rezultat, QString& patVred)
 {

@@ -46,6 +46,10 @@ public:
     // the flag first.
     void ProveriOpste(bool zene, int sfkCdi, QString& patVred, double rezultat);
 
+    // The comparison of both evaluations: "L" below the lower limit, else "H" above the
+    // upper one, else the flag untouched; a limit that is NULL or not a number is no limit.
+    static void Oceni(double vrednost, const QVariant& donja, const QVariant& gornja, QString& patVred);
+
     static QString ImeOperacije(Operacija op);
     static QString DatotekaGreske(Operacija op);
     static QString PorukaGreske(Operacija op);

@@ -149,6 +149,7 @@ private slots:
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
     void watchdogRestartsPollingOfASleepingWorker();
+    void pollingOffAroundAnotherWindowsRun();
     void messageQueuedBeforeALateIdleReportIsStored_data();
     void messageQueuedBeforeALateIdleReportIsStored();
     void focusInPatientsGridShowsItsResults();
@@ -575,6 +576,17 @@ void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
     timer1()->stop();
     prozor->PomTimerTimer();
     QVERIFY(timer1()->isActive());
+}
+
+void TestVelmarWindow::pollingOffAroundAnotherWindowsRun()
+{
+    pokreni();
+    prozor->ZaustaviPrijem();
+    QVERIFY(!timer1()->isActive());
+    QVERIFY(!pomTimer()->isActive());
+    prozor->NastaviPrijem();
+    QVERIFY(timer1()->isActive());
+    QVERIFY(pomTimer()->isActive());
 }
 
 void TestVelmarWindow::messageQueuedBeforeALateIdleReportIsStored_data()

@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/Zelvan")), QByteArray("new"));
         QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
-        // Four databases, five report templates and the access code.
-        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 10);
+        // Four databases, the units list, five report templates and the access code.
+        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 11);
     }
 
     void templatesAndAccessCode()
@@ -154,6 +154,29 @@ private slots:
         QCOMPARE(queryValue(arhiva, QStringLiteral("PRAGMA user_version")).toInt(), Schema::latestVersion(Schema::File::Arhiva));
         QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT PAC_DssPrezime FROM ArhivaZRT")).toString(), QStringLiteral("Đorđević"));
         QCOMPARE(queryValue(arhiva, QStringLiteral("SELECT count(*) FROM ArhivaZRTTrazenje WHERE ArhivaZRTTrazenje MATCH 'đORĐ'")).toInt(), 1);
+    }
+
+    void freshFolderGetsTheUnitsList()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("none"))).ok);
+        const QStringList units = QString::fromUtf8(readFile(target + QStringLiteral("/Jedinice.txt"))).split('\n');
+        for (const char* unit : {"mmol/L", "µmol/L", "g/L", "U/L"})
+            QVERIFY2(units.contains(QString::fromUtf8(unit)), unit);
+    }
+
+    void existingUnitsListIsKept()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QDir().mkpath(target);
+        const QByteArray own("mg/dL\r\n\xB5mol/L\r\n"); // a laboratory's own list, code page 1250
+        writeFile(target + QStringLiteral("/Jedinice.txt"), own);
+        const VelmarFolder::Result r = VelmarFolder::layOut(target, folder.file(QStringLiteral("none")));
+        QVERIFY(r.ok);
+        QCOMPARE(readFile(target + QStringLiteral("/Jedinice.txt")), own);
+        QCOMPARE(r.lines.filter(QStringLiteral("Jedinice.txt")).filter(QStringLiteral("kept")).size(), 1);
     }
 };
 

@@ -1,0 +1,260 @@
+#include "reference/UDMSifrarnik.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+#include "database/UDataModule.h"
+#include "reference/UProveraUnosa.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+QSqlDatabase baza()
+{
+    return DataModule1->ADOConnection1();
+}
+
+QSqlQuery izvrsi(const QSqlDatabase& db, const QString& korak, const QString& sql, const QVariantList& vrednosti)
+{
+    if (!db.isOpen())
+        throw GreskaBaze(korak, QStringLiteral("the working database %1 is not open").arg(TDataModule1::fileName()));
+    QSqlQuery q = Db::prepare(db, sql);
+    for (int i = 0; i < vrednosti.size(); ++i)
+        q.bindValue(i, vrednosti[i]);
+    if (!Db::exec(q))
+        throw GreskaBaze(korak, Db::describeFailure(q));
+    return q;
+}
+
+// The transaction of one change; a refused BEGIN (the database stayed locked past the
+// busy timeout) and a failed COMMIT are errors of the step.
+class Promena
+{
+public:
+    explicit Promena(const QString& korak) : db(baza()), korak(korak), tx(db)
+    {
+        if (!tx.active())
+            throw GreskaBaze(korak, tx.error());
+    }
+    QSqlQuery izvrsi(const QString& sql, const QVariantList& vrednosti)
+    {
+        if (!tx.active())
+            throw GreskaBaze(korak, QStringLiteral("the transaction was rolled back by the database"));
+        return ::izvrsi(db, korak, sql, vrednosti);
+    }
+    void potvrdi()
+    {
+        if (!tx.commit())
+            throw GreskaBaze(korak, tx.error());
+    }
+
+private:
+    QSqlDatabase db;
+    QString korak;
+    Db::Transaction tx;
+};
+
+QVariant broj(const QString& tekst)
+{
+    const std::optional<double> d = ProveraUnosa::Broj(tekst);
+    return d ? QVariant(*d) : QVariant(QMetaType(QMetaType::Double));
+}
+
+QString tekst(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A number as the field shows it: 12 rather than 12.0.
+QString brojKaoTekst(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString();
+}
+
+QVariantList vrednostiOpsega(const DMSifrarnik::Opseg& o, qint64 sfk)
+{
+    return {sfk, broj(o.starostOd), o.vremeOd, broj(o.starostDo), o.vremeDo,
+            broj(o.zeneOd), broj(o.zeneDo), broj(o.muskarciOd), broj(o.muskarciDo)};
+}
+
+const QString kAppendMax = QStringLiteral(
+    "INSERT INTO tblMaxMinVrednosti (MAX_CdiSifrarnikKanala, MAX_NusStarostOd, MAX_VldVremeStarostOd,"
+    " MAX_NusStarostDo, MAX_VldVremeStarostDo, MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd,"
+    " MAX_NusMuskarciDo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kUpdateMax = QStringLiteral(
+    "UPDATE tblMaxMinVrednosti SET MAX_CdiSifrarnikKanala = ?, MAX_NusStarostOd = ?,"
+    " MAX_VldVremeStarostOd = ?, MAX_NusStarostDo = ?, MAX_VldVremeStarostDo = ?, MAX_NusZeneOd = ?,"
+    " MAX_NusZeneDo = ?, MAX_NusMuskarciOd = ?, MAX_NusMuskarciDo = ? WHERE MAX_CdiMaxMin = ?");
+
+// Channels compare as text: "7" and "07" are two channels, as is " 7".
+bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
+{
+    QSqlQuery q = p.izvrsi(QStringLiteral("SELECT 1 FROM tblSifrarnikKanala WHERE SFK_OpiDisketa = ?"
+                                          " AND SFK_CosKanal = CAST(? AS TEXT) AND SFK_CdiSifrarnikKanala <> ?"
+                                          " LIMIT 1"),
+                           {disketa, kanal, osim});
+    return q.next();
+}
+} // namespace
+
+QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
+{
+    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQSifKanFilPoDis"),
+                         QStringLiteral("SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal,"
+                                        " SFK_CosSkracenica, SFK_DssNaziv, SFK_CosJedinice,"
+                                        " SFK_NuiRedosledStampe, SFK_DssKomentar FROM tblSifrarnikKanala"
+                                        " WHERE SFK_OpiDisketa = ? ORDER BY SFK_CdiSifrarnikKanala"),
+                         {disketa});
+    QList<Kanal> lista;
+    while (q.next()) {
+        Kanal k;
+        k.sfk = q.value(0).toLongLong();
+        k.disketa = q.value(1).toInt();
+        k.kanal = tekst(q.value(2));
+        k.skracenica = tekst(q.value(3));
+        k.naziv = tekst(q.value(4));
+        k.jedinice = tekst(q.value(5));
+        k.redosledStampe = brojKaoTekst(q.value(6));
+        k.komentar = tekst(q.value(7));
+        lista << k;
+    }
+    return lista;
+}
+
+QList<DMSifrarnik::Opseg> DMSifrarnik::ADOQMaxMinVrednosti(qint64 sfk)
+{
+    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQMaxMinVrednosti"),
+                         QStringLiteral("SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd,"
+                                        " MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo,"
+                                        " MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo"
+                                        " FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"
+                                        " ORDER BY MAX_CdiMaxMin"),
+                         {sfk});
+    QList<Opseg> lista;
+    while (q.next()) {
+        Opseg o;
+        o.maxCdi = q.value(0).toLongLong();
+        o.sfk = q.value(1).toLongLong();
+        o.starostOd = brojKaoTekst(q.value(2));
+        o.vremeOd = tekst(q.value(3));
+        o.starostDo = brojKaoTekst(q.value(4));
+        o.vremeDo = tekst(q.value(5));
+        o.zeneOd = brojKaoTekst(q.value(6));
+        o.zeneDo = brojKaoTekst(q.value(7));
+        o.muskarciOd = brojKaoTekst(q.value(8));
+        o.muskarciDo = brojKaoTekst(q.value(9));
+        lista << o;
+    }
+    return lista;
+}
+
+DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, qint64* noviKljuc)
+{
+    const QString korak = QStringLiteral("ADOQAppendSFK");
+    Promena p(korak);
+    if (postoji(p, k.disketa, k.kanal, 0))
+        return Ishod::Duplikat;
+    const QVariant redosled = broj(k.redosledStampe);
+    if (redosled.isNull())
+        return Ishod::BezRedosleda;
+    QSqlQuery q = p.izvrsi(QStringLiteral("INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal,"
+                                          " SFK_CosSkracenica, SFK_DssNaziv, SFK_DssKomentar, SFK_CosJedinice,"
+                                          " SFK_VldDatum, SFK_NuiRedosledStampe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
+                            QDate::currentDate().toString(Qt::ISODate), redosled});
+    const qint64 sfk = q.lastInsertId().toLongLong();
+    if (sfk <= 0)
+        throw GreskaBaze(korak, QStringLiteral("the insert returned no key"));
+    p.izvrsi(kAppendMax, vrednostiOpsega(bazni, sfk));
+    p.potvrdi();
+    if (noviKljuc)
+        *noviKljuc = sfk;
+    return Ishod::Upisano;
+}
+
+DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const Kanal& k, const Opseg& bazni)
+{
+    const QString korak = QStringLiteral("ADOQUpdateSFK");
+    Promena p(korak);
+    if (postoji(p, k.disketa, k.kanal, k.sfk))
+        return Ishod::Duplikat;
+    const QVariant redosled = broj(k.redosledStampe);
+    if (redosled.isNull())
+        return Ishod::BezRedosleda;
+    // The date of entry stays: a change is not an entry.
+    QSqlQuery q = p.izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_OpiDisketa = ?, SFK_CosKanal = ?,"
+                                          " SFK_CosSkracenica = ?, SFK_DssNaziv = ?, SFK_DssKomentar = ?,"
+                                          " SFK_CosJedinice = ?, SFK_NuiRedosledStampe = ?"
+                                          " WHERE SFK_CdiSifrarnikKanala = ?"),
+                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, redosled, k.sfk});
+    if (q.numRowsAffected() == 0)
+        return Ishod::NePostoji;
+    QSqlQuery prvi = p.izvrsi(QStringLiteral("SELECT MAX_CdiMaxMin FROM tblMaxMinVrednosti"
+                                             " WHERE MAX_CdiSifrarnikKanala = ? ORDER BY MAX_CdiMaxMin LIMIT 1"),
+                              {k.sfk});
+    if (prvi.next()) {
+        QVariantList v = vrednostiOpsega(bazni, k.sfk);
+        v << prvi.value(0);
+        prvi.finish();
+        p.izvrsi(kUpdateMax, v);
+    } else {
+        p.izvrsi(kAppendMax, vrednostiOpsega(bazni, k.sfk));
+    }
+    p.potvrdi();
+    return Ishod::Upisano;
+}
+
+void DMSifrarnik::BrisiKanal(qint64 sfk)
+{
+    Promena p(QStringLiteral("ADOQBrisanjeKanala"));
+    p.izvrsi(QStringLiteral("DELETE FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"), {sfk});
+    p.izvrsi(QStringLiteral("DELETE FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?"), {sfk});
+    p.potvrdi();
+}
+
+DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
+{
+    Promena p(QStringLiteral("ADOQAppendMAX"));
+    QSqlQuery q = p.izvrsi(QStringLiteral("SELECT 1 FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?"),
+                           {o.sfk});
+    if (!q.next())
+        return Ishod::NePostoji;
+    q.finish();
+    p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk));
+    p.potvrdi();
+    return Ishod::Upisano;
+}
+
+DMSifrarnik::Ishod DMSifrarnik::IzmeniOpseg(const Opseg& o)
+{
+    Promena p(QStringLiteral("ADOQUpdateMAX"));
+    QVariantList v = vrednostiOpsega(o, o.sfk);
+    v << o.maxCdi;
+    QSqlQuery q = p.izvrsi(kUpdateMax, v);
+    if (q.numRowsAffected() == 0)
+        return Ishod::NePostoji;
+    p.potvrdi();
+    return Ishod::Upisano;
+}
+
+DMSifrarnik::Ishod DMSifrarnik::BrisiOpseg(qint64 maxCdi)
+{
+    Promena p(QStringLiteral("ADOQDeleteMAX"));
+    QSqlQuery q = p.izvrsi(QStringLiteral("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala ="
+                                          " (SELECT MAX_CdiSifrarnikKanala FROM tblMaxMinVrednosti"
+                                          "  WHERE MAX_CdiMaxMin = ?)"),
+                           {maxCdi});
+    const int broj = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (broj == 0)
+        return Ishod::NePostoji;
+    if (broj < 2)
+        return Ishod::PoslednjiOpseg;
+    p.izvrsi(QStringLiteral("DELETE FROM tblMaxMinVrednosti WHERE MAX_CdiMaxMin = ?"), {maxCdi});
+    p.potvrdi();
+    return Ishod::Upisano;
+}

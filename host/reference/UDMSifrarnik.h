@@ -1,0 +1,61 @@
+#pragma once
+// The statements of the channel code list and of the reference ranges. Each call runs on
+// the calling thread's connection to the working database (a form worker has its own);
+// every change runs in one transaction. A statement that fails throws GreskaBaze with
+// the name of the statement and the driver's error.
+#include "evaluation/UProveraPatVred.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace DMSifrarnik {
+
+// A channel as the window shows it: every value as text.
+struct Kanal {
+    qint64 sfk = 0; // SFK_CdiSifrarnikKanala
+    int disketa = 1;
+    QString kanal, skracenica, naziv, jedinice, redosledStampe, komentar;
+};
+
+// A range row, its values as text; the limits and ages travel as numbers, an empty
+// field as NULL.
+struct Opseg {
+    qint64 maxCdi = 0; // MAX_CdiMaxMin
+    qint64 sfk = 0;    // MAX_CdiSifrarnikKanala
+    QString starostOd, vremeOd = QStringLiteral("dana"), starostDo, vremeDo = QStringLiteral("dana");
+    QString zeneOd, zeneDo, muskarciOd, muskarciDo;
+};
+
+enum class Ishod {
+    Upisano,
+    Duplikat,      // the number exists on the disk set: nothing written
+    BezRedosleda,  // the print order is empty: nothing written
+    NePostoji,     // the channel or range is gone: nothing written
+    PoslednjiOpseg // the channel's only range: not deleted
+};
+
+// ADOQSifKanFilPoDis: the channels of one disk set, in the order they were entered.
+QList<Kanal> ADOQSifKanFilPoDis(int disketa);
+// ADOQMaxMinVrednosti: the ranges of one channel, the base range first.
+QList<Opseg> ADOQMaxMinVrednosti(qint64 sfk);
+
+// Add: duplicate check (ADOQSFKFilPoDisIKanalu), the channel (ADOQAppendSFK, today's
+// date) and its base range under the key the insert returned (ADOQAppendMAX), together
+// or not at all. `noviKljuc` receives the new channel's key.
+Ishod DodajKanal(const Kanal& k, const Opseg& bazni, qint64* noviKljuc = nullptr);
+// Change of channel `k.sfk`: duplicate check without the channel itself
+// (ADOQSFKFilPoDisIKanaluBezKan), the channel (ADOQUpdateSFK) and its base range
+// (ADOQUpdateMAX; a channel without range rows gets one), together or not at all.
+Ishod IzmeniKanal(const Kanal& k, const Opseg& bazni);
+// ADOQBrisanjeKanala: the channel and its range rows; results keep their channel number.
+void BrisiKanal(qint64 sfk);
+
+// ADOQAppendMAX for channel `o.sfk`.
+Ishod DodajOpseg(const Opseg& o);
+// ADOQUpdateMAX of range `o.maxCdi`.
+Ishod IzmeniOpseg(const Opseg& o);
+// ADOQDeleteMAX; a channel keeps at least one range.
+Ishod BrisiOpseg(qint64 maxCdi);
+
+} // namespace DMSifrarnik

@@ -1,0 +1,68 @@
+#pragma once
+// The reference ranges of one channel (F11 from the code list): its age bands with the
+// limits for women and men. Add and change run on form workers; a channel keeps at least
+// one range.
+#include "reference/UDMSifrarnik.h"
+#include "reference/UUnosPolja.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QStandardItemModel;
+namespace Ui {
+class TfrmDodatneVrednosti;
+}
+
+class TfrmDodatneVrednosti : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmDodatneVrednosti(QWidget* parent = nullptr);
+    ~TfrmDodatneVrednosti() override;
+
+    // Shows the ranges of channel `sfk` named `naziv`, modally, with the fields cleared.
+    void Prikazi(qint64 sfk, const QString& naziv);
+    // An add or change is running.
+    bool Zauzet() const { return dodavanje || menjanje; }
+    qint64 Kanal() const { return sfk; }
+    const QList<DMSifrarnik::Opseg>& Opsezi() const { return opsezi; }
+
+    static QString DatotekaGreske() { return QStringLiteral("GreskaDodatneVrednosti.txt"); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void btnPrethodniClick();
+    void btnSledeciClick();
+    void btnIzmeniClick();
+    void btnDodajClick();
+    void cxButton1Click();
+    void btnBrisiClick();
+    void tvDodatneVrednostiFocusedRecordChanged();
+
+    struct Posao {
+        DMSifrarnik::Ishod ishod = DMSifrarnik::Ishod::Upisano;
+        QList<DMSifrarnik::Opseg> lista;
+    };
+    void WMRangeChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus);
+    void WMRangeAdded(const FormWorker::Outcome<Posao>& o);
+    bool Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus);
+    void Osvezi(qint64 fokus);
+    void PopuniListu(const QList<DMSifrarnik::Opseg>& lista, qint64 fokus);
+    bool ZatvoriAkoMoze();
+
+    std::unique_ptr<Ui::TfrmDodatneVrednosti> ui;
+    QStandardItemModel* model = nullptr;
+    TUnosPolja* unos = nullptr;
+    TPoljaOpsega polja;
+    QList<DMSifrarnik::Opseg> opsezi;
+    qint64 sfk = 0;
+    bool pratiFokus = false;
+    bool dodavanje = false;
+    bool menjanje = false;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// The channel code list: the channels of each disk set with their base range. Add and
+// change run on form workers (their own thread and connection); closing the window runs
+// the re-evaluation of the day (Zatvoren, connected where the program starts).
+#include "reference/UDMSifrarnik.h"
+#include "reference/UUnosPolja.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QStandardItemModel;
+class QToolButton;
+class TfrmDodatneVrednosti;
+namespace Ui {
+class TfrmSifrarnikKanala;
+}
+
+class TfrmSifrarnikKanala : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSifrarnikKanala(QWidget* parent = nullptr);
+    ~TfrmSifrarnikKanala() override;
+
+    // The disk set whose button is down.
+    int Disketa() const;
+    // An add or change is running.
+    bool Zauzet() const { return dodavanje || menjanje; }
+    // The list opened by the window's worker has arrived.
+    bool ListaOtvorena() const { return listaOtvorena; }
+    const QList<DMSifrarnik::Kanal>& Kanali() const { return kanali; }
+    TfrmDodatneVrednosti* DodatneVrednosti() const { return dodatne; }
+
+    static QString DatotekaGreske() { return QStringLiteral("GreskaSifrarnikKanala.txt"); }
+
+public slots:
+    // Opens the window modally (the main window's "Podešavanje").
+    void Prikazi();
+    void reject() override;
+
+signals:
+    // The window has closed with no add or change running: the day is judged again.
+    void Zatvoren();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Posao {
+        DMSifrarnik::Ishod ishod = DMSifrarnik::Ishod::Upisano;
+        int disketa = 1;
+        QList<DMSifrarnik::Kanal> lista;
+    };
+
+    void FormShow();
+    void btnDisketaClick(int disketa);
+    void btnPrethodniClick();
+    void btnSledeciClick();
+    void btnIzmeniClick();
+    void btnDodajClick();
+    void cxButton1Click();
+    void btnBrisiClick();
+    void btnDodatneVrednostiClick();
+    void tvSifrarnikFocusedRecordChanged();
+
+    void WMChannelsOpened(const FormWorker::Outcome<Posao>& o);
+    void WMChannelChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus);
+    void WMChannelAdded(const FormWorker::Outcome<Posao>& o);
+    // Both completions: the list from the job, or read again when the job failed or the
+    // disk set changed meanwhile.
+    void Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus);
+
+    void UcitajJedinice();
+    bool ProveraObaveznihPolja();
+    DMSifrarnik::Kanal IzPolja() const;
+    void OcistiPolja();
+    void PrikaziKanal();
+    void Osvezi(qint64 fokus);
+    void PopuniListu(const QList<DMSifrarnik::Kanal>& lista, qint64 fokus);
+    void OmoguciDodatneVrednosti();
+    const DMSifrarnik::Kanal* FokusiraniKanal() const;
+    bool ZatvoriAkoMoze();
+
+    std::unique_ptr<Ui::TfrmSifrarnikKanala> ui;
+    QStandardItemModel* model = nullptr;
+    TUnosPolja* unos = nullptr;
+    TPoljaOpsega polja;
+    TfrmDodatneVrednosti* dodatne = nullptr;
+    QList<DMSifrarnik::Kanal> kanali;
+    bool listaOtvorena = false;
+    bool pratiFokus = false;
+    bool dodavanje = false;
+    bool menjanje = false;
+};

@@ -1,0 +1,207 @@
+#include "reference/UUnosPolja.h"
+
+#include "ErrorLog.h"
+#include "YUDlg.h"
+#include "reference/UProveraUnosa.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+TUnosPolja::TUnosPolja(QWidget* p, QList<QWidget*> lista, QTableView* g)
+    : QObject(p), prozor(p), polja(std::move(lista)), grid(g)
+{
+    for (QWidget* w : polja)
+        w->installEventFilter(this);
+}
+
+void TUnosPolja::Proveravaj(QLineEdit* polje, Provera provera)
+{
+    provere.insert(polje, provera);
+}
+
+bool TUnosPolja::ProveriPolje(QLineEdit* polje)
+{
+    const auto it = provere.constFind(polje);
+    if (it == provere.constEnd())
+        return true;
+    QScopedValueRollback u(uProveri, true);
+    ++brojProvera;
+    validno = true;
+    const bool ceo = *it == Provera::CeoBroj;
+    if (ceo ? ProveraUnosa::CeoBroj(polje->text()) : ProveraUnosa::RealanBroj(polje->text()))
+        return true;
+    YUMessageDlg(ceo ? ProveraUnosa::PorukaCeoBroj() : ProveraUnosa::PorukaRealanBroj(), mtWarning, mbOK, 0);
+    polje->setFocus(Qt::OtherFocusReason);
+    validno = false;
+    return false;
+}
+
+bool TUnosPolja::ProveriIPredjiNaGrid()
+{
+    auto* polje = qobject_cast<QLineEdit*>(prozor->focusWidget());
+    if (polje && provere.contains(polje) && !ProveriPolje(polje))
+        return false;
+    QScopedValueRollback u(uProveri, true);
+    grid->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TUnosPolja::PredjiNaDrugoPolje(QWidget* polje)
+{
+    const qsizetype i = polja.indexOf(polje);
+    QWidget* sledece = i >= 0 && i + 1 < polja.size() ? polja[i + 1] : static_cast<QWidget*>(grid);
+    // The check of the field being left runs on its focus-out, as with Tab; a window
+    // that is not active gets no focus events, and then it runs here.
+    const int prije = brojProvera;
+    sledece->setFocus(Qt::TabFocusReason);
+    if (brojProvera == prije)
+        if (auto* e = qobject_cast<QLineEdit*>(polje))
+            ProveriPolje(e);
+}
+
+bool TUnosPolja::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            PredjiNaDrugoPolje(w);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && !uProveri) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // The window losing the focus (to a message box) is not leaving the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                ProveriPolje(e);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+TPoljaOpsega TPoljaOpsega::Nadji(QWidget* p)
+{
+    TPoljaOpsega f;
+    f.edtStarostOd = p->findChild<QLineEdit*>(QStringLiteral("edtStarostOd"));
+    f.cbxVremeStarostOd = p->findChild<QComboBox*>(QStringLiteral("cbxVremeStarostOd"));
+    f.edtStarostDo = p->findChild<QLineEdit*>(QStringLiteral("edtStarostDo"));
+    f.cbxVremeStarostDo = p->findChild<QComboBox*>(QStringLiteral("cbxVremeStarostDo"));
+    f.edtZeneOd = p->findChild<QLineEdit*>(QStringLiteral("edtZeneOd"));
+    f.edtZeneDo = p->findChild<QLineEdit*>(QStringLiteral("edtZeneDo"));
+    f.edtMuskarciOd = p->findChild<QLineEdit*>(QStringLiteral("edtMuskarciOd"));
+    f.edtMuskarciDo = p->findChild<QLineEdit*>(QStringLiteral("edtMuskarciDo"));
+    return f;
+}
+
+QList<QLineEdit*> TPoljaOpsega::Brojevi() const
+{
+    return {edtStarostOd, edtStarostDo, edtZeneOd, edtZeneDo, edtMuskarciOd, edtMuskarciDo};
+}
+
+DMSifrarnik::Opseg TPoljaOpsega::Procitaj() const
+{
+    DMSifrarnik::Opseg o;
+    o.starostOd = edtStarostOd->text();
+    o.vremeOd = cbxVremeStarostOd->currentText();
+    o.starostDo = edtStarostDo->text();
+    o.vremeDo = cbxVremeStarostDo->currentText();
+    o.zeneOd = edtZeneOd->text();
+    o.zeneDo = edtZeneDo->text();
+    o.muskarciOd = edtMuskarciOd->text();
+    o.muskarciDo = edtMuskarciDo->text();
+    return o;
+}
+
+void TPoljaOpsega::Prikazi(const DMSifrarnik::Opseg& o) const
+{
+    edtStarostOd->setText(o.starostOd);
+    IzaberiStavku(cbxVremeStarostOd, o.vremeOd);
+    edtStarostDo->setText(o.starostDo);
+    IzaberiStavku(cbxVremeStarostDo, o.vremeDo);
+    edtZeneOd->setText(o.zeneOd);
+    edtZeneDo->setText(o.zeneDo);
+    edtMuskarciOd->setText(o.muskarciOd);
+    edtMuskarciDo->setText(o.muskarciDo);
+}
+
+void TPoljaOpsega::Ocisti() const
+{
+    Prikazi(DMSifrarnik::Opseg{0, 0, QStringLiteral("0"), QStringLiteral("dana"), QStringLiteral("0"),
+                               QStringLiteral("dana"), QStringLiteral("0"), QStringLiteral("0"),
+                               QStringLiteral("0"), QStringLiteral("0")});
+}
+
+void IzaberiStavku(QComboBox* lista, const QString& tekst)
+{
+    lista->setCurrentIndex(lista->findText(tekst, Qt::MatchExactly));
+}
+
+void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska)
+{
+    ErrorLog::write(datoteka, {posao, greska});
+    YUMessageDlg(QStringLiteral("Doslo je do greske u radu sa bazom, podaci nisu upisani.\r"
+                                "Pokusajte ponovo; ako se greska ponovi, javite Viloru."),
+                 mtError, mbOK, 0);
+}
+
+void PoveziTastere(QWidget* prozor, const QList<QPair<int, QAbstractButton*>>& tasteri)
+{
+    for (const auto& [taster, dugme] : tasteri) {
+        auto* s = new QShortcut(QKeySequence(taster), prozor);
+        s->setContext(Qt::WindowShortcut);
+        QObject::connect(s, &QShortcut::activated, dugme, &QAbstractButton::click);
+    }
+}
+
+void BezPodrazumevanogDugmeta(QWidget* prozor)
+{
+    for (QPushButton* b : prozor->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+void PopuniGrid(QTableView* grid, QStandardItemModel* model, const QList<QStringList>& redovi,
+                const QList<qint64>& kljucevi, qint64 kljuc)
+{
+    // The focused-row handler follows the selection model's signals: none while refilling.
+    const QSignalBlocker blokada(grid->selectionModel());
+    model->removeRows(0, model->rowCount());
+    int fokus = 0;
+    for (qsizetype r = 0; r < redovi.size(); ++r) {
+        QList<QStandardItem*> celije;
+        for (const QString& t : redovi[r])
+            celije << new QStandardItem(t);
+        celije.first()->setData(kljucevi[r], Qt::UserRole);
+        model->appendRow(celije);
+        if (kljuc != 0 && kljucevi[r] == kljuc)
+            fokus = int(r);
+    }
+    if (model->rowCount() > 0)
+        grid->setCurrentIndex(model->index(fokus, 0));
+    grid->viewport()->update();
+}
+
+void PomeriFokus(QTableView* grid, int pomak)
+{
+    const int n = grid->model() ? grid->model()->rowCount() : 0;
+    if (n == 0)
+        return;
+    const int red = qBound(0, FokusiraniRed(grid) + pomak, n - 1);
+    grid->setCurrentIndex(grid->model()->index(red, 0));
+}
+
+int FokusiraniRed(const QTableView* grid)
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
