@@ -98,6 +98,12 @@ public:
     TComPort1 ComPort1;
     // The window that resolves held duplicates: while it is on screen the program stays open.
     void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }
+    // The intake's timers, switched off and on by patient entry and the held-set windows
+    // around their work; not switched on while the window closes or archives.
+    void IskljuciTajmere();
+    void UkljuciTajmere();
+    void IskljuciTimer1();
+    void UkljuciTimer1();
     // Program-wide objects of the intake owned by the window; null until FormShow.
     TObradaPrimljenogKodaThread* Worker() const { return worker.get(); }
     TPrijemIzBuffera* Prijem() const { return prijem.get(); }

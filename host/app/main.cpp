@@ -3,6 +3,11 @@
 #include "database/UDatotekeBaze.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "intake/UProcesPrijemnika.h"
+#include "patients/UDupliraniIdentNo.h"
+#include "patients/UPrazanId.h"
+#include "patients/UUnosPodataka.h"
+#include "FormWorker.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,10 +105,41 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+
+    // Patient entry and the held sets: they switch the intake off and on around their work.
+    TfrmUnosPodataka unosPodataka;
+    TfrmDupliraniIdentNo dupliraniIdentNo;
+    TfrmPrazanId prazanId;
+    const TUpravljanjePrijemom prijem{
+        [&glavni] { glavni.IskljuciTajmere(); },
+        [&glavni] { glavni.UkljuciTajmere(); },
+        [&glavni] { glavni.UkljuciTimer1(); },
+        [&glavni] { glavni.IskljuciTimer1(); },
+        [&glavni] { glavni.Prijemnik().Zaustavi(); },
+        [&glavni] { glavni.Prijemnik().Nastavi(); },
+    };
+    unosPodataka.PostaviPrijem(prijem);
+    dupliraniIdentNo.PostaviPrijem(prijem);
+    prazanId.PostaviPrijem(prijem);
+    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
+    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
+    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, &glavni,
+                     &TfrmMain::WMResultStored);
+    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
+    // The re-evaluation run, when it lands: connect TfrmUnosPodataka::PonovnaProveraPotrebna
+    // to TfrmProgressProveraPatVred::Pokreni here (a direct connection: it runs while the
+    // timers are off).
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 
     glavni.show();
-    return app.exec();
+    const int kod = app.exec();
+    // A patient job still running ends before the windows it reports to go.
+    FormWorker::waitForAll();
+    return kod;
 }
