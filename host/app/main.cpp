@@ -133,7 +133,9 @@ int main(int argc, char** argv)
     // The re-evaluation run, when it lands: connect TfrmUnosPodataka::PonovnaProveraPotrebna
     // to TfrmProgressProveraPatVred::Pokreni here (a direct connection: it runs while the
     // timers are off).
-    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: quit asks every window again, and the held-set windows refuse while a
+    // held set remains, which the main window's own question has already settled.
+    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 
