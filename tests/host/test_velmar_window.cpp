@@ -151,6 +151,7 @@ private slots:
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
     void watchdogRestartsPollingOfASleepingWorker();
+    void timersSwitchedByTheOtherWindows();
     void messageQueuedBeforeALateIdleReportIsStored_data();
     void messageQueuedBeforeALateIdleReportIsStored();
     void focusInPatientsGridShowsItsResults();
@@ -479,6 +480,20 @@ void TestVelmarWindow::resultHeadersAndValuesReadable()
         }
     }
     qInfo("results grid: %d px of columns in a viewport of %d px", ukupno, grid->viewport()->width());
+}
+
+// Patient entry and the held-set windows switch the intake's timers through these.
+void TestVelmarWindow::timersSwitchedByTheOtherWindows()
+{
+    pokreni();
+    prozor->IskljuciTajmere();
+    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+    prozor->UkljuciTimer1();
+    QVERIFY(timer1()->isActive() && !pomTimer()->isActive());
+    prozor->IskljuciTimer1();
+    QVERIFY(!timer1()->isActive());
+    prozor->UkljuciTajmere();
+    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
 }
 
 void TestVelmarWindow::startUpOnAFreshDay()

@@ -262,8 +262,12 @@ void TestDrzaniSkupovi::joinWithoutADayHeaderMakesOne()
     const qint64 h = drzaniDuplikat(QStringLiteral("ID9"), {{"1", "5.5"}, {"2", "6.6"}});
     TfrmDupliraniIdentNo* d = duplikati();
     klikni(h);
+    // The worker has not answered its last hand-over: polling is switched on first.
+    WorkerResponded = false;
     ok(d);
+    WorkerResponded = true;
     QVERIFY(f->dialogs->shown.isEmpty());
+    QCOMPARE(prijem.pozivi, (QStringList{"UkljuciTimer1", "IskljuciTimer1", "UkljuciTajmere"}));
     QCOMPARE(broj(QStringLiteral("tblZaglavljeRezultataTestova")), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT ZRT_CosIdentNo || '/' || ZRT_CosSampleNo || '/' || ZRT_CosPositionNo || '/' "
                                   "|| ZRT_VldDatum || '/' || ZRT_CosFrame FROM tblZaglavljeRezultataTestova"))

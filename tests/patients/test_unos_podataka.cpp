@@ -5,8 +5,10 @@
 #include "ErrorLog.h"
 #include "FormWorker.h"
 #include "PatientsFixture.h"
+#include "patients/UDatumEdit.h"
 #include "patients/UUnosPodataka.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -62,6 +64,7 @@ private slots:
     void addStoresAsTyped();
     void identNoTakesAtMost13Characters();
     void hiddenBirthDate();
+    void calendarFillsTheBirthDate();
     void changePatient_data();
     void changePatient();
     void deleteAsksAndLeavesTheResults();
@@ -78,6 +81,7 @@ private:
                 const QString& pol = QStringLiteral("muški"));
     // Presses the command's key and waits for its job.
     void pritisni(Qt::Key taster, void (TfrmUnosPodataka::*kraj)());
+    TDatumEdit* findChildDatum() { return deo<TDatumEdit>("cbxDatumRodjenja"); }
     template <typename T> T* deo(const char* ime)
     {
         T* w = prozor->findChild<T*>(QLatin1String(ime));
@@ -354,6 +358,22 @@ void TestUnosPodataka::hiddenBirthDate()
     QVERIFY(polje->text().isEmpty());
     QTest::keyClick(deo<QLineEdit>("edtPrezime"), Qt::Key_F9);
     QVERIFY(polje->text().isEmpty());
+}
+
+void TestUnosPodataka::calendarFillsTheBirthDate()
+{
+    otvori();
+    auto* polje = findChildDatum();
+    polje->setText(datum(QDate(1985, 7, 8)));
+    polje->PrikaziKalendar();
+    QCalendarWidget* kalendar = polje->Kalendar();
+    QVERIFY(kalendar->isVisible());
+    // It opens on the typed date and offers no day after today.
+    QCOMPARE(kalendar->selectedDate(), QDate(1985, 7, 8));
+    QCOMPARE(kalendar->maximumDate(), QDate::currentDate());
+    emit kalendar->clicked(QDate(1991, 12, 31));
+    QVERIFY(!kalendar->isVisible());
+    QCOMPARE(polje->text(), datum(QDate(1991, 12, 31)));
 }
 
 void TestUnosPodataka::changePatient_data()
