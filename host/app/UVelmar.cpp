@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -472,10 +473,19 @@ void TfrmMain::PodesiKoloneRezultata()
     const std::pair<const char*, int> sirine[] = {
         {"Skracenica", 96}, {"Naziv", 156}, {"Alarm", 77}, {"Patološke vrednosti", 69}, {"Vreme", 47},
     };
-    for (const auto& [field, width] : sirine) {
-        const int c = kolona(rezultati, QString::fromUtf8(field));
-        if (c >= 0)
-            grid->setColumnWidth(c, width);
+    // The given widths are the least; a column grows until its header and its values are
+    // readable in the font in use.
+    QHeaderView* zaglavlje = grid->horizontalHeader();
+    const QAbstractItemView* pogled = grid;
+    for (int c = 0; c < rezultati->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        int sirina = qMax(zaglavlje->sectionSizeHint(c), pogled->sizeHintForColumn(c));
+        for (const auto& [field, width] : sirine) {
+            if (c == kolona(rezultati, QString::fromUtf8(field)))
+                sirina = qMax(sirina, width);
+        }
+        grid->setColumnWidth(c, sirina);
     }
 }
 
@@ -695,6 +705,32 @@ void TfrmMain::PrikaziPoruke(const QStringList& poruke)
     }
 }
 
+void TfrmMain::IskljuciTajmere()
+{
+    Timer1->stop();
+    PomTimer->stop();
+}
+
+void TfrmMain::UkljuciTajmere()
+{
+    // Not before start-up has enabled polling, nor during the shutdown or the transfer.
+    if (!prijem || zatvaranje || uArhiviranju)
+        return;
+    Timer1->start();
+    PomTimer->start();
+}
+
+void TfrmMain::IskljuciTimer1()
+{
+    Timer1->stop();
+}
+
+void TfrmMain::UkljuciTimer1()
+{
+    if (!zatvaranje && !uArhiviranju)
+        Timer1->start();
+}
+
 void TfrmMain::PomTimerTimer()
 {
     if (!worker || !worker->IsSuspended())
@@ -704,21 +740,6 @@ void TfrmMain::PomTimerTimer()
         worker->Wake();
     if (!Timer1->isActive())
         Timer1->start();
-}
-
-void TfrmMain::ZaustaviPrijem()
-{
-    Timer1->stop();
-    PomTimer->stop();
-}
-
-void TfrmMain::NastaviPrijem()
-{
-    // Not before start-up has enabled polling, nor during the shutdown or the transfer.
-    if (!prijem || zatvaranje || uArhiviranju)
-        return;
-    Timer1->start();
-    PomTimer->start();
 }
 
 void TfrmMain::WMResultStored()

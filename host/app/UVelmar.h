@@ -100,6 +100,13 @@ public:
     TComPort1 ComPort1;
     // The window that resolves held duplicates: while it is on screen the program stays open.
     void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }
+    // The intake's timers, switched off and on by the other windows around their work (patient
+    // entry, the held sets, the re-evaluation); not switched on before start-up has enabled
+    // polling, nor while the window closes or archives.
+    void IskljuciTajmere();
+    void UkljuciTajmere();
+    void IskljuciTimer1();
+    void UkljuciTimer1();
     // Program-wide objects of the intake owned by the window; null until FormShow.
     TObradaPrimljenogKodaThread* Worker() const { return worker.get(); }
     TPrijemIzBuffera* Prijem() const { return prijem.get(); }
@@ -116,9 +123,6 @@ public:
 public slots:
     void Timer1Timer();
     void PomTimerTimer();
-    // Polling off around a long run of another window (the re-evaluation), and on again.
-    void ZaustaviPrijem();
-    void NastaviPrijem();
     // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
     void WMResultStored();
     void WMWorkerIdle();

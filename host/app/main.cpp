@@ -9,6 +9,10 @@
 #include "printing/UStampanje.h"
 #include "evaluation/UProgressProveraPatVred.h"
 #include "reference/USifrarnikKanala.h"
+#include "intake/UProcesPrijemnika.h"
+#include "patients/UDupliraniIdentNo.h"
+#include "patients/UPrazanId.h"
+#include "patients/UUnosPodataka.h"
 #include "FormWorker.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
@@ -120,12 +124,42 @@ int main(int argc, char** argv)
     // Closing the code list judges the day again, with polling off meanwhile.
     QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, &glavni, &TfrmMain::ZaustaviPrijem);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, &glavni, &TfrmMain::IskljuciTajmere);
     QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni] {
-        glavni.NastaviPrijem();
+        glavni.UkljuciTajmere();
         glavni.OsveziRezultate();
     });
-    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // Patient entry and the held sets: they switch the intake off and on around their work.
+    TfrmUnosPodataka unosPodataka;
+    TfrmDupliraniIdentNo dupliraniIdentNo;
+    TfrmPrazanId prazanId;
+    const TUpravljanjePrijemom prijem{
+        [&glavni] { glavni.IskljuciTajmere(); },
+        [&glavni] { glavni.UkljuciTajmere(); },
+        [&glavni] { glavni.UkljuciTimer1(); },
+        [&glavni] { glavni.IskljuciTimer1(); },
+        [&glavni] { glavni.Prijemnik().Zaustavi(); },
+        [&glavni] { glavni.Prijemnik().Nastavi(); },
+    };
+    unosPodataka.PostaviPrijem(prijem);
+    dupliraniIdentNo.PostaviPrijem(prijem);
+    prazanId.PostaviPrijem(prijem);
+    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
+    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
+    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, &glavni,
+                     &TfrmMain::WMResultStored);
+    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
+    // Closing patient entry judges the day again (directly: the timers are off meanwhile).
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
+                     &TfrmProgressProveraPatVred::Pokreni);
+    // exit, not quit: quit asks every window again, and the held-set windows refuse while a
+    // held set remains, which the main window's own question has already settled.
+    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -142,6 +143,7 @@ private slots:
     void buttonsCaptionsKeysAndHints();
     void windowComponents();
     void gridColumns();
+    void resultHeadersAndValuesReadable();
     void startUpOnAFreshDay();
     void startUpWithAnEarlierDayArchivesItFirst();
     void diskSetIsTheOneDownWhenTheMessageCompleted();
@@ -150,6 +152,7 @@ private slots:
     void heldSetsAreHandedToTheirWindows();
     void watchdogRestartsPollingOfASleepingWorker();
     void pollingOffAroundAnotherWindowsRun();
+    void timersSwitchedByTheOtherWindows();
     void messageQueuedBeforeALateIdleReportIsStored_data();
     void messageQueuedBeforeALateIdleReportIsStored();
     void focusInPatientsGridShowsItsResults();
@@ -427,8 +430,9 @@ void TestVelmarWindow::gridColumns()
     QCOMPARE(rez.size(), rezNaslovi.size());
     for (int i = 0; i < rez.size(); ++i) {
         QCOMPARE(rez[i].first, rezNaslovi[i]);
+        // The given width is the least: a header wider in the font in use widens its column.
         if (rezSirine[i] > 0)
-            QCOMPARE(rez[i].second, rezSirine[i]);
+            QVERIFY2(rez[i].second >= rezSirine[i], qPrintable(rez[i].first));
     }
     QCOMPARE(rezultatiGrid()->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(rezultatiGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -436,6 +440,51 @@ void TestVelmarWindow::gridColumns()
     const QModelIndex datum = pacijentiGrid()->model()->index(0, prozor->PacijentiModel()->record().indexOf(
                                                                          QStringLiteral("PAC_VldDatumRodjenja")));
     QVERIFY(datum.data().toString().contains(QStringLiteral("1970")));
+}
+
+// At the window's size every header and value of the results grid is readable: no column
+// is narrower than its header or its widest value in the font in use ("Patološke
+// vrednosti" once showed as "ološke vredno", "Za štampu" as "Z").
+void TestVelmarWindow::resultHeadersAndValuesReadable()
+{
+    dan(1);
+    pokreni();
+    QTableView* grid = rezultatiGrid();
+    QCOMPARE(prozor->size(), QSize(742, 513));
+    QVERIFY(prozor->RezultatiModel()->rowCount() > 0);
+    QHeaderView* h = grid->horizontalHeader();
+    const QFontMetrics zaglavlje(h->font());
+    const QFontMetrics tekst(grid->font());
+    const int margina = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    int ukupno = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString naslov = grid->model()->headerData(c, Qt::Horizontal).toString();
+        const int sirina = grid->columnWidth(c);
+        ukupno += sirina;
+        QVERIFY2(zaglavlje.horizontalAdvance(naslov) + margina <= sirina, qPrintable(naslov));
+        QVERIFY2(h->sectionSizeHint(c) <= sirina, qPrintable(naslov));
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString vrednost = grid->model()->index(r, c).data().toString();
+            QVERIFY2(tekst.horizontalAdvance(vrednost) < sirina, qPrintable(naslov + QLatin1String(": ") + vrednost));
+        }
+    }
+    qInfo("results grid: %d px of columns in a viewport of %d px", ukupno, grid->viewport()->width());
+}
+
+// Patient entry and the held-set windows switch the intake's timers through these.
+void TestVelmarWindow::timersSwitchedByTheOtherWindows()
+{
+    pokreni();
+    prozor->IskljuciTajmere();
+    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+    prozor->UkljuciTimer1();
+    QVERIFY(timer1()->isActive() && !pomTimer()->isActive());
+    prozor->IskljuciTimer1();
+    QVERIFY(!timer1()->isActive());
+    prozor->UkljuciTajmere();
+    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
 }
 
 void TestVelmarWindow::startUpOnAFreshDay()
@@ -581,10 +630,10 @@ void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
 void TestVelmarWindow::pollingOffAroundAnotherWindowsRun()
 {
     pokreni();
-    prozor->ZaustaviPrijem();
+    prozor->IskljuciTajmere();
     QVERIFY(!timer1()->isActive());
     QVERIFY(!pomTimer()->isActive());
-    prozor->NastaviPrijem();
+    prozor->UkljuciTajmere();
     QVERIFY(timer1()->isActive());
     QVERIFY(pomTimer()->isActive());
 }

@@ -1,0 +1,278 @@
+#include "patients/UDrzaniSkupovi.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+#include "database/UDataModule.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+using DrzaniSkupovi::Ishod;
+using DrzaniSkupovi::Korak;
+
+// A step that failed: the transaction goes back and the caller learns which step it was.
+struct Neuspeh {
+    Korak korak;
+    QString opis;
+};
+
+// The statements of one move, each on the transaction's connection; a failed statement,
+// or a transaction that SQLite has ended by itself, stops the move.
+class Koraci
+{
+public:
+    explicit Koraci(QSqlDatabase baza) : db(std::move(baza)), t(db)
+    {
+        if (!t.active())
+            throw Neuspeh{Korak::Pocetak, t.error()};
+    }
+
+    QSqlQuery izvrsi(Korak korak, const char* sql, const QVariantList& vrednosti)
+    {
+        QSqlQuery q = Db::prepare(db, QString::fromLatin1(sql));
+        for (const QVariant& v : vrednosti)
+            q.addBindValue(v);
+        if (!Db::exec(q))
+            throw Neuspeh{korak, Db::describeFailure(q)};
+        if (!t.stillOpen())
+            throw Neuspeh{korak, QStringLiteral("the transaction was rolled back by the database")};
+        return q;
+    }
+
+    // A statement that must change exactly one row (the held set is still there).
+    void jedanRed(Korak korak, const char* sql, const QVariantList& vrednosti)
+    {
+        const QSqlQuery q = izvrsi(korak, sql, vrednosti);
+        if (q.numRowsAffected() != 1)
+            throw Neuspeh{korak, QStringLiteral("the held set is no longer there")};
+    }
+
+    std::optional<QVariant> prvi(Korak korak, const char* sql, const QVariantList& vrednosti)
+    {
+        QSqlQuery q = izvrsi(korak, sql, vrednosti);
+        std::optional<QVariant> v;
+        if (q.next())
+            v = q.value(0);
+        q.finish();
+        return v;
+    }
+
+    void potvrdi()
+    {
+        if (!t.commit())
+            throw Neuspeh{Korak::Potvrda, t.error()};
+    }
+
+private:
+    QSqlDatabase db;
+    Db::Transaction t;
+};
+
+QVariant tekst(const QString& s)
+{
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
+// The first day header of a number (the column compares without letter case).
+const char* const kPrvoZaglavljeSql =
+    "SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova"
+    " WHERE ZRT_CosIdentNo = ? ORDER BY ZRT_CdiZaglavljeRezultataTestova LIMIT 1";
+
+// DestiklirajPrethodne: for each held item in order, the latest day item of the number on
+// the same channel and the same disk set (a channel number alone names another test on
+// another disk set) loses its print mark.
+int destiklirajPrethodne(Koraci& k, qint64 drzaniKljuc, const QString& broj)
+{
+    QSqlQuery stavke = k.izvrsi(Korak::Destikliranje,
+                                "SELECT DIS_CosKanal, DIS_OpiDisketa FROM tblDupliraniIdentNoStavke"
+                                " WHERE DIS_CdiDupliraniIdentNoZaglavlje = ? ORDER BY DIS_CdiDupliraniIdentNoStavke",
+                                {drzaniKljuc});
+    QList<std::pair<QVariant, QVariant>> kanali;
+    while (stavke.next())
+        kanali.append({stavke.value(0), stavke.value(1)});
+    stavke.finish();
+    int destiklirano = 0;
+    for (const auto& [kanal, disketa] : kanali) {
+        const QSqlQuery q = k.izvrsi(
+            Korak::Destikliranje,
+            "UPDATE tblStavkeRezultataTestova SET SRT_OplZaStampu = 0 WHERE SRT_CdiStavkeRezulataTestova = ("
+            " SELECT i.SRT_CdiStavkeRezulataTestova FROM tblZaglavljeRezultataTestova h"
+            " INNER JOIN tblStavkeRezultataTestova i"
+            "  ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova"
+            " WHERE h.ZRT_CosIdentNo = ? AND i.SRT_CosKanal = ? AND i.SRT_OpiDisketa = ?"
+            " ORDER BY i.SRT_VltVreme DESC, i.SRT_CdiStavkeRezulataTestova DESC LIMIT 1)",
+            {tekst(broj), kanal, disketa});
+        destiklirano += q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
+    }
+    return destiklirano;
+}
+
+// Runs `koraci` in one transaction; a failed step gives the outcome that names it.
+template <typename F>
+Ishod uTransakciji(F koraci)
+{
+    Ishod ishod;
+    try {
+        Koraci k(DataModule1->ADOConnection1());
+        koraci(k, ishod);
+        k.potvrdi();
+    } catch (const Neuspeh& n) {
+        Ishod neuspeo;
+        neuspeo.neuspeliKorak = n.korak;
+        neuspeo.greska = n.opis;
+        return neuspeo;
+    }
+    return ishod;
+}
+
+Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
+{
+    return uTransakciji([&](Koraci& k, Ishod& ishod) {
+        if (noviBroj)
+            k.jedanRed(Korak::PromenaBroja,
+                       "UPDATE tblDupliraniIdentNoZaglavlje SET DIZ_CosIdentNo = ?"
+                       " WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                       {tekst(*noviBroj), drzaniKljuc});
+        const std::optional<QVariant> drzaniBroj =
+            k.prvi(Korak::CitanjeDrzanog,
+                   "SELECT DIZ_CosIdentNo FROM tblDupliraniIdentNoZaglavlje WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                   {drzaniKljuc});
+        if (!drzaniBroj)
+            throw Neuspeh{Korak::CitanjeDrzanog, QStringLiteral("the held set is no longer there")};
+        const QString broj = noviBroj ? *noviBroj : drzaniBroj->toString();
+
+        ishod.destiklirano = destiklirajPrethodne(k, drzaniKljuc, broj);
+
+        if (!k.prvi(Korak::TrazenjeZaglavlja, kPrvoZaglavljeSql, {tekst(broj)})) {
+            // Also when joining: the day lost its header of the number (archived meanwhile),
+            // and items under no header would be lost to every list and report.
+            k.jedanRed(Korak::NovoZaglavlje,
+                       "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame, ZRT_CosFunctionChr,"
+                       " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount)"
+                       " SELECT DIZ_VldDatum, DIZ_CosFrame, DIZ_CosFunctionChr, DIZ_CosSampleNo, DIZ_CosPositionNo,"
+                       " ?, DIZ_CosResultCount FROM tblDupliraniIdentNoZaglavlje"
+                       " WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                       {tekst(broj), drzaniKljuc});
+            ishod.novoZaglavlje = true;
+        } else {
+            k.izvrsi(Korak::IzmenaZaglavlja,
+                     "UPDATE tblZaglavljeRezultataTestova SET (ZRT_CosFrame, ZRT_VldDatum, ZRT_CosFunctionChr,"
+                     " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount) ="
+                     " (SELECT DIZ_CosFrame, DIZ_VldDatum, DIZ_CosFunctionChr, DIZ_CosSampleNo, DIZ_CosPositionNo,"
+                     "  DIZ_CosIdentNo, DIZ_CosResultCount FROM tblDupliraniIdentNoZaglavlje"
+                     "  WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?)"
+                     " WHERE ZRT_CosIdentNo = ?",
+                     {drzaniKljuc, tekst(broj)});
+        }
+
+        const std::optional<QVariant> cilj = k.prvi(Korak::PonovnoTrazenje, kPrvoZaglavljeSql, {tekst(broj)});
+        if (!cilj)
+            throw Neuspeh{Korak::PonovnoTrazenje, QStringLiteral("no day header with the number")};
+        ishod.ciljnoZaglavlje = cilj->toLongLong();
+
+        k.izvrsi(Korak::KopiranjeStavki,
+                 "INSERT INTO tblStavkeRezultataTestova (SRT_CosKanal, SRT_CosRezultat, SRT_CosAlarm,"
+                 " SRT_CdiZaglavljeRezultataTestova, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet, SRT_OplZaStampu)"
+                 " SELECT DIS_CosKanal, DIS_CosRezultat, DIS_CosAlarm, ?, DIS_CosPatVred, DIS_OpiDisketa,"
+                 " DIS_DssPrioritet, 1 FROM tblDupliraniIdentNoStavke WHERE DIS_CdiDupliraniIdentNoZaglavlje = ?"
+                 " ORDER BY DIS_CdiDupliraniIdentNoStavke",
+                 {ishod.ciljnoZaglavlje, drzaniKljuc});
+
+        k.izvrsi(Korak::Brisanje,
+                 "DELETE FROM tblDupliraniIdentNoStavke WHERE DIS_CdiDupliraniIdentNoZaglavlje = ?", {drzaniKljuc});
+        k.jedanRed(Korak::Brisanje,
+                   "DELETE FROM tblDupliraniIdentNoZaglavlje WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                   {drzaniKljuc});
+    });
+}
+
+QList<TDrzanoZaglavlje> lista(const char* sql, QString* greska)
+{
+    if (greska)
+        greska->clear();
+    QSqlQuery q = Db::prepare(DataModule1->ADOConnection1(), QString::fromLatin1(sql));
+    QList<TDrzanoZaglavlje> out;
+    if (!Db::exec(q)) {
+        if (greska)
+            *greska = Db::describeFailure(q);
+        return out;
+    }
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+} // namespace
+
+QList<TDrzanoZaglavlje> DrzaniSkupovi::Duplirani(QString* greska)
+{
+    return lista("SELECT DIZ_CdiDupliraniIdentNoZaglavlje, DIZ_CosIdentNo, DIZ_CosSampleNo, DIZ_CosPositionNo"
+                 " FROM tblDupliraniIdentNoZaglavlje ORDER BY DIZ_CdiDupliraniIdentNoZaglavlje",
+                 greska);
+}
+
+QList<TDrzanoZaglavlje> DrzaniSkupovi::Prazni(QString* greska)
+{
+    return lista("SELECT PIZ_CdiZaglavljeRezultataTestova, PIZ_CosIdentNo, PIZ_CosSampleNo, PIZ_CosPositionNo"
+                 " FROM tblPrazanIdentNoZaglavlje ORDER BY PIZ_CdiZaglavljeRezultataTestova",
+                 greska);
+}
+
+DrzaniSkupovi::Ishod DrzaniSkupovi::Pridruzi(qint64 drzaniKljuc)
+{
+    return spoji(drzaniKljuc, std::nullopt);
+}
+
+DrzaniSkupovi::Ishod DrzaniSkupovi::Promeni(qint64 drzaniKljuc, const QString& noviBroj)
+{
+    return spoji(drzaniKljuc, noviBroj);
+}
+
+DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString& broj)
+{
+    return uTransakciji([&](Koraci& k, Ishod& ishod) {
+        k.jedanRed(Korak::PromenaBroja,
+                   "UPDATE tblPrazanIdentNoZaglavlje SET PIZ_CosIdentNo = ? WHERE PIZ_CdiZaglavljeRezultataTestova = ?",
+                   {tekst(broj), drzaniKljuc});
+        if (const auto prvo = k.prvi(Korak::TrazenjeZaglavlja, kPrvoZaglavljeSql, {tekst(broj)})) {
+            ishod.ciljnoZaglavlje = prvo->toLongLong();
+        } else {
+            const QSqlQuery q = k.izvrsi(
+                Korak::NovoZaglavlje,
+                "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame, ZRT_CosFunctionChr,"
+                " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount)"
+                " SELECT PIZ_VldDatum, PIZ_CosFrame, PIZ_CosFunctionChr, PIZ_CosSampleNo, PIZ_CosPositionNo,"
+                " PIZ_CosIdentNo, PIZ_CosResultCount FROM tblPrazanIdentNoZaglavlje"
+                " WHERE PIZ_CdiZaglavljeRezultataTestova = ?",
+                {drzaniKljuc});
+            if (q.numRowsAffected() != 1)
+                throw Neuspeh{Korak::NovoZaglavlje, QStringLiteral("the held set is no longer there")};
+            ishod.ciljnoZaglavlje = q.lastInsertId().toLongLong();
+            ishod.novoZaglavlje = true;
+        }
+        k.izvrsi(Korak::KopiranjeStavki,
+                 "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal,"
+                 " SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet,"
+                 " SRT_OplZaStampu, SRT_VltVreme)"
+                 " SELECT ?, PIS_CosKanal, PIS_CosRezultat, PIS_CosAlarm, PIS_CosPatVred, PIS_OpiDisketa,"
+                 " PIS_DssPrioritet, PIS_OplZaStampu, PIS_VltVreme FROM tblPrazanIdentNoStavke"
+                 " WHERE PIS_CdiZaglavljeRezultataTestova = ? ORDER BY PIS_CdiPrazanIdentNoStavke",
+                 {ishod.ciljnoZaglavlje, drzaniKljuc});
+        k.izvrsi(Korak::Brisanje, "DELETE FROM tblPrazanIdentNoStavke WHERE PIS_CdiZaglavljeRezultataTestova = ?",
+                 {drzaniKljuc});
+        k.jedanRed(Korak::Brisanje,
+                   "DELETE FROM tblPrazanIdentNoZaglavlje WHERE PIZ_CdiZaglavljeRezultataTestova = ?", {drzaniKljuc});
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDrzanaZaglavljaTabela::TDrzanaZaglavljaTabela(QObject* parent)
+    : TTabela<TDrzanoZaglavlje>(
+          {{QStringLiteral("Ident. br."), [](const TDrzanoZaglavlje& z) { return QVariant(z.identNo); }},
+           {QStringLiteral("SampleNo"), [](const TDrzanoZaglavlje& z) { return QVariant(z.sampleNo); }},
+           {QStringLiteral("PositionNo"), [](const TDrzanoZaglavlje& z) { return QVariant(z.positionNo); }}},
+          parent)
+{
+}

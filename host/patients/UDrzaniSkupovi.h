@@ -1,0 +1,73 @@
+#pragma once
+// The held sets: result sets set aside by the intake because their identification number
+// already had results (tblDupliraniIdentNoZaglavlje / Stavke) or came empty
+// (tblPrazanIdentNoZaglavlje / Stavke), and the moves that bring them into the day tables.
+//
+// Each move is one transaction on the calling thread's connection: the new number, the
+// header, the items, the print marks of the earlier results and the removal of the held
+// set succeed together or not at all. A failed move leaves the day and the holding areas
+// exactly as they were and names the step that failed.
+#include "patients/UTabela.h"
+
+#include <QList>
+#include <QString>
+
+struct TDrzanoZaglavlje {
+    qint64 kljuc = 0;
+    QString identNo;
+    QString sampleNo;
+    QString positionNo;
+};
+
+namespace DrzaniSkupovi {
+
+// ADODSDupliraniIdentNoZaglavlje and ADOQPrazanIdentNoZaglavlje, in key order. Empty
+// `greska` on success.
+QList<TDrzanoZaglavlje> Duplirani(QString* greska = nullptr);
+QList<TDrzanoZaglavlje> Prazni(QString* greska = nullptr);
+
+enum class Korak {
+    Nijedan,
+    Pocetak,          // BEGIN (the database stayed locked longer than the wait)
+    PromenaBroja,     // ADOQIdentNoUpdate / ADOQPizIdentNoUpdate
+    CitanjeDrzanog,   // the held header and its number
+    Destikliranje,    // DestiklirajPrethodne
+    TrazenjeZaglavlja, // ADQOFiltriranoPoIdentNo / ADOQZRTFilPoIdentNo
+    NovoZaglavlje,    // ADOQAppendDIZuZRT / ADOQPrebaciIzPizUZrt
+    IzmenaZaglavlja,  // ADOQPrebacIzDIZUZRT
+    PonovnoTrazenje,  // the target header looked up again
+    KopiranjeStavki,  // ADOQPrebaciIzDISUSRT / ADOQPrebaciIzPISUSRT
+    Brisanje,         // ADOQBrisiDiz / ADOQBrisiPIZ, with the held items
+    Potvrda,          // COMMIT
+};
+
+struct Ishod {
+    Korak neuspeliKorak = Korak::Nijedan;
+    QString greska; // the driver's text, for the log
+    qint64 ciljnoZaglavlje = 0;
+    bool novoZaglavlje = false;
+    int destiklirano = 0; // earlier items whose print mark was cleared
+    bool ok() const { return neuspeliKorak == Korak::Nijedan; }
+};
+
+// Join (Pridruzi): the held duplicate set joins the day header(s) of its own number.
+// Every day header of the number takes over the held header's fields; when the day has
+// no header of the number any more (archived meanwhile) one is made from the held header.
+// The latest earlier item of each held item's channel on the same disk set loses its
+// print mark; the held items are added marked, stamped now.
+Ishod Pridruzi(qint64 drzaniKljuc);
+// Change (Promeni): the held duplicate set takes `noviBroj` as typed and joins under it.
+Ishod Promeni(qint64 drzaniKljuc, const QString& noviBroj);
+// The held set without number takes `broj` as typed and moves into the day: under the
+// first day header of that number, or under a new header made from the held one. The
+// items keep their print marks and times.
+Ishod DodeliBroj(qint64 drzaniKljuc, const QString& broj);
+
+} // namespace DrzaniSkupovi
+
+// The grid of a held-set window: "Ident. br.", "SampleNo", "PositionNo"; read-only.
+class TDrzanaZaglavljaTabela : public TTabela<TDrzanoZaglavlje>
+{
+public:
+    explicit TDrzanaZaglavljaTabela(QObject* parent = nullptr);
+};

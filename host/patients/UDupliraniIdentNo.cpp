@@ -1,0 +1,178 @@
+#include "patients/UDupliraniIdentNo.h"
+
+#include "ui_UDupliraniIdentNo.h"
+
+#include "ErrorLog.h"
+#include "YUDlg.h"
+#include "intake/UGlobal.h"
+
+
+namespace {
+const QString kPrvoPrazni = QStringLiteral("Morate prvo rešiti prazne identifikacione brojeve!");
+const QString kKliknite = QStringLiteral("Kliknite na red u tabeli da biste napravili izmene. \rProgram neće "
+                                         "dozvoliti da zatvorite prozor dok ne napravite izmene.");
+const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može ostati prazan!");
+const QString kPridruziLinija = QStringLiteral(
+    "TfrmDupliraniIdentNo.Pridruzi(DIZ_CdiDupliraniIdentNoZaglavljeVar: Integer; DIZ_CosIdentNo: String);");
+const QString kGreskaPridruzi = QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora");
+} // namespace
+
+TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
+    : TProzorDrzanih(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint,
+                     [](QString* greska) { return DrzaniSkupovi::Duplirani(greska); }),
+      ui(std::make_unique<Ui::TfrmDupliraniIdentNo>())
+{
+    ui->setupUi(this);
+    setFixedSize(457, 397);
+    Tabela()->setObjectName(QStringLiteral("ADODSDupliraniIdentNoZaglavlje"));
+    PoveziGrid(ui->cxGrid1);
+    connect(ui->cxGrid1, &QTableView::clicked, this, &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
+    // By keyboard: Enter or a double click on a row selects it as a click does.
+    connect(ui->cxGrid1, &QTableView::activated, this, &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
+    connect(ui->rbPridruzi, &QRadioButton::clicked, this, &TfrmDupliraniIdentNo::rbPridruziClick);
+    connect(ui->rbPromeni, &QRadioButton::clicked, this, &TfrmDupliraniIdentNo::rbPromeniClick);
+    connect(ui->btnOk, &QPushButton::clicked, this, &TfrmDupliraniIdentNo::btnOkClick);
+}
+
+TfrmDupliraniIdentNo::~TfrmDupliraniIdentNo() = default;
+
+void TfrmDupliraniIdentNo::Prikazi()
+{
+    OsveziListu();
+    PrikaziNaVrhu();
+}
+
+void TfrmDupliraniIdentNo::OsveziListu()
+{
+    TProzorDrzanih::OsveziListu(false);
+    // A selected set that is no longer held cannot be resolved again.
+    if (izabraniKljuc != 0 && Tabela()->Red(izabraniKljuc) < 0)
+        OcistiIzbor();
+}
+
+void TfrmDupliraniIdentNo::OcistiIzbor()
+{
+    izabraniKljuc = 0;
+    izabraniBroj.clear();
+    ui->lblIdentNo->clear();
+}
+
+void TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= Tabela()->rowCount()) {
+        ErrorLog::write(QStringLiteral("cxGrid1DBTableView1CellClick.txt"));
+        return;
+    }
+    const TDrzanoZaglavlje& z = Tabela()->Zapis(index.row());
+    ui->lblIdentNo->setText(z.identNo);
+    izabraniKljuc = z.kljuc;
+    izabraniBroj = z.identNo;
+}
+
+void TfrmDupliraniIdentNo::rbPridruziClick()
+{
+    ui->edtIdentNo->setEnabled(false);
+}
+
+void TfrmDupliraniIdentNo::rbPromeniClick()
+{
+    ui->edtIdentNo->setEnabled(true);
+    ui->edtIdentNo->setFocus();
+}
+
+void TfrmDupliraniIdentNo::btnOkClick()
+{
+    ui->btnOk->setEnabled(false);
+    // While the intake stores a held set the button does nothing: the list is changing.
+    if (!StoringDuplicates.load()) {
+        if (prozorPraznih && prozorPraznih->isVisible()) {
+            YUMessageDlg(kPrvoPrazni, mtWarning, mbOK, 0);
+        } else {
+            if (!WorkerResponded.load())
+                TUpravljanjePrijemom::Pozovi(prijem.UkljuciTimer1);
+            if (izabraniKljuc == 0) {
+                YUMessageDlg(kKliknite, mtInformation, mbOK, 0);
+            } else if (ui->rbPridruzi->isChecked()) {
+                Pridruzi();
+            } else if (ui->edtIdentNo->text().trimmed().isEmpty()) {
+                YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
+                ui->edtIdentNo->setFocus();
+            } else {
+                Promeni();
+            }
+        }
+    }
+    ui->btnOk->setEnabled(true);
+}
+
+bool TfrmDupliraniIdentNo::Pridruzi()
+{
+    // No new message reaches the decoding worker while the set moves.
+    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTimer1);
+    const bool ok = Zavrsi(DrzaniSkupovi::Pridruzi(izabraniKljuc));
+    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+    return ok;
+}
+
+bool TfrmDupliraniIdentNo::Promeni()
+{
+    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTimer1);
+    const bool ok = Zavrsi(DrzaniSkupovi::Promeni(izabraniKljuc, ui->edtIdentNo->text()));
+    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+    return ok;
+}
+
+TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::Korak korak)
+{
+    using K = DrzaniSkupovi::Korak;
+    switch (korak) {
+    case K::PromenaBroja:
+        return {kGreskaPridruzi, QStringLiteral("Greska9.txt"), {QStringLiteral("TfrmDupliraniIdentNo.Promeni")}, true};
+    case K::Destikliranje:
+        return {QStringLiteral("Doslo je do greske u proc. DestiklirajPrethodne, molim vas zapisite je i "
+                               "kontaktirajte Vilora"),
+                QStringLiteral("Greska15.txt"),
+                {QStringLiteral("DestiklirajPrethodne(CdiZaglavlje: Integer; IdentNo: String);")}};
+    case K::CitanjeDrzanog:
+    case K::TrazenjeZaglavlja:
+        return {kGreskaPridruzi, QStringLiteral("Pridruzi2.txt"), {}};
+    case K::PonovnoTrazenje:
+        return {kGreskaPridruzi, QStringLiteral("Pridruzi4.txt"), {}};
+    case K::NovoZaglavlje:
+        return {QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte Vilora"),
+                QStringLiteral("Greska6.txt"), {kPridruziLinija}};
+    case K::IzmenaZaglavlja:
+        return {kGreskaPridruzi, QStringLiteral("Greska7.txt"), {kPridruziLinija}};
+    case K::KopiranjeStavki:
+        return {kGreskaPridruzi, QStringLiteral("Greska8.txt"), {kPridruziLinija}};
+    case K::Brisanje:
+        return {kGreskaPridruzi, QStringLiteral("Greska9.txt"), {kPridruziLinija}};
+    case K::Pocetak:
+    case K::Potvrda:
+    case K::Nijedan:
+        break;
+    }
+    // The database could not be locked for the move (or the commit failed).
+    return {kGreskaPridruzi, QStringLiteral("Pridruzi.txt"), {kPridruziLinija}};
+}
+
+bool TfrmDupliraniIdentNo::Zavrsi(const DrzaniSkupovi::Ishod& ishod)
+{
+    if (!ishod.ok()) {
+        // Nothing moved: the held set stays selected for another try.
+        qWarning().noquote() << "Pridruzi:" << ishod.greska;
+        const Greska g = GreskaKoraka(ishod.neuspeliKorak);
+        if (!g.porukaPosleDatoteke)
+            ShowMessage(g.poruka);
+        ErrorLog::write(g.datoteka, g.linije);
+        if (g.porukaPosleDatoteke)
+            ShowMessage(g.poruka);
+        OsveziListu();
+        return false;
+    }
+    emit GlavnaListaPromenjena();
+    OcistiIzbor();
+    OsveziListu();
+    close(); // refused while held sets remain
+    return true;
+}

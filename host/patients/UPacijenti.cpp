@@ -1,0 +1,197 @@
+#include "patients/UPacijenti.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+#include "FormWorker.h"
+#include "RegionalFormat.h"
+#include "database/UDataModule.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const char* const kSviSql = "SELECT * FROM tblPacijenti ORDER BY PAC_CdiPacijenti";
+// The number compares without letter case (the column's collation), as the intake does.
+const char* const kPoIdentNoSql = "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? LIMIT 1";
+const char* const kPoIdentNoBezPacSql =
+    "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? AND PAC_CdiPacijenti <> ? LIMIT 1";
+const char* const kAppendSql =
+    "INSERT INTO tblPacijenti (PAC_DssPrezime, PAC_DssIme, PAC_CosIdentNo, PAC_VldDatumRodjenja,"
+    " PAC_DssOdelenje, PAC_DssPol, PAC_DssKomentar, PAC_StampajDatRodj, PAC_VldDatum)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, date('now', 'localtime'))";
+const char* const kUpdateSql =
+    "UPDATE tblPacijenti SET PAC_DssPrezime = ?, PAC_DssIme = ?, PAC_CosIdentNo = ?,"
+    " PAC_VldDatumRodjenja = ?, PAC_DssOdelenje = ?, PAC_DssPol = ?, PAC_DssKomentar = ?,"
+    " PAC_StampajDatRodj = ? WHERE PAC_CdiPacijenti = ?";
+const char* const kBrisanjeSql = "DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?";
+
+QSqlDatabase baza()
+{
+    QSqlDatabase db = DataModule1->ADOConnection1();
+    if (!db.isOpen())
+        throw FormWorker::Failure(QStringLiteral("Zirevor902.mdb is not open"));
+    return db;
+}
+
+QSqlQuery izvrsi(QSqlDatabase db, const char* korak, const char* sql, const QVariantList& vrednosti)
+{
+    QSqlQuery q = Db::prepare(db, QString::fromLatin1(sql));
+    for (const QVariant& v : vrednosti)
+        q.addBindValue(v);
+    if (!Db::exec(q))
+        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": ") + Db::describeFailure(q));
+    return q;
+}
+
+QVariant tekst(const QString& s)
+{
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
+QVariantList vrednosti(const TPacijent& p)
+{
+    return {tekst(p.prezime), tekst(p.ime),      tekst(p.identNo), p.datumRodjenja.toString(Qt::ISODate),
+            tekst(p.odelenje), tekst(p.pol), tekst(p.komentar), p.stampajDatRodj ? 1 : 0};
+}
+
+bool postoji(QSqlQuery& q)
+{
+    const bool ima = q.next();
+    q.finish();
+    return ima;
+}
+
+void potvrdi(Db::Transaction& t, const char* korak)
+{
+    if (!t.commit())
+        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": COMMIT: ") + t.error());
+}
+
+void pocela(const Db::Transaction& t, const char* korak)
+{
+    if (!t.active())
+        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": BEGIN: ") + t.error());
+}
+} // namespace
+
+QString Pacijenti::Muski()
+{
+    return QStringLiteral("muški");
+}
+
+QString Pacijenti::Zenski()
+{
+    return QStringLiteral("ženski");
+}
+
+QString Pacijenti::PrikazDatuma(const QDate& datum)
+{
+    return datum.isValid() ? kratakDatum(datum) : QString();
+}
+
+std::optional<QDate> Pacijenti::ProcitajDatumRodjenja(const QString& tekst, const QDate& danas)
+{
+    // One or two digits for day and month, as people type them; the year in four.
+    static const QRegularExpression dan(QStringLiteral("d{1,2}")), mesec(QStringLiteral("M{1,2}"));
+    QString format = kratkiFormatDatuma();
+    format.replace(dan, QStringLiteral("d")).replace(mesec, QStringLiteral("M"));
+    const QDate datum = QLocale::system().toDate(tekst.trimmed(), format);
+    if (!datum.isValid() || datum > danas)
+        return std::nullopt;
+    return datum;
+}
+
+QDate Pacijenti::SkriveniDatumRodjenja(const QDate& danas)
+{
+    return danas.addDays(-kDanaSkrivenogDatuma);
+}
+
+QList<Pacijenti::Zamerka> Pacijenti::ProveriPolja(const QString& datumRodjenja, const QString& identNo,
+                                                   const QDate& danas)
+{
+    using P = Zamerka::Polje;
+    QList<Zamerka> zamerke;
+    if (datumRodjenja.trimmed().isEmpty())
+        zamerke.append({P::DatumRodjenja, kDatumObavezan()});
+    else if (identNo.trimmed().isEmpty())
+        zamerke.append({P::IdentNo, kIdentObavezan()});
+    if (!ProcitajDatumRodjenja(datumRodjenja, danas))
+        zamerke.append({P::DatumRodjenja, kDatumNeispravan()});
+    return zamerke;
+}
+
+QList<TPacijent> Pacijenti::Svi()
+{
+    QSqlQuery q = izvrsi(baza(), "ADODSPacijenti", kSviSql, {});
+    QList<TPacijent> lista;
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        TPacijent p;
+        p.kljuc = r.value(QStringLiteral("PAC_CdiPacijenti")).toLongLong();
+        p.prezime = r.value(QStringLiteral("PAC_DssPrezime")).toString();
+        p.ime = r.value(QStringLiteral("PAC_DssIme")).toString();
+        p.identNo = r.value(QStringLiteral("PAC_CosIdentNo")).toString();
+        p.odelenje = r.value(QStringLiteral("PAC_DssOdelenje")).toString();
+        p.pol = r.value(QStringLiteral("PAC_DssPol")).toString();
+        p.komentar = r.value(QStringLiteral("PAC_DssKomentar")).toString();
+        p.datumRodjenja = QDate::fromString(r.value(QStringLiteral("PAC_VldDatumRodjenja")).toString().left(10),
+                                            Qt::ISODate);
+        p.stampajDatRodj = r.value(QStringLiteral("PAC_StampajDatRodj")).toInt() != 0;
+        lista.append(p);
+    }
+    return lista;
+}
+
+Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p)
+{
+    QSqlDatabase db = baza();
+    Db::Transaction t(db);
+    pocela(t, "TDodajThread");
+    QSqlQuery isti = izvrsi(db, "ADOQPacFiltPoIdentNoThread", kPoIdentNoSql, {tekst(p.identNo)});
+    if (postoji(isti))
+        return Upis::IdentZauzet;
+    const QSqlQuery q = izvrsi(db, "ADOQAppendPAC", kAppendSql, vrednosti(p));
+    const qint64 kljuc = q.lastInsertId().toLongLong();
+    potvrdi(t, "TDodajThread");
+    p.kljuc = kljuc;
+    return Upis::Upisan;
+}
+
+Pacijenti::Upis Pacijenti::Izmeni(const TPacijent& p)
+{
+    QSqlDatabase db = baza();
+    Db::Transaction t(db);
+    pocela(t, "TIzmeniThread");
+    QSqlQuery drugi = izvrsi(db, "ADOQFilPoIdentNoBezPac", kPoIdentNoBezPacSql, {tekst(p.identNo), p.kljuc});
+    if (postoji(drugi))
+        return Upis::IdentZauzet;
+    QVariantList v = vrednosti(p);
+    v << p.kljuc;
+    const QSqlQuery q = izvrsi(db, "ADOQUpdatePAC", kUpdateSql, v);
+    if (q.numRowsAffected() != 1)
+        throw FormWorker::Failure(QStringLiteral("ADOQUpdatePAC: the patient is no longer in the list"));
+    potvrdi(t, "TIzmeniThread");
+    return Upis::Upisan;
+}
+
+void Pacijenti::Obrisi(qint64 kljuc)
+{
+    izvrsi(baza(), "ADOQBrisanjePacijenta", kBrisanjeSql, {kljuc});
+}
+
+// ---------------------------------------------------------------------------------------
+
+TPacijentiTabela::TPacijentiTabela(QObject* parent)
+    : TTabela<TPacijent>({{QStringLiteral("Ime"), [](const TPacijent& p) { return QVariant(p.ime); }},
+                          {QStringLiteral("Prezime"), [](const TPacijent& p) { return QVariant(p.prezime); }},
+                          {QStringLiteral("Ident. br."), [](const TPacijent& p) { return QVariant(p.identNo); }},
+                          {QStringLiteral("Odelenje"), [](const TPacijent& p) { return QVariant(p.odelenje); }},
+                          {QStringLiteral("Datum rodenja"),
+                           [](const TPacijent& p) { return QVariant(Pacijenti::PrikazDatuma(p.datumRodjenja)); }},
+                          {QStringLiteral("Pol"), [](const TPacijent& p) { return QVariant(p.pol); }},
+                          {QStringLiteral("Komentar"),
+                           [](const TPacijent& p) { return QVariant(p.komentar.section(QLatin1Char('\n'), 0, 0)); }}},
+                         parent)
+{
+}

@@ -1,0 +1,101 @@
+#include "patients/UPrazanId.h"
+
+#include "ui_UPrazanId.h"
+
+#include "ErrorLog.h"
+#include "YUDlg.h"
+#include "intake/UGlobal.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti prazan!");
+const QString kNeuspeh = QStringLiteral("Doslo je do greske u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
+                                        "pokusajte ponovo ili kontaktirajte Vilora");
+
+// Timers off and the receiver held for as long as it lives, whatever happens meanwhile.
+class ZaustavljenPrijem
+{
+public:
+    explicit ZaustavljenPrijem(const TUpravljanjePrijemom& p) : prijem(p)
+    {
+        TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
+        TUpravljanjePrijemom::Pozovi(prijem.ZaustaviPrijemnik);
+    }
+    ~ZaustavljenPrijem()
+    {
+        TUpravljanjePrijemom::Pozovi(prijem.NastaviPrijemnik);
+        TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+    }
+    ZaustavljenPrijem(const ZaustavljenPrijem&) = delete;
+    ZaustavljenPrijem& operator=(const ZaustavljenPrijem&) = delete;
+
+private:
+    const TUpravljanjePrijemom& prijem;
+};
+} // namespace
+
+TfrmPrazanId::TfrmPrazanId(QWidget* parent)
+    : TProzorDrzanih(parent, Qt::Window, [](QString* greska) { return DrzaniSkupovi::Prazni(greska); }),
+      ui(std::make_unique<Ui::TfrmPrazanId>())
+{
+    ui->setupUi(this);
+    resize(466, 439);
+    Tabela()->setObjectName(QStringLiteral("ADOQPrazanIdentNoZaglavlje"));
+    PoveziGrid(ui->cxGrid1);
+    connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPrazanId::btnOkClick);
+    connect(ui->edtIdentNo, &QLineEdit::returnPressed, ui->btnOk, &QPushButton::click);
+}
+
+TfrmPrazanId::~TfrmPrazanId() = default;
+
+void TfrmPrazanId::Prikazi()
+{
+    OsveziListu(true);
+    const bool prvi = !isVisible();
+    PrikaziNaVrhu();
+    if (prvi)
+        ui->edtIdentNo->setFocus();
+}
+
+void TfrmPrazanId::btnOkClick()
+{
+    // While the intake stores a held set without number the button does nothing.
+    if (StoringEmptyIdents.load())
+        return;
+    ui->btnOk->setEnabled(false);
+    const QString broj = ui->edtIdentNo->text();
+    const qint64 kljuc = IzabraniKljuc();
+    if (broj.trimmed().isEmpty()) {
+        YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
+        ui->edtIdentNo->setFocus();
+    } else if (kljuc != 0) {
+        DrzaniSkupovi::Ishod ishod;
+        {
+            ZaustavljenPrijem zaustavljen(prijem);
+            QCoreApplication::processEvents();
+            ishod = DrzaniSkupovi::DodeliBroj(kljuc, broj);
+        }
+        if (ishod.ok()) {
+            emit GlavnaListaPromenjena();
+            ui->edtIdentNo->clear();
+            OsveziListu(true);
+            if (Tabela()->rowCount() == 0)
+                close();
+        } else {
+            // Nothing moved: the set keeps its place and the number stays typed.
+            qWarning().noquote() << "btnOkClick:" << ishod.greska;
+            ErrorLog::write(ishod.neuspeliKorak == DrzaniSkupovi::Korak::KopiranjeStavki ? DatotekaKopiranja()
+                                                                                          : DatotekaOk());
+            ShowMessage(kNeuspeh);
+            OsveziListu(true);
+        }
+    }
+    // A short pause against a double press.
+    QTimer::singleShot(kPauzaMs, this, [dugme = QPointer<QPushButton>(ui->btnOk)] {
+        if (dugme)
+            dugme->setEnabled(true);
+    });
+}

@@ -1,0 +1,422 @@
+#include "patients/UUnosPodataka.h"
+
+#include "ui_UUnosPodataka.h"
+
+#include "ErrorLog.h"
+#include "FormWorker.h"
+#include "YUDlg.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+
+#include <exception>
+
+namespace {
+const QString kNeOtvara = QStringLiteral("Ne mogu da otvorim ADODSPacijenti!");
+const QString kDodavanjeNeuspelo =
+    QStringLiteral("Pacijent nije upisan: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
+                   "pokušajte ponovo.");
+const QString kIzmenaNeuspela =
+    QStringLiteral("Izmena nije upisana: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
+                   "pokušajte ponovo.");
+const QString kBrisanjeNeuspelo =
+    QStringLiteral("Pacijent nije obrisan: baza podataka nije prihvatila brisanje. Pokušajte ponovo.");
+} // namespace
+
+TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(std::make_unique<Ui::TfrmUnosPodataka>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowModality(Qt::ApplicationModal);
+    // The line break of this hint is a carriage return, which the form file cannot keep.
+    ui->edtIdentNo->setToolTip(
+        QStringLiteral("Unesite identifikacioni broj pacijenta.\rNe mogu da postoje dva pacijenta sa istim "
+                       "identifikacionim brojem, i identifikacioni broj ne može ostati prazan."));
+    ui->edtIdentNo->setMaxLength(Pacijenti::kIdentNoMaxDuzina);
+
+    tabela = new TPacijentiTabela(this);
+    tabela->setObjectName(QStringLiteral("ADODSPacijenti"));
+    ui->tvPacijenti->setModel(tabela);
+    connect(ui->tvPacijenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmUnosPodataka::tvPacijentiFocusedRecordChanged);
+
+    const std::pair<QToolButton*, void (TfrmUnosPodataka::*)()> komande[] = {
+        {ui->btnPrethodni, &TfrmUnosPodataka::btnPrethodniClick},
+        {ui->btnSledeci, &TfrmUnosPodataka::btnSledeciClick},
+        {ui->btnIzmeni, &TfrmUnosPodataka::btnIzmeniClick},
+        {ui->btnDodaj, &TfrmUnosPodataka::btnDodajClick},
+        {ui->cxButton1, &TfrmUnosPodataka::cxButton1Click},
+        {ui->btnBrisi, &TfrmUnosPodataka::btnBrisiClick},
+    };
+    const char* const tasteri[] = {"F5", "F6", "F7", "F8", "F9", "F10"};
+    int i = 0;
+    for (const auto& [dugme, obrada] : komande) {
+        connect(dugme, &QToolButton::clicked, this, obrada);
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("act") + dugme->objectName());
+        a->setShortcut(QKeySequence(QLatin1String(tasteri[i++])));
+        // A disabled command does not run by its key either.
+        connect(a, &QAction::triggered, dugme, [dugme] {
+            if (dugme->isEnabled() && dugme->window()->isEnabled())
+                dugme->click();
+        });
+        addAction(a);
+    }
+    connect(ui->btnZatvori, &QToolButton::clicked, this, &QWidget::close);
+    auto* esc = new QAction(this);
+    esc->setObjectName(QStringLiteral("actbtnZatvori"));
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(esc, &QAction::triggered, this, &QWidget::close);
+    addAction(esc);
+
+    connect(ui->cbxPrikaziDatRodj, &QCheckBox::clicked, this, &TfrmUnosPodataka::cbxPrikaziDatRodjClick);
+    // Enter moves to the next field (PredjiNaDrugoPolje).
+    for (QWidget* polje : std::initializer_list<QWidget*>{ui->edtPrezime, ui->edtIme, ui->edtIdentNo,
+                                                          ui->cbxDatumRodjenja, ui->edtOdelenje, ui->cbxPol,
+                                                          ui->edtKomentar})
+        polje->installEventFilter(this);
+
+    QHeaderView* zaglavlje = ui->tvPacijenti->horizontalHeader();
+    zaglavlje->setStretchLastSection(true);
+    for (int c = 0; c < tabela->columnCount(); ++c)
+        ui->tvPacijenti->setColumnWidth(c, qMax(zaglavlje->sectionSizeHint(c), 80));
+}
+
+TfrmUnosPodataka::~TfrmUnosPodataka() = default;
+
+std::optional<TPacijent> TfrmUnosPodataka::FokusiraniPacijent() const
+{
+    const int red = ui->tvPacijenti->currentIndex().row();
+    if (red < 0 || red >= tabela->rowCount())
+        return std::nullopt;
+    return tabela->Zapis(red);
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void TfrmUnosPodataka::Prikazi()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    ui->komande->setEnabled(true);
+    otvaranje = true;
+    ui->tvPacijenti->setUpdatesEnabled(false);
+    CentrirajNaEkranu(this);
+    show();
+    raise();
+    activateWindow();
+    ui->edtPrezime->setFocus();
+    FormWorker::start<QList<TPacijent>>(
+        this, [] { return Pacijenti::Svi(); },
+        [this](const FormWorker::Outcome<QList<TPacijent>>& o) {
+            WMPatientsOpened(o.ok() ? &*o.value : nullptr, o.error);
+        });
+}
+
+void TfrmUnosPodataka::WMPatientsOpened(const QList<TPacijent>* lista, const QString& greska)
+{
+    ui->tvPacijenti->setUpdatesEnabled(true);
+    otvaranje = false;
+    if (lista) {
+        PostaviListu(*lista, 0, 0);
+    } else {
+        qWarning().noquote() << "ADODSPacijenti:" << greska;
+        YUMessageDlg(kNeOtvara, mtInformation, mbOK, 0);
+    }
+    emit PacijentiOtvoreni();
+}
+
+void TfrmUnosPodataka::PostaviListu(QList<TPacijent> lista, qint64 kljuc, int red)
+{
+    {
+        QScopedValueRollback bezPrikaza(fokusPrikazuje, false);
+        tabela->Postavi(std::move(lista));
+        int novi = kljuc != 0 ? tabela->Red(kljuc) : -1;
+        if (novi < 0 && tabela->rowCount() > 0)
+            novi = qBound(0, red, tabela->rowCount() - 1);
+        if (novi >= 0)
+            ui->tvPacijenti->setCurrentIndex(tabela->index(novi, 0));
+    }
+    tvPacijentiFocusedRecordChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// The fields
+
+void TfrmUnosPodataka::tvPacijentiFocusedRecordChanged()
+{
+    if (!fokusPrikazuje)
+        return;
+    if (const auto p = FokusiraniPacijent())
+        PrikaziPacijenta(*p);
+    else if (tabela->rowCount() == 0)
+        OcistiPolja();
+}
+
+void TfrmUnosPodataka::PrikaziPacijenta(const TPacijent& p)
+{
+    ui->edtIme->setText(p.ime);
+    ui->edtPrezime->setText(p.prezime);
+    ui->edtIdentNo->setText(p.identNo);
+    ui->edtKomentar->setPlainText(p.komentar);
+    ui->cbxDatumRodjenja->setText(Pacijenti::PrikazDatuma(p.datumRodjenja));
+    ui->edtOdelenje->setText(p.odelenje);
+    const int pol = ui->cbxPol->findText(p.pol);
+    ui->cbxPol->setCurrentIndex(pol >= 0 ? pol : 0);
+    ui->cbxPrikaziDatRodj->setChecked(p.stampajDatRodj);
+    // The field follows the patient's choice: a hidden date is not shown by surprise.
+    PrikaziDatumRodjenja(p.stampajDatRodj);
+}
+
+void TfrmUnosPodataka::OcistiPolja()
+{
+    for (QLineEdit* e : {ui->edtPrezime, ui->edtIme, ui->edtIdentNo, ui->edtOdelenje})
+        e->clear();
+    ui->edtKomentar->clear();
+    ui->cbxPol->setCurrentIndex(0);
+    ui->cbxDatumRodjenja->setText(ui->cbxPrikaziDatRodj->isChecked()
+                                      ? QString()
+                                      : Pacijenti::PrikazDatuma(Pacijenti::SkriveniDatumRodjenja()));
+}
+
+void TfrmUnosPodataka::PrikaziDatumRodjenja(bool prikazi)
+{
+    ui->cbxDatumRodjenja->setVisible(prikazi);
+    ui->lblDatumRodjenja->setVisible(prikazi);
+}
+
+void TfrmUnosPodataka::cbxPrikaziDatRodjClick()
+{
+    const bool prikazi = ui->cbxPrikaziDatRodj->isChecked();
+    PrikaziDatumRodjenja(prikazi);
+    ui->cbxDatumRodjenja->setText(prikazi ? QString()
+                                          : Pacijenti::PrikazDatuma(Pacijenti::SkriveniDatumRodjenja()));
+}
+
+TPacijent TfrmUnosPodataka::Polja() const
+{
+    TPacijent p;
+    p.prezime = ui->edtPrezime->text();
+    p.ime = ui->edtIme->text();
+    p.identNo = ui->edtIdentNo->text();
+    p.odelenje = ui->edtOdelenje->text();
+    p.pol = ui->cbxPol->currentText();
+    p.komentar = ui->edtKomentar->toPlainText();
+    p.datumRodjenja = Pacijenti::ProcitajDatumRodjenja(ui->cbxDatumRodjenja->text()).value_or(QDate());
+    p.stampajDatRodj = ui->cbxPrikaziDatRodj->isChecked();
+    return p;
+}
+
+bool TfrmUnosPodataka::ProveriPolja()
+{
+    const QList<Pacijenti::Zamerka> zamerke =
+        Pacijenti::ProveriPolja(ui->cbxDatumRodjenja->text(), ui->edtIdentNo->text());
+    for (const Pacijenti::Zamerka& z : zamerke) {
+        YUMessageDlg(z.tekst, mtWarning, mbOK, 0);
+        QWidget* polje = z.polje == Pacijenti::Zamerka::Polje::IdentNo ? static_cast<QWidget*>(ui->edtIdentNo)
+                                                                      : ui->cbxDatumRodjenja;
+        // A hidden birth date that fails is shown, so that it can be corrected.
+        if (!polje->isVisible() && polje == ui->cbxDatumRodjenja)
+            PrikaziDatumRodjenja(true);
+        polje->setFocus();
+    }
+    return zamerke.isEmpty();
+}
+
+bool TfrmUnosPodataka::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        // Shift+Enter keeps a line break in the comment.
+        if (enter && !(watched == ui->edtKomentar && k->modifiers() & Qt::ShiftModifier)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void TfrmUnosPodataka::PomeriFokus(int korak)
+{
+    const int red = ui->tvPacijenti->currentIndex().row();
+    const int novi = red < 0 ? 0 : red + korak;
+    if (novi >= 0 && novi < tabela->rowCount())
+        ui->tvPacijenti->setCurrentIndex(tabela->index(novi, qMax(0, ui->tvPacijenti->currentIndex().column())));
+}
+
+void TfrmUnosPodataka::btnPrethodniClick()
+{
+    PomeriFokus(-1);
+}
+
+void TfrmUnosPodataka::btnSledeciClick()
+{
+    PomeriFokus(1);
+}
+
+void TfrmUnosPodataka::cxButton1Click()
+{
+    OcistiPolja();
+    ui->edtPrezime->setFocus();
+}
+
+void TfrmUnosPodataka::Pokreni(std::function<Pacijenti::Upis()> upis, const TPacijent& p,
+                               void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&))
+{
+    // The job writes, then reads the list again on its own connection.
+    FormWorker::start<Posao>(
+        this,
+        [upis, kljuc = p.kljuc] {
+            Posao posao;
+            posao.upis = upis();
+            posao.kljuc = kljuc;
+            posao.lista = Pacijenti::Svi();
+            return posao;
+        },
+        [this, obrada](const FormWorker::Outcome<Posao>& o) { (this->*obrada)(o.ok() ? &*o.value : nullptr, o.error); });
+}
+
+void TfrmUnosPodataka::btnDodajClick()
+{
+    ui->tvPacijenti->setFocus();
+    if (!ProveriPolja())
+        return;
+    TPacijent p = Polja();
+    ui->btnDodaj->setEnabled(false);
+    Pokreni([p]() mutable { return Pacijenti::Dodaj(p); }, p, &TfrmUnosPodataka::WMPatientAdded);
+}
+
+void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
+{
+    if (!posao) {
+        // The typed patient stays in the fields for another try.
+        qWarning().noquote() << "TDodajThread:" << greska;
+        ErrorLog::write(DatotekaDodavanja(), {QStringLiteral("TDodajThread.Execute")});
+        YUMessageDlg(kDodavanjeNeuspelo, mtError, mbOK, 0);
+    } else {
+        if (posao->upis == Pacijenti::Upis::IdentZauzet)
+            YUMessageDlg(Pacijenti::kIdentZauzet(), mtInformation, mbOK, 0);
+        // The list keeps its focused row; the fields are then cleared for the next patient.
+        const auto fokusiran = FokusiraniPacijent();
+        const qint64 kljuc = fokusiran ? fokusiran->kljuc : 0;
+        {
+            QScopedValueRollback bezPrikaza(fokusPrikazuje, false);
+            PostaviListu(posao->lista, kljuc, ui->tvPacijenti->currentIndex().row());
+        }
+        OcistiPolja();
+        if (posao->upis == Pacijenti::Upis::Upisan)
+            emit GlavnaListaPromenjena();
+    }
+    ui->edtPrezime->setFocus();
+    ui->btnDodaj->setEnabled(true);
+    emit PacijentDodat();
+}
+
+void TfrmUnosPodataka::btnIzmeniClick()
+{
+    const auto fokusiran = FokusiraniPacijent();
+    if (!fokusiran)
+        return; // nobody to change
+    ui->tvPacijenti->setFocus();
+    if (!ProveriPolja())
+        return;
+    TPacijent p = Polja();
+    p.kljuc = fokusiran->kljuc;
+    ui->btnIzmeni->setEnabled(false);
+    fokusPrikazuje = false;
+    Pokreni([p] { return Pacijenti::Izmeni(p); }, p, &TfrmUnosPodataka::WMPatientChanged);
+}
+
+void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& greska)
+{
+    if (!posao) {
+        qWarning().noquote() << "TIzmeniThread:" << greska;
+        ErrorLog::write(DatotekaIzmene(), {QStringLiteral("TIzmeniThread.Execute")});
+        fokusPrikazuje = true;
+        YUMessageDlg(kIzmenaNeuspela, mtError, mbOK, 0);
+    } else {
+        if (posao->upis == Pacijenti::Upis::IdentZauzet)
+            YUMessageDlg(Pacijenti::kIdentZauzet(), mtInformation, mbOK, 0);
+        fokusPrikazuje = true;
+        PostaviListu(posao->lista, posao->kljuc, ui->tvPacijenti->currentIndex().row());
+        if (posao->upis == Pacijenti::Upis::Upisan)
+            emit GlavnaListaPromenjena();
+    }
+    ui->edtPrezime->setFocus();
+    ui->btnIzmeni->setEnabled(true);
+    emit PacijentIzmenjen();
+}
+
+void TfrmUnosPodataka::btnBrisiClick()
+{
+    const auto p = FokusiraniPacijent();
+    if (!p)
+        return;
+    const QString pitanje = QStringLiteral("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
+                            QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?");
+    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0) != mrYes)
+        return;
+    const int red = ui->tvPacijenti->currentIndex().row();
+    ui->tvPacijenti->setUpdatesEnabled(false);
+    try {
+        Pacijenti::Obrisi(p->kljuc);
+        PostaviListu(Pacijenti::Svi(), 0, red);
+        emit GlavnaListaPromenjena();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "ADOQBrisanjePacijenta:" << e.what();
+        YUMessageDlg(kBrisanjeNeuspelo, mtError, mbOK, 0);
+    }
+    ui->tvPacijenti->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+void TfrmUnosPodataka::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    if (!zatvaranje) {
+        QScopedValueRollback z(zatvaranje, true);
+        FormCloseQuery(canClose);
+    }
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
+{
+    // An add, a change or the opening under way: the window stays, silently.
+    canClose = false;
+    if (!ui->btnIzmeni->isEnabled() || !ui->btnDodaj->isEnabled() || otvaranje)
+        return;
+
+    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
+    QCoreApplication::processEvents();
+    ui->komande->setEnabled(false);
+    try {
+        emit PonovnaProveraPotrebna();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "PonovnaProvera:" << e.what();
+        ErrorLog::write(DatotekaProvere(),
+                        {QStringLiteral("procedure TfrmUnosPodataka.FormCloseQuery(Sender: TObject;, "
+                                        "frmProgressProveraPatVred.Provera;")});
+    }
+    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+    canClose = true;
+}
