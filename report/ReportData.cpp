@@ -56,10 +56,17 @@ bool SqlDataSource::open(const DataSource* master, QString* error)
     };
     if (!db.isOpen())
         return fail(QStringLiteral("Baza podataka nije otvorena."));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return fail(Db::describeFailure(q));
+    if (!query || queryConnection != db.connectionName()) {
+        query.emplace(db);
+        query->setForwardOnly(true);
+        queryConnection = db.connectionName();
+        if (!query->prepare(sql)) {
+            const QString why = Db::describeFailure(*query);
+            query.reset();
+            return fail(why);
+        }
+    }
+    QSqlQuery& q = *query;
     static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     QSet<QString> done;
     for (auto m = param.globalMatch(sql); m.hasNext();) {
@@ -88,6 +95,7 @@ bool SqlDataSource::open(const DataSource* master, QString* error)
             r << q.value(i);
         data << r;
     }
+    q.finish();
     setRows(names, std::move(data));
     return true;
 }

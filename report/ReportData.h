@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QSqlQuery>
+
 #include <functional>
+#include <optional>
 
 namespace Report {
 
@@ -71,6 +74,9 @@ public:
 private:
     Connection connection;
     QString sql;
+    // Prepared once and run again for every master row (a detail opens once a row).
+    std::optional<QSqlQuery> query;
+    QString queryConnection;
     QHash<QString, QVariant> fixed;
     QHash<QString, QString> links;
 };

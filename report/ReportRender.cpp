@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,6 +16,8 @@ void paintPage(QPainter& p, const PreparedPage& page, double dpi)
     p.save();
     const double scale = dpi / 96.0;
     p.scale(scale, scale);
+    // A report uses a handful of fonts over and over.
+    QHash<QFont, std::pair<QFont, QFontMetricsF>> fonts;
     for (const PreparedItem& i : page.items) {
         switch (i.kind) {
         case ObjectKind::Text: {
@@ -26,18 +30,42 @@ void paintPage(QPainter& p, const PreparedPage& page, double dpi)
             }
             if (i.text.isEmpty())
                 break;
-            QFont f = i.font;
             // The painter's scale already enlarges the text: size it for 96 units an inch.
-            f.setPointSizeF(i.font.pointSizeF() * 96.0 / dpi);
+            auto font = fonts.find(i.font);
+            if (font == fonts.end()) {
+                QFont f = i.font;
+                f.setPointSizeF(i.font.pointSizeF() * 96.0 / dpi);
+                font = fonts.insert(i.font, {f, QFontMetricsF(f, p.device())});
+            }
+            const QFont& f = font->first;
+            const QFontMetricsF& fm = font->second;
             p.setFont(f);
             p.setPen(i.color);
+            const QRectF box = i.rect.adjusted(2, 0, -2, 0);
+            // A single line that fits is placed directly: laying out a paragraph costs far
+            // more, and most texts of a report are such lines.
+            if (!i.text.contains(QLatin1Char('\n')) && !(i.align & Qt::AlignJustify)) {
+                const double w = fm.horizontalAdvance(i.text);
+                if (w <= box.width() && fm.height() <= box.height() + 0.5) {
+                    double x = box.left();
+                    if (i.align & Qt::AlignHCenter)
+                        x = box.left() + (box.width() - w) / 2;
+                    else if (i.align & Qt::AlignRight)
+                        x = box.right() - w;
+                    double y = box.top() + (box.height() - fm.height()) / 2 + fm.ascent();
+                    if (i.align & Qt::AlignTop)
+                        y = box.top() + fm.ascent();
+                    else if (i.align & Qt::AlignBottom)
+                        y = box.bottom() - fm.descent();
+                    p.drawText(QPointF(x, y), i.text);
+                    break;
+                }
+            }
             int flags = int(i.align);
             if (i.wordWrap)
                 flags |= Qt::TextWordWrap;
-            p.save();
-            p.setClipRect(i.rect.adjusted(-1, -1, 1, 1));
-            p.drawText(i.rect.adjusted(2, 0, -2, 0), flags, i.text);
-            p.restore();
+            // drawText clips to the rectangle itself, and only when the text overflows it.
+            p.drawText(box, flags, i.text);
             break;
         }
         case ObjectKind::Line:

@@ -1,18 +1,10 @@
 #include "printing/UPregledStampe.h"
 
 #include "ReportPreview.h"
-#include "ReportRender.h"
-#include "YUDlg.h"
 #include "ui_UPregledStampe.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 
 TfrmPregledStampe* frmPregledStampe = nullptr;
 
@@ -110,21 +102,7 @@ void TfrmPregledStampe::lstSledeciExecute()
 
 void TfrmPregledStampe::lstStampajExecute()
 {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        YUMessageDlg(QStringLiteral("Na ovom računaru nije instaliran nijedan štampač. "
-                                    "Izveštaj možete sačuvati kao PDF (dugme \"Sačuvaj PDF\")."),
-                     mtInformation, mbOK, 0);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ui->frPreview1->report().title);
-    printer.setFromTo(1, qMax(1, BrojStrana()));
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, qMax(1, BrojStrana()));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!Report::printReport(ui->frPreview1->report(), printer))
-        YUMessageDlg(QStringLiteral("Štampanje nije uspelo: štampač nije dostupan."), mtWarning, mbOK, 0);
+    Report::printWithDialog(ui->frPreview1->report(), this);
 }
 
 void TfrmPregledStampe::lstZatvoriExecute()
@@ -134,20 +112,7 @@ void TfrmPregledStampe::lstZatvoriExecute()
 
 void TfrmPregledStampe::SacuvajPdf()
 {
-    if (BrojStrana() == 0)
+    if (BrojStrana() == 0 || !PitajZaPdf)
         return;
-    const QString dokumenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString ime = ui->frPreview1->report().title;
-    ime.replace(QRegularExpression(QStringLiteral("[^\\w -]")), QString());
-    const QString predlog = QDir(dokumenti.isEmpty() ? QDir::homePath() : dokumenti)
-                                .filePath((ime.isEmpty() ? QStringLiteral("Izvestaj") : ime.trimmed()) +
-                                          QStringLiteral(".pdf"));
-    QString path = PitajZaPdf ? PitajZaPdf(predlog) : QString();
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    QString greska;
-    if (!Report::writePdf(ui->frPreview1->report(), path, &greska))
-        YUMessageDlg(greska, mtWarning, mbOK, 0);
+    Report::savePdf(ui->frPreview1->report(), PitajZaPdf(Report::suggestedPdfPath(ui->frPreview1->report())));
 }

@@ -11,7 +11,6 @@
 namespace Ui {
 class TfrmPregledStampe;
 }
-class QPrinter;
 
 class TfrmPregledStampe : public QDialog
 {

@@ -77,8 +77,9 @@ void pacijent(const QString& ident, const QString& ime, const QString& prezime, 
 
 qint64 zaglavlje(const QString& ident, const QString& uzorak, const QString& pozicija)
 {
+    // Today's headers: a header of an earlier day would be archived when Velmar starts.
     izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo, ZRT_CosSampleNo, "
-                          "ZRT_CosPositionNo, ZRT_VldDatum) VALUES (?, ?, ?, '2026-02-01')"),
+                          "ZRT_CosPositionNo) VALUES (?, ?, ?)"),
            {ident, uzorak, pozicija});
     return jedna(QStringLiteral("SELECT max(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova"))
         .toLongLong();

@@ -5,11 +5,15 @@
 #include "PristupniKod.h"
 #include "StampaFixture.h"
 #include "TestSupport.h"
+#include "Schema.h"
+#include "archiving/UArhiviranjeProgress.h"
 #include "printing/ULogin.h"
 #include "printing/UPodesavanjeStampe.h"
 #include "printing/UPregledStampe.h"
 #include "printing/UStampa.h"
+#include "archiving/UPorukaPriZatvaranju.h"
 #include "printing/UStampanje.h"
+#include "app/UVelmar.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -82,6 +88,7 @@ private slots:
     void loginCancelAndEmptyOnEveryShow();
     void resultRun();
     void resultRunWithDamagedTemplateKeepsMarks();
+    void resultRunFromTheMainWindow();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -387,6 +394,51 @@ void TestStampaWindows::resultRunWithDamagedTemplateKeepsMarks()
     QCOMPARE(jedna(QStringLiteral("SELECT group_concat(PAC_OplStampaj) FROM tblPacijenti")).toString(),
              QStringLiteral("1,0,1,1"));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void TestStampaWindows::resultRunFromTheMainWindow()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("VelmarStampa%1").arg(QCoreApplication::applicationPid()));
+    folder->createDatabase(QStringLiteral("Buffer.mdb"), int(Schema::File::Buffer));
+    folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
+    QDir(folder->path()).mkdir(QStringLiteral("Prazne"));
+    folder->createDatabase(QStringLiteral("Prazne/Buffer.mdb"), int(Schema::File::Buffer));
+    // Patient 101 through a second header; nobody marked yet.
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('101')"));
+    izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_OplStampaj = 0"));
+    TfrmProgressArhiviranje progress;
+    TfrmPorukaPriZatvaranju poruka;
+    auto glavni = std::make_unique<TfrmMain>();
+    QVERIFY(!glavni->DrugaInstanca());
+    TStampanje stampanje(glavni.get(), pregled.get());
+    connect(glavni.get(), &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
+    glavni->show();
+    QVERIFY(QTest::qWaitForWindowExposed(glavni.get()));
+    QTableView* grid = glavni->findChild<QTableView*>(QStringLiteral("dbgRezultatPoPacijentima"));
+    QVERIFY(grid);
+    // Both rows of patient 101 selected.
+    QList<int> redovi;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (glavni->PacijentiModel()->record(r).value(QStringLiteral("ZRT_CosIdentNo")).toString() == QLatin1String("101"))
+            redovi << r;
+    QCOMPARE(redovi.size(), 2);
+    grid->selectionModel()->clearSelection();
+    for (int r : redovi)
+        grid->selectionModel()->select(grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList tekstovi;
+    int oznacenUPregledu = -1;
+    kadSePrikaze(pregled.get(), [&] {
+        oznacenUPregledu = jedna(QStringLiteral("SELECT PAC_OplStampaj FROM tblPacijenti WHERE PAC_CosIdentNo = '101'")).toInt();
+        tekstovi << QString::number(pregled->BrojStrana());
+    });
+    glavni->lstStampanjeExecute();
+    // Printed once, not toggled off by its second row; the marks are cleared afterwards.
+    QCOMPARE(tekstovi, QStringList{QStringLiteral("1")});
+    QCOMPARE(oznacenUPregledu, 1);
+    QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")).toInt(), 0);
+    glavni.reset();
+    for (const char* f : {"Buffer.mdb", "Arhiva.mdb"})
+        Db::close(QLatin1String(f));
 }
 
 QTEST_MAIN(TestStampaWindows)

@@ -2,13 +2,20 @@
 // preparation into pages (page breaks inside a detail, one master per sheet, page
 // numbers, visibility), and drawing into images and PDF.
 #include "ReportEngine.h"
+#include "ReportPreview.h"
 #include "ReportRender.h"
 #include "ReportTemplate.h"
 #include "TestSupport.h"
 
 #include "RegionalFormat.h"
 
+#include <QApplication>
+#include <QScopeGuard>
 #include <QFile>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QToolButton>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -126,6 +133,7 @@ private slots:
     void missingDatasetAndEmptyMaster();
     void bandTallerThanThePage();
     void fontsAndDiacriticsInPdf();
+    void previewOfTheArchiveTemplate();
 };
 
 void TestReportEngine::formatNumber_data()
@@ -457,6 +465,46 @@ void TestReportEngine::fontsAndDiacriticsInPdf()
     // A PDF that cannot be written says so and names the file.
     QVERIFY(!writePdf(r, folder.file(QStringLiteral("nema/fascikle/x.pdf")), &error));
     QVERIFY(error.contains(QStringLiteral("x.pdf")));
+}
+
+void TestReportEngine::previewOfTheArchiveTemplate()
+{
+    ScriptedDialogs dialogs;
+    TestFolder folder;
+    // The archive viewer's two datasets: headers, and the items of the current header.
+    MemoryDataSource headers({QStringLiteral("ZRT_CosIdentNo"), QStringLiteral("PAC_DssPrezime"), QStringLiteral("PAC_DssIme"),
+                              QStringLiteral("PAC_StampajDatRodj"), QStringLiteral("PAC_VldDatumRodjenja")},
+                             {{QStringLiteral("A1"), QStringLiteral("Šarić"), QStringLiteral("Đina"), 1, QStringLiteral("1970-01-02")},
+                              {QStringLiteral("A2"), QStringLiteral("Ćosić"), QStringLiteral("Žika"), 0, QStringLiteral("1980-03-04")}});
+    DetailOf items; // follows Ime: here the header's number stands in
+    Data d;
+    d.add(QStringLiteral("frDBDataSet1"), &headers);
+    d.add(QStringLiteral("frDBDataSet2"), &items);
+    int pages = -1;
+    QString label;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        // Closed however the checks below end.
+        const auto close = qScopeGuard([dialog] { dialog->close(); });
+        pages = dialog->preview()->pageCount();
+        label = dialog->findChild<QLabel*>(QStringLiteral("lblStrana"))->text();
+        const QString pdf = folder.file(QStringLiteral("arhiva.pdf"));
+        dialog->askPdfPath = [&](const QString&) { return folder.file(QStringLiteral("arhiva")); };
+        dialog->findChild<QToolButton*>(QStringLiteral("btnSacuvajPdf"))->click();
+        QVERIFY(QFile::exists(pdf));
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            dialog->findChild<QToolButton*>(QStringLiteral("btnStampaj"))->click();
+            QCOMPARE(dialogs.shown.size(), 1);
+            QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("nije instaliran")));
+        }
+    });
+    QString error;
+    QVERIFY2(previewTemplate(shipped(QStringLiteral("frArhiva.frf")), d, nullptr, &error), qPrintable(error));
+    QCOMPARE(pages, 1);
+    QCOMPARE(label, QStringLiteral("Strana 1 od 1"));
+    QVERIFY(!previewTemplate(folder.file(QStringLiteral("frArhiva.frf")), d, nullptr, &error));
+    QVERIFY(error.contains(QStringLiteral("frArhiva.frf")));
 }
 
 QTEST_MAIN(TestReportEngine)
