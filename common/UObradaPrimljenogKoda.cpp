@@ -43,6 +43,12 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
     EndCode = TokensToText(EndCodeTokens);
 }
 
+void TObradaPrimljenogKoda::PostaviEndCode(const QByteArray& tokens)
+{
+    EndCodeTokens = tokens;
+    EndCode = TokensToText(tokens);
+}
+
 QByteArray TObradaPrimljenogKoda::TokensToText(const QByteArray& s)
 {
     QByteArray out;

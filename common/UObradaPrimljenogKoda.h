@@ -19,6 +19,9 @@ public:
     QByteArray EndCodeTokens;
     QByteArray EndCode;
 
+    // Takes up another end code (the settings changed it) without reading the file again.
+    void PostaviEndCode(const QByteArray& tokens);
+
     static QByteArray TokensToText(const QByteArray& s);
     static QByteArray TextToTokens(const QByteArray& s);
     bool EndsWithEndCode() const;

@@ -1,6 +1,7 @@
 #include "ZelvanSettings.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QList>
 
 #include <utility>
@@ -101,6 +102,183 @@ void ZelvanSettings::applyIni(const QByteArray& content, Port& port)
         port.parity = lookUp(*v, kParities).value_or(QSerialPort::NoParity);
     if (const auto v = value("FlowControl"))
         port.flowControl = lookUp(*v, kFlowControls).value_or(port.flowControl);
+}
+
+namespace {
+template <typename T, std::size_t N>
+QByteArrayList textsOfTable(const std::pair<const char*, T> (&table)[N])
+{
+    QByteArrayList out;
+    for (const auto& entry : table)
+        out << QByteArray(entry.first);
+    return out;
+}
+
+template <typename T, std::size_t N>
+QByteArray textOf(T property, const std::pair<const char*, T> (&table)[N], const char* otherwise)
+{
+    for (const auto& [text, value] : table) {
+        if (value == property)
+            return text;
+    }
+    return otherwise;
+}
+
+const char* const kPortKeys[] = {"Port", "BaudRate", "CustomBaudRate", "StopBits", "DataBits", "Parity", "FlowControl"};
+
+bool isPortKey(const QByteArray& line)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    const QByteArray key = line.left(eq).trimmed();
+    for (const char* k : kPortKeys) {
+        if (sameText(key, k))
+            return true;
+    }
+    return false;
+}
+
+bool isSection(const QByteArray& line)
+{
+    return line.trimmed().startsWith('[');
+}
+
+bool isPortSection(const QByteArray& line)
+{
+    const QByteArray t = line.trimmed();
+    const qsizetype close = t.indexOf(']');
+    return t.startsWith('[') && sameText(t.mid(1, close < 0 ? -1 : close - 1).trimmed(), ZelvanSettings::kSection);
+}
+} // namespace
+
+QByteArrayList ZelvanSettings::baudRateTexts() { return textsOfTable(kBaudRates); }
+QByteArrayList ZelvanSettings::dataBitsTexts() { return textsOfTable(kDataBits); }
+QByteArrayList ZelvanSettings::stopBitsTexts() { return textsOfTable(kStopBits); }
+QByteArrayList ZelvanSettings::parityTexts() { return textsOfTable(kParities); }
+QByteArrayList ZelvanSettings::flowControlTexts() { return textsOfTable(kFlowControls); }
+
+ZelvanSettings::Texts ZelvanSettings::textsOf(const Port& port)
+{
+    Texts t;
+    t.baudRate = lookUp(QByteArray::number(port.baudRate), kBaudRates) ? QByteArray::number(port.baudRate)
+                                                                         : QByteArray("Custom");
+    t.dataBits = textOf(port.dataBits, kDataBits, "8");
+    t.stopBits = textOf(port.stopBits, kStopBits, "1");
+    t.parity = textOf(port.parity, kParities, "None");
+    t.flowControl = textOf(port.flowControl, kFlowControls, "None");
+    return t;
+}
+
+bool ZelvanSettings::applyTexts(const Texts& texts, Port& port, QByteArray* unknownKey)
+{
+    const auto unknown = [unknownKey](const char* key) {
+        if (unknownKey)
+            *unknownKey = key;
+        return false;
+    };
+    Port p = port;
+    if (const auto rate = lookUp(texts.baudRate, kBaudRates))
+        p.baudRate = *rate;
+    else if (const auto custom = wholeNumber(texts.baudRate); custom && *custom > 0 && texts.baudRate.trimmed() == texts.baudRate)
+        p.baudRate = *custom;
+    else
+        return unknown("BaudRate");
+    const auto dataBits = lookUp(texts.dataBits, kDataBits);
+    if (!dataBits)
+        return unknown("DataBits");
+    const auto stopBits = lookUp(texts.stopBits, kStopBits);
+    if (!stopBits)
+        return unknown("StopBits");
+    const auto parity = lookUp(texts.parity, kParities);
+    if (!parity)
+        return unknown("Parity");
+    const auto flow = lookUp(texts.flowControl, kFlowControls);
+    if (!flow)
+        return unknown("FlowControl");
+    p.dataBits = *dataBits;
+    p.stopBits = *stopBits;
+    p.parity = *parity;
+    p.flowControl = *flow;
+    port = p;
+    return true;
+}
+
+bool ZelvanSettings::validPortName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.trimmed() != name)
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == u'[' || c == u']' || c == u'=' || c == u';' ||
+            c == u'"' || c == u'\'')
+            return false;
+    }
+    return true;
+}
+
+QByteArray ZelvanSettings::withPort(const QByteArray& existing, const Port& port)
+{
+    const Texts t = textsOf(port);
+    QByteArrayList keys{"Port=" + port.name.toLocal8Bit(), "BaudRate=" + t.baudRate};
+    if (t.baudRate == "Custom")
+        keys << "CustomBaudRate=" + QByteArray::number(port.baudRate);
+    keys << "StopBits=" + t.stopBits << "DataBits=" + t.dataBits << "Parity=" + t.parity
+         << "FlowControl=" + t.flowControl;
+
+    QByteArrayList lines;
+    if (!existing.isEmpty()) {
+        for (QByteArray line : existing.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            lines << line;
+        }
+        if (existing.endsWith('\n'))
+            lines.removeLast();
+    }
+
+    QByteArrayList out;
+    bool inPort = false;
+    bool written = false;
+    for (const QByteArray& line : lines) {
+        if (isSection(line)) {
+            inPort = isPortSection(line);
+            out << line;
+            if (inPort && !written) {
+                out << keys;
+                written = true;
+            }
+            continue;
+        }
+        if (inPort && isPortKey(line))
+            continue;
+        out << line;
+    }
+    if (!written) {
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out << QByteArray();
+        out << "[" + QByteArray(kSection) + "]";
+        out << keys;
+    }
+    return out.join("\r\n") + "\r\n";
+}
+
+bool ZelvanSettings::writeFileAtomically(const QString& path, const QByteArray& content, QString* error)
+{
+    QSaveFile file(path);
+    // Never a direct write: a failed rename must leave the old file, not half a new one.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ZelvanSettings::oneLine(const QByteArray& line)
+{
+    return line + "\r\n";
 }
 
 bool ZelvanSettings::loadIni(const QString& path, Port& port)

@@ -3,6 +3,7 @@
 // laboratory's Windows port library writes) and the answer delay in VremeOdziva.txt.
 // Plain Core code, so the rules are tested without a port.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QSerialPort>
 #include <QString>
 
@@ -36,6 +37,43 @@ std::optional<QByteArray> iniValue(const QByteArray& content, const QByteArray& 
 // is, a value not in the list gives that property's fallback (9600 baud, 1 stop bit,
 // 8 data bits, no parity; "Custom" flow control, which keeps the flow control as it is).
 void applyIni(const QByteArray& content, Port& port);
+
+// The values the file knows for each property, in its spelling and in the order the
+// settings dialog lists them ("Custom" baud rate and flow control are not offered: they
+// only keep what the file already had).
+QByteArrayList baudRateTexts();
+QByteArrayList dataBitsTexts();
+QByteArrayList stopBitsTexts();
+QByteArrayList parityTexts();
+QByteArrayList flowControlTexts();
+
+// The port's properties in the file's spelling; a rate outside the list is "Custom".
+struct Texts {
+    QByteArray baudRate, dataBits, stopBits, parity, flowControl;
+    bool operator==(const Texts&) const = default;
+};
+Texts textsOf(const Port& port);
+// Sets the properties named by `texts` (letter case ignored) on `port`. A rate may also be
+// any whole number above 0 (a custom rate). False, with the key of the first text that is
+// not in its list in `unknownKey`, when one is not; `port` is then left unchanged.
+bool applyTexts(const Texts& texts, Port& port, QByteArray* unknownKey = nullptr);
+
+// A port name the file can hold and a device can have: not empty, no blanks around it, no
+// control characters and none of the characters that end a key, a value or a section.
+bool validPortName(const QString& name);
+
+// `existing` with the port's section holding `port`: the section's keys are replaced,
+// every other line and section is kept as it was (lines end CR LF). A missing section is
+// added at the end.
+QByteArray withPort(const QByteArray& existing, const Port& port);
+
+// Writes `content` to `path` through a temporary file in the same folder that is renamed
+// over it: a program that starts meanwhile reads the old file or the new one, never a part
+// of one. False, with the system's reason in `error`, when it could not be written; the old
+// file is then as it was.
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
+// The content of a one-line settings file (VremeOdziva.txt, EndOfDataCode.txt).
+QByteArray oneLine(const QByteArray& line);
 
 // Reads `path` into `port` when the file exists; false when it does not or cannot be read.
 bool loadIni(const QString& path, Port& port);

@@ -3,6 +3,10 @@
 #include "database/UDatotekeBaze.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "reference/UAnalize.h"
+#include "search/UPretraga.h"
+#include "settings/UDialogSnimanje.h"
+#include "settings/UPodesavanjaKomunikacije.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,6 +104,18 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TfrmDialogSnimanje dialogSnimanje;
+    TfrmPodesavanjaKomunikacije podesavanjaKomunikacije(&glavni, &dialogSnimanje);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjaKomunikacije, &podesavanjaKomunikacije,
+                     &QDialog::exec);
+    TfrmPretraga pretraga;
+    QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
+    TfrmAnalize analize;
+    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
+    // The list of patients with results, and the results of the row in focus, which may
+    // have been changed by hand.
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();

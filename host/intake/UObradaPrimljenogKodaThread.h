@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TSkladistenjeRezultata;
 
@@ -27,6 +28,8 @@ public:
         QByteArray text;
         int disketa = 0;
         qint64 bufferRowId = 0;
+        // The end code the message was found complete with; none: the worker's own.
+        std::optional<QByteArray> endCode;
     };
 
     // Starts the thread, asleep until the first Wake. Its accumulator reads (and, when

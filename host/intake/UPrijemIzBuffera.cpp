@@ -114,6 +114,11 @@ bool TPrijemIzBuffera::Pokreni()
 
     potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
     accumulator->Received.clear();
+    if (noviEndCode) {
+        // A file of its own: every row in it comes from the receiver started with the new code.
+        accumulator->PostaviEndCode(*noviEndCode);
+        noviEndCode.reset();
+    }
     fajl = sada;
     pokrenut = true;
 
@@ -256,6 +261,11 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     zadnjiUzet = p.sledeci;
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
+    if (noviEndCode && p.sledeci > granicaEndCode) {
+        accumulator->Received.clear();
+        accumulator->PostaviEndCode(*noviEndCode);
+        noviEndCode.reset();
+    }
     accumulator->Received.append(T);
     if (!accumulator->EndsWithEndCode())
         return k;
@@ -265,13 +275,31 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
     k.linije << vreme() + QStringLiteral(" Šaljem: ") + tokeni(odgovor);
     // The row's own text: when earlier rows never ended, only this one is the message.
-    worker->Enqueue({T, this->disketa, p.sledeci});
+    worker->Enqueue({T, this->disketa, p.sledeci, accumulator->EndCode});
     worker->Wake();
     zadnjiPredat = p.sledeci;
     k.linije << QString();
     accumulator->Received.clear();
     k.predato = true;
     return k;
+}
+
+void TPrijemIzBuffera::PromeniEndCode(const QByteArray& tokens)
+{
+    accumulator->Received.clear();
+    qint64 najveci = 0;
+    if (!identitetBuffera().isEmpty()) {
+        QSqlQuery seq(DMBuffer->ADOConnection1());
+        if (seq.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Buffer'")) && seq.next())
+            najveci = seq.value(0).toLongLong();
+    }
+    if (najveci <= zadnjiUzet) {
+        accumulator->PostaviEndCode(tokens);
+        noviEndCode.reset();
+        return;
+    }
+    noviEndCode = tokens;
+    granicaEndCode = najveci;
 }
 
 TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)
