@@ -210,8 +210,9 @@ qint64 TfrmAnalize::TekucaStavka() const
 
 void TfrmAnalize::OsveziStavke()
 {
-    // Back to the item that was focused; where it is gone, the re-read's first row.
+    // Back to the item that was focused.
     const qint64 bila = TekucaStavka();
+    const int bioRed = ui->tvRezPoPac->currentIndex().row();
     QTableView* grid = ui->tvRezPoPac;
     grid->setUpdatesEnabled(false);
     {
@@ -229,6 +230,9 @@ void TfrmAnalize::OsveziStavke()
             if (stavke->index(r, kljuc).data().toLongLong() == bila)
                 red = r;
         }
+        // A deleted item: its neighbour, so that the next command has an item to act on.
+        if (red < 0 && bila != 0 && stavke->rowCount() > 0)
+            red = qBound(0, bioRed, stavke->rowCount() - 1);
         if (red >= 0)
             grid->setCurrentIndex(stavke->index(red, qMax(0, c)));
     }
