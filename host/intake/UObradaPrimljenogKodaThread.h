@@ -25,6 +25,11 @@ public:
     // A complete message as handed over by the polling tick: its text, the disk set
     // selected when it completed, and the Buffer.mdb row it came from (0: none).
     struct Poruka {
+        Poruka() = default;
+        Poruka(QByteArray text, int disketa, qint64 bufferRowId, std::optional<QByteArray> endCode = {})
+            : text(std::move(text)), disketa(disketa), bufferRowId(bufferRowId), endCode(std::move(endCode))
+        {
+        }
         QByteArray text;
         int disketa = 0;
         qint64 bufferRowId = 0;

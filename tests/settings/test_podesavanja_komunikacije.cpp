@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QtTest>
 
 #include <signal.h>
@@ -58,6 +59,15 @@ Port port(const QString& name, qint32 baud, QSerialPort::DataBits d, QSerialPort
     return x;
 }
 
+// The main window (not shown: no receiver runs unless a test starts one) with the dialog.
+struct Prozori {
+    TfrmMain glavni;
+    TfrmDialogSnimanje snimanje;
+    TfrmPodesavanjaKomunikacije dlg{&glavni, &snimanje};
+    // A receiver a test started never outlives it.
+    ~Prozori() { glavni.Prijemnik().StopReceiver(); }
+};
+
 template <typename T> T* deo(QWidget* w, const QString& name)
 {
     T* c = w->findChild<T*>(name);
@@ -88,6 +98,7 @@ private slots:
     void refusedInTheDialog_data();
     void refusedInTheDialog();
     void cancelChangesNothing();
+    void exportFolderIsChosenAndNotStored();
     void unwritableFileIsNamedAndNothingElseLost();
 
     void roundTripThroughARealZelvan();
@@ -249,13 +260,11 @@ void TestPodesavanjaKomunikacije::dialogShowsTheSettingsInForce()
     folderIGlavni();
     QVERIFY(upisi(folder->file(QStringLiteral("EndOfDataCode.txt")), "[ETX][CKSH][CKSL][CR]\r\n"));
     QVERIFY(upisi(folder->file(QStringLiteral("VremeOdziva.txt")), "750\r\n"));
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
+    Prozori p;
+    TfrmMain& glavni = p.glavni;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     glavni.ComPort1.ini = "[ComPort1]\r\nPort=/dev/pts/9\r\nBaudRate=19200\r\nDataBits=7\r\nStopBits=2\r\n"
                           "Parity=Even\r\nFlowControl=Hardware\r\n";
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
     dlg.show();
     QCOMPARE(deo<QComboBox>(&dlg, "Combo1")->currentText(), QStringLiteral("/dev/pts/9"));
     QVERIFY(deo<QComboBox>(&dlg, "Combo1")->isEditable());
@@ -281,13 +290,11 @@ void TestPodesavanjaKomunikacije::dialogShowsTheSettingsInForce()
 void TestPodesavanjaKomunikacije::unknownValuesShowDefaultsAndKeepTheRest()
 {
     folderIGlavni();
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
+    Prozori p;
+    TfrmMain& glavni = p.glavni;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     glavni.ComPort1.ini = "[ComPort1]\r\nPort=/dev/ttyS1\r\nBaudRate=12345x\r\nParity=Neparna\r\nStopBits=3\r\n"
                           "Komentar=stari\r\n[Drugi]\r\nPort=COM2\r\n";
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
     dlg.show();
     QCOMPARE(deo<QComboBox>(&dlg, "Combo2")->currentText(), QStringLiteral("9600"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo4")->currentText(), QStringLiteral("1"));
@@ -306,11 +313,8 @@ void TestPodesavanjaKomunikacije::typedDeviceIsWrittenAndFailedStartIsReported()
 {
     // No receiver in the folder: the restart fails and says so; the files are written first.
     folderIGlavni();
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     dlg.show();
     auto* lista = deo<QComboBox>(&dlg, "Combo1");
     lista->setCurrentText(QString());
@@ -346,12 +350,10 @@ void TestPodesavanjaKomunikacije::refusedInTheDialog()
     QFETCH(QString, portName);
     folderIGlavni();
     QVERIFY(upisi(folder->file(QStringLiteral("VremeOdziva.txt")), "300\r\n"));
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
+    Prozori p;
+    TfrmMain& glavni = p.glavni;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     glavni.ComPort1.ini = "[ComPort1]\r\nPort=/dev/pts/1\r\n";
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
     dlg.show();
     deo<QComboBox>(&dlg, "Combo1")->setCurrentText(portName);
     deo<QLineEdit>(&dlg, "edtVremeOdziva")->setText(delay);
@@ -369,11 +371,8 @@ void TestPodesavanjaKomunikacije::refusedInTheDialog()
 void TestPodesavanjaKomunikacije::cancelChangesNothing()
 {
     folderIGlavni();
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     dlg.show();
     deo<QRadioButton>(&dlg, "rgEndOfData_3")->setChecked(true);
     QTest::mouseClick(deo<QPushButton>(&dlg, "btnCancel"), Qt::LeftButton);
@@ -382,16 +381,48 @@ void TestPodesavanjaKomunikacije::cancelChangesNothing()
     QVERIFY(dialogs->shown.isEmpty());
 }
 
+void TestPodesavanjaKomunikacije::exportFolderIsChosenAndNotStored()
+{
+    folderIGlavni();
+    Prozori p;
+    p.dlg.show();
+    auto* putanja = deo<QLineEdit>(&p.dlg, "edtPutanja");
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Izvoz")));
+    const QString izvoz = QDir(folder->path()).filePath(QStringLiteral("Izvoz"));
+    // Cancel leaves the field; OK puts the folder selected in the tree into it.
+    QTimer::singleShot(0, &p.snimanje, [&p, izvoz] {
+        p.snimanje.IzaberiFolder(izvoz);
+        p.snimanje.reject();
+    });
+    QTest::mouseClick(deo<QToolButton>(&p.dlg, "fcShapeBtn1"), Qt::LeftButton);
+    QVERIFY(putanja->text().isEmpty());
+    QTimer::singleShot(0, &p.snimanje, [&p, izvoz] {
+        p.snimanje.IzaberiFolder(izvoz);
+        p.snimanje.accept();
+    });
+    QTest::mouseClick(deo<QToolButton>(&p.dlg, "fcShapeBtn1"), Qt::LeftButton);
+    QCOMPARE(putanja->text(), QDir::toNativeSeparators(izvoz));
+    QVERIFY(deo<QRadioButton>(&p.dlg, "rbDatum")->isChecked());
+    deo<QLineEdit>(&p.dlg, "Edit1")->setText(QStringLiteral("rezultati"));
+    QTest::mouseClick(deo<QPushButton>(&p.dlg, "btnOk"), Qt::LeftButton);
+    // The export group is not stored by this dialog.
+    QVERIFY(!QFile::exists(folder->file(QStringLiteral("DatotekaZaIzvoz.txt"))));
+    for (const QString& f : {QStringLiteral("ComPodesavanja.Ini"), QStringLiteral("EndOfDataCode.txt"),
+                             QStringLiteral("VremeOdziva.txt")})
+        QVERIFY(!procitaj(folder->file(f)).contains("rezultati"));
+    // It keeps its fields for the next showing.
+    p.dlg.show();
+    QCOMPARE(putanja->text(), QDir::toNativeSeparators(izvoz));
+    p.dlg.reject();
+}
+
 void TestPodesavanjaKomunikacije::unwritableFileIsNamedAndNothingElseLost()
 {
     folderIGlavni();
     // A folder where the ini should be: it cannot be replaced by a file.
     QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("ComPodesavanja.Ini")));
-    TfrmMain glavni;
-    // A receiver this test started never outlives it.
-    const auto zaustavi = qScopeGuard([&glavni] { glavni.Prijemnik().StopReceiver(); });
-    TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(&glavni, &snimanje);
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
     dlg.show();
     deo<QRadioButton>(&dlg, "rgEndOfData_2")->setChecked(true);
     QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
