@@ -2,7 +2,7 @@
 // The communication settings as the laboratory confirms them: what may be written, and the
 // writing of ComPodesavanja.Ini, EndOfDataCode.txt and VremeOdziva.txt. Nothing that is
 // refused here reaches a file, so Zelvan never starts on a value it does not know.
-#include "ZelvanSettings.h"
+#include "ZelvanSettingsWriter.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

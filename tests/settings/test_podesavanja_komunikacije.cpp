@@ -6,7 +6,7 @@
 #include "PseudoTerminal.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "ZelvanSettings.h"
+#include "ZelvanSettingsWriter.h"
 #include "app/UVelmar.h"
 #include "intake/UPrijemIzBuffera.h"
 #include "intake/UProcesPrijemnika.h"
