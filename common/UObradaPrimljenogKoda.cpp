@@ -137,6 +137,12 @@ QByteArrayList TObradaPrimljenogKoda::Poruke(const QByteArray& text, const QByte
     return out;
 }
 
+void TObradaPrimljenogKoda::PostaviEndCode(const QByteArray& tokens)
+{
+    EndCodeTokens = tokens;
+    EndCode = TokensToText(tokens);
+}
+
 QByteArray TObradaPrimljenogKoda::TokensToText(const QByteArray& s)
 {
     QByteArray out;

@@ -22,6 +22,9 @@ public:
     QByteArray EndCodeTokens;
     QByteArray EndCode;
 
+    // Takes up another end code (the settings changed it) without reading the file again.
+    void PostaviEndCode(const QByteArray& tokens);
+
     static QByteArray TokensToText(const QByteArray& s);
     // A token string that yields an end code: not empty, every bracket closed and every
     // bracketed name a known token.

@@ -8,6 +8,7 @@
 #include "RegionalFormat.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
 #include "intake/UGlobal.h"
@@ -64,21 +65,6 @@ QDate isoDatum(const QVariant& v)
 void pustiPoruke()
 {
     QCoreApplication::processEvents();
-}
-
-// Runs the query and reads all of its rows into the model; an empty model when it fails.
-// The whole day at once: the statement is then finished and holds no read lock that would
-// keep the worker's commits from being checkpointed.
-bool ucitajSve(QSqlQueryModel* model, QSqlQuery query)
-{
-    if (!Db::exec(query)) {
-        model->clear();
-        return false;
-    }
-    model->setQuery(std::move(query));
-    while (model->canFetchMore())
-        model->fetchMore();
-    return !model->lastError().isValid();
 }
 
 // Columns of a model by field name; -1 when the model has no such field.
@@ -406,7 +392,7 @@ void TfrmMain::OtvoriBazu()
 bool TfrmMain::OtvoriPrikaz()
 {
     QScopedValueRollback tiho(osvezavanjeListe, true);
-    const bool ok = ucitajSve(pacijenti, DataModule1->ADOQPrikazRezultataPoPacijentima());
+    const bool ok = UcitajSve(pacijenti, DataModule1->ADOQPrikazRezultataPoPacijentima());
     ++brojCitanjaListe;
     PodesiKolonePacijenata();
     if (pacijenti->rowCount() > 0)
@@ -449,7 +435,7 @@ bool TfrmMain::OtvoriRezultate()
     grid->setUpdatesEnabled(false);
     QSqlQuery q = DataModule1->ADOQRezultati();
     q.bindValue(QStringLiteral(":IdentNo"), PoljePacijenta("ZRT_CosIdentNo").toString());
-    const bool ok = ucitajSve(rezultati, std::move(q));
+    const bool ok = UcitajSve(rezultati, std::move(q));
     rezultatiOtvoreni = ok;
     PodesiKoloneRezultata();
     grid->setUpdatesEnabled(true);

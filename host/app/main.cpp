@@ -14,6 +14,10 @@
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
 #include "FormWorker.h"
+#include "reference/UAnalize.h"
+#include "search/UPretraga.h"
+#include "settings/UDialogSnimanje.h"
+#include "settings/UPodesavanjaKomunikacije.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -160,6 +164,18 @@ int main(int argc, char** argv)
     // exit, not quit: quit asks every window again, and the held-set windows refuse while a
     // held set remains, which the main window's own question has already settled.
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    TfrmDialogSnimanje dialogSnimanje;
+    TfrmPodesavanjaKomunikacije podesavanjaKomunikacije(&glavni, &dialogSnimanje);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjaKomunikacije, &podesavanjaKomunikacije,
+                     &QDialog::exec);
+    TfrmPretraga pretraga;
+    QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
+    TfrmAnalize analize;
+    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
+    // The list of patients with results, and the results of the row in focus, which may
+    // have been changed by hand.
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 

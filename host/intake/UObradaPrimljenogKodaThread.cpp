@@ -108,6 +108,9 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
     QString korak = QStringLiteral("Dekodiranje");
     try {
         Disketa = poruka.disketa;
+        // A message taken before the end code was changed is framed by the code it came with.
+        if (poruka.endCode)
+            CodeReader.EndCode = *poruka.endCode;
         // A row may hold several messages; each is decoded and stored.
         QByteArray odbaceno;
         const QByteArrayList tekstovi = TObradaPrimljenogKoda::Poruke(poruka.text, CodeReader.EndCode, odbaceno);

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TSkladistenjeRezultata;
 
@@ -24,9 +25,16 @@ public:
     // A complete message as handed over by the polling tick: its text, the disk set
     // selected when it completed, and the Buffer.mdb row it came from (0: none).
     struct Poruka {
+        Poruka() = default;
+        Poruka(QByteArray text, int disketa, qint64 bufferRowId, std::optional<QByteArray> endCode = {})
+            : text(std::move(text)), disketa(disketa), bufferRowId(bufferRowId), endCode(std::move(endCode))
+        {
+        }
         QByteArray text;
         int disketa = 0;
         qint64 bufferRowId = 0;
+        // The end code the message was found complete with; none: the worker's own.
+        std::optional<QByteArray> endCode;
     };
 
     // Starts the thread, asleep until the first Wake. Its accumulator reads (and, when

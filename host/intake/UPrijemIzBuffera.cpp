@@ -110,6 +110,11 @@ bool TPrijemIzBuffera::Pokreni()
 
     potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
     accumulator->Received.clear();
+    if (noviEndCode) {
+        // A file of its own: every row in it comes from the receiver started with the new code.
+        accumulator->PostaviEndCode(*noviEndCode);
+        noviEndCode.reset();
+    }
     fajl = sada;
     baza = Db::identitet(TDataModule1::fileName());
     pokrenut = true;
@@ -333,6 +338,11 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     zadnjiUzet = p.sledeci;
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
+    if (noviEndCode && p.sledeci > granicaEndCode) {
+        accumulator->Received.clear();
+        accumulator->PostaviEndCode(*noviEndCode);
+        noviEndCode.reset();
+    }
     accumulator->Received.append(T);
     const QByteArrayList zavrseni = accumulator->UzmiZavrsene();
     const QByteArray predugo = accumulator->Ogranici();
@@ -359,12 +369,30 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     }
 
     WorkerResponded = false;
-    worker->Enqueue({poruke, this->disketa, p.sledeci});
+    worker->Enqueue({poruke, this->disketa, p.sledeci, accumulator->EndCode});
     worker->Wake();
     zadnjiPredat = p.sledeci;
     k.linije << QString();
     k.predato = true;
     return k;
+}
+
+void TPrijemIzBuffera::PromeniEndCode(const QByteArray& tokens)
+{
+    accumulator->Received.clear();
+    qint64 najveci = 0;
+    if (!identitetBuffera().isEmpty()) {
+        QSqlQuery seq(DMBuffer->ADOConnection1());
+        if (seq.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'Buffer'")) && seq.next())
+            najveci = seq.value(0).toLongLong();
+    }
+    if (najveci <= zadnjiUzet) {
+        accumulator->PostaviEndCode(tokens);
+        noviEndCode.reset();
+        return;
+    }
+    noviEndCode = tokens;
+    granicaEndCode = najveci;
 }
 
 TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)

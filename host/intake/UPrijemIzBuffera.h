@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TObradaPrimljenogKodaThread;
@@ -84,6 +85,11 @@ public:
 
     // The polling accumulator. The settings dialog clears its Received.
     TObradaPrimljenogKoda& IntakeAccumulator() { return *accumulator; }
+    // The settings changed the end code while the receiver was stopped: the rows it wrote
+    // before (up to the highest number Buffer.mdb has given) are still complete by the old
+    // code, every later row is judged by the new one. Each message goes to the worker with
+    // the code it was found complete with.
+    void PromeniEndCode(const QByteArray& tokens);
 
     // Number of the last row taken, of the last row handed to the worker, and the
     // committed watermark.
@@ -129,6 +135,8 @@ private:
     qint64 potvrdjeno = 0;
     int disketa = 0;
     bool zauzet = false;
+    std::optional<QByteArray> noviEndCode; // tokens taken up once a row above granicaEndCode comes
+    qint64 granicaEndCode = 0;
 
     int neuspesnihUpisa = 0;
     bool upisPrijavljen = false;

@@ -103,6 +103,80 @@ void ZelvanSettings::applyIni(const QByteArray& content, Port& port)
         port.flowControl = lookUp(*v, kFlowControls).value_or(port.flowControl);
 }
 
+namespace {
+template <typename T, std::size_t N>
+QByteArrayList textsOfTable(const std::pair<const char*, T> (&table)[N])
+{
+    QByteArrayList out;
+    for (const auto& entry : table)
+        out << QByteArray(entry.first);
+    return out;
+}
+
+template <typename T, std::size_t N>
+QByteArray textOf(T property, const std::pair<const char*, T> (&table)[N], const char* otherwise)
+{
+    for (const auto& [text, value] : table) {
+        if (value == property)
+            return text;
+    }
+    return otherwise;
+}
+
+} // namespace
+
+QByteArrayList ZelvanSettings::baudRateTexts() { return textsOfTable(kBaudRates); }
+QByteArrayList ZelvanSettings::dataBitsTexts() { return textsOfTable(kDataBits); }
+QByteArrayList ZelvanSettings::stopBitsTexts() { return textsOfTable(kStopBits); }
+QByteArrayList ZelvanSettings::parityTexts() { return textsOfTable(kParities); }
+QByteArrayList ZelvanSettings::flowControlTexts() { return textsOfTable(kFlowControls); }
+
+ZelvanSettings::Texts ZelvanSettings::textsOf(const Port& port)
+{
+    Texts t;
+    t.baudRate = lookUp(QByteArray::number(port.baudRate), kBaudRates) ? QByteArray::number(port.baudRate)
+                                                                         : QByteArray("Custom");
+    t.dataBits = textOf(port.dataBits, kDataBits, "8");
+    t.stopBits = textOf(port.stopBits, kStopBits, "1");
+    t.parity = textOf(port.parity, kParities, "None");
+    t.flowControl = textOf(port.flowControl, kFlowControls, "None");
+    return t;
+}
+
+bool ZelvanSettings::applyTexts(const Texts& texts, Port& port, QByteArray* unknownKey)
+{
+    const auto unknown = [unknownKey](const char* key) {
+        if (unknownKey)
+            *unknownKey = key;
+        return false;
+    };
+    Port p = port;
+    if (const auto rate = lookUp(texts.baudRate, kBaudRates))
+        p.baudRate = *rate;
+    else if (const auto custom = wholeNumber(texts.baudRate); custom && *custom > 0 && texts.baudRate.trimmed() == texts.baudRate)
+        p.baudRate = *custom;
+    else
+        return unknown("BaudRate");
+    const auto dataBits = lookUp(texts.dataBits, kDataBits);
+    if (!dataBits)
+        return unknown("DataBits");
+    const auto stopBits = lookUp(texts.stopBits, kStopBits);
+    if (!stopBits)
+        return unknown("StopBits");
+    const auto parity = lookUp(texts.parity, kParities);
+    if (!parity)
+        return unknown("Parity");
+    const auto flow = lookUp(texts.flowControl, kFlowControls);
+    if (!flow)
+        return unknown("FlowControl");
+    p.dataBits = *dataBits;
+    p.stopBits = *stopBits;
+    p.parity = *parity;
+    p.flowControl = *flow;
+    port = p;
+    return true;
+}
+
 bool ZelvanSettings::loadIni(const QString& path, Port& port)
 {
     QFile file(path);

@@ -3,6 +3,7 @@
 // laboratory's Windows port library writes) and the answer delay in VremeOdziva.txt.
 // Plain Core code, so the rules are tested without a port.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QSerialPort>
 #include <QString>
 
@@ -36,6 +37,26 @@ std::optional<QByteArray> iniValue(const QByteArray& content, const QByteArray& 
 // is, a value not in the list gives that property's fallback (9600 baud, 1 stop bit,
 // 8 data bits, no parity; "Custom" flow control, which keeps the flow control as it is).
 void applyIni(const QByteArray& content, Port& port);
+
+// The values the file knows for each property, in its spelling and in the order the
+// settings dialog lists them ("Custom" baud rate and flow control are not offered: they
+// only keep what the file already had).
+QByteArrayList baudRateTexts();
+QByteArrayList dataBitsTexts();
+QByteArrayList stopBitsTexts();
+QByteArrayList parityTexts();
+QByteArrayList flowControlTexts();
+
+// The port's properties in the file's spelling; a rate outside the list is "Custom".
+struct Texts {
+    QByteArray baudRate, dataBits, stopBits, parity, flowControl;
+    bool operator==(const Texts&) const = default;
+};
+Texts textsOf(const Port& port);
+// Sets the properties named by `texts` (letter case ignored) on `port`. A rate may also be
+// any whole number above 0 (a custom rate). False, with the key of the first text that is
+// not in its list in `unknownKey`, when one is not; `port` is then left unchanged.
+bool applyTexts(const Texts& texts, Port& port, QByteArray* unknownKey = nullptr);
 
 // Reads `path` into `port` when the file exists; false when it does not or cannot be read.
 bool loadIni(const QString& path, Port& port);

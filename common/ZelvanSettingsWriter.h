@@ -1,0 +1,28 @@
+#pragma once
+// Writing the settings files that ZelvanSettings reads: the port's section of
+// ComPodesavanja.Ini, and the one-line files of the delay and the end code.
+#include "ZelvanSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ZelvanSettings {
+
+// A port name the file can hold and a device can have: not empty, no blanks around it, no
+// control characters and none of the characters that end a key, a value or a section.
+bool validPortName(const QString& name);
+
+// `existing` with the port's section holding `port`: the section's keys are replaced,
+// every other line and section is kept as it was (lines end CR LF). A missing section is
+// added at the end.
+QByteArray withPort(const QByteArray& existing, const Port& port);
+
+// Writes `content` to `path` through a temporary file in the same folder that is renamed
+// over it: a program that starts meanwhile reads the old file or the new one, never a part
+// of one. False, with the system's reason in `error`, when it could not be written; the old
+// file is then as it was.
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
+// The content of a one-line settings file (VremeOdziva.txt, EndOfDataCode.txt).
+QByteArray oneLine(const QByteArray& line);
+
+} // namespace ZelvanSettings

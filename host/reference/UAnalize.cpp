@@ -1,0 +1,389 @@
+#include "reference/UAnalize.h"
+
+#include "ui_UAnalize.h"
+
+#include "DbConnection.h"
+#include "RegionalFormat.h"
+#include "YUDlg.h"
+#include "app/UVelmar.h"
+#include "PredjiNaDrugoPolje.h"
+#include "database/UCitanjeModela.h"
+#include "database/UDataModule.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+constexpr int KanalRole = Qt::UserRole + 1;
+constexpr int DisketaRole = Qt::UserRole + 2;
+constexpr int JediniceRole = Qt::UserRole + 3;
+
+const QString kDodajBezPacijenta = QStringLiteral("Ne mozete unositi rezultate dok ne unesete pacijenta!");
+const QString kPacijentObrisan =
+    QStringLiteral("Pacijent je u međuvremenu obrisan; spisak pacijenata je ponovo učitan.");
+
+// The patients grid: birth date and date of entry in the regional short format.
+class TPacijentiAnalizeModel : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant v = QSqlQueryModel::data(index, role);
+        if (role != Qt::DisplayRole)
+            return v;
+        const QString polje = record().fieldName(index.column());
+        if (polje == QLatin1String("PAC_VldDatumRodjenja") || polje == QLatin1String("PAC_VldDatum")) {
+            const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(kratakDatum(d)) : v;
+        }
+        return v;
+    }
+};
+} // namespace
+
+TfrmAnalize::TfrmAnalize(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAnalize>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    const struct {
+        QToolButton* dugme;
+        Qt::Key taster;
+        void (TfrmAnalize::*slot)();
+    } komande[] = {
+        {ui->btnPrethodni, Qt::Key_F5, &TfrmAnalize::btnPrethodniClick},
+        {ui->btnSledeci, Qt::Key_F6, &TfrmAnalize::btnSledeciClick},
+        {ui->btnIzmeni, Qt::Key_F7, &TfrmAnalize::btnIzmeniClick},
+        {ui->btnDodaj, Qt::Key_F8, &TfrmAnalize::btnDodajClick},
+        {ui->btnBrisi, Qt::Key_F10, &TfrmAnalize::btnBrisiClick},
+        {ui->btnZatvori, Qt::Key_Escape, &TfrmAnalize::btnZatvoriClick},
+    };
+    for (const auto& k : komande) {
+        auto* a = new QAction(this);
+        a->setShortcut(k.taster);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, k.slot);
+        connect(k.dugme, &QToolButton::clicked, this, k.slot);
+    }
+
+    pacijenti = new TPacijentiAnalizeModel(this);
+    pacijenti->setObjectName(QStringLiteral("ADODSPacijenti"));
+    ui->tvPacijenti->setModel(pacijenti);
+    connect(ui->tvPacijenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmAnalize::tvPacijentiFocusedRecordChanged);
+
+    stavke = new TRezultatiModel(this);
+    stavke->setObjectName(QStringLiteral("ADOQRezultatiAnaliza"));
+    ui->tvRezPoPac->setModel(stavke);
+    ui->tvRezPoPac->setItemDelegate(new TRezultatiDelegate(this));
+    connect(ui->tvRezPoPac->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmAnalize::tvRezPoPacFocusedRecordChanged);
+    connect(ui->tvRezPoPac, &QTableView::doubleClicked, this,
+            [this] { ui->pcAnalize->setCurrentWidget(ui->tsUnosRezultata); });
+    connect(ui->pcAnalize, &QTabWidget::currentChanged, this, &TfrmAnalize::pcAnalizeChange);
+
+    analize = new QStandardItemModel(this);
+    analize->setObjectName(QStringLiteral("ADODSSifrarnikKanalaAnalize"));
+    auto* lista = new QTableView(ui->lcbNazivAnalize);
+    lista->horizontalHeader()->hide();
+    lista->verticalHeader()->hide();
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setShowGrid(false);
+    lista->setMinimumWidth(240);
+    ui->lcbNazivAnalize->setModel(analize);
+    ui->lcbNazivAnalize->setView(lista);
+    ui->lcbNazivAnalize->setModelColumn(0);
+    connect(ui->lcbNazivAnalize, &QComboBox::currentIndexChanged, this,
+            &TfrmAnalize::lcbNazivAnalizePropertiesChange);
+
+    // PredjiNaDrugoPolje: Enter moves to the next field.
+    PredjiNaDrugoPolje(ui->lcbNazivAnalize);
+    PredjiNaDrugoPolje(ui->edtRezultat);
+}
+
+TfrmAnalize::~TfrmAnalize() = default;
+
+QSqlQueryModel* TfrmAnalize::Stavke() const
+{
+    return stavke;
+}
+
+void TfrmAnalize::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !otvoren) {
+        otvoren = true;
+        FormShow();
+    }
+}
+
+void TfrmAnalize::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    analize->clear();
+    QSqlQuery q = AnalizePodaci::Analize();
+    if (Db::exec(q)) {
+        while (q.next()) {
+            auto* naziv = new QStandardItem(q.value(QStringLiteral("SFK_DssNaziv")).toString());
+            naziv->setData(q.value(QStringLiteral("SFK_CosKanal")).toString(), KanalRole);
+            naziv->setData(q.value(QStringLiteral("SFK_OpiDisketa")).toInt(), DisketaRole);
+            naziv->setData(q.value(QStringLiteral("SFK_CosJedinice")).toString(), JediniceRole);
+            analize->appendRow({naziv, new QStandardItem(q.value(QStringLiteral("SFK_CosSkracenica")).toString())});
+        }
+    }
+    q.finish();
+    OcistiUnos();
+    OtvoriPacijente();
+}
+
+void TfrmAnalize::OtvoriPacijente()
+{
+    const qint64 bio = TekuciPacijent();
+    ui->tvPacijenti->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker tiho(ui->tvPacijenti->selectionModel());
+        UcitajSve(pacijenti, DataModule1->ADODSPacijenti());
+    }
+    const struct {
+        const char* field;
+        const char* caption;
+    } kolone[] = {{"PAC_CosIdentNo", "IdentNo"},  {"PAC_DssIme", "Ime"},           {"PAC_DssPrezime", "Prezime"},
+                  {"PAC_DssPol", "Pol"},          {"PAC_DssOdelenje", "Odelenje"}, {"PAC_VldDatumRodjenja", "Dat. rodj."},
+                  {"PAC_DssKomentar", "Komentar"}, {"PAC_VldDatum", "Datum"}};
+    QTableView* grid = ui->tvPacijenti;
+    for (int c = 0; c < pacijenti->columnCount(); ++c)
+        grid->setColumnHidden(c, true);
+    int mesto = 0;
+    int prva = 0;
+    for (const auto& k : kolone) {
+        const int c = pacijenti->record().indexOf(QLatin1String(k.field));
+        if (c < 0)
+            continue;
+        if (mesto == 0)
+            prva = c;
+        grid->setColumnHidden(c, false);
+        pacijenti->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.caption));
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(c), mesto++);
+    }
+    int red = 0;
+    const int kljuc = pacijenti->record().indexOf(QStringLiteral("PAC_CdiPacijenti"));
+    for (int r = 0; r < pacijenti->rowCount(); ++r) {
+        if (pacijenti->index(r, kljuc).data().toLongLong() == bio)
+            red = r;
+    }
+    ui->tvPacijenti->setUpdatesEnabled(true);
+    if (pacijenti->rowCount() > 0)
+        grid->setCurrentIndex(pacijenti->index(red, prva));
+    OsveziStavke();
+}
+
+qint64 TfrmAnalize::TekuciPacijent() const
+{
+    const int red = ui->tvPacijenti->currentIndex().row();
+    if (red < 0 || red >= pacijenti->rowCount())
+        return 0;
+    return pacijenti->record(red).value(QStringLiteral("PAC_CdiPacijenti")).toLongLong();
+}
+
+QString TfrmAnalize::IdentTekucegPacijenta() const
+{
+    const int red = ui->tvPacijenti->currentIndex().row();
+    if (red < 0 || red >= pacijenti->rowCount())
+        return {};
+    return pacijenti->record(red).value(QStringLiteral("PAC_CosIdentNo")).toString();
+}
+
+qint64 TfrmAnalize::TekucaStavka() const
+{
+    const int red = ui->tvRezPoPac->currentIndex().row();
+    if (red < 0 || red >= stavke->rowCount())
+        return 0;
+    return stavke->record(red).value(QStringLiteral("SRT_CdiStavkeRezulataTestova")).toLongLong();
+}
+
+void TfrmAnalize::OsveziStavke()
+{
+    // Back to the item that was focused.
+    const qint64 bila = TekucaStavka();
+    const int bioRed = ui->tvRezPoPac->currentIndex().row();
+    QTableView* grid = ui->tvRezPoPac;
+    grid->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker tiho(grid->selectionModel());
+        UcitajSve(stavke, AnalizePodaci::Stavke(IdentTekucegPacijenta()));
+        for (const char* skrivena : {"SRT_CdiStavkeRezulataTestova", "SRT_CdiZaglavljeRezultataTestova", "SRT_CosKanal"}) {
+            const int c = stavke->record().indexOf(QLatin1String(skrivena));
+            if (c >= 0)
+                grid->setColumnHidden(c, true);
+        }
+        const int c = stavke->record().indexOf(QStringLiteral("Skracenica"));
+        int red = -1;
+        const int kljuc = stavke->record().indexOf(QStringLiteral("SRT_CdiStavkeRezulataTestova"));
+        for (int r = 0; r < stavke->rowCount() && bila != 0; ++r) {
+            if (stavke->index(r, kljuc).data().toLongLong() == bila)
+                red = r;
+        }
+        // A deleted item: its neighbour, so that the next command has an item to act on.
+        if (red < 0 && bila != 0 && stavke->rowCount() > 0)
+            red = qBound(0, bioRed, stavke->rowCount() - 1);
+        if (red >= 0)
+            grid->setCurrentIndex(stavke->index(red, qMax(0, c)));
+    }
+    grid->setUpdatesEnabled(true);
+}
+
+void TfrmAnalize::tvPacijentiFocusedRecordChanged()
+{
+    OsveziStavke();
+}
+
+void TfrmAnalize::tvRezPoPacFocusedRecordChanged()
+{
+    const int red = ui->tvRezPoPac->currentIndex().row();
+    if (red < 0 || red >= stavke->rowCount())
+        return;
+    const QSqlRecord r = stavke->record(red);
+    IzaberiAnalizu(r.value(QStringLiteral("SRT_CosKanal")).toString(), r.value(QStringLiteral("Disketa")).toInt());
+    const QString rezultat = r.value(QStringLiteral("Rezultat")).toString();
+    ui->edtRezultat->setText(rezultat.isEmpty() ? QStringLiteral("0") : rezultat);
+}
+
+void TfrmAnalize::pcAnalizeChange(int tab)
+{
+    if (ui->pcAnalize->widget(tab) == ui->tsPrikazStavki)
+        OsveziStavke();
+}
+
+void TfrmAnalize::lcbNazivAnalizePropertiesChange()
+{
+    if (const auto a = IzabranaAnaliza())
+        ui->lblJedinice->setText(a->jedinice);
+}
+
+std::optional<AnalizePodaci::Analiza> TfrmAnalize::IzabranaAnaliza() const
+{
+    const int i = ui->lcbNazivAnalize->currentIndex();
+    if (i < 0)
+        return std::nullopt;
+    const QModelIndex m = analize->index(i, 0);
+    return AnalizePodaci::Analiza{m.data(KanalRole).toString(), m.data(DisketaRole).toInt(),
+                                  m.data(JediniceRole).toString()};
+}
+
+bool TfrmAnalize::IzaberiAnalizu(const QString& kanal, int disketa)
+{
+    for (int i = 0; i < analize->rowCount(); ++i) {
+        const QModelIndex m = analize->index(i, 0);
+        if (m.data(KanalRole).toString() == kanal && m.data(DisketaRole).toInt() == disketa) {
+            ui->lcbNazivAnalize->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmAnalize::OcistiUnos()
+{
+    ui->lcbNazivAnalize->setCurrentIndex(-1);
+    ui->edtRezultat->setText(QStringLiteral("0"));
+}
+
+bool TfrmAnalize::Prijavi(const AnalizePodaci::Ishod& ishod)
+{
+    switch (ishod.stanje) {
+    case AnalizePodaci::Ishod::Upisano:
+        return true;
+    case AnalizePodaci::Ishod::PacijentNePostoji:
+        YUMessageDlg(kPacijentObrisan, mtWarning, mbOK, 0);
+        OtvoriPacijente();
+        return false;
+    case AnalizePodaci::Ishod::BezIdentBroja:
+        YUMessageDlg(QStringLiteral("Pacijent nema identifikacioni broj; rezultat nije upisan."), mtWarning, mbOK, 0);
+        return false;
+    case AnalizePodaci::Ishod::StavkaNePostoji:
+        YUMessageDlg(QStringLiteral("Izabrana stavka više ne postoji; prikaz stavki je osvežen."), mtWarning, mbOK, 0);
+        OsveziStavke();
+        return false;
+    case AnalizePodaci::Ishod::Greska:
+        YUMessageDlg(QStringLiteral("Rezultat nije upisan: ") + ishod.greska, mtError, mbOK, 0);
+        return false;
+    }
+    return false;
+}
+
+void TfrmAnalize::btnDodajClick()
+{
+    if (pacijenti->rowCount() == 0) {
+        YUMessageDlg(kDodajBezPacijenta, mtWarning, mbOK, 0);
+    } else if (const auto analiza = IzabranaAnaliza(); !analiza) {
+        YUMessageDlg(QStringLiteral("Molim vas, unesite analizu."), mtWarning, mbOK, 0);
+        ui->lcbNazivAnalize->setFocus();
+        return;
+    } else if (Prijavi(AnalizePodaci::Dodaj(TekuciPacijent(), *analiza, ui->edtRezultat->text()))) {
+        OsveziStavke();
+    }
+    OcistiUnos();
+}
+
+void TfrmAnalize::btnIzmeniClick()
+{
+    const auto analiza = IzabranaAnaliza();
+    if (!analiza) {
+        YUMessageDlg(QStringLiteral("Molim vas, unesite analizu"), mtWarning, mbOK, 0);
+        ui->lcbNazivAnalize->setFocus();
+        return;
+    }
+    const qint64 stavka = TekucaStavka();
+    if (stavka == 0) {
+        YUMessageDlg(QStringLiteral("Izaberite stavku u prikazu stavki."), mtWarning, mbOK, 0);
+        return;
+    }
+    if (Prijavi(AnalizePodaci::Izmeni(TekuciPacijent(), stavka, *analiza, ui->edtRezultat->text())))
+        OsveziStavke();
+}
+
+void TfrmAnalize::btnBrisiClick()
+{
+    const qint64 stavka = TekucaStavka();
+    if (stavka != 0 && Prijavi(AnalizePodaci::Obrisi(TekuciPacijent(), stavka)))
+        OsveziStavke();
+    OcistiUnos();
+}
+
+void TfrmAnalize::btnPrethodniClick()
+{
+    const int red = ui->tvRezPoPac->currentIndex().row();
+    if (red > 0)
+        ui->tvRezPoPac->setCurrentIndex(stavke->index(red - 1, ui->tvRezPoPac->currentIndex().column()));
+}
+
+void TfrmAnalize::btnSledeciClick()
+{
+    const QModelIndex i = ui->tvRezPoPac->currentIndex();
+    const int red = i.isValid() ? i.row() + 1 : 0;
+    if (red < stavke->rowCount())
+        ui->tvRezPoPac->setCurrentIndex(stavke->index(red, qMax(0, i.column())));
+}
+
+void TfrmAnalize::btnZatvoriClick()
+{
+    reject();
+}
+
+void TfrmAnalize::done(int result)
+{
+    // Closing is always allowed, and always makes the main window read its list again.
+    emit WM_RESULT_STORED();
+    pacijenti->clear();
+    stavke->clear();
+    analize->clear();
+    otvoren = false;
+    QDialog::done(result);
+}

@@ -1,0 +1,196 @@
+#include "reference/UAnalizePodaci.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+#include "database/UDataModule.h"
+#include "database/UDatotekeBaze.h"
+#include "evaluation/UProveraPatVred.h"
+#include "intake/USkladistenjeRezultata.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace AnalizePodaci {
+
+namespace {
+// A statement that failed: the transaction is rolled back and the text reported.
+struct Neuspeh : std::runtime_error {
+    explicit Neuspeh(const QString& opis) : std::runtime_error(opis.toStdString()) {}
+};
+
+QSqlQuery izvrsi(QSqlDatabase db, const char* sql, const QVariantList& vrednosti)
+{
+    QSqlQuery q = Db::prepare(db, QString::fromUtf8(sql));
+    for (const QVariant& v : vrednosti)
+        q.addBindValue(v);
+    if (!Db::exec(q))
+        throw Neuspeh(Db::describeFailure(q));
+    return q;
+}
+
+struct Pacijent {
+    QString identNo;
+    QString pol;
+    QVariant datumRodjenja;
+};
+
+// Runs `posao` in one transaction on the patient as he is now.
+template <typename F>
+Ishod uTransakciji(qint64 pacijent, F posao)
+{
+    Ishod ishod;
+    QSqlDatabase db = DataModule1->ADOConnection1();
+    try {
+        Db::Transaction t(db);
+        if (!t.active())
+            throw Neuspeh(t.error());
+        QSqlQuery q = izvrsi(db,
+                             "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja FROM tblPacijenti"
+                             " WHERE PAC_CdiPacijenti = ?",
+                             {pacijent});
+        if (!q.next()) {
+            ishod.stanje = Ishod::PacijentNePostoji;
+            return ishod;
+        }
+        const Pacijent p{q.value(0).toString(), q.value(1).toString(), q.value(2)};
+        q.finish();
+        if (p.identNo.trimmed().isEmpty()) {
+            ishod.stanje = Ishod::BezIdentBroja;
+            return ishod;
+        }
+        ishod.stanje = posao(db, p, ishod);
+        if (ishod.stanje == Ishod::Upisano && !t.commit())
+            throw Neuspeh(t.error());
+    } catch (const std::exception& e) {
+        ishod = Ishod{};
+        ishod.stanje = Ishod::Greska;
+        ishod.greska = QString::fromUtf8(e.what());
+    }
+    return ishod;
+}
+
+// The flag as the intake gives an analyser result of the patient: by the women's limits
+// for "ženski", by the men's otherwise, at his age in days. A result that is not a number
+// ("<5", "5,1") is stored as typed and not flagged: it is the laboratory's text, not a
+// fault of the regional settings, so no error file is written for it.
+QString oceni(QSqlDatabase db, const Pacijent& p, const Analiza& a, const QString& rezultat)
+{
+    QString patVred;
+    double vrednost = 0;
+    if (!ProcitajBroj(rezultat, vrednost))
+        return patVred;
+    const auto op = p.pol == QStringLiteral("ženski") ? TProveraPatVred::Operacija::ZaZeneLiH
+                                                      : TProveraPatVred::Operacija::ZaMuskarceLiH;
+    TProveraPatVred provera(db);
+    try {
+        provera.Proveri(op, TSkladistenjeRezultata::StarostDana(p.datumRodjenja), a.disketa, a.kanal, rezultat,
+                        patVred);
+    } catch (const GreskaBaze& e) {
+        throw Neuspeh(e.korak + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    return patVred;
+}
+
+QVariant tekstIliNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+const char* const kStavkaPacijenta =
+    " WHERE SRT_CdiStavkeRezulataTestova = ? AND SRT_CdiZaglavljeRezultataTestova IN"
+    " (SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ?)";
+} // namespace
+
+QSqlQuery Analize()
+{
+    return DatotekeBaze::Pripremi(TDataModule1::fileName(),
+                                  QStringLiteral("SELECT * FROM tblSifrarnikKanala"
+                                                 " ORDER BY SFK_DssNaziv ASC, SFK_OpiDisketa, SFK_CdiSifrarnikKanala"));
+}
+
+QSqlQuery Stavke(const QString& identNo)
+{
+    QSqlQuery q = DatotekeBaze::Pripremi(
+        TDataModule1::fileName(),
+        QStringLiteral(
+            "SELECT i.SRT_CdiStavkeRezulataTestova, i.SRT_CdiZaglavljeRezultataTestova, i.SRT_CosKanal,"
+            " s.SFK_CosSkracenica AS \"Skracenica\", s.SFK_DssNaziv AS \"Naziv\","
+            " i.SRT_CosRezultat AS \"Rezultat\", a.ARI_DssIme AS \"Alarm\", i.SRT_OpiDisketa AS \"Disketa\","
+            " i.SRT_CosPatVred AS \"Patološke vrednosti\", i.SRT_DssPrioritet AS \"Prioritet\","
+            " i.SRT_OplZaStampu AS \"Za štampu\", i.SRT_VltVreme AS \"Vreme\""
+            " FROM tblStavkeRezultataTestova i"
+            " INNER JOIN tblZaglavljeRezultataTestova h"
+            "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
+            " INNER JOIN tblSifrarnikKanala s"
+            "  ON s.SFK_CosKanal = i.SRT_CosKanal AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"
+            " LEFT JOIN tblAlarmi a ON a.ARI_CdsAlarm = i.SRT_CosAlarm"
+            " WHERE h.ZRT_CosIdentNo = :IdentNo"
+            " ORDER BY i.SRT_CdiStavkeRezulataTestova"));
+    q.bindValue(QStringLiteral(":IdentNo"), identNo);
+    return q;
+}
+
+Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
+{
+    return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
+        QSqlQuery prvo = izvrsi(db,
+                                "SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova"
+                                " WHERE ZRT_CosIdentNo = ? ORDER BY ZRT_CdiZaglavljeRezultataTestova LIMIT 1",
+                                {p.identNo});
+        if (prvo.next()) {
+            ishod.zaglavlje = prvo.value(0).toLongLong();
+        } else {
+            // The key of the insert itself: the highest key may already be a header the
+            // decoding worker stored meanwhile.
+            const QString jedan = QStringLiteral("1");
+            QSqlQuery z = izvrsi(db,
+                                 "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame,"
+                                 " ZRT_CosFunctionChr, ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo,"
+                                 " ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                 {QDate::currentDate().toString(Qt::ISODate), jedan, jedan, jedan, jedan, p.identNo,
+                                  jedan});
+            ishod.zaglavlje = z.lastInsertId().toLongLong();
+            ishod.novoZaglavlje = true;
+        }
+        prvo.finish();
+        ishod.patVred = oceni(db, p, analiza, rezultat);
+        QSqlQuery s = izvrsi(db,
+                             "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal,"
+                             " SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet)"
+                             " VALUES (?, ?, ?, '', ?, ?, 'Normalan')",
+                             {ishod.zaglavlje, analiza.kanal, tekstIliNull(rezultat), ishod.patVred, analiza.disketa});
+        ishod.stavka = s.lastInsertId().toLongLong();
+        return Ishod::Upisano;
+    });
+}
+
+Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QString& rezultat)
+{
+    return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
+        ishod.stavka = stavka;
+        ishod.patVred = oceni(db, p, analiza, rezultat);
+        const QString sada = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QByteArray sql = QByteArray("UPDATE tblStavkeRezultataTestova SET SRT_CosKanal = ?, SRT_OpiDisketa = ?,"
+                                          " SRT_CosRezultat = ?, SRT_OplZaStampu = 1, SRT_VltVreme = ?,"
+                                          " SRT_CosPatVred = ?") +
+                               kStavkaPacijenta;
+        QSqlQuery q = izvrsi(db, sql.constData(),
+                             {analiza.kanal, analiza.disketa, rezultat, sada, ishod.patVred, stavka, p.identNo});
+        return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
+    });
+}
+
+Ishod Obrisi(qint64 pacijent, qint64 stavka)
+{
+    return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
+        ishod.stavka = stavka;
+        const QByteArray sql = QByteArray("DELETE FROM tblStavkeRezultataTestova") + kStavkaPacijenta;
+        QSqlQuery q = izvrsi(db, sql.constData(), {stavka, p.identNo});
+        return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
+    });
+}
+
+} // namespace AnalizePodaci

@@ -1,0 +1,187 @@
+#include "settings/UPodesavanjaKomunikacije.h"
+
+#include "ui_UPodesavanjaKomunikacije.h"
+
+#include "ProgramFolder.h"
+#include "YUDlg.h"
+#include "ZelvanSettings.h"
+#include "app/UVelmar.h"
+#include "archiving/UPorukaPriZatvaranju.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "intake/UPrijemIzBuffera.h"
+#include "settings/UDialogSnimanje.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QSerialPortInfo>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+QByteArray prvaLinija(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+} // namespace
+
+TfrmPodesavanjaKomunikacije::TfrmPodesavanjaKomunikacije(TfrmMain* glavni, TfrmDialogSnimanje* dialogSnimanje,
+                                                         QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmPodesavanjaKomunikacije>()), glavni(glavni),
+      dialogSnimanje(dialogSnimanje)
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui->edtVremeOdziva->setMaxLength(12);
+    connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPodesavanjaKomunikacije::btnOkClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->fcShapeBtn1, &QToolButton::clicked, this, &TfrmPodesavanjaKomunikacije::fcShapeBtn1Click);
+}
+
+TfrmPodesavanjaKomunikacije::~TfrmPodesavanjaKomunikacije() = default;
+
+QStringList TfrmPodesavanjaKomunikacije::SistemskiPortovi()
+{
+    QStringList out;
+    for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts())
+        out << p.systemLocation();
+    return out;
+}
+
+void TfrmPodesavanjaKomunikacije::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmPodesavanjaKomunikacije::FormShow()
+{
+    CentrirajNaEkranu(this);
+
+    // The end code in force: exactly one of the captions, or the selection stays.
+    const QString endCodeFile = glavni && glavni->Prijem() ? glavni->Prijem()->IntakeAccumulator().EndCodeFile
+                                                           : SnimanjePodesavanja::DatotekaEndCode();
+    const int izabran = int(SnimanjePodesavanja::EndOfDataCodes().indexOf(prvaLinija(endCodeFile)));
+    if (izabran >= 0)
+        findChild<QRadioButton*>(QStringLiteral("rgEndOfData_%1").arg(izabran))->setChecked(true);
+
+    // The port settings ComPort1 carries; a file that could not be read or held unknown
+    // values shows the values the receiver would use.
+    ZelvanSettings::Port port;
+    ZelvanSettings::applyIni(glavni && !glavni->ComPort1.ini.isEmpty() ? glavni->ComPort1.ini
+                                                                       : TComPort1::PodrazumevaniIni(),
+                             port);
+    QStringList portovi = SistemskiPortovi();
+    if (!portovi.contains(port.name))
+        portovi.prepend(port.name);
+    ui->Combo1->clear();
+    ui->Combo1->addItems(portovi);
+    ui->Combo1->setCurrentText(port.name);
+
+    const ZelvanSettings::Texts t = ZelvanSettings::textsOf(port);
+    QByteArrayList brzine = ZelvanSettings::baudRateTexts();
+    // A rate of its own stays selectable as it was.
+    const QByteArray brzina = t.baudRate == "Custom" ? QByteArray::number(port.baudRate) : t.baudRate;
+    if (!brzine.contains(brzina))
+        brzine << brzina;
+    PopuniListu(2, brzine, brzina);
+    PopuniListu(3, ZelvanSettings::dataBitsTexts(), t.dataBits);
+    PopuniListu(4, ZelvanSettings::stopBitsTexts(), t.stopBits);
+    PopuniListu(5, ZelvanSettings::parityTexts(), t.parity);
+    PopuniListu(6, ZelvanSettings::flowControlTexts(), t.flowControl);
+
+    ui->edtVremeOdziva->setText(
+        QString::number(ZelvanSettings::readDelay(SnimanjePodesavanja::DatotekaVremena())));
+}
+
+void TfrmPodesavanjaKomunikacije::PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca)
+{
+    QComboBox* lista = findChild<QComboBox*>(QStringLiteral("Combo%1").arg(combo));
+    lista->clear();
+    for (const QByteArray& v : vrednosti)
+        lista->addItem(QString::fromLatin1(v));
+    lista->setCurrentIndex(int(vrednosti.indexOf(tekuca)));
+}
+
+SnimanjePodesavanja::Izbor TfrmPodesavanjaKomunikacije::Izbor() const
+{
+    SnimanjePodesavanja::Izbor izbor;
+    izbor.port = ui->Combo1->currentText();
+    izbor.tekstovi.baudRate = ui->Combo2->currentText().toLatin1();
+    izbor.tekstovi.dataBits = ui->Combo3->currentText().toLatin1();
+    izbor.tekstovi.stopBits = ui->Combo4->currentText().toLatin1();
+    izbor.tekstovi.parity = ui->Combo5->currentText().toLatin1();
+    izbor.tekstovi.flowControl = ui->Combo6->currentText().toLatin1();
+    for (int i = 0; i < SnimanjePodesavanja::EndOfDataCodes().size(); ++i) {
+        if (findChild<QRadioButton*>(QStringLiteral("rgEndOfData_%1").arg(i))->isChecked())
+            izbor.endCode = SnimanjePodesavanja::EndOfDataCodes().at(i);
+    }
+    izbor.vremeOdziva = ui->edtVremeOdziva->text();
+    return izbor;
+}
+
+void TfrmPodesavanjaKomunikacije::btnOkClick()
+{
+    const SnimanjePodesavanja::Izbor izbor = Izbor();
+    // A value Zelvan does not know is refused here, before any file or the receiver is touched.
+    const QString odbijeno = SnimanjePodesavanja::Proveri(izbor);
+    if (!odbijeno.isEmpty()) {
+        YUMessageDlg(odbijeno, mtWarning, mbOK, 0);
+        if (!SnimanjePodesavanja::VremeOdziva(izbor.vremeOdziva))
+            ui->edtVremeOdziva->setFocus();
+        return;
+    }
+    accept();
+
+    // All three files are in place before the receiver starts, so it reads the new ones.
+    const SnimanjePodesavanja::Upis upis =
+        SnimanjePodesavanja::Upisi(izbor, glavni ? glavni->ComPort1.ini : QByteArray());
+    if (glavni) {
+        // The settings confirmed are the ones stored again at shutdown.
+        glavni->ComPort1.ini = upis.ini;
+        glavni->StopReceiver();
+    }
+    PrimeniNaPrijem(upis, izbor.endCode);
+    QCoreApplication::processEvents();
+    QEventLoop pauza;
+    QTimer::singleShot(500, &pauza, &QEventLoop::quit);
+    pauza.exec();
+
+    const bool pokrenut = !glavni || glavni->StartReceiver();
+    if (!upis.neupisane.isEmpty())
+        YUMessageDlg(QStringLiteral("Ne mogu da snimim parametre!\r") + upis.neupisane.join(QLatin1Char('\r')),
+                     mtConfirmation, mbOK, 0);
+    if (!pokrenut)
+        YUMessageDlg(QStringLiteral("Ne mogu da pokrenem proces Zelvan!"), mtWarning, mbOK, 0);
+    if (!upis.upisane.isEmpty())
+        YUMessageDlg(QStringLiteral("Parametri su snimljeni u:\r") + upis.upisane.join(QLatin1Char('\r')),
+                     mtInformation, mbOK, 0);
+}
+
+void TfrmPodesavanjaKomunikacije::PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode)
+{
+    TPrijemIzBuffera* prijem = glavni ? glavni->Prijem() : nullptr;
+    if (!prijem)
+        return;
+    // Only a code that reached the file: Velmar and the receiver must judge alike.
+    if (upis.endCodeUpisan)
+        prijem->PromeniEndCode(endCode);
+    else
+        prijem->IntakeAccumulator().Received.clear();
+}
+
+void TfrmPodesavanjaKomunikacije::fcShapeBtn1Click()
+{
+    if (!dialogSnimanje)
+        return;
+    dialogSnimanje->IzaberiFolder(ui->edtPutanja->text());
+    if (dialogSnimanje->exec() == QDialog::Accepted)
+        ui->edtPutanja->setText(dialogSnimanje->IzabraniFolder());
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The communication settings: the serial port, the end-of-data code and the answer delay
+// that Zelvan reads when it starts. Confirming writes the three files and restarts Zelvan.
+#include "settings/USnimanjePodesavanja.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class TfrmDialogSnimanje;
+class TfrmMain;
+namespace Ui {
+class TfrmPodesavanjaKomunikacije;
+}
+
+class TfrmPodesavanjaKomunikacije : public QDialog
+{
+    Q_OBJECT
+public:
+    // `glavni` carries the port settings and runs the receiver; `dialogSnimanje` selects
+    // the export folder.
+    TfrmPodesavanjaKomunikacije(TfrmMain* glavni, TfrmDialogSnimanje* dialogSnimanje, QWidget* parent = nullptr);
+    ~TfrmPodesavanjaKomunikacije() override;
+
+    // The system's serial ports (full device paths), in the order the system gives them.
+    static QStringList SistemskiPortovi();
+
+    // What the dialog shows now.
+    SnimanjePodesavanja::Izbor Izbor() const;
+
+public slots:
+    void btnOkClick();
+    void fcShapeBtn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca);
+    void PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode);
+
+    std::unique_ptr<Ui::TfrmPodesavanjaKomunikacije> ui;
+    TfrmMain* glavni;
+    TfrmDialogSnimanje* dialogSnimanje;
+};

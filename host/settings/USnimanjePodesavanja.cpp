@@ -1,0 +1,83 @@
+#include "settings/USnimanjePodesavanja.h"
+
+#include "ProgramFolder.h"
+
+namespace SnimanjePodesavanja {
+
+const QByteArrayList& EndOfDataCodes()
+{
+    static const QByteArrayList codes{"[ETX][BCC]", "[CR][LF][ETX]", "[ETX]", "[ETX][CR][LF]",
+                                      "[ETX][CKSH][CKSL][CR]"};
+    return codes;
+}
+
+QString DatotekaPorta()
+{
+    return ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
+}
+
+QString DatotekaEndCode()
+{
+    return ProgramFolder::file(QStringLiteral("EndOfDataCode.txt"));
+}
+
+QString DatotekaVremena()
+{
+    return ProgramFolder::file(QStringLiteral("VremeOdziva.txt"));
+}
+
+std::optional<int> VremeOdziva(const QString& tekst)
+{
+    const QString t = tekst.trimmed();
+    for (const QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt; // signs, separators and letters alike
+    }
+    bool ok = false;
+    const qlonglong ms = t.toLongLong(&ok);
+    if (!ok || ms > ZelvanSettings::kMaxDelayMs)
+        return std::nullopt;
+    return int(ms);
+}
+
+QString Proveri(const Izbor& izbor)
+{
+    if (!ZelvanSettings::validPortName(izbor.port))
+        return QStringLiteral("Port \"%1\" nije ispravan naziv uređaja.").arg(izbor.port);
+    ZelvanSettings::Port port;
+    QByteArray kljuc;
+    if (!ZelvanSettings::applyTexts(izbor.tekstovi, port, &kljuc))
+        return QStringLiteral("Nepoznata vrednost za %1; parametri nisu snimljeni.").arg(QString::fromLatin1(kljuc));
+    if (!EndOfDataCodes().contains(izbor.endCode))
+        return QStringLiteral("Nepoznat End-Of-Data Code; parametri nisu snimljeni.");
+    if (!VremeOdziva(izbor.vremeOdziva))
+        return QStringLiteral("Vreme odziva mora biti ceo broj milisekundi od 0 do %1.").arg(ZelvanSettings::kMaxDelayMs);
+    return {};
+}
+
+Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
+{
+    Upis u;
+    if (!Proveri(izbor).isEmpty())
+        return u;
+    ZelvanSettings::Port port;
+    ZelvanSettings::applyTexts(izbor.tekstovi, port);
+    port.name = izbor.port;
+    u.ini = ZelvanSettings::withPort(dosadasnjiIni, port);
+
+    const auto upisi = [&u](const QString& path, const QByteArray& sadrzaj) {
+        QString razlog;
+        if (ZelvanSettings::writeFileAtomically(path, sadrzaj, &razlog)) {
+            u.upisane << path;
+            return true;
+        }
+        u.neupisane << path + QStringLiteral(" (") + razlog + QLatin1Char(')');
+        return false;
+    };
+    upisi(DatotekaVremena(), ZelvanSettings::oneLine(QByteArray::number(*VremeOdziva(izbor.vremeOdziva))));
+    u.endCodeUpisan = upisi(DatotekaEndCode(), ZelvanSettings::oneLine(izbor.endCode));
+    upisi(DatotekaPorta(), u.ini);
+    return u;
+}
+
+} // namespace SnimanjePodesavanja
