@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "database/UDatotekeBaze.h"
+#include "qc/UDMKontrola.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -447,6 +448,8 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::ObradiPoruku(const Dekodi
                 break;
             }
             if (sacuvana) {
+                if (p.kontrola() && r.ishod == Ishod::Rezultat)
+                    DMKontrola::ZabeleziKontrolu(db, p, identNo, disketa, HeaderId);
                 upisiZadnjiBuffer(bufferRowId);
                 potvrdi();
             }
