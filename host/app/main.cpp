@@ -3,6 +3,9 @@
 #include "database/UDatotekeBaze.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "qc/UKontrolaKvaliteta.h"
+#include "qc/UKontrolniMaterijali.h"
+#include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,6 +103,19 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TfrmKontrolaKvaliteta kontrolaKvaliteta;
+    TfrmKontrolniMaterijali kontrolniMaterijali;
+    // The warning of rejected control runs sits in the main window's free band beside the
+    // disk-set buttons.
+    auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
+    upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolaKvaliteta, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolniMaterijali, &TfrmKontrolniMaterijali::Promenjeno, &kontrolaKvaliteta,
+                     &TfrmKontrolaKvaliteta::OsveziMaterijale);
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();

@@ -476,7 +476,7 @@ QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
     try {
         QSqlQuery q = izvrsi(db, QStringLiteral(
             "SELECT k.KKR_CdiKontrolnoKrsenje, r.KRE_VltVreme, COALESCE(m.KMA_DssNaziv, ''), r.KRE_OpiDisketa, "
-            "r.KRE_CosKanal, k.KKR_CosPravilo, COALESCE(r.KRE_CosRezultat, '') "
+            "r.KRE_CosKanal, k.KKR_CosPravilo, COALESCE(r.KRE_CosRezultat, ''), r.KRE_CdiKontrolniRezultat "
             "FROM tblKontrolnaKrsenja k "
             "JOIN tblKontrolniRezultati r ON r.KRE_CdiKontrolniRezultat = k.KKR_CdiKontrolniRezultat "
             "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
@@ -491,6 +491,7 @@ QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
             o.kanal = q.value(4).toString();
             o.pravilo = q.value(5).toString();
             o.rezultat = q.value(6).toString();
+            o.kontrolniRezultat = q.value(7).toLongLong();
             out << o;
         }
     } catch (const Neuspeh&) {

@@ -61,6 +61,7 @@ struct KontrolnaTacka {
 // An open rejection, for the main window's warning.
 struct OtvorenoOdbacivanje {
     qint64 krsenje = 0;
+    qint64 kontrolniRezultat = 0;
     QDateTime vreme;
     QString materijal; // name, or empty for an unassigned result
     int disketa = 1;
