@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "intake/UDekodiranje.h"
 #include "intake/USkladistenjeRezultata.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "qc/UDMKontrola.h"
 
 #include <QtTest>
@@ -30,6 +31,7 @@ private slots:
     void praviloPrekoDvaNivoa();
     void neuspehKontroleNeDiraRezultat();
     void odbacenaPorukaNeOstavljaKontrolu();
+    void zatvaranjeDanaCuvaKontrolu();
 
 private:
     TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, qint64 red = 0, int disketa = 1)
@@ -198,6 +200,29 @@ void TestKontrolaPrijem::odbacenaPorukaNeOstavljaKontrolu()
     s = std::make_unique<TSkladistenjeRezultata>(baza());
     QCOMPARE(obradi(kontrola("9001", "1", {{"1", "5.0"}}), 4).ishod, Ishod::ZaglavljeNeuspelo);
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 0);
+}
+
+// The day close empties the day tables; the QC tables keep their rows, and the backup it
+// makes holds them too.
+void TestKontrolaPrijem::zatvaranjeDanaCuvaKontrolu()
+{
+    folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
+    obradi(kontrola("9001", "1", {{"1", "5.8"}}));
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja").toInt(), 1);
+    ScriptedDialogs dlg;
+    QString greska;
+    TDMPrebacivanjeUArhivu prenos;
+    QCOMPARE(prenos.PrebaciUArhivu({}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
+    QCOMPARE(jedna("SELECT count(*) FROM tblZaglavljeRezultataTestova").toInt(), 0);
+    QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 0);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 1);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja").toInt(), 1);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniCiljevi").toInt(), 3);
+    const QStringList kopije = QDir(folder->file("Backup")).entryList({"*.mdb"}, QDir::Files);
+    QVERIFY(!kopije.isEmpty());
+    QCOMPARE(queryValue(folder->file("Backup/" + kopije.first()),
+                        "SELECT KRE_CosRezultat FROM tblKontrolniRezultati").toString(),
+             QStringLiteral("5.8"));
 }
 
 QTEST_GUILESS_MAIN(TestKontrolaPrijem)
