@@ -104,11 +104,14 @@ void TestKontrolaE2e::kontroleJednomKrozUbijanje()
         const bool odgovoren = sigurnoOdgovoren(sim, p.n);
         odgovoreno += odgovoren;
         for (const Stavka& s : p.stavke) {
-            const int puta = lab.Vrednost(baza, QStringLiteral("SELECT count(*) FROM tblKontrolniRezultati WHERE "
-                                                               "KRE_CosSampleNo = '%1' AND KRE_CosKanal = '%2' AND "
-                                                               "KRE_CosRezultat = '%3'")
-                                                    .arg(p.sample, s.kanal, s.rezultat))
-                                 .toInt();
+            QSqlQuery q(Db::connection(lab.fajl(baza)));
+            q.prepare("SELECT count(*) FROM tblKontrolniRezultati WHERE KRE_CosSampleNo = ? AND KRE_CosKanal = ? "
+                      "AND KRE_CosRezultat = ?");
+            q.addBindValue(p.sample);
+            q.addBindValue(s.kanal);
+            q.addBindValue(s.rezultat);
+            QVERIFY(q.exec() && q.next());
+            const int puta = q.value(0).toInt();
             if (odgovoren)
                 QVERIFY2(puta == 1, qPrintable(QStringLiteral("control %1 channel %2 recorded %3 times")
                                                    .arg(p.n).arg(s.kanal).arg(puta)));
