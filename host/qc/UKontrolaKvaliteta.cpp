@@ -165,7 +165,23 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
         s->attachAxis(osaY);
     };
 
-    // The target lines follow the target each point was judged against.
+    QDateTime od;
+    QDateTime do_;
+    if (!tacke.isEmpty()) {
+        od = tacke.first().vreme;
+        do_ = tacke.last().vreme;
+        if (od == do_) {
+            od = od.addSecs(-3600);
+            do_ = do_.addSecs(3600);
+        }
+        const qint64 rub = std::max<qint64>(60, od.secsTo(do_) / 20);
+        od = od.addSecs(-rub);
+        do_ = do_.addSecs(rub);
+        osaX->setRange(od, do_);
+    }
+
+    // The target lines follow the target each point was judged against, from one edge of
+    // the chart to the other.
     struct Linija {
         double k;
         const char* ime;
@@ -188,10 +204,14 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
             if (!t.srednja || !t.sd)
                 continue;
             const double y = *t.srednja + l.k * *t.sd;
+            if (s->count() == 0)
+                s->append(double(od.toMSecsSinceEpoch()), y);
             s->append(double(t.vreme.toMSecsSinceEpoch()), y);
             min = std::min(min, y);
             max = std::max(max, y);
         }
+        if (s->count() > 0)
+            s->append(double(do_.toMSecsSinceEpoch()), s->points().last().y());
         if (s->count() == 0) {
             delete s;
             continue;
@@ -238,16 +258,6 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
     for (QScatterSeries* s : krsenja)
         dodaj(s);
 
-    if (!tacke.isEmpty()) {
-        QDateTime prvi = tacke.first().vreme;
-        QDateTime zadnji = tacke.last().vreme;
-        if (prvi == zadnji) {
-            prvi = prvi.addSecs(-3600);
-            zadnji = zadnji.addSecs(3600);
-        }
-        const qint64 rub = std::max<qint64>(60, prvi.secsTo(zadnji) / 20);
-        osaX->setRange(prvi.addSecs(-rub), zadnji.addSecs(rub));
-    }
     if (min <= max) {
         const double rub = std::max((max - min) * 0.08, 1e-6);
         osaY->setRange(min - rub, max + rub);
