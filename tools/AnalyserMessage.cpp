@@ -36,6 +36,40 @@ QByteArray AnalyserMessage::frame(const Fields& fields, const QByteArray& endCod
     return char(2) + payload(fields) + endCode;
 }
 
+double AnalyserMessage::controlMean(int channel, int level)
+{
+    return 10.0 * channel * level;
+}
+
+double AnalyserMessage::controlSd(int channel, int level)
+{
+    return controlMean(channel, level) * 0.02;
+}
+
+double AnalyserMessage::controlZ(int run)
+{
+    static const double pattern[] = {0.4, -0.8, 3.4, 0.3, -1.2, 1.1, 0.9, -0.4, 1.6, -0.6, 0.1, 1.3};
+    constexpr int n = int(sizeof pattern / sizeof pattern[0]);
+    return pattern[((run - 1) % n + n) % n];
+}
+
+AnalyserMessage::Fields AnalyserMessage::control(int n, int items)
+{
+    const int level = n % 2 == 1 ? 1 : 2;
+    const int run = (n + 1) / 2;
+    Fields f;
+    f.function = "F";
+    f.sample = level == 1 ? kControlSample1 : kControlSample2;
+    f.position = QByteArray::number(level);
+    for (int c = 1; c <= items; ++c) {
+        Item item;
+        item.kanal = QByteArray::number(c);
+        item.rezultat = QByteArray::number(controlMean(c, level) + controlZ(run) * controlSd(c, level), 'f', 2);
+        f.items << item;
+    }
+    return f;
+}
+
 AnalyserMessage::Fields AnalyserMessage::Generator::message(int n) const
 {
     Fields f;

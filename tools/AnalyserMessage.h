@@ -44,6 +44,18 @@ struct Generator {
     Fields message(int n) const;
 };
 
+// Control samples ("F") of two levels run one after the other: control message n (from 1)
+// is level 1 for odd n and level 2 for even n, identified by its sample number
+// (kControlSample1, kControlSample2). Channel c of level L has the target mean
+// controlMean(c, L) and SD controlSd(c, L); the values walk a fixed pattern of z-scores in
+// which the third run lies beyond +3 SD, so that a run is rejected.
+inline constexpr char kControlSample1[] = "9001";
+inline constexpr char kControlSample2[] = "9002";
+double controlMean(int channel, int level);
+double controlSd(int channel, int level);
+double controlZ(int run);
+Fields control(int n, int items);
+
 // One line naming what message n holds, in the form the decoder yields (trimmed):
 // "SENT n function=N sample=1 ident=ID1 count=2 items=1:12.3:,2:45.6:H".
 QByteArray sentLine(int n, const Fields& fields);

@@ -64,6 +64,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption file("file", "Send the messages of this file, one per line in token form "
                                           "([STX]:N ...[ETX][CR][LF]).", "file");
     const QCommandLineOption count("count", "Number of generated messages (default 1).", "n", "1");
+    const QCommandLineOption controls("controls", "After the generated messages, N control samples (function F): "
+                                                  "level 1 (sample 9001) and level 2 (sample 9002) in turn, the "
+                                                  "third run beyond +3 SD (default 0).", "n", "0");
     const QCommandLineOption items("items", "Result items per generated message (default 3).", "n", "3");
     const QCommandLineOption interval("interval-ms", "Pause after each answer (default 0).", "ms", "0");
     const QCommandLineOption function("function", "Function character A, N, D, Q or F (default N).", "c", "N");
@@ -87,7 +90,7 @@ int main(int argc, char* argv[])
                                          "(default 30000).", "ms", "30000");
     const QCommandLineOption printSent("print-sent", "Print \"SENT n ident=... items=kanal:rezultat:alarm,...\" "
                                                      "for each message.");
-    for (const auto* o : {&device, &baud, &file, &count, &items, &interval, &function, &ident, &emptyIdent,
+    for (const auto* o : {&device, &baud, &file, &count, &controls, &items, &interval, &function, &ident, &emptyIdent,
                           &identPrefix, &endCode, &split, &splitGap, &pair, &burst, &cut, &waitStart, &answerTimeout,
                           &openTimeout, &printSent})
         cli.addOption(*o);
@@ -132,6 +135,12 @@ int main(int argc, char* argv[])
             messages << AnalyserMessage::frame(f, end);
             sentLines << AnalyserMessage::sentLine(i, f);
         }
+    }
+    const int controlCount = number(controls, 0, 100000);
+    for (int i = 1; i <= controlCount; ++i) {
+        const AnalyserMessage::Fields f = AnalyserMessage::control(i, std::max(1, number(items, 0, 999)));
+        messages << AnalyserMessage::frame(f, end);
+        sentLines << AnalyserMessage::sentLine(int(messages.size()), f);
     }
     QSet<int> cutNumbers;
     for (const QString& c : cli.value(cut).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

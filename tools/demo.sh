@@ -4,8 +4,11 @@
 # the messages over, decodes them and stores the results in Zirevor902.mdb, and what was
 # stored is shown with the sqlite3 shell.
 #
-#   tools/demo.sh [BUILD_DIR] [PROGRAM_FOLDER] [MESSAGES]
-#   defaults:      build       ./run            5
+#   tools/demo.sh [BUILD_DIR] [PROGRAM_FOLDER] [MESSAGES] [CONTROLS]
+#   defaults:      build       ./run            5          6
+# The control samples (levels 1 and 2 in turn, the third run beyond 3 SD) are charted in
+# Velmar under "Podešavanje" > "Kontrola kvaliteta", and the rejection is shown in its
+# main window until acknowledged.
 #
 # Needs the targets Zelvan, analyser-sim and velmar-folder built in BUILD_DIR, and sqlite3.
 # Under Xvfb Velmar is closed at the end, which moves the day into Arhiva.mdb; the archive
@@ -19,6 +22,7 @@ set -euo pipefail
 build=${1:-build}
 folder=${2:-run}
 count=${3:-5}
+controls=${4:-6}
 bin="$build/bin"
 
 for program in Zelvan analyser-sim velmar-folder; do
@@ -103,7 +107,7 @@ echo "== analyser-sim on a pseudo-terminal"
 mkfifo "$work/start"
 # Ident numbers of their own for each run: a number that already has results today would be
 # held as a duplicate for the laboratory to resolve, not shown as a new sample.
-"$bin/analyser-sim" --count "$count" --items 4 --print-sent --wait-start \
+"$bin/analyser-sim" --count "$count" --controls "$controls" --items 4 --print-sent --wait-start \
   --ident-prefix "D$(date +%H%M%S)-" \
   <"$work/start" >"$work/sim.out" 2>&1 &
 pids+=($!)
@@ -173,6 +177,32 @@ else
   fi
 fi
 
+if [[ $mode != zelvan ]]; then
+  # Velmar brings an older working file up to date when it opens it.
+  qc_tables() {
+    [[ $(sqlite3 "$folder/Zirevor902.mdb" \
+         "SELECT count(*) FROM sqlite_master WHERE name = 'tblKontrolniMaterijali'") == 1 ]]
+  }
+  if wait_for 20 qc_tables &&
+     [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblKontrolniMaterijali") == 0 ]]; then
+    # The two control levels analyser-sim sends (samples 9001 and 9002) with the targets it
+    # draws its values around: mean 10 x channel x level, SD 2 % of it.
+    echo "== demo control materials: levels 1 and 2, targets for channels 1 to 4 of disk set 1"
+    sqlite3 "$folder/Zirevor902.mdb" "
+      BEGIN;
+      INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, KMA_VldIstice, KMA_CosSampleNo)
+        VALUES ('Demo kontrola N', 1, 'D1', date('now', '+1 year'), '9001'),
+               ('Demo kontrola P', 2, 'D2', date('now', '+1 year'), '9002');
+      WITH RECURSIVE k(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM k WHERE c < 4)
+      INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, KCI_CosKanal,
+                                       KCI_NusSrednja, KCI_NusSD, KCI_VldOd)
+        SELECT m.KMA_CdiKontrolniMaterijal, 1, CAST(k.c AS TEXT), 10.0 * k.c * m.KMA_OpiNivo,
+               0.2 * k.c * m.KMA_OpiNivo, date('now', '-30 days')
+        FROM tblKontrolniMaterijali m, k;
+      COMMIT;"
+  fi
+fi
+
 echo go >&3
 if ! wait_for 60 bash -c "! kill -0 $sim 2>/dev/null"; then
   echo "demo: analyser-sim did not finish within 60 s" >&2
@@ -198,7 +228,7 @@ else
   # results are stored.
   stored() {
     [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblZaglavljeRezultataTestova
-                                           WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header") -ge $count &&
+                                           WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header") -ge $((count + controls)) &&
        $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer") == 0 ]]
   }
   if ! wait_for 60 stored; then
@@ -215,6 +245,17 @@ else
     JOIN tblStavkeRezultataTestova i ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova
     WHERE h.ZRT_CdiZaglavljeRezultataTestova >= $first_header
     ORDER BY i.SRT_CdiStavkeRezulataTestova"
+  echo "== control results and the Westgard rules they broke (Kontrola kvaliteta)"
+  sqlite3 -header -column "$folder/Zirevor902.mdb" "
+    SELECT r.KRE_CosIdentNo AS control, ifnull(m.KMA_DssNaziv, 'unassigned') AS material,
+           r.KRE_CosKanal AS channel, r.KRE_CosRezultat AS result, r.KRE_NusSrednja AS target,
+           r.KRE_NusSD AS sd,
+           ifnull((SELECT group_concat(KKR_CosPravilo, ', ') FROM tblKontrolnaKrsenja
+                   WHERE KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat), '') AS rules
+    FROM tblKontrolniRezultati r
+    LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal
+    WHERE r.KRE_CdiZaglavljeRezultataTestova >= $first_header
+    ORDER BY r.KRE_CdiKontrolniRezultat"
   echo "rows still waiting in Buffer.mdb: $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer")"
   if [[ -s "$work/velmar.log" ]]; then
     echo "== Velmar said"
@@ -256,4 +297,4 @@ fi
 if ((store_status != 0)); then
   exit 1
 fi
-echo "== done: $count messages answered and stored"
+echo "== done: $count messages and $controls control samples answered and stored"

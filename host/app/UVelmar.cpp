@@ -207,6 +207,11 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmPodesavanjaKomunikacije->setObjectName(QStringLiteral("ppmPodesavanjaKomunikacije"));
     ppmPodesavanjaKomunikacije->addAction(ui->sadfg1);
     ppmPodesavanjaKomunikacije->addAction(ui->dsfg1);
+    ppmPodesavanjaKomunikacije->addSeparator();
+    ppmPodesavanjaKomunikacije->addAction(ui->lstKontrolaKvaliteta);
+    ppmPodesavanjaKomunikacije->addAction(ui->lstKontrolniMaterijali);
+    connect(ui->lstKontrolaKvaliteta, &QAction::triggered, this, &TfrmMain::PrikaziKontroluKvaliteta);
+    connect(ui->lstKontrolniMaterijali, &QAction::triggered, this, &TfrmMain::PrikaziKontrolneMaterijale);
     ppmStampanje = new QMenu(this);
     ppmStampanje->setObjectName(QStringLiteral("ppmStampanje"));
     ppmStampanje->addAction(ui->tampanjeprotokola1);

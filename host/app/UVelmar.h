@@ -162,6 +162,8 @@ signals:
     void PrikaziAnalize();                 // "Unos dodatnih analiza"
     void PrikaziPodesavanjaKomunikacije(); // "Podešavanje serijskog porta"
     void PrikaziPodesavanjeStampe();       // "Podešavanje štampe", modeless
+    void PrikaziKontroluKvaliteta();       // "Kontrola kvaliteta"
+    void PrikaziKontrolneMaterijale();     // "Kontrolni materijali"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -18,6 +18,9 @@
 #include "search/UPretraga.h"
 #include "settings/UDialogSnimanje.h"
 #include "settings/UPodesavanjaKomunikacije.h"
+#include "qc/UKontrolaKvaliteta.h"
+#include "qc/UKontrolniMaterijali.h"
+#include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -176,6 +179,19 @@ int main(int argc, char** argv)
     // have been changed by hand.
     QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::WMResultStored);
     QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
+    TfrmKontrolaKvaliteta kontrolaKvaliteta;
+    TfrmKontrolniMaterijali kontrolniMaterijali;
+    // The warning of rejected control runs sits in the main window's free band beside the
+    // disk-set buttons.
+    auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
+    upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolaKvaliteta, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolniMaterijali, &TfrmKontrolniMaterijali::Promenjeno, &kontrolaKvaliteta,
+                     &TfrmKontrolaKvaliteta::OsveziMaterijale);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 

@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "database/UDatotekeBaze.h"
+#include "qc/UDMKontrola.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -466,6 +467,10 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
             throw GreskaBaze(Korak, Db::describeFailure(sp));
         r.ishod = Ishod::ZaglavljeNeuspelo;
         r.kontrolaNeuspela = false;
+    } else if (p.kontrola() && r.ishod == Ishod::Rezultat) {
+        // In the message's own transaction: a control result is in the QC table exactly when
+        // it is stored.
+        DMKontrola::ZabeleziKontrolu(db, p, identNo, disketa, HeaderId);
     }
     if (!sp.exec(QStringLiteral("RELEASE poruka")))
         throw GreskaBaze(Korak, Db::describeFailure(sp));

@@ -284,7 +284,7 @@ void TestDatotekeBaze::backupNumbering()
     QCOMPARE(QDir(folder.file("Backup")).entryList(QDir::Files), QStringList{name});
     const QString backup = folder.file("Backup/" + name);
     QCOMPARE(queryValue(backup, "PRAGMA integrity_check").toString(), QString("ok"));
-    QCOMPARE(queryValue(backup, "PRAGMA user_version").toInt(), Schema::kVersion);
+    QCOMPARE(queryValue(backup, "PRAGMA user_version").toInt(), Schema::latestVersion(Schema::File::Zirevor902));
     QCOMPARE(queryValue(backup, "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(), "broj-" + QString::number(number));
     QCOMPARE(QFile::permissions(backup) & kAnyone, kOwnerOnly);
     QCOMPARE(readBytes(folder.file("BrBekapa.txt")), counterAfter);

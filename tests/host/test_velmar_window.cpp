@@ -388,9 +388,20 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(prozor->actions().contains(a));
     }
     auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
-    QCOMPARE(podesavanja->actions().size(), 2);
+    QCOMPARE(podesavanja->actions().size(), 5);
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
+    QVERIFY(podesavanja->actions()[2]->isSeparator());
+    QCOMPARE(podesavanja->actions()[3]->text(), QStringLiteral("Kontrola kvaliteta"));
+    QCOMPARE(podesavanja->actions()[4]->text(), QStringLiteral("Kontrolni materijali"));
+    {
+        QSignalSpy kontrola(prozor.get(), &TfrmMain::PrikaziKontroluKvaliteta);
+        QSignalSpy materijali(prozor.get(), &TfrmMain::PrikaziKontrolneMaterijale);
+        podesavanja->actions()[3]->trigger();
+        podesavanja->actions()[4]->trigger();
+        QCOMPARE(kontrola.size(), 1);
+        QCOMPARE(materijali.size(), 1);
+    }
     auto* stampanje = deo<QMenu>("ppmStampanje");
     QCOMPARE(stampanje->actions().size(), 1);
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));

@@ -49,7 +49,7 @@ private slots:
         for (const QString& db : {QStringLiteral("Buffer.mdb"), QStringLiteral("Prazne/Buffer.mdb")})
             QCOMPARE(queryValue(target + '/' + db, QStringLiteral("SELECT COUNT(*) FROM Buffer")).toInt(), 0);
         QCOMPARE(queryValue(target + QStringLiteral("/Zirevor902.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
-                 Schema::kVersion);
+                 Schema::latestVersion(Schema::File::Zirevor902));
         QCOMPARE(queryValue(target + QStringLiteral("/Arhiva.mdb"), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::latestVersion(Schema::File::Arhiva));
     }

@@ -1,0 +1,523 @@
+#include "qc/UDMKontrola.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+#include "ErrorLog.h"
+#include "evaluation/UProveraPatVred.h"
+#include "intake/UDekodiranje.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+const QString kVremeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+class Neuspeh : public std::runtime_error
+{
+public:
+    explicit Neuspeh(const QString& opis) : std::runtime_error(opis.toStdString()), tekst(opis) {}
+    QString tekst;
+};
+
+QSqlQuery izvrsi(const QSqlDatabase& db, const QString& sql, const QVariantList& vrednosti = {})
+{
+    QSqlQuery q = Db::prepare(db, sql);
+    for (int i = 0; i < vrednosti.size(); ++i)
+        q.bindValue(i, vrednosti[i]);
+    if (!Db::exec(q))
+        throw Neuspeh(Db::describeFailure(q));
+    return q;
+}
+
+// A null QString would bind as NULL; text columns take the empty string.
+QVariant t(const QString& s)
+{
+    return QVariant(s.isNull() ? QString(QLatin1String("")) : s);
+}
+
+void postavi(QString* greska, const QString& tekst)
+{
+    if (greska)
+        *greska = tekst;
+}
+
+QVariant datum(const QDate& d)
+{
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+}
+
+std::optional<double> broj(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QDateTime vreme(const QVariant& v)
+{
+    const QString s = v.toString();
+    QDateTime t = QDateTime::fromString(s, kVremeFormat);
+    if (!t.isValid())
+        t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t;
+}
+
+QList<Westgard::Pravilo> pravilaIzTeksta(const QString& tekst)
+{
+    static const Westgard::Pravilo sva[] = {Westgard::Pravilo::P1_2s, Westgard::Pravilo::P1_3s,
+                                           Westgard::Pravilo::P2_2s, Westgard::Pravilo::R_4s,
+                                           Westgard::Pravilo::P4_1s, Westgard::Pravilo::P10x};
+    const QStringList imena = tekst.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QList<Westgard::Pravilo> out;
+    for (Westgard::Pravilo p : sva)
+        if (imena.contains(Westgard::ime(p)))
+            out << p;
+    return out;
+}
+
+// The series' earlier z-scores, oldest first.
+struct Istorija {
+    QList<double> z;
+};
+
+Istorija istorija(const QSqlDatabase& db, qint64 materijal, const QString& kanal, int disketa, qint64 pre)
+{
+    Istorija h;
+    QSqlQuery q = izvrsi(db, QStringLiteral(
+        "SELECT KRE_CdiKontrolniRezultat, KRE_NusVrednost, KRE_NusSrednja, KRE_NusSD "
+        "FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniMaterijal = ? AND KRE_CosKanal = ? "
+        "AND KRE_OpiDisketa = ? AND KRE_CdiKontrolniRezultat < ? AND KRE_NusVrednost IS NOT NULL "
+        "AND KRE_NusSD > 0 ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 9"),
+        {materijal, kanal, disketa, pre});
+    while (q.next()) {
+        if (auto z = Westgard::zScore(q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()))
+            h.z.prepend(*z);
+    }
+    return h;
+}
+
+// The other level's result of the same run: the result stored on this channel and disk set
+// just before this one, when it is of another level and at most kMinutaRuna older.
+constexpr int kMinutaRuna = 60;
+
+std::optional<double> drugiNivo(const QSqlDatabase& db, const KontrolniMaterijal& m, const QString& kanal,
+                                int disketa, qint64 id)
+{
+    QSqlQuery q = izvrsi(db, QStringLiteral(
+        "SELECT r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, m.KMA_OpiNivo, r.KRE_CdiKontrolniMaterijal, "
+        "(julianday(n.KRE_VltVreme) - julianday(r.KRE_VltVreme)) * 1440 "
+        "FROM tblKontrolniRezultati r "
+        "JOIN tblKontrolniRezultati n ON n.KRE_CdiKontrolniRezultat = ? "
+        "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
+        "WHERE r.KRE_CosKanal = ? AND r.KRE_OpiDisketa = ? AND r.KRE_CdiKontrolniRezultat < ? "
+        "ORDER BY r.KRE_CdiKontrolniRezultat DESC LIMIT 1"),
+        {id, kanal, disketa, id});
+    if (!q.next() || q.value(0).isNull() || q.value(3).isNull() || q.value(4).toLongLong() == m.id ||
+        q.value(3).toInt() == m.nivo || q.value(5).toDouble() > kMinutaRuna)
+        return std::nullopt;
+    return Westgard::zScore(q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble());
+}
+
+// An update of row `id` when it has one, else an insert; the key of the row either way.
+qint64 sacuvaj(const QSqlDatabase& db, qint64 id, const QString& insert, const QString& update,
+               const QVariantList& v)
+{
+    if (id > 0) {
+        QVariantList u = v;
+        u << id;
+        izvrsi(db, update, u);
+        return id;
+    }
+    return izvrsi(db, insert, v).lastInsertId().toLongLong();
+}
+
+KontrolniMaterijal materijalIzReda(const QSqlQuery& q)
+{
+    KontrolniMaterijal m;
+    m.id = q.value(0).toLongLong();
+    m.naziv = q.value(1).toString();
+    m.nivo = q.value(2).toInt();
+    m.lot = q.value(3).toString();
+    m.istice = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+    m.pozicija = q.value(5).toString();
+    m.sampleNo = q.value(6).toString();
+    m.aktivan = q.value(7).toInt() != 0;
+    return m;
+}
+
+const QString kMaterijalKolone = QStringLiteral(
+    "KMA_CdiKontrolniMaterijal, KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, KMA_VldIstice, KMA_CosPozicija, "
+    "KMA_CosSampleNo, KMA_OplAktivan");
+} // namespace
+
+bool KontrolnaTacka::odbacivanje() const
+{
+    return std::any_of(pravila.begin(), pravila.end(), Westgard::odbacuje);
+}
+
+QString KontrolnaTacka::pravilaTekst() const
+{
+    Westgard::Ishod i;
+    i.pravila = pravila;
+    return i.tekst();
+}
+
+std::optional<double> KontrolnaTacka::z() const
+{
+    if (!vrednost || !srednja || !sd)
+        return std::nullopt;
+    return Westgard::zScore(*vrednost, *srednja, *sd);
+}
+
+QString DMKontrola::NormalizujBroj(const QString& broj)
+{
+    QString s = broj.trimmed();
+    bool cifre = !s.isEmpty();
+    for (QChar c : s)
+        cifre = cifre && c.isDigit();
+    if (cifre) {
+        while (s.size() > 1 && s.startsWith(QLatin1Char('0')))
+            s.remove(0, 1);
+    }
+    return s;
+}
+
+std::optional<KontrolniMaterijal> DMKontrola::MaterijalZa(QSqlDatabase db, const QString& sampleNo,
+                                                         const QString& positionNo)
+{
+    const QString uzorak = NormalizujBroj(sampleNo);
+    const QString pozicija = NormalizujBroj(positionNo);
+    QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
+                                 QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
+                                                "ORDER BY KMA_CdiKontrolniMaterijal DESC"));
+    while (q.next()) {
+        const KontrolniMaterijal m = materijalIzReda(q);
+        const QString mp = NormalizujBroj(m.pozicija);
+        const QString mu = NormalizujBroj(m.sampleNo);
+        if ((!mp.isEmpty() && mp == pozicija) || (!mu.isEmpty() && mu == uzorak))
+            return m;
+    }
+    return std::nullopt;
+}
+
+int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka, const QString& identNo,
+                                 int disketa, qint64 headerId)
+{
+    // Only what this call wrote is undone on a failure; the control's own result stays.
+    if (!Db::exec(db, QStringLiteral("SAVEPOINT kontrola_kvaliteta"))) {
+        ErrorLog::write(DatotekaGreske(), {QStringLiteral("DMKontrola.ZabeleziKontrolu; SAVEPOINT")});
+        return 0;
+    }
+    int odbacivanja = 0;
+    try {
+        const std::optional<KontrolniMaterijal> m = MaterijalZa(db, poruka.SampleNo, poruka.PositionNo);
+        for (const TResult& r : poruka.Rezultati) {
+            double v = 0;
+            const bool jeBroj = ProcitajBroj(r.Rezultat, v);
+            std::optional<KontrolniCilj> cilj;
+            if (m)
+                cilj = CiljNaDan(db, KontrolnaSerija{m->id, disketa, r.Kanal}, QDate::currentDate());
+            QSqlQuery ins = izvrsi(db, QStringLiteral(
+                "INSERT INTO tblKontrolniRezultati (KRE_CdiKontrolniMaterijal, KRE_CdiZaglavljeRezultataTestova, "
+                "KRE_CosIdentNo, KRE_CosSampleNo, KRE_CosPositionNo, KRE_OpiDisketa, KRE_CosKanal, "
+                "KRE_CosRezultat, KRE_NusVrednost, KRE_CosAlarm, KRE_NusSrednja, KRE_NusSD) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {m ? QVariant(m->id) : QVariant(QMetaType::fromType<qint64>()),
+                 headerId > 0 ? QVariant(headerId) : QVariant(QMetaType::fromType<qint64>()),
+                 t(identNo), t(poruka.SampleNo), t(poruka.PositionNo.trimmed()), disketa, t(r.Kanal),
+                 r.Rezultat.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.Rezultat),
+                 jeBroj ? QVariant(v) : QVariant(QMetaType::fromType<double>()), t(r.Alarm),
+                 cilj ? QVariant(cilj->srednja) : QVariant(QMetaType::fromType<double>()),
+                 cilj ? QVariant(cilj->sd) : QVariant(QMetaType::fromType<double>())});
+            const qint64 id = ins.lastInsertId().toLongLong();
+            if (!m || !cilj || !jeBroj || id <= 0)
+                continue;
+            const std::optional<double> z = Westgard::zScore(v, cilj->srednja, cilj->sd);
+            if (!z)
+                continue;
+            const Istorija h = istorija(db, m->id, r.Kanal, disketa, id);
+            const Westgard::Ishod ishod =
+                Westgard::Proveri(h.z, *z, drugiNivo(db, *m, r.Kanal, disketa, id));
+            for (Westgard::Pravilo p : ishod.pravila) {
+                izvrsi(db, QStringLiteral("INSERT INTO tblKontrolnaKrsenja (KKR_CdiKontrolniRezultat, "
+                                          "KKR_CosPravilo, KKR_OplOdbacivanje) VALUES (?, ?, ?)"),
+                       {id, Westgard::ime(p), Westgard::odbacuje(p) ? 1 : 0});
+            }
+            if (ishod.odbacivanje())
+                ++odbacivanja;
+        }
+        if (!Db::exec(db, QStringLiteral("RELEASE kontrola_kvaliteta")))
+            throw Neuspeh(QStringLiteral("RELEASE"));
+    } catch (const std::exception& e) {
+        Db::exec(db, QStringLiteral("ROLLBACK TO kontrola_kvaliteta"));
+        Db::exec(db, QStringLiteral("RELEASE kontrola_kvaliteta"));
+        ErrorLog::write(DatotekaGreske(), {QStringLiteral("DMKontrola.ZabeleziKontrolu; ") +
+                                           QString::fromUtf8(e.what()).left(500)});
+        return 0;
+    }
+    return odbacivanja;
+}
+
+QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db, QString* greska)
+{
+    QList<KontrolniMaterijal> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
+                                     QStringLiteral(" FROM tblKontrolniMaterijali "
+                                                    "ORDER BY KMA_DssNaziv, KMA_OpiNivo, KMA_CdiKontrolniMaterijal"));
+        while (q.next())
+            out << materijalIzReda(q);
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+    }
+    return out;
+}
+
+std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska)
+{
+    try {
+        return sacuvaj(db, m.id,
+                       QStringLiteral("INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, "
+                                      "KMA_VldIstice, KMA_CosPozicija, KMA_CosSampleNo, KMA_OplAktivan) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       QStringLiteral("UPDATE tblKontrolniMaterijali SET KMA_DssNaziv = ?, KMA_OpiNivo = ?, "
+                                      "KMA_CosLot = ?, KMA_VldIstice = ?, KMA_CosPozicija = ?, KMA_CosSampleNo = ?, "
+                                      "KMA_OplAktivan = ? WHERE KMA_CdiKontrolniMaterijal = ?"),
+                       {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
+                        t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+        return std::nullopt;
+    }
+}
+
+bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate, QString* greska)
+{
+    if (imaRezultate)
+        *imaRezultate = false;
+    try {
+        Db::Transaction tr(db);
+        if (!tr.active())
+            throw Neuspeh(tr.error());
+        QSqlQuery q = izvrsi(db, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati "
+                                                "WHERE KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
+                             {id});
+        if (q.next()) {
+            if (imaRezultate)
+                *imaRezultate = true;
+            return false;
+        }
+        q.finish();
+        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
+        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
+        if (!tr.commit())
+            throw Neuspeh(tr.error());
+        return true;
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+        return false;
+    }
+}
+
+QList<KontrolniCilj> DMKontrola::Ciljevi(QSqlDatabase db, qint64 materijal, QString* greska)
+{
+    QList<KontrolniCilj> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT KCI_CdiKontrolniCilj, KCI_OpiDisketa, KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd "
+            "FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
+            "ORDER BY KCI_OpiDisketa, CAST(KCI_CosKanal AS INTEGER), KCI_CosKanal, KCI_VldOd"),
+            {materijal});
+        while (q.next()) {
+            KontrolniCilj c;
+            c.id = q.value(0).toLongLong();
+            c.materijal = materijal;
+            c.disketa = q.value(1).toInt();
+            c.kanal = q.value(2).toString();
+            c.srednja = q.value(3).toDouble();
+            c.sd = q.value(4).toDouble();
+            c.od = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+            out << c;
+        }
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+    }
+    return out;
+}
+
+std::optional<qint64> DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska)
+{
+    try {
+        return sacuvaj(db, c.id,
+                       QStringLiteral("INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, "
+                                      "KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd) VALUES (?, ?, ?, ?, ?, ?)"),
+                       QStringLiteral("UPDATE tblKontrolniCiljevi SET KCI_CdiKontrolniMaterijal = ?, "
+                                      "KCI_OpiDisketa = ?, KCI_CosKanal = ?, KCI_NusSrednja = ?, KCI_NusSD = ?, "
+                                      "KCI_VldOd = ? WHERE KCI_CdiKontrolniCilj = ?"),
+                       {c.materijal, c.disketa, t(c.kanal.trimmed()), c.srednja, c.sd, datum(c.od)});
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+        return std::nullopt;
+    }
+}
+
+bool DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska)
+{
+    try {
+        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
+        return true;
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+        return false;
+    }
+}
+
+std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
+{
+    QSqlQuery q = izvrsi(db, QStringLiteral(
+        "SELECT KCI_CdiKontrolniCilj, KCI_NusSrednja, KCI_NusSD, KCI_VldOd FROM tblKontrolniCiljevi "
+        "WHERE KCI_CdiKontrolniMaterijal = ? AND KCI_OpiDisketa = ? AND KCI_CosKanal = ? AND KCI_VldOd <= ? "
+        "ORDER BY KCI_VldOd DESC, KCI_CdiKontrolniCilj DESC LIMIT 1"),
+        {s.materijal, s.disketa, s.kanal, dan.toString(Qt::ISODate)});
+    if (!q.next())
+        return std::nullopt;
+    KontrolniCilj c;
+    c.id = q.value(0).toLongLong();
+    c.materijal = s.materijal;
+    c.disketa = s.disketa;
+    c.kanal = s.kanal;
+    c.srednja = q.value(1).toDouble();
+    c.sd = q.value(2).toDouble();
+    c.od = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+    return c;
+}
+
+QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal)
+{
+    QList<KontrolnaSerija> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT KRE_OpiDisketa, KRE_CosKanal FROM tblKontrolniRezultati WHERE "
+            "COALESCE(KRE_CdiKontrolniMaterijal, 0) = ? "
+            "UNION SELECT KCI_OpiDisketa, KCI_CosKanal FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
+            "ORDER BY 1, 2"),
+            {materijal, materijal});
+        while (q.next())
+            out << KontrolnaSerija{materijal, q.value(0).toInt(), q.value(1).toString()};
+    } catch (const Neuspeh&) {
+    }
+    std::stable_sort(out.begin(), out.end(), [](const KontrolnaSerija& a, const KontrolnaSerija& b) {
+        if (a.disketa != b.disketa)
+            return a.disketa < b.disketa;
+        return a.kanal.toInt() < b.kanal.toInt();
+    });
+    return out;
+}
+
+QList<KontrolnaTacka> DMKontrola::Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od,
+                                        const QDate& do_, QString* greska)
+{
+    QList<KontrolnaTacka> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT r.KRE_CdiKontrolniRezultat, r.KRE_VltVreme, r.KRE_CosIdentNo, r.KRE_CosRezultat, "
+            "r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, "
+            "(SELECT group_concat(KKR_CosPravilo, '|') FROM tblKontrolnaKrsenja k "
+            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat) "
+            "FROM tblKontrolniRezultati r WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
+            "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_VltVreme >= ? AND r.KRE_VltVreme < ? "
+            "ORDER BY r.KRE_CdiKontrolniRezultat"),
+            {s.materijal, s.disketa, s.kanal, od.toString(Qt::ISODate), do_.addDays(1).toString(Qt::ISODate)});
+        while (q.next()) {
+            KontrolnaTacka t;
+            t.id = q.value(0).toLongLong();
+            t.vreme = vreme(q.value(1));
+            t.identNo = q.value(2).toString();
+            t.rezultat = q.value(3).toString();
+            t.vrednost = broj(q.value(4));
+            t.srednja = broj(q.value(5));
+            t.sd = broj(q.value(6));
+            t.pravila = pravilaIzTeksta(q.value(7).toString());
+            out << t;
+        }
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+    }
+    return out;
+}
+
+QList<double> DMKontrola::VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
+{
+    QList<double> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT r.KRE_NusVrednost FROM tblKontrolniRezultati r WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
+            "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_NusVrednost IS NOT NULL "
+            "AND r.KRE_VltVreme < ? AND NOT EXISTS (SELECT 1 FROM tblKontrolnaKrsenja k "
+            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat AND k.KKR_OplOdbacivanje = 1) "
+            "ORDER BY r.KRE_CdiKontrolniRezultat"),
+            {s.materijal, s.disketa, s.kanal, dan.addDays(1).toString(Qt::ISODate)});
+        while (q.next())
+            out << q.value(0).toDouble();
+    } catch (const Neuspeh&) {
+    }
+    return out;
+}
+
+QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
+{
+    QList<OtvorenoOdbacivanje> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT k.KKR_CdiKontrolnoKrsenje, r.KRE_VltVreme, COALESCE(m.KMA_DssNaziv, ''), r.KRE_OpiDisketa, "
+            "r.KRE_CosKanal, k.KKR_CosPravilo, COALESCE(r.KRE_CosRezultat, ''), r.KRE_CdiKontrolniRezultat "
+            "FROM tblKontrolnaKrsenja k "
+            "JOIN tblKontrolniRezultati r ON r.KRE_CdiKontrolniRezultat = k.KKR_CdiKontrolniRezultat "
+            "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
+            "WHERE k.KKR_CdiKontrolnaPotvrda IS NULL AND k.KKR_OplOdbacivanje = 1 "
+            "ORDER BY k.KKR_CdiKontrolnoKrsenje"));
+        while (q.next()) {
+            OtvorenoOdbacivanje o;
+            o.krsenje = q.value(0).toLongLong();
+            o.vreme = vreme(q.value(1));
+            o.materijal = q.value(2).toString();
+            o.disketa = q.value(3).toInt();
+            o.kanal = q.value(4).toString();
+            o.pravilo = q.value(5).toString();
+            o.rezultat = q.value(6).toString();
+            o.kontrolniRezultat = q.value(7).toLongLong();
+            out << o;
+        }
+    } catch (const Neuspeh&) {
+    }
+    return out;
+}
+
+std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 doKrsenja, QString* greska)
+{
+    try {
+        Db::Transaction tr(db);
+        if (!tr.active())
+            throw Neuspeh(tr.error());
+        QSqlQuery ins = izvrsi(db, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
+                               {t(tekst)});
+        const qint64 potvrda = ins.lastInsertId().toLongLong();
+        QSqlQuery upd = izvrsi(db, QStringLiteral(
+            "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
+            "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolnoKrsenje <= ?"),
+            {potvrda, doKrsenja});
+        const int n = upd.numRowsAffected();
+        if (!tr.commit())
+            throw Neuspeh(tr.error());
+        return n;
+    } catch (const Neuspeh& e) {
+        postavi(greska, e.tekst);
+        return std::nullopt;
+    }
+}

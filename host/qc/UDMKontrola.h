@@ -1,0 +1,120 @@
+#pragma once
+// The data of quality control in Zirevor902.mdb: the materials register with its targets,
+// the control results the intake records, the Westgard rules they broke, and the
+// acknowledgements of rejections. Every function works on the connection it is given.
+#include "qc/UWestgard.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct DekodiranaPoruka;
+
+struct KontrolniMaterijal {
+    qint64 id = 0;
+    QString naziv;
+    int nivo = 1;
+    QString lot;
+    QDate istice;
+    QString pozicija; // the position number it is run under (empty: not by position)
+    QString sampleNo; // or its sample number
+    bool aktivan = true;
+};
+
+struct KontrolniCilj {
+    qint64 id = 0;
+    qint64 materijal = 0;
+    int disketa = 1;
+    QString kanal;
+    double srednja = 0;
+    double sd = 0;
+    QDate od;
+};
+
+// One control series: a material (0: the unassigned results) on a channel of a disk set.
+struct KontrolnaSerija {
+    qint64 materijal = 0;
+    int disketa = 1;
+    QString kanal;
+};
+
+// One stored control result with the target that applied and the rules it broke.
+struct KontrolnaTacka {
+    qint64 id = 0;
+    QDateTime vreme;
+    QString identNo;
+    QString rezultat;
+    std::optional<double> vrednost;
+    std::optional<double> srednja;
+    std::optional<double> sd;
+    QList<Westgard::Pravilo> pravila;
+    bool odbacivanje() const;
+    QString pravilaTekst() const;
+    std::optional<double> z() const;
+};
+
+// An open rejection, for the main window's warning.
+struct OtvorenoOdbacivanje {
+    qint64 krsenje = 0;
+    qint64 kontrolniRezultat = 0;
+    QDateTime vreme;
+    QString materijal; // name, or empty for an unassigned result
+    int disketa = 1;
+    QString kanal;
+    QString pravilo;
+    QString rezultat;
+};
+
+namespace DMKontrola {
+
+// ---- Intake ----
+// Records the items of a control message stored under header `headerId` and evaluates the
+// rules on each, inside the caller's transaction. Never throws and never fails the
+// message: a failure undoes only what this call wrote (a savepoint) and writes
+// KontrolaKvaliteta.txt. Returns the number of rejections recorded.
+int ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka, const QString& identNo,
+                     int disketa, qint64 headerId);
+// Error file of a control result that could not be recorded.
+inline QString DatotekaGreske() { return QStringLiteral("KontrolaKvaliteta.txt"); }
+
+// Position and sample numbers compare trimmed and without leading zeros ("007" is "7").
+QString NormalizujBroj(const QString& broj);
+// The active material that the analyser's sample or position number identifies; the
+// newest one when several do.
+std::optional<KontrolniMaterijal> MaterijalZa(QSqlDatabase db, const QString& sampleNo,
+                                              const QString& positionNo);
+
+// ---- Register ----
+// Failures return false / empty with `greska` set (the driver's text).
+QList<KontrolniMaterijal> Materijali(QSqlDatabase db, QString* greska = nullptr);
+std::optional<qint64> SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska = nullptr);
+// A material with recorded results is kept (its chart would lose its name): false, and
+// `imaRezultate` set.
+bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr, QString* greska = nullptr);
+QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal, QString* greska = nullptr);
+std::optional<qint64> SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska = nullptr);
+bool ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska = nullptr);
+// The target in force for a series on `dan`: the one with the latest start date not after it.
+std::optional<KontrolniCilj> CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
+
+// ---- Charts and statistics ----
+// The disk sets and channels a material has results or targets for.
+QList<KontrolnaSerija> Serije(QSqlDatabase db, qint64 materijal);
+// The series' results from `od` to `do_` (whole days), oldest first.
+QList<KontrolnaTacka> Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od, const QDate& do_,
+                            QString* greska = nullptr);
+// The numeric values of the series that broke no rejecting rule, oldest first, up to `dan`.
+QList<double> VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
+
+// ---- Rejections ----
+QList<OtvorenoOdbacivanje> OtvorenaOdbacivanja(QSqlDatabase db);
+// Records an acknowledgement with `tekst` and closes every rejection open up to `doKrsenja`
+// (the newest the user saw). Returns how many it closed; empty on failure.
+std::optional<int> Potvrdi(QSqlDatabase db, const QString& tekst, qint64 doKrsenja, QString* greska = nullptr);
+
+} // namespace DMKontrola

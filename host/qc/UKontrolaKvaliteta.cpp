@@ -1,0 +1,448 @@
+#include "qc/UKontrolaKvaliteta.h"
+
+#include "DbConnection.h"
+#include "RegionalFormat.h"
+#include "YUDlg.h"
+#include "qc/UStatistikaKontrole.h"
+
+#include "ui_UKontrolaKvaliteta.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+QSqlDatabase baza()
+{
+    return Db::connection(QStringLiteral("Zirevor902.mdb"));
+}
+
+QString broj(std::optional<double> v, int decimale = 3)
+{
+    return v ? QString::number(*v, 'f', decimale) : QString();
+}
+
+QString brojG(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+const QColor kOdbacivanje(200, 0, 0);
+const QColor kUpozorenje(230, 140, 0);
+} // namespace
+
+TfrmKontrolaKvaliteta::TfrmKontrolaKvaliteta(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmKontrolaKvaliteta>())
+{
+    ui->setupUi(this);
+    grafikon = new QChartView(ui->pnlGrafikon);
+    grafikon->setObjectName(QStringLiteral("chvGrafikon"));
+    grafikon->setRenderHint(QPainter::Antialiasing);
+    grafikon->setChart(NapraviGrafikon({}, QString()));
+    ui->layGrafikon->addWidget(grafikon);
+    ui->dtOd->setDisplayFormat(kratkiFormatDatuma());
+    ui->dtDo->setDisplayFormat(kratkiFormatDatuma());
+    ui->dtDo->setDate(QDate::currentDate());
+    ui->dtOd->setDate(QDate::currentDate().addDays(-30));
+    ui->grdTacke->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->cmbMaterijal, &QComboBox::currentIndexChanged, this, [this] {
+        PopuniKanale();
+        btnPrikaziClick();
+    });
+    connect(ui->cmbKanal, &QComboBox::activated, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
+    connect(ui->btnPrikazi, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
+    connect(ui->btnPredlozi, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnPredloziClick);
+    connect(ui->btnSacuvajPdf, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnSacuvajPdfClick);
+    connect(ui->btnMaterijali, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale);
+    connect(ui->btnZatvori, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmKontrolaKvaliteta::~TfrmKontrolaKvaliteta() = default;
+
+void TfrmKontrolaKvaliteta::Prikazi()
+{
+    OsveziMaterijale();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmKontrolaKvaliteta::OsveziMaterijale()
+{
+    const qint64 bio = ui->cmbMaterijal->currentData().toLongLong();
+    {
+        QSignalBlocker blok(ui->cmbMaterijal);
+        ui->cmbMaterijal->clear();
+        for (const KontrolniMaterijal& m : DMKontrola::Materijali(baza()))
+            ui->cmbMaterijal->addItem(m.naziv + QStringLiteral(" (nivo ") + QString::number(m.nivo) +
+                                          (m.lot.isEmpty() ? QString() : QStringLiteral(", lot ") + m.lot) +
+                                          QLatin1Char(')'),
+                                      m.id);
+        ui->cmbMaterijal->addItem(QStringLiteral("Nedodeljeno"), qint64(0));
+        const int i = ui->cmbMaterijal->findData(bio);
+        ui->cmbMaterijal->setCurrentIndex(i >= 0 ? i : 0);
+    }
+    PopuniKanale();
+    btnPrikaziClick();
+}
+
+void TfrmKontrolaKvaliteta::PopuniKanale()
+{
+    const KontrolnaSerija bila = TekucaSerija();
+    QSignalBlocker blok(ui->cmbKanal);
+    ui->cmbKanal->clear();
+    serije = DMKontrola::Serije(baza(), ui->cmbMaterijal->currentData().toLongLong());
+    int izbor = 0;
+    for (int i = 0; i < serije.size(); ++i) {
+        ui->cmbKanal->addItem(QStringLiteral("Disketa ") + QString::number(serije[i].disketa) +
+                              QStringLiteral(", kanal ") + serije[i].kanal);
+        if (serije[i].disketa == bila.disketa && serije[i].kanal == bila.kanal)
+            izbor = i;
+    }
+    ui->cmbKanal->setCurrentIndex(serije.isEmpty() ? -1 : izbor);
+}
+
+KontrolnaSerija TfrmKontrolaKvaliteta::TekucaSerija() const
+{
+    const int i = ui->cmbKanal->currentIndex();
+    if (i < 0 || i >= serije.size())
+        return KontrolnaSerija{ui->cmbMaterijal->currentData().toLongLong(), 0, QString()};
+    return serije[i];
+}
+
+bool TfrmKontrolaKvaliteta::IzaberiSeriju(const KontrolnaSerija& serija, const QDate& od, const QDate& do_)
+{
+    const int m = ui->cmbMaterijal->findData(serija.materijal);
+    if (m < 0)
+        return false;
+    ui->cmbMaterijal->setCurrentIndex(m); // fills the channels
+    for (int i = 0; i < serije.size(); ++i) {
+        if (serije[i].disketa == serija.disketa && serije[i].kanal == serija.kanal) {
+            ui->cmbKanal->setCurrentIndex(i);
+            ui->dtOd->setDate(od);
+            ui->dtDo->setDate(do_);
+            btnPrikaziClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TfrmKontrolaKvaliteta::Naslov() const
+{
+    const KontrolnaSerija s = TekucaSerija();
+    return ui->cmbMaterijal->currentText() + QStringLiteral(" - disketa ") + QString::number(s.disketa) +
+           QStringLiteral(", kanal ") + s.kanal + QStringLiteral(", ") + kratakDatum(ui->dtOd->date()) +
+           QStringLiteral(" - ") + kratakDatum(ui->dtDo->date());
+}
+
+QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov)
+{
+    auto* chart = new QChart;
+    chart->setTitle(naslov);
+    auto* osaX = new QDateTimeAxis;
+    osaX->setFormat(QStringLiteral("dd.MM. HH:mm"));
+    osaX->setTitleText(QStringLiteral("Vreme"));
+    auto* osaY = new QValueAxis;
+    chart->addAxis(osaX, Qt::AlignBottom);
+    chart->addAxis(osaY, Qt::AlignLeft);
+
+    const auto dodaj = [&](QXYSeries* s) {
+        chart->addSeries(s);
+        s->attachAxis(osaX);
+        s->attachAxis(osaY);
+    };
+
+    QDateTime od;
+    QDateTime do_;
+    if (!tacke.isEmpty()) {
+        od = tacke.first().vreme;
+        do_ = tacke.last().vreme;
+        if (od == do_) {
+            od = od.addSecs(-3600);
+            do_ = do_.addSecs(3600);
+        }
+        const qint64 rub = std::max<qint64>(60, od.secsTo(do_) / 20);
+        od = od.addSecs(-rub);
+        do_ = do_.addSecs(rub);
+        osaX->setRange(od, do_);
+    }
+
+    // The target lines follow the target each point was judged against, from one edge of
+    // the chart to the other.
+    struct Linija {
+        double k;
+        const char* ime;
+        Qt::PenStyle stil;
+        QColor boja;
+    };
+    const Linija linije[] = {{0, "Srednja", Qt::SolidLine, Qt::darkGreen},
+                             {1, "+1 SD", Qt::DotLine, Qt::gray},      {-1, "-1 SD", Qt::DotLine, Qt::gray},
+                             {2, "+2 SD", Qt::DashLine, kUpozorenje},  {-2, "-2 SD", Qt::DashLine, kUpozorenje},
+                             {3, "+3 SD", Qt::DashLine, kOdbacivanje}, {-3, "-3 SD", Qt::DashLine, kOdbacivanje}};
+    double min = std::numeric_limits<double>::max();
+    double max = std::numeric_limits<double>::lowest();
+    for (const Linija& l : linije) {
+        auto* s = new QLineSeries;
+        s->setName(QString::fromUtf8(l.ime));
+        QPen pen(l.boja);
+        pen.setStyle(l.stil);
+        s->setPen(pen);
+        for (const KontrolnaTacka& t : tacke) {
+            if (!t.srednja || !t.sd)
+                continue;
+            const double y = *t.srednja + l.k * *t.sd;
+            if (s->count() == 0)
+                s->append(double(od.toMSecsSinceEpoch()), y);
+            s->append(double(t.vreme.toMSecsSinceEpoch()), y);
+            min = std::min(min, y);
+            max = std::max(max, y);
+        }
+        if (s->count() > 0)
+            s->append(double(do_.toMSecsSinceEpoch()), s->points().last().y());
+        if (s->count() == 0) {
+            delete s;
+            continue;
+        }
+        dodaj(s);
+    }
+
+    auto* vrednosti = new QLineSeries;
+    vrednosti->setName(ImeVrednosti());
+    vrednosti->setPen(QPen(Qt::darkBlue, 1));
+    auto* uKontroli = new QScatterSeries;
+    uKontroli->setName(ImeUKontroli());
+    uKontroli->setColor(Qt::darkBlue);
+    uKontroli->setMarkerSize(7);
+    QMap<QString, QScatterSeries*> krsenja;
+    for (const KontrolnaTacka& t : tacke) {
+        if (!t.vrednost)
+            continue;
+        const double x = double(t.vreme.toMSecsSinceEpoch());
+        vrednosti->append(x, *t.vrednost);
+        min = std::min(min, *t.vrednost);
+        max = std::max(max, *t.vrednost);
+        if (t.pravila.isEmpty()) {
+            uKontroli->append(x, *t.vrednost);
+            continue;
+        }
+        // One series per set of rules: its name in the legend and on each of its points.
+        const QString ime = t.pravilaTekst();
+        QScatterSeries*& s = krsenja[ime];
+        if (!s) {
+            s = new QScatterSeries;
+            s->setName(ime);
+            s->setColor(t.odbacivanje() ? kOdbacivanje : kUpozorenje);
+            s->setMarkerSize(11);
+            s->setPointLabelsFormat(ime);
+            s->setPointLabelsVisible(true);
+            s->setPointLabelsColor(t.odbacivanje() ? kOdbacivanje : kUpozorenje);
+            s->setPointLabelsClipping(false);
+        }
+        s->append(x, *t.vrednost);
+    }
+    dodaj(vrednosti);
+    dodaj(uKontroli);
+    for (QScatterSeries* s : krsenja)
+        dodaj(s);
+
+    if (min <= max) {
+        const double rub = std::max((max - min) * 0.08, 1e-6);
+        osaY->setRange(min - rub, max + rub);
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+void TfrmKontrolaKvaliteta::btnPrikaziClick()
+{
+    const KontrolnaSerija s = TekucaSerija();
+    QString greska;
+    tacke = s.kanal.isEmpty() ? QList<KontrolnaTacka>{}
+                              : DMKontrola::Tacke(baza(), s, ui->dtOd->date(), ui->dtDo->date(), &greska);
+    if (!greska.isEmpty())
+        YUMessageDlg(QStringLiteral("Rezultati kontrole se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
+    cilj = s.materijal > 0 && !s.kanal.isEmpty() ? DMKontrola::CiljNaDan(baza(), s, ui->dtDo->date())
+                                                 : std::nullopt;
+    QChart* stari = grafikon->chart();
+    grafikon->setChart(NapraviGrafikon(tacke, Naslov()));
+    delete stari;
+
+    ui->grdTacke->setRowCount(int(tacke.size()));
+    for (int i = 0; i < tacke.size(); ++i) {
+        const QStringList red = RedTabele(tacke[i]);
+        for (int c = 0; c < red.size(); ++c) {
+            auto* item = new QTableWidgetItem(red[c]);
+            if (!tacke[i].pravila.isEmpty())
+                item->setForeground(tacke[i].odbacivanje() ? kOdbacivanje : kUpozorenje);
+            ui->grdTacke->setItem(i, c, item);
+        }
+    }
+    ui->lblStatistika->setText(TekstStatistike());
+}
+
+QStringList TfrmKontrolaKvaliteta::RedTabele(const KontrolnaTacka& t) const
+{
+    return {kratakDatum(t.vreme.date()) + QLatin1Char(' ') + t.vreme.toString(QStringLiteral("HH:mm:ss")),
+            t.identNo,
+            t.rezultat,
+            t.srednja ? brojG(*t.srednja) : QString(),
+            t.sd ? brojG(*t.sd) : QString(),
+            broj(t.z(), 2),
+            t.pravilaTekst()};
+}
+
+QString TfrmKontrolaKvaliteta::TekstStatistike() const
+{
+    QList<double> v;
+    for (const KontrolnaTacka& t : tacke)
+        if (t.vrednost)
+            v << *t.vrednost;
+    const auto s = StatistikaKontrole::Izracunaj(v, cilj ? std::optional<double>(cilj->srednja) : std::nullopt);
+    QString tekst = QStringLiteral("n: ") + QString::number(s.n);
+    if (s.n > 0)
+        tekst += QStringLiteral("   Srednja vrednost: ") + brojG(s.srednja);
+    if (s.sd)
+        tekst += QStringLiteral("   SD: ") + brojG(*s.sd);
+    if (s.cvProcenat)
+        tekst += QStringLiteral("   CV: ") + QString::number(*s.cvProcenat, 'f', 2) + QStringLiteral(" %");
+    if (cilj)
+        tekst += QStringLiteral("   Cilj: ") + brojG(cilj->srednja) + QStringLiteral(" ± ") + brojG(cilj->sd);
+    if (s.n > 0 && s.biasProcenat)
+        tekst += QStringLiteral("   Bias: ") + QString::number(*s.biasProcenat, 'f', 2) + QStringLiteral(" %");
+    return tekst;
+}
+
+void TfrmKontrolaKvaliteta::btnPredloziClick()
+{
+    const KontrolnaSerija s = TekucaSerija();
+    if (s.materijal <= 0 || s.kanal.isEmpty()) {
+        YUMessageDlg(QStringLiteral("Izaberite materijal i kanal."), mtWarning, mbOK, 0);
+        return;
+    }
+    const auto predlog = StatistikaKontrole::Predlozi(DMKontrola::VrednostiUKontroli(baza(), s, ui->dtDo->date()));
+    if (!predlog) {
+        YUMessageDlg(QStringLiteral("Nema dovoljno vrednosti u kontroli za predlog cilja."), mtWarning, mbOK, 0);
+        return;
+    }
+    QString tekst = QStringLiteral("Predlog iz poslednjih ") + QString::number(predlog->n) +
+                    QStringLiteral(" vrednosti u kontroli: srednja vrednost ") + brojG(predlog->srednja) +
+                    QStringLiteral(", SD ") + brojG(predlog->sd) + QStringLiteral(".");
+    if (predlog->n < StatistikaKontrole::kVrednostiZaPredlog)
+        tekst += QStringLiteral(" (Manje od ") + QString::number(StatistikaKontrole::kVrednostiZaPredlog) +
+                 QStringLiteral(" vrednosti.)");
+    tekst += QStringLiteral(" Da li želite da ga upišete kao cilj od danas?");
+    if (YUMessageDlg(tekst, mtConfirmation, mbYes | mbNo, 0) != mrYes)
+        return;
+    KontrolniCilj c{0, s.materijal, s.disketa, s.kanal, predlog->srednja, predlog->sd, QDate::currentDate()};
+    for (const KontrolniCilj& postojeci : DMKontrola::Ciljevi(baza(), s.materijal))
+        if (postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
+            c.id = postojeci.id;
+    QString greska;
+    if (!DMKontrola::SacuvajCilj(baza(), c, &greska)) {
+        YUMessageDlg(QStringLiteral("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
+        return;
+    }
+    btnPrikaziClick();
+}
+
+void TfrmKontrolaKvaliteta::btnSacuvajPdfClick()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Sačuvaj PDF"),
+                                                      QStringLiteral("Kontrola.pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        SacuvajPdf(path);
+}
+
+bool TfrmKontrolaKvaliteta::SacuvajPdf(const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setResolution(150);
+    pdf.setTitle(QStringLiteral("Kontrola kvaliteta"));
+    QPainter p;
+    if (!p.begin(&pdf)) {
+        YUMessageDlg(QStringLiteral("PDF se ne može upisati u ") + path, mtError, mbOK, 0);
+        return false;
+    }
+    const QRect strana(0, 0, pdf.width(), pdf.height());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    p.setFont(font);
+    const int red = p.fontMetrics().height() + 4;
+    int y = 0;
+    p.drawText(QRect(0, y, strana.width(), red), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Kontrola kvaliteta: ") + Naslov());
+    y += red;
+    p.drawText(QRect(0, y, strana.width(), red), Qt::AlignLeft | Qt::AlignVCenter, TekstStatistike());
+    y += red;
+
+    // The chart's scene, scaled to half the page: vector output, not a bitmap. A window not
+    // on screen has not laid its chart out yet: it gets the size it would have.
+    const int visina = strana.height() / 2;
+    QChart* chart = grafikon->chart();
+    if (!grafikon->isVisible()) {
+        chart->resize(QSizeF(1000, 500));
+        QCoreApplication::sendPostedEvents();
+    }
+    chart->scene()->render(&p, QRectF(0, y, strana.width(), visina), chart->geometry(), Qt::KeepAspectRatio);
+    y += visina + red;
+
+    // The rows, in columns of the same widths as on screen.
+    QStringList zaglavlje;
+    for (int c = 0; c < ui->grdTacke->columnCount(); ++c)
+        zaglavlje << ui->grdTacke->horizontalHeaderItem(c)->text();
+    const double sirine[] = {0.2, 0.14, 0.1, 0.11, 0.09, 0.08, 0.28};
+    const auto crtajRed = [&](const QStringList& celije, const QColor& boja) {
+        if (y + red > strana.height()) {
+            pdf.newPage();
+            y = 0;
+        }
+        p.setPen(boja);
+        double x = 0;
+        for (int c = 0; c < celije.size() && c < int(std::size(sirine)); ++c) {
+            const int w = int(sirine[c] * strana.width());
+            p.drawText(QRect(int(x), y, w, red), Qt::AlignLeft | Qt::AlignVCenter, celije[c]);
+            x += w;
+        }
+        y += red;
+    };
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    crtajRed(zaglavlje, Qt::black);
+    p.setFont(font);
+    for (const KontrolnaTacka& t : tacke)
+        crtajRed(RedTabele(t), t.pravila.isEmpty() ? QColor(Qt::black) : t.odbacivanje() ? kOdbacivanje : kUpozorenje);
+    if (!p.end()) {
+        YUMessageDlg(QStringLiteral("PDF se ne može upisati u ") + path, mtError, mbOK, 0);
+        return false;
+    }
+    return true;
+}
+
+void TfrmKontrolaKvaliteta::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_F5) {
+        btnPrikaziClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

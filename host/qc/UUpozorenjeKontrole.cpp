@@ -1,0 +1,86 @@
+#include "qc/UUpozorenjeKontrole.h"
+
+#include "DbConnection.h"
+#include "YUDlg.h"
+
+#include "ui_UUpozorenjeKontrole.h"
+
+#include <QSet>
+#include <QTimer>
+
+TfrmUpozorenjeKontrole::TfrmUpozorenjeKontrole(QWidget* parent)
+    : QFrame(parent), ui(std::make_unique<Ui::TfrmUpozorenjeKontrole>())
+{
+    ui->setupUi(this);
+    hide();
+    tajmer = new QTimer(this);
+    tajmer->setInterval(kIntervalMs);
+    connect(tajmer, &QTimer::timeout, this, &TfrmUpozorenjeKontrole::Osvezi);
+    tajmer->start();
+    connect(ui->btnPotvrdi, &QPushButton::clicked, this, &TfrmUpozorenjeKontrole::btnPotvrdiClick);
+    connect(ui->edtPotvrda, &QLineEdit::returnPressed, this, &TfrmUpozorenjeKontrole::btnPotvrdiClick);
+}
+
+TfrmUpozorenjeKontrole::~TfrmUpozorenjeKontrole() = default;
+
+QString TfrmUpozorenjeKontrole::Tekst() const
+{
+    return ui->lblUpozorenje->text();
+}
+
+void TfrmUpozorenjeKontrole::Osvezi()
+{
+    // Before the working database is open (or while it is replaced) there is nothing to show.
+    const QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
+    const QList<OtvorenoOdbacivanje> otvorena = db.isOpen() ? DMKontrola::OtvorenaOdbacivanja(db)
+                                                           : QList<OtvorenoOdbacivanje>{};
+    if (otvorena.isEmpty()) {
+        poslednjeVidjeno = 0;
+        hide();
+        return;
+    }
+    // The newest rejected result with every rule it broke, and how many more results wait.
+    const OtvorenoOdbacivanje& o = otvorena.last();
+    QStringList pravila;
+    QSet<qint64> ostali;
+    for (const OtvorenoOdbacivanje& k : otvorena) {
+        if (k.kontrolniRezultat == o.kontrolniRezultat)
+            pravila << k.pravilo;
+        else
+            ostali.insert(k.kontrolniRezultat);
+    }
+    QString tekst = QStringLiteral("Kontrola van granica: ") +
+                    (o.materijal.isEmpty() ? QStringLiteral("nedodeljena kontrola") : o.materijal) +
+                    QStringLiteral(", disketa ") + QString::number(o.disketa) + QStringLiteral(", kanal ") + o.kanal +
+                    QStringLiteral(", ") + pravila.join(QStringLiteral(", ")) + QStringLiteral(" (") + o.rezultat +
+                    QStringLiteral(")");
+    if (!ostali.isEmpty())
+        tekst += QStringLiteral(" i još ") + QString::number(ostali.size());
+    ui->lblUpozorenje->setText(tekst);
+    ui->lblUpozorenje->setToolTip(tekst);
+    poslednjeVidjeno = o.krsenje;
+    if (isHidden()) {
+        show();
+        raise();
+    }
+}
+
+bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
+{
+    const QString napomena = ui->edtPotvrda->text().trimmed();
+    if (napomena.isEmpty()) {
+        YUMessageDlg(QStringLiteral("Upišite napomenu uz potvrdu (na primer šta je urađeno)."), mtWarning, mbOK, 0);
+        ui->edtPotvrda->setFocus();
+        return false;
+    }
+    if (poslednjeVidjeno <= 0)
+        return false;
+    QString greska;
+    if (!DMKontrola::Potvrdi(Db::connection(QStringLiteral("Zirevor902.mdb")), napomena, poslednjeVidjeno, &greska)) {
+        YUMessageDlg(QStringLiteral("Potvrda nije upisana: ") + greska, mtError, mbOK, 0);
+        return false;
+    }
+    ui->edtPotvrda->clear();
+    Osvezi();
+    return true;
+}

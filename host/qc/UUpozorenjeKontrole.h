@@ -1,0 +1,35 @@
+#pragma once
+// The main window's warning of rejected control runs: "Kontrola van granica: ..." stays on
+// screen until the user acknowledges it with a typed note; it never blocks the window.
+#include "qc/UDMKontrola.h"
+
+#include <QFrame>
+
+#include <memory>
+
+namespace Ui {
+class TfrmUpozorenjeKontrole;
+}
+class QTimer;
+
+class TfrmUpozorenjeKontrole : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmUpozorenjeKontrole(QWidget* parent = nullptr);
+    ~TfrmUpozorenjeKontrole() override;
+
+    // How often the open rejections are read again.
+    static constexpr int kIntervalMs = 2000;
+
+    // Reads the open rejections; shows the warning while there are any.
+    void Osvezi();
+    // Records the acknowledgement with the typed note; false (and a message) without one.
+    bool btnPotvrdiClick();
+    QString Tekst() const;
+
+private:
+    std::unique_ptr<Ui::TfrmUpozorenjeKontrole> ui;
+    QTimer* tajmer = nullptr;
+    qint64 poslednjeVidjeno = 0; // the newest rejection the warning shows
+};

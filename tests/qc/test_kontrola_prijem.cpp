@@ -1,0 +1,229 @@
+// Control results through the intake: each lands in the QC table once, in the transaction
+// of the message, with its material, target and the rules it broke; patient results and
+// the control's own result are untouched, also when quality control cannot record.
+#include "QcFixtures.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "intake/UDekodiranje.h"
+#include "intake/USkladistenjeRezultata.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "qc/UDMKontrola.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace intake;
+using namespace qc;
+using Ishod = TSkladistenjeRezultata::Ishod;
+
+class TestKontrolaPrijem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void kontrolaJednomPoStavci();
+    void materijalPoPozicijiIliUzorku_data();
+    void materijalPoPozicijiIliUzorku();
+    void pacijentNijeKontrola();
+    void pravilaKrozPrijemIPotvrda();
+    void praviloPrekoDvaNivoa();
+    void neuspehKontroleNeDiraRezultat();
+    void odbacenaPorukaNeOstavljaKontrolu();
+    void zatvaranjeDanaCuvaKontrolu();
+
+private:
+    TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, qint64 red = 0, int disketa = 1)
+    {
+        return s->ObradiPoruku(Dekodiranje::Dekodiraj(tekst, QByteArray("\x03")), disketa, red, controlCount);
+    }
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<TSkladistenjeRezultata> s;
+    int controlCount = 0;
+    qint64 nivo1 = 0;
+    qint64 nivo2 = 0;
+};
+
+void TestKontrolaPrijem::init()
+{
+    folder = std::make_unique<TestFolder>();
+    folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
+    controlCount = 0;
+    s = std::make_unique<TSkladistenjeRezultata>(baza());
+    nivo1 = materijal("Precinorm", 1, "9001");
+    nivo2 = materijal("Precipath", 2, "9002");
+    cilj(nivo1, 1, "1", 5.0, 0.2);
+    cilj(nivo2, 1, "1", 12.0, 0.4);
+    cilj(nivo1, 1, "2", 40.0, 2.0);
+}
+
+void TestKontrolaPrijem::cleanup()
+{
+    s.reset();
+    Db::close(QStringLiteral("Zirevor902.mdb"));
+    folder.reset();
+}
+
+void TestKontrolaPrijem::kontrolaJednomPoStavci()
+{
+    const auto o = obradi(kontrola("9001", "12", {{"1", "5.1"}, {"2", "41.0"}, {"3", "----"}}), 7);
+    QCOMPARE(o.ishod, Ishod::Rezultat);
+    QVERIFY(o.upisana);
+
+    QSqlQuery q(baza());
+    QVERIFY(q.exec("SELECT KRE_CdiKontrolniMaterijal, KRE_CdiZaglavljeRezultataTestova, KRE_CosIdentNo, "
+                   "KRE_OpiDisketa, KRE_CosKanal, KRE_CosRezultat, KRE_NusVrednost, KRE_NusSrednja, KRE_NusSD, "
+                   "KRE_CosSampleNo, KRE_CosPositionNo FROM tblKontrolniRezultati ORDER BY 1, KRE_CosKanal"));
+    QStringList redovi;
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 11; ++i)
+            f << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+        redovi << f.join('|');
+    }
+    const QString h = QString::number(s->HeaderId);
+    const QString m = QString::number(nivo1);
+    QCOMPARE(redovi, (QStringList{m + "|" + h + "|Kontrola1|1|1|5.1|5.1|5|0.2|9001|12",
+                                  m + "|" + h + "|Kontrola1|1|2|41.0|41|40|2|9001|12",
+                                  m + "|" + h + "|Kontrola1|1|3|----|-|-|-|9001|12"}));
+    // The control's own result is stored as ever.
+    QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova = ?",
+                   {s->HeaderId}).toInt(), 3);
+    QCOMPARE(jedna("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 7);
+}
+
+void TestKontrolaPrijem::materijalPoPozicijiIliUzorku_data()
+{
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<QByteArray>("pos");
+    QTest::addColumn<QString>("materijal"); // name, "-" unassigned
+    QTest::newRow("by sample number") << QByteArray("9002") << QByteArray("5") << "Precipath";
+    QTest::newRow("sample with leading zeros") << QByteArray("009001") << QByteArray("5") << "Precinorm";
+    QTest::newRow("by position") << QByteArray("77") << QByteArray("31") << "Pozicija 31";
+    QTest::newRow("unassigned") << QByteArray("77") << QByteArray("5") << "-";
+}
+
+void TestKontrolaPrijem::materijalPoPozicijiIliUzorku()
+{
+    QFETCH(QByteArray, sample);
+    QFETCH(QByteArray, pos);
+    QFETCH(QString, materijal);
+    qc::materijal("Pozicija 31", 1, {}, "031");
+    QCOMPARE(obradi(kontrola(sample, pos, {{"1", "5.0"}})).ishod, Ishod::Rezultat);
+    QCOMPARE(jedna("SELECT COALESCE(m.KMA_DssNaziv, '-') FROM tblKontrolniRezultati r LEFT JOIN "
+                   "tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal")
+                 .toString(),
+             materijal);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 1);
+}
+
+void TestKontrolaPrijem::pacijentNijeKontrola()
+{
+    QCOMPARE(obradi(rezultati("N ", "P1", {stavka("1", "5.9")}, "  1")).ishod, Ishod::Rezultat);
+    QCOMPARE(obradi(rezultati("A ", "", {stavka("1", "9.9")}, "  1")).ishod, Ishod::PrazanIdent);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 0);
+    QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 1);
+}
+
+void TestKontrolaPrijem::pravilaKrozPrijemIPotvrda()
+{
+    // 5.5 is +2.5 SD: a warning; 5.45 next is +2.25 SD: 2-2s across runs rejects.
+    obradi(kontrola("9001", "1", {{"1", "5.5"}}));
+    QVERIFY(DMKontrola::OtvorenaOdbacivanja(baza()).isEmpty());
+    obradi(kontrola("9001", "1", {{"1", "5.45"}}));
+    const QList<KontrolnaTacka> t = DMKontrola::Tacke(baza(), {nivo1, 1, "1"}, QDate::currentDate(),
+                                                      QDate::currentDate());
+    QCOMPARE(t.size(), 2);
+    QCOMPARE(t[0].pravilaTekst(), QStringLiteral("1-2s"));
+    QCOMPARE(t[1].pravilaTekst(), QStringLiteral("2-2s"));
+
+    const QList<OtvorenoOdbacivanje> otvorena = DMKontrola::OtvorenaOdbacivanja(baza());
+    QCOMPARE(otvorena.size(), 1);
+    QCOMPARE(otvorena[0].materijal, QStringLiteral("Precinorm"));
+    QCOMPARE(otvorena[0].pravilo, QStringLiteral("2-2s"));
+    QCOMPARE(otvorena[0].rezultat, QStringLiteral("5.45"));
+
+    // A rejection that arrives after the user looked stays open.
+    obradi(kontrola("9001", "1", {{"1", "6.0"}}));
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QString::fromUtf8("Nova kalibracija, ponovljeno"), otvorena[0].krsenje),
+             std::optional<int>(1));
+    const QList<OtvorenoOdbacivanje> ostala = DMKontrola::OtvorenaOdbacivanja(baza());
+    QCOMPARE(ostala.size(), 2); // 6.0 is +5 SD: 1-3s and 2-2s
+    QCOMPARE(jedna("SELECT KPO_DssTekst FROM tblKontrolnePotvrde").toString(),
+             QString::fromUtf8("Nova kalibracija, ponovljeno"));
+    QVERIFY(!jedna("SELECT KPO_VltVreme FROM tblKontrolnePotvrde").toString().isEmpty());
+}
+
+void TestKontrolaPrijem::praviloPrekoDvaNivoa()
+{
+    // Level 1 at +2.25 SD and level 2 at +2.25 SD in the same run.
+    obradi(kontrola("9001", "1", {{"1", "5.45"}}));
+    obradi(kontrola("9002", "2", {{"1", "12.9"}}));
+    const auto t2 = DMKontrola::Tacke(baza(), {nivo2, 1, "1"}, QDate::currentDate(), QDate::currentDate());
+    QCOMPARE(t2.size(), 1);
+    QCOMPARE(t2[0].pravilaTekst(), QStringLiteral("2-2s"));
+    const auto t1 = DMKontrola::Tacke(baza(), {nivo1, 1, "1"}, QDate::currentDate(), QDate::currentDate());
+    QCOMPARE(t1[0].pravilaTekst(), QStringLiteral("1-2s"));
+
+    // Level 2 an hour and more after level 1 is another run: no pair.
+    izvrsi("UPDATE tblKontrolniRezultati SET KRE_VltVreme = strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', "
+           "'-61 minutes')");
+    izvrsi("DELETE FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniMaterijal = ?", {nivo2});
+    obradi(kontrola("9002", "2", {{"1", "12.9"}}));
+    const auto t3 = DMKontrola::Tacke(baza(), {nivo2, 1, "1"}, QDate::currentDate().addDays(-1),
+                                      QDate::currentDate());
+    QCOMPARE(t3.size(), 1);
+    QCOMPARE(t3[0].pravilaTekst(), QStringLiteral("1-2s"));
+}
+
+void TestKontrolaPrijem::neuspehKontroleNeDiraRezultat()
+{
+    izvrsi("DROP TABLE tblKontrolnaKrsenja");
+    s = std::make_unique<TSkladistenjeRezultata>(baza());
+    const auto o = obradi(kontrola("9001", "1", {{"1", "9.9"}, {"2", "40"}}), 3);
+    QCOMPARE(o.ishod, Ishod::Rezultat);
+    QVERIFY(o.upisana);
+    QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 2);
+    QCOMPARE(jedna("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 3);
+    // What quality control had written of the message is undone, and the failure is on file.
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 0);
+    QVERIFY(QFile::exists(folder->file(DMKontrola::DatotekaGreske())));
+}
+
+void TestKontrolaPrijem::odbacenaPorukaNeOstavljaKontrolu()
+{
+    // The message's header fails: nothing of it stays, nor in the QC table.
+    izvrsi("CREATE TRIGGER odbij BEFORE INSERT ON tblZaglavljeRezultataTestova "
+           "BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    s = std::make_unique<TSkladistenjeRezultata>(baza());
+    QCOMPARE(obradi(kontrola("9001", "1", {{"1", "5.0"}}), 4).ishod, Ishod::ZaglavljeNeuspelo);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 0);
+}
+
+// The day close empties the day tables; the QC tables keep their rows, and the backup it
+// makes holds them too.
+void TestKontrolaPrijem::zatvaranjeDanaCuvaKontrolu()
+{
+    folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
+    obradi(kontrola("9001", "1", {{"1", "5.8"}}));
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja").toInt(), 1);
+    ScriptedDialogs dlg;
+    QString greska;
+    TDMPrebacivanjeUArhivu prenos;
+    QCOMPARE(prenos.PrebaciUArhivu({}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
+    QCOMPARE(jedna("SELECT count(*) FROM tblZaglavljeRezultataTestova").toInt(), 0);
+    QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 0);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 1);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja").toInt(), 1);
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniCiljevi").toInt(), 3);
+    const QStringList kopije = QDir(folder->file("Backup")).entryList({"*.mdb"}, QDir::Files);
+    QVERIFY(!kopije.isEmpty());
+    QCOMPARE(queryValue(folder->file("Backup/" + kopije.first()),
+                        "SELECT KRE_CosRezultat FROM tblKontrolniRezultati").toString(),
+             QStringLiteral("5.8"));
+}
+
+QTEST_GUILESS_MAIN(TestKontrolaPrijem)
+#include "test_kontrola_prijem.moc"
