@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
-          libgl-dev libsqlite3-dev libbenchmark-dev fonts-liberation sqlite3)
+          libgl-dev libsqlite3-dev libbenchmark-dev fonts-liberation sqlite3
+          python3 python3-hl7)
 if [ "${1:-}" = "run" ]; then
     packages+=(xvfb xauth)
 fi

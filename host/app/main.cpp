@@ -3,6 +3,7 @@
 #include "database/UDatotekeBaze.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "app/UVelmar.h"
+#include "export/UIzvozPodataka.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -100,6 +101,9 @@ int main(int argc, char** argv)
         return 0;
     TfrmProgressArhiviranje progressArhiviranje;
     TfrmPorukaPriZatvaranju porukaPriZatvaranju;
+    TIzvozPodataka izvozPodataka;
+    QObject::connect(&glavni, &TfrmMain::IzvozPodataka, &izvozPodataka, &TIzvozPodataka::Izvezi);
+    DMPrebacivanjeUArhivu->izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
