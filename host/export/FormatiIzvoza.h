@@ -13,8 +13,9 @@ struct Posiljalac {
     QString ustanova; // MSH-4
 };
 
-// HL7 text with its delimiters | ^ & ~ and the escape character escaped as \F\ \S\ \T\ \R\
-// and \E\ ; a line break becomes a blank, since it would end the segment.
+// HL7 text: the delimiters | ^ & ~ and the escape character become the escapes F, S, T, R
+// and E between escape characters; a line break becomes a blank, since it would end the
+// segment.
 QString hl7Tekst(const QString& s);
 
 // "5.1", "-2", ".5": the result goes out as NM; anything else ("<0.1", "1,5") as ST.

@@ -398,8 +398,17 @@ void TestVelmarWindow::windowComponentsAsDescribed()
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
     auto* stampanje = deo<QMenu>("ppmStampanje");
-    QCOMPARE(stampanje->actions().size(), 1);
+    QCOMPARE(stampanje->actions().size(), 4);
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
+    QVERIFY(stampanje->actions()[1]->isSeparator());
+    QCOMPARE(stampanje->actions()[2]->text(), QStringLiteral("Izvoz podataka (HL7)"));
+    QCOMPARE(stampanje->actions()[3]->text(), QStringLiteral("Izvoz podataka (CSV)"));
+    QSignalSpy izvoz(prozor.get(), &TfrmMain::IzvozPodataka);
+    stampanje->actions()[3]->trigger();
+    stampanje->actions()[2]->trigger();
+    QCOMPARE(izvoz.size(), 2);
+    QCOMPARE(izvoz[0][0].value<Izvoz::Format>(), Izvoz::Format::CSV);
+    QCOMPARE(izvoz[1][0].value<Izvoz::Format>(), Izvoz::Format::HL7);
 }
 
 void TestVelmarWindow::gridColumnsAsDescribed()
