@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "TestSupport.h"
 #include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "intake/UPrijemIzBuffera.h"
@@ -161,6 +162,7 @@ private slots:
     void dropDownMenusOpenUnderTheArrow();
     void archiveViewerHidesAndComesBack();
     void archiveButtonGroupAfterArchiving();
+    void failedExportStopsTheDayClose();
     void pressAndEscapeDuringTheTransferWaitForIt();
     void functionKeysRunTheirActions_data();
     void functionKeysRunTheirActions();
@@ -883,6 +885,26 @@ void TestVelmarWindow::archiveButtonGroupAfterArchiving()
              QStringList{QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
     QVERIFY(timer1()->isActive());
     QVERIFY(pomTimer()->isActive());
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+}
+
+void TestVelmarWindow::failedExportStopsTheDayClose()
+{
+    dan(1);
+    pokreni();
+    DMPrebacivanjeUArhivu->izvozDana = [](const GraniceDana&, QString* greska) {
+        *greska = QStringLiteral("disk je pun");
+        return false;
+    };
+    QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
+    DMPrebacivanjeUArhivu->izvozDana = {};
+    QVERIFY(!dialogs->texts().isEmpty());
+    QVERIFY(dialogs->texts().last().startsWith(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r")));
+    QVERIFY(dialogs->texts().last().endsWith(QStringLiteral("disk je pun")));
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 0);
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("greska11.txt"))));
+    QVERIFY(timer1()->isActive());
     QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
 }
 
