@@ -1,6 +1,7 @@
 #include "export/IzvozPodataka.h"
 
 #include "DbConnection.h"
+#include "Schema.h"
 #include "export/FormatiIzvoza.h"
 
 #include <QDir>
@@ -63,6 +64,10 @@ bool ZapisiAtomski(const QString& putanja, const QByteArray& sadrzaj, bool prepi
         return neuspeh(QStringLiteral("%1: %2").arg(cilj.absolutePath(), privremena.errorString()));
     if (privremena.write(sadrzaj) != sadrzaj.size() || !privremena.flush() || ::fsync(privremena.handle()) != 0)
         return neuspeh(QStringLiteral("%1: %2").arg(privremena.fileName(), privremena.errorString()));
+    // Another program imports it: readable like any document, not only by its owner as
+    // the temporary file is made.
+    privremena.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     privremena.close();
     // Only the complete file ever carries the export's name.
     if (prepisi) {
@@ -99,9 +104,10 @@ Ishod IzveziDan(const Zahtev& zahtev)
     const PodesavanjaIzvoza podesavanja = PodesavanjaIzvoza::Ucitaj(zahtev.programFolder);
     const QDateTime sada = zahtev.sada.isValid() ? zahtev.sada : QDateTime::currentDateTime();
 
-    QSqlDatabase db = Db::connection(zahtev.baza);
+    const QString baza = zahtev.baza.isEmpty() ? Schema::fileName(Schema::File::Zirevor902) : zahtev.baza;
+    QSqlDatabase db = Db::connection(baza);
     if (!db.isOpen()) {
-        ishod.greska = QStringLiteral("ne mogu da otvorim bazu %1").arg(zahtev.baza);
+        ishod.greska = QStringLiteral("ne mogu da otvorim bazu %1").arg(baza);
         return ishod;
     }
     QString greska;

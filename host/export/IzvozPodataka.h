@@ -23,8 +23,9 @@ struct Zahtev {
     Format format = Format::HL7;
     // Where DatotekaZaIzvoz.txt and the log are, and what a relative export folder means.
     QString programFolder;
-    // The working database; a bare name opens in the current folder, as the program does.
-    QString baza = QStringLiteral("Zirevor902.mdb");
+    // The working database; empty: Zirevor902.mdb by bare name, in the current folder, on
+    // the connection the program itself uses.
+    QString baza;
     // The file to write; empty: the folder and document name of the settings.
     QString izlaz;
     // An existing file is replaced: the user was asked and agreed.

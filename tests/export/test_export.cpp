@@ -440,6 +440,7 @@ void TestExport::existingFileIsNotReplacedUnasked()
     ishod = IzveziDan(zamena);
     QCOMPARE(ishod.status, Ishod::Zapisano);
     QVERIFY(procitaj(putanja).startsWith("IdentNo,"));
+    QVERIFY(QFileInfo(putanja).permissions().testFlag(QFileDevice::ReadOther));
     // No temporary file is left beside the export.
     QCOMPARE(QDir(f.folder.file(QStringLiteral("bolnica"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("dan.csv")});
