@@ -4,10 +4,12 @@
 //             template and whether all patients print; --all prints every patient)
 //   protocol  the run protocol
 //   codelist  the channel code list with its reference ranges
-// A further command is one more entry in kCommands.
+//   export    the day for the hospital system (HL7 or CSV), with its own options
+// A further report is one more entry in commands().
 #include "DbConnection.h"
 #include "ReportRender.h"
 #include "database/UDataModule.h"
+#include "export/IzvozKomanda.h"
 #include "printing/UStampa.h"
 
 #include <QDir>
@@ -102,6 +104,7 @@ int usage(const QString& problem = QString())
     err() << "usage:\n";
     for (const Command& c : commands())
         err() << "  velmar-print FOLDER " << c.name << ' ' << c.usage << '\n';
+    err() << Izvoz::upotrebaKomande();
     err() << "FOLDER is a program folder (Zirevor902.mdb and the report templates).\n"
              "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print.\n";
     return kUsage;
@@ -144,6 +147,8 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3)
         return usage();
+    if (args[2] == QLatin1String("export"))
+        return Izvoz::runExportCommand(args.mid(1));
     const Command* command = nullptr;
     for (const Command& c : commands())
         if (args[2] == QLatin1String(c.name))

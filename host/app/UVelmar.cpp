@@ -215,6 +215,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmStampanje = new QMenu(this);
     ppmStampanje->setObjectName(QStringLiteral("ppmStampanje"));
     ppmStampanje->addAction(ui->tampanjeprotokola1);
+    ppmStampanje->addSeparator();
+    for (const Izvoz::Format format : {Izvoz::Format::HL7, Izvoz::Format::CSV}) {
+        QAction* izvoz = ppmStampanje->addAction(
+            QStringLiteral("Izvoz podataka (%1)").arg(Izvoz::imeFormata(format)), this,
+            [this, format] { emit IzvozPodataka(format); });
+        izvoz->setObjectName(QStringLiteral("izvoz") + Izvoz::imeFormata(format));
+    }
 
     connect(ui->lstUnosPacijenata, &QAction::triggered, this, &TfrmMain::lstUnosPacijenataExecute);
     connect(ui->lstStampanje, &QAction::triggered, this, &TfrmMain::lstStampanjeExecute);
@@ -826,7 +833,10 @@ void TfrmMain::btnArhiviranjeClick()
     }
     pustiPoruke();
 
-    if (ishod == TDMPrebacivanjeUArhivu::Ishod::Greska) {
+    if (ishod == TDMPrebacivanjeUArhivu::Ishod::IzvozNeuspeo) {
+        YUMessageDlg(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska), mtWarning,
+                     mbOK, 0);
+    } else if (ishod == TDMPrebacivanjeUArhivu::Ishod::Greska) {
         ShowMessage(QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas zapisite je i "
                                    "kontaktirajte Vilora"));
         ErrorLog::write(QStringLiteral("greska11.txt"),

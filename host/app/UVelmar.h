@@ -1,6 +1,8 @@
 #pragma once
 // The main window of Velmar: the day's result headers with their patients, the results of
 // the focused row, the intake log, and the start-up, polling and shutdown of the intake.
+#include "export/PodesavanjaIzvoza.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QPointer>
@@ -164,6 +166,7 @@ signals:
     void PrikaziPodesavanjeStampe();       // "Podešavanje štampe", modeless
     void PrikaziKontroluKvaliteta();       // "Kontrola kvaliteta"
     void PrikaziKontrolneMaterijale();     // "Kontrolni materijali"
+    void IzvozPodataka(Izvoz::Format format); // "Izvoz podataka (HL7)", "(CSV)" in the print menu
 
 protected:
     void showEvent(QShowEvent* event) override;

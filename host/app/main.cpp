@@ -21,6 +21,7 @@
 #include "qc/UKontrolaKvaliteta.h"
 #include "qc/UKontrolniMaterijali.h"
 #include "qc/UUpozorenjeKontrole.h"
+#include "export/UIzvozPodataka.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -192,6 +193,9 @@ int main(int argc, char** argv)
                      &TfrmKontrolniMaterijali::Prikazi);
     QObject::connect(&kontrolniMaterijali, &TfrmKontrolniMaterijali::Promenjeno, &kontrolaKvaliteta,
                      &TfrmKontrolaKvaliteta::OsveziMaterijale);
+    TIzvozPodataka izvozPodataka;
+    QObject::connect(&glavni, &TfrmMain::IzvozPodataka, &izvozPodataka, &TIzvozPodataka::Izvezi);
+    DMPrebacivanjeUArhivu->izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 

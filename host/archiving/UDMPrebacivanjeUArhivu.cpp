@@ -359,6 +359,33 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
             return Ishod::Odbijeno;
     }
 
+    // 1. The highest keys of the day: what the export and the transfer cover. Rows that
+    // arrive later get higher keys and stay for the next day.
+    Granice g;
+    g.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    g.datum = (danasZaTest ? danasZaTest() : QDate::currentDate()).toString(Qt::ISODate);
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT (SELECT ifnull(max(PAC_CdiPacijenti), 0) FROM main.tblPacijenti), "
+            "(SELECT ifnull(max(ZRT_CdiZaglavljeRezultataTestova), 0) FROM main.tblZaglavljeRezultataTestova), "
+            "(SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM main.tblStavkeRezultataTestova)"));
+        if (!izvrsi(q, greska, QStringLiteral("read the highest keys")) || !q.next())
+            return Ishod::Greska;
+        g.pac = q.value(0).toLongLong();
+        g.zrt = q.value(1).toLongLong();
+        g.srt = q.value(2).toLongLong();
+    }
+    // Before anything moves, so that a failed export leaves the day where it was.
+    if (izvozDana) {
+        QString razlog;
+        if (!izvozDana(GraniceDana{g.pac, g.zrt, g.srt}, &razlog)) {
+            neuspeh(greska, QStringLiteral("export of the day failed, nothing archived: ") + razlog);
+            return Ishod::IzvozNeuspeo;
+        }
+    }
+
     // Reports its own failures (GreskaBekap.txt); the transfer does not depend on it.
     DatotekeBaze::NapraviBekap();
 
@@ -385,26 +412,11 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     if (!arh.prikaci(greska))
         return Ishod::Greska;
 
-    // 1. Announce the transfer with the highest keys of the day.
-    Granice g;
-    g.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    g.datum = (danasZaTest ? danasZaTest() : QDate::currentDate()).toString(Qt::ISODate);
+    // 2. Announce the transfer with those keys.
     {
         Db::Transaction t(db);
         if (!zapoceta(t, greska))
             return Ishod::Greska;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT (SELECT ifnull(max(PAC_CdiPacijenti), 0) FROM main.tblPacijenti), "
-            "(SELECT ifnull(max(ZRT_CdiZaglavljeRezultataTestova), 0) FROM main.tblZaglavljeRezultataTestova), "
-            "(SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM main.tblStavkeRezultataTestova)"));
-        if (!izvrsi(q, greska, QStringLiteral("read the highest keys")) || !q.next())
-            return Ishod::Greska;
-        g.pac = q.value(0).toLongLong();
-        g.zrt = q.value(1).toLongLong();
-        g.srt = q.value(2).toLongLong();
-        q.finish();
         if (!izvrsiSaGranicama(db,
                                QStringLiteral("INSERT INTO main.tblPrenosUArhivu (PUA_CosPrenos, "
                                               "PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, PUA_CdiStavkeMax) "
@@ -418,7 +430,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
         return Ishod::Greska;
     }
 
-    // 2. Copy the day into the archive, with the record of the transfer, in one transaction.
+    // 3. Copy the day into the archive, with the record of the transfer, in one transaction.
     {
         QString razlog;
         bool zaustavljen = false;
@@ -484,7 +496,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     napredak(50);
     napredak(60);
 
-    // 3. Delete the day rows and mark the transfer complete, in one transaction.
+    // 4. Delete the day rows and mark the transfer complete, in one transaction.
     {
         QString razlog;
         const bool obrisano = [&] {

@@ -26,10 +26,18 @@ struct PrenosHooks {
     std::function<void()> kraj; // close the progress window (also after a failure)
 };
 
+// The highest keys of the three day tables that one transfer covers.
+struct GraniceDana {
+    qint64 pacijenti = 0;
+    qint64 zaglavlja = 0;
+    qint64 stavke = 0;
+};
+
 class TDMPrebacivanjeUArhivu
 {
 public:
-    enum class Ishod { Prebaceno, Odbijeno, Greska };
+    // IzvozNeuspeo: the export of the day before it is archived failed; nothing changed.
+    enum class Ishod { Prebaceno, Odbijeno, Greska, IzvozNeuspeo };
 
     // Points of the transfer where a test may stop it as a crash would: the transaction
     // then open is rolled back and nothing is cleaned up.
@@ -52,6 +60,11 @@ public:
     // announcements of transfers that never reached the archive. Nothing pending: does
     // nothing and returns true.
     bool ZavrsiPrekinutiPrenos(QString* greska = nullptr);
+
+    // The export of the day at its close: called with the keys that the transfer then
+    // covers, before anything is copied or deleted; false (with the reason) stops the
+    // transfer with Ishod::IzvozNeuspeo and the day as it was. Empty: no export.
+    std::function<bool(const GraniceDana&, QString* greska)> izvozDana;
 
     // Test seams: called at each Tacka, returning false stops the transfer there; the date
     // of the transfer (today when empty).

@@ -7,8 +7,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 
-namespace {
-qint64 insert(QSqlDatabase db, const QString& sql, const QVariantList& values)
+qint64 ArchiveFixture::insert(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
@@ -19,6 +18,8 @@ qint64 insert(QSqlDatabase db, const QString& sql, const QVariantList& values)
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     return q.lastInsertId().toLongLong();
 }
+
+namespace {
 
 // A connection of its own to `path`, closed and removed with the object.
 class Vlastita

@@ -13,6 +13,9 @@ struct Opseg {
     double zeneOd, zeneDo, muskarciOd, muskarciDo;
 };
 
+// Runs an INSERT with positional values; its new key. Aborts the test program on failure.
+qint64 insert(QSqlDatabase db, const QString& sql, const QVariantList& values);
+
 // A channel of the code list with its ranges (none: a channel without any range).
 qint64 kanal(QSqlDatabase db, int disketa, const QString& kanal, const QString& skracenica,
              double redosled, const QList<Opseg>& opsezi, const QString& jedinice = QStringLiteral("mmol/L"));

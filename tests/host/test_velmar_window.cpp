@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "TestSupport.h"
 #include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "intake/UPrijemIzBuffera.h"
@@ -165,6 +166,7 @@ private slots:
     void dropDownMenusOpenUnderTheArrow();
     void archiveViewerHidesAndComesBack();
     void archiveButtonGroupAfterArchiving();
+    void failedExportStopsTheDayClose();
     void pressAndEscapeDuringTheTransferWaitForIt();
     void functionKeysRunTheirActions_data();
     void functionKeysRunTheirActions();
@@ -403,8 +405,17 @@ void TestVelmarWindow::windowComponents()
         QCOMPARE(materijali.size(), 1);
     }
     auto* stampanje = deo<QMenu>("ppmStampanje");
-    QCOMPARE(stampanje->actions().size(), 1);
+    QCOMPARE(stampanje->actions().size(), 4);
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
+    QVERIFY(stampanje->actions()[1]->isSeparator());
+    QCOMPARE(stampanje->actions()[2]->text(), QStringLiteral("Izvoz podataka (HL7)"));
+    QCOMPARE(stampanje->actions()[3]->text(), QStringLiteral("Izvoz podataka (CSV)"));
+    QSignalSpy izvoz(prozor.get(), &TfrmMain::IzvozPodataka);
+    stampanje->actions()[3]->trigger();
+    stampanje->actions()[2]->trigger();
+    QCOMPARE(izvoz.size(), 2);
+    QCOMPARE(izvoz[0][0].value<Izvoz::Format>(), Izvoz::Format::CSV);
+    QCOMPARE(izvoz[1][0].value<Izvoz::Format>(), Izvoz::Format::HL7);
 }
 
 void TestVelmarWindow::gridColumns()
@@ -936,6 +947,26 @@ void TestVelmarWindow::archiveButtonGroupAfterArchiving()
              QStringList{QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
     QVERIFY(timer1()->isActive());
     QVERIFY(pomTimer()->isActive());
+    QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
+}
+
+void TestVelmarWindow::failedExportStopsTheDayClose()
+{
+    dan(1);
+    pokreni();
+    DMPrebacivanjeUArhivu->izvozDana = [](const GraniceDana&, QString* greska) {
+        *greska = QStringLiteral("disk je pun");
+        return false;
+    };
+    QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
+    DMPrebacivanjeUArhivu->izvozDana = {};
+    QVERIFY(!dialogs->texts().isEmpty());
+    QVERIFY(dialogs->texts().last().startsWith(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r")));
+    QVERIFY(dialogs->texts().last().endsWith(QStringLiteral("disk je pun")));
+    QCOMPARE(ArchiveFixture::count(folder->file("Arhiva.mdb"), QStringLiteral("ArhivaZRT")), 0);
+    QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
+    QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("greska11.txt"))));
+    QVERIFY(timer1()->isActive());
     QVERIFY(deo<QToolButton>("btnDanas")->isChecked());
 }
 

@@ -1,0 +1,119 @@
+#include "export/DanZaIzvoz.h"
+
+#include "DbConnection.h"
+#include "DbTransaction.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace Izvoz {
+
+namespace {
+// Headers with their patient and their printable items; a header without such items gives
+// one row with empty item columns. The item columns and the range at the patient's age
+// come from qryZaArhiviranjeFinal, the age-independent range from qryMinMaxRefVredZaArhivu,
+// so the export states the same range the archive keeps.
+const char* const kSql =
+    "SELECT h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_VldDatum, h.ZRT_CosSampleNo, "
+    "p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, p.PAC_DssPol, p.PAC_VldDatumRodjenja, "
+    "i.SRT_CdiStavkeRezulataTestova, i.SRT_CosKanal, i.SRT_OpiDisketa, f.SFK_CosSkracenica, f.SFK_DssNaziv, "
+    "i.SRT_CosRezultat, ifnull(f.SFK_CosJedinice, ''), i.SRT_CosPatVred, i.SRT_VltVreme, "
+    "CASE WHEN p.PAC_StampajDatRodj THEN "
+    "  CASE WHEN p.PAC_DssPol = 'ženski' THEN f.MAX_NusZeneOd ELSE f.MAX_NusMuskarciOd END "
+    "ELSE CASE WHEN p.PAC_DssPol = 'ženski' THEN r.ZeneOd ELSE r.MuskarciOd END END, "
+    "CASE WHEN p.PAC_StampajDatRodj THEN "
+    "  CASE WHEN p.PAC_DssPol = 'ženski' THEN f.MAX_NusZeneDo ELSE f.MAX_NusMuskarciDo END "
+    "ELSE CASE WHEN p.PAC_DssPol = 'ženski' THEN r.ZeneDo ELSE r.MuskarciDo END END "
+    "FROM tblZaglavljeRezultataTestova h "
+    "INNER JOIN tblPacijenti p "
+    "  ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
+    "LEFT JOIN (qryZaArhiviranjeFinal f "
+    "  INNER JOIN tblStavkeRezultataTestova i "
+    "    ON i.SRT_CdiStavkeRezulataTestova = f.SRT_CdiStavkeRezulataTestova "
+    "   AND i.SRT_OplZaStampu = 1 AND i.SRT_CdiStavkeRezulataTestova <= :srt) "
+    "  ON f.ZRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova "
+    "LEFT JOIN qryMinMaxRefVredZaArhivu r ON r.MAX_CdiSifrarnikKanala = f.SFK_CdiSifrarnikKanala "
+    "WHERE h.ZRT_CdiZaglavljeRezultataTestova <= :zrt "
+    "  AND lower(trim(ifnull(h.ZRT_CosFunctionChr, ''))) <> 'f' "
+    "ORDER BY h.ZRT_CdiZaglavljeRezultataTestova, f.SFK_NuiRedosledStampe, i.SRT_CdiStavkeRezulataTestova";
+
+std::optional<double> broj(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QString tekst(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+} // namespace
+
+int DanZaIzvoz::brojStavki() const
+{
+    int n = 0;
+    for (const PorukaIzvoza& p : poruke)
+        n += int(p.stavke.size());
+    return n;
+}
+
+QDate DanZaIzvoz::dan() const
+{
+    QDate najstariji;
+    for (const PorukaIzvoza& p : poruke) {
+        const QDate d = QDate::fromString(p.datum.left(10), Qt::ISODate);
+        if (d.isValid() && (!najstariji.isValid() || d < najstariji))
+            najstariji = d;
+    }
+    return najstariji;
+}
+
+std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice, QString* greska)
+{
+    QSqlQuery q = Db::prepare(db, QString::fromUtf8(kSql));
+    q.setForwardOnly(true);
+    q.bindValue(QStringLiteral(":pac"), granice.pacijenti);
+    q.bindValue(QStringLiteral(":zrt"), granice.zaglavlja);
+    q.bindValue(QStringLiteral(":srt"), granice.stavke);
+    if (!Db::exec(q)) {
+        if (greska)
+            *greska = Db::describeFailure(q);
+        return std::nullopt;
+    }
+    DanZaIzvoz dan;
+    while (q.next()) {
+        const qint64 zaglavlje = q.value(0).toLongLong();
+        if (dan.poruke.isEmpty() || dan.poruke.last().zaglavlje != zaglavlje) {
+            PorukaIzvoza p;
+            p.zaglavlje = zaglavlje;
+            p.datum = tekst(q.value(1));
+            p.brojUzorka = tekst(q.value(2));
+            p.identNo = tekst(q.value(3));
+            p.ime = tekst(q.value(4));
+            p.prezime = tekst(q.value(5));
+            p.pol = tekst(q.value(6));
+            p.datumRodjenja = tekst(q.value(7)).left(10);
+            dan.poruke.append(p);
+        }
+        if (q.value(8).isNull())
+            continue; // a header without printable items
+        StavkaIzvoza s;
+        s.kanal = tekst(q.value(9));
+        s.disketa = q.value(10).toInt();
+        s.skracenica = tekst(q.value(11));
+        s.naziv = tekst(q.value(12));
+        s.rezultat = tekst(q.value(13));
+        s.jedinica = tekst(q.value(14));
+        s.patVred = tekst(q.value(15));
+        s.vreme = tekst(q.value(16));
+        s.donja = broj(q.value(17));
+        s.gornja = broj(q.value(18));
+        dan.poruke.last().stavke.append(s);
+    }
+    return dan;
+}
+
+} // namespace Izvoz

@@ -1,0 +1,61 @@
+#pragma once
+// What an export carries: the result headers of the working day that have a patient, each
+// with its items marked for printing (those whose channel is in the code list of the
+// item's disk set), in print order. Control samples stay in the laboratory.
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <limits>
+#include <optional>
+
+namespace Izvoz {
+
+struct StavkaIzvoza {
+    QString kanal;
+    int disketa = 0;
+    QString skracenica;
+    QString naziv;
+    QString rezultat; // as stored, blanks around it removed
+    QString jedinica;
+    // The reference range of the patient's sex: at his age when his date of birth counts
+    // (PAC_StampajDatRodj), the channel's age-independent range otherwise, as archived.
+    std::optional<double> donja;
+    std::optional<double> gornja;
+    QString patVred; // SRT_CosPatVred
+    QString vreme; // SRT_VltVreme, ISO text
+};
+
+struct PorukaIzvoza {
+    qint64 zaglavlje = 0;
+    QString datum; // ZRT_VldDatum
+    QString brojUzorka;
+    QString identNo;
+    QString ime;
+    QString prezime;
+    QString pol; // "muški", "ženski" or as typed
+    QString datumRodjenja; // ISO date or empty
+    QList<StavkaIzvoza> stavke;
+};
+
+struct DanZaIzvoz {
+    QList<PorukaIzvoza> poruke;
+    int brojStavki() const;
+    // The working day: the date of its oldest header; invalid for an empty day.
+    QDate dan() const;
+};
+
+// The highest keys of the day tables that an export covers (the day close exports exactly
+// what it then archives); no limit by default.
+struct Granice {
+    qint64 pacijenti = std::numeric_limits<qint64>::max();
+    qint64 zaglavlja = std::numeric_limits<qint64>::max();
+    qint64 stavke = std::numeric_limits<qint64>::max();
+};
+
+// Reads the day from the working database in one statement (one consistent snapshot).
+// nullopt with the reason in *greska when the statement fails.
+std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice = {}, QString* greska = nullptr);
+
+} // namespace Izvoz

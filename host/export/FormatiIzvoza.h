@@ -1,0 +1,38 @@
+#pragma once
+// The two export formats of a day: HL7 v2.5 ORU^R01 messages and CSV.
+#include "export/DanZaIzvoz.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace Izvoz {
+
+struct Posiljalac {
+    QString aplikacija; // MSH-3
+    QString ustanova; // MSH-4
+};
+
+// HL7 text: the delimiters | ^ & ~ and the escape character become the escapes F, S, T, R
+// and E between escape characters; a line break becomes a blank, since it would end the
+// segment.
+QString hl7Tekst(const QString& s);
+
+// "5.1", "-2", ".5": the result goes out as NM; anything else ("<0.1", "1,5") as ST.
+bool jeNM(const QString& rezultat);
+
+// "H", "L" as they are; "p" (flagged by hand) as "A", abnormal; anything else empty.
+QString oznakaAbnormalnosti(const QString& patVred);
+// PID-8 from PAC_DssPol: F, M, or U when the sex is not given.
+QString polHl7(const QString& pol);
+// "3.5-5.1"; empty when either limit is missing.
+QString referentniOpseg(const StavkaIzvoza& s);
+
+// One ORU^R01 per header: MSH, PID, OBR, one OBX per item; every segment ends in CR; UTF-8.
+// `sada` is the time of the export (MSH-7, control ids).
+QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const QDateTime& sada);
+
+// UTF-8, CR LF, a header row, one row per item; fields quoted where RFC 4180 needs it.
+QByteArray NapisiCsv(const DanZaIzvoz& dan);
+
+} // namespace Izvoz

@@ -1,0 +1,87 @@
+#include "export/UIzvozPodataka.h"
+
+#include "ErrorLog.h"
+#include "ProgramFolder.h"
+#include "YUDlg.h"
+
+#include <QDir>
+
+namespace {
+// Runs the export; when the file exists, asks and runs it again replacing the file.
+// *odbijeno: the user kept the existing file.
+Izvoz::Ishod izveziPitajZaZamenu(Izvoz::Zahtev zahtev, bool* odbijeno)
+{
+    *odbijeno = false;
+    Izvoz::Ishod ishod = Izvoz::IzveziDan(zahtev);
+    if (ishod.status != Izvoz::Ishod::Postoji)
+        return ishod;
+    if (YUMessageDlg(QStringLiteral("Datoteka %1 već postoji.\rDa li želite da je zamenite?")
+                         .arg(QDir::toNativeSeparators(ishod.putanja)),
+                     mtConfirmation, mbYes | mbNo, 0) != mrYes) {
+        *odbijeno = true;
+        return ishod;
+    }
+    zahtev.prepisi = true;
+    return Izvoz::IzveziDan(zahtev);
+}
+
+void zapisiGresku(const QString& procedura, const QString& razlog)
+{
+    ErrorLog::write(QStringLiteral("GreskaIzvoz.txt"), {procedura, razlog});
+}
+} // namespace
+
+bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska)
+{
+    const Izvoz::PodesavanjaIzvoza podesavanja = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
+    if (!podesavanja.izvozPriZatvaranjuDana)
+        return true;
+    Izvoz::Zahtev zahtev;
+    zahtev.format = podesavanja.format;
+    zahtev.programFolder = ProgramFolder::path();
+    zahtev.nacin = Izvoz::Nacin::ZatvaranjeDana;
+    zahtev.granice = {granice.pacijenti, granice.zaglavlja, granice.stavke};
+    bool odbijeno = false;
+    const Izvoz::Ishod ishod = izveziPitajZaZamenu(zahtev, &odbijeno);
+    QString razlog;
+    if (odbijeno)
+        razlog = QStringLiteral("datoteka %1 već postoji i nije zamenjena").arg(QDir::toNativeSeparators(ishod.putanja));
+    else if (ishod.status == Izvoz::Ishod::Greska)
+        razlog = ishod.greska;
+    if (razlog.isEmpty())
+        return true;
+    zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), razlog);
+    if (greska)
+        *greska = razlog;
+    return false;
+}
+
+void TIzvozPodataka::Izvezi(Izvoz::Format format)
+{
+    Izvoz::Zahtev zahtev;
+    zahtev.format = format;
+    zahtev.programFolder = ProgramFolder::path();
+    bool odbijeno = false;
+    const Izvoz::Ishod ishod = izveziPitajZaZamenu(zahtev, &odbijeno);
+    if (odbijeno)
+        return;
+    switch (ishod.status) {
+    case Izvoz::Ishod::Zapisano:
+        YUMessageDlg(QStringLiteral("Izvezeno je poruka: %1, rezultata: %2.\rDatoteka: %3")
+                         .arg(ishod.poruka)
+                         .arg(ishod.stavki)
+                         .arg(QDir::toNativeSeparators(ishod.putanja)),
+                     mtInformation, mbOK, 0);
+        if (!ishod.greska.isEmpty())
+            zapisiGresku(QStringLiteral("TIzvozPodataka.Izvezi: dnevnik izvoza"), ishod.greska);
+        return;
+    case Izvoz::Ishod::Prazno:
+        YUMessageDlg(QStringLiteral("Nema rezultata pacijenata za izvoz."), mtInformation, mbOK, 0);
+        return;
+    case Izvoz::Ishod::Postoji:
+    case Izvoz::Ishod::Greska:
+        break;
+    }
+    YUMessageDlg(QStringLiteral("Izvoz podataka nije uspeo:\r%1").arg(ishod.greska), mtWarning, mbOK, 0);
+    zapisiGresku(QStringLiteral("TIzvozPodataka.Izvezi"), ishod.greska);
+}
