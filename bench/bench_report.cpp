@@ -42,9 +42,8 @@ void pripremi()
     if (!QFile::copy(QStringLiteral(LABHOST_TEMPLATES "/StampanjeRezultata.frf"),
                      folder->filePath(QStringLiteral("StampanjeRezultata.frf"))))
         qFatal("no template");
-    QString greska;
-    if (!Schema::createFile(folder->filePath(QStringLiteral("Zirevor902.mdb")), Schema::File::Zirevor902, &greska))
-        qFatal("%s", qPrintable(greska));
+    if (const Schema::Result r = Schema::createFile(folder->filePath(QStringLiteral("Zirevor902.mdb")), Schema::File::Zirevor902); !r)
+        qFatal("%s", qPrintable(r.error));
     QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
     QSqlQuery q(db);
     q.exec(QStringLiteral("BEGIN"));

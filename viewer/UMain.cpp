@@ -2,9 +2,12 @@
 #include "ui_UMain.h"
 
 #include "LokalnaVeza.h"
+#include "ProgramFolder.h"
+#include "ReportPreview.h"
 #include "RegionalFormat.h"
 #include "UDataModule.h"
 #include "UPretraga.h"
+#include "UStampaArhive.h"
 #include "YUDlg.h"
 
 #include <QApplication>
@@ -103,6 +106,8 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     connect(ui->btnPretraga, &QPushButton::clicked, ui->actPretraga, &QAction::trigger);
     connect(ui->btnSve, &QPushButton::clicked, ui->actSve, &QAction::trigger);
     connect(ui->btnZatvori, &QPushButton::clicked, ui->actZatvori, &QAction::trigger);
+    connect(ui->actStampa, &QAction::triggered, this, &TfrmMain::actStampaExecute);
+    connect(ui->btnStampa, &QPushButton::clicked, ui->actStampa, &QAction::trigger);
 
     // F5 and F6 are read as keys, not shortcuts, so a held key can be told from a press.
     qApp->installEventFilter(this);
@@ -345,6 +350,20 @@ bool TfrmMain::PotvrdiStampu()
     return YUMessageDlg(QStringLiteral("Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?")
                             .arg(TDataModule1::kGranicaStampe),
                         mtConfirmation, mbYes | mbNo, 0) == mrYes;
+}
+
+void TfrmMain::actStampaExecute()
+{
+    if (!PotvrdiStampu())
+        return;
+    TStampaArhive stampa;
+    QString greska;
+    if (!stampa.Pripremi(*dm, &greska)) {
+        PrijaviGresku(greska);
+        return;
+    }
+    if (!Report::previewTemplate(ProgramFolder::file(QStringLiteral("frArhiva.frf")), stampa.Podaci(), this, &greska))
+        YUMessageDlg(greska, mtWarning, mbOK, 0);
 }
 
 void TfrmMain::actZatvoriExecute()

@@ -44,9 +44,10 @@ public:
     // Fills the patient panel from the current header.
     void PrikaziPacijenta();
     // Before a print of the current filter: true to go on; asks when it holds more than
-    // 100 headers. ("Štampaj" stays disabled until the report engine prints
-    // TDataModule1::StampaniPodaci.)
+    // 100 headers.
     bool PotvrdiStampu();
+    // "Štampaj": the current filter through frArhiva.frf, previewed (print and PDF from there).
+    void actStampaExecute();
     // Who is told of the closing (Velmar over its local socket); tests replace it.
     std::function<void()> JaviVelmaru;
 

@@ -129,6 +129,7 @@ int main(int argc, char** argv)
     TfrmProgressProveraPatVred progressProveraPatVred;
     TfrmSifrarnikKanala sifrarnikKanala(&glavni);
     QObject::connect(&glavni, &TfrmMain::PrikaziSifrarnikKanala, &sifrarnikKanala, &TfrmSifrarnikKanala::Prikazi);
+    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::StampajSifrarnik, &stampanje, &TStampanje::StampajSifrarnik);
     // Closing the code list judges the day again, with polling off meanwhile.
     QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);

@@ -54,8 +54,8 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     connect(ui->btnBrisi, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnBrisiClick);
     connect(ui->btnDodatneVrednosti, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnDodatneVrednostiClick);
     connect(ui->btnZatvori, &QPushButton::clicked, this, &TfrmSifrarnikKanala::ZatvoriAkoMoze);
-    // Print waits for the report engine; F11 belongs to the reference ranges.
-    ui->btnStampa->setEnabled(false);
+    // The code list report; F11 belongs to the reference ranges.
+    connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmSifrarnikKanala::StampajSifrarnik);
     PoveziTastere(this, {{Qt::Key_F5, ui->btnPrethodni},
                          {Qt::Key_F6, ui->btnSledeci},
                          {Qt::Key_F7, ui->btnIzmeni},

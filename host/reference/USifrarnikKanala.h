@@ -42,6 +42,8 @@ public slots:
 signals:
     // The window has closed with no add or change running: the day is judged again.
     void Zatvoren();
+    // "Štampa": the code list report with its ranges, previewed.
+    void StampajSifrarnik();
 
 protected:
     void showEvent(QShowEvent* event) override;

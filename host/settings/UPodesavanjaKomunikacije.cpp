@@ -6,6 +6,7 @@
 #include "YUDlg.h"
 #include "ZelvanSettings.h"
 #include "app/UVelmar.h"
+#include "export/PodesavanjaIzvoza.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
 #include "intake/UPrijemIzBuffera.h"
@@ -99,6 +100,13 @@ void TfrmPodesavanjaKomunikacije::FormShow()
 
     ui->edtVremeOdziva->setText(
         QString::number(ZelvanSettings::readDelay(SnimanjePodesavanja::DatotekaVremena())));
+
+    // "Izvoz podataka": the export settings in force.
+    const Izvoz::PodesavanjaIzvoza izvoz = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
+    ui->edtPutanja->setText(izvoz.putanja);
+    ui->rbDatum->setChecked(izvoz.imePoDatumu);
+    ui->rbFiksno->setChecked(!izvoz.imePoDatumu);
+    ui->Edit1->setText(izvoz.fiksnoIme);
 }
 
 void TfrmPodesavanjaKomunikacije::PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca)
@@ -155,13 +163,27 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     pauza.exec();
 
     const bool pokrenut = !glavni || glavni->StartReceiver();
-    if (!upis.neupisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Ne mogu da snimim parametre!\r") + upis.neupisane.join(QLatin1Char('\r')),
+
+    // The export group's fields; the file's other settings stay as they are.
+    Izvoz::PodesavanjaIzvoza izvoz = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
+    izvoz.putanja = ui->edtPutanja->text().trimmed();
+    izvoz.imePoDatumu = ui->rbDatum->isChecked();
+    izvoz.fiksnoIme = ui->Edit1->text().trimmed();
+    QStringList neupisane = upis.neupisane;
+    QStringList upisane = upis.upisane;
+    QString greskaIzvoza;
+    if (izvoz.Snimi(ProgramFolder::path(), &greskaIzvoza))
+        upisane << ProgramFolder::file(QLatin1String(Izvoz::PodesavanjaIzvoza::kDatoteka));
+    else
+        neupisane << greskaIzvoza;
+
+    if (!neupisane.isEmpty())
+        YUMessageDlg(QStringLiteral("Ne mogu da snimim parametre!\r") + neupisane.join(QLatin1Char('\r')),
                      mtConfirmation, mbOK, 0);
     if (!pokrenut)
         YUMessageDlg(QStringLiteral("Ne mogu da pokrenem proces Zelvan!"), mtWarning, mbOK, 0);
-    if (!upis.upisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Parametri su snimljeni u:\r") + upis.upisane.join(QLatin1Char('\r')),
+    if (!upisane.isEmpty())
+        YUMessageDlg(QStringLiteral("Parametri su snimljeni u:\r") + upisane.join(QLatin1Char('\r')),
                      mtInformation, mbOK, 0);
 }
 

@@ -192,7 +192,10 @@ void TestSifrarnikKanala::izgled()
         {"btnZatvori", "Zatvori\n[ESC]"}};
     for (const auto& [ime, tekst] : dugmad)
         QCOMPARE(dete<QPushButton>(&w, ime)->text(), tekst);
-    QVERIFY(!dete<QPushButton>(&w, "btnStampa")->isEnabled());
+    // "Štampaj" asks for the code list report.
+    QSignalSpy stampa(&w, &TfrmSifrarnikKanala::StampajSifrarnik);
+    QTest::mouseClick(dete<QPushButton>(&w, "btnStampa"), Qt::LeftButton);
+    QCOMPARE(stampa.count(), 1);
     for (int i = 1; i <= 4; ++i) {
         auto* b = dete<QToolButton>(&w, qPrintable(QStringLiteral("btnDisketa%1").arg(i)));
         QCOMPARE(b->toolTip(), QStringLiteral("Disketa%1").arg(i));

@@ -6,6 +6,7 @@
 #include "PseudoTerminal.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "export/PodesavanjaIzvoza.h"
 #include "ZelvanSettingsWriter.h"
 #include "app/UVelmar.h"
 #include "intake/UPrijemIzBuffera.h"
@@ -98,7 +99,7 @@ private slots:
     void refusedInTheDialog_data();
     void refusedInTheDialog();
     void cancelChangesNothing();
-    void exportFolderIsChosenAndNotStored();
+    void exportGroupIsChosenAndStoredForTheExport();
     void unwritableFileIsNamedAndNothingElseLost();
 
     void roundTripThroughARealZelvan();
@@ -381,7 +382,7 @@ void TestPodesavanjaKomunikacije::cancelChangesNothing()
     QVERIFY(dialogs->shown.isEmpty());
 }
 
-void TestPodesavanjaKomunikacije::exportFolderIsChosenAndNotStored()
+void TestPodesavanjaKomunikacije::exportGroupIsChosenAndStoredForTheExport()
 {
     folderIGlavni();
     Prozori p;
@@ -403,10 +404,15 @@ void TestPodesavanjaKomunikacije::exportFolderIsChosenAndNotStored()
     QTest::mouseClick(deo<QToolButton>(&p.dlg, "fcShapeBtn1"), Qt::LeftButton);
     QCOMPARE(putanja->text(), QDir::toNativeSeparators(izvoz));
     QVERIFY(deo<QRadioButton>(&p.dlg, "rbDatum")->isChecked());
+    deo<QRadioButton>(&p.dlg, "rbFiksno")->setChecked(true);
     deo<QLineEdit>(&p.dlg, "Edit1")->setText(QStringLiteral("rezultati"));
     QTest::mouseClick(deo<QPushButton>(&p.dlg, "btnOk"), Qt::LeftButton);
-    // The export group is not stored by this dialog.
-    QVERIFY(!QFile::exists(folder->file(QStringLiteral("DatotekaZaIzvoz.txt"))));
+    // The group goes into the export's own settings file, not into the receiver's.
+    const Izvoz::PodesavanjaIzvoza izvozno = Izvoz::PodesavanjaIzvoza::Ucitaj(folder->path());
+    QCOMPARE(izvozno.putanja, QDir::toNativeSeparators(izvoz));
+    QVERIFY(!izvozno.imePoDatumu);
+    QCOMPARE(izvozno.fiksnoIme, QStringLiteral("rezultati"));
+    QVERIFY(dialogs->texts().last().contains(QStringLiteral("DatotekaZaIzvoz.txt")));
     for (const QString& f : {QStringLiteral("ComPodesavanja.Ini"), QStringLiteral("EndOfDataCode.txt"),
                              QStringLiteral("VremeOdziva.txt")})
         QVERIFY(!procitaj(folder->file(f)).contains("rezultati"));

@@ -17,6 +17,9 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QTableView>
+#include "ReportTemplate.h"
+#include "UStampaArhive.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -119,6 +122,7 @@ private slots:
     void redoviSaPSuCrveni();
     void stampaPitaPreViseOdSto();
     void natpisiIKomande();
+    void stampaFiltraKrozSablon();
     void zatvaranjeJavljaVelmaru();
 
 private:
@@ -405,6 +409,31 @@ void TestArhivaProzor::stampaPitaPreViseOdSto()
     QCOMPARE(zaglavlja, 100);
 }
 
+void TestArhivaProzor::stampaFiltraKrozSablon()
+{
+    // The shipped frArhiva.frf over the filter: each header with its own items only.
+    Prozor p;
+    TKriterijumi k;
+    k.Prezime = "petrović";
+    QVERIFY(p.dm->Pretrazi(k));
+    TStampaArhive stampa;
+    QString greska;
+    QVERIFY2(stampa.Pripremi(*p.dm, &greska), qPrintable(greska));
+    QCOMPARE(stampa.BrojZaglavlja(), 1);
+    Report::Template sablon;
+    QVERIFY2(Report::load(QStringLiteral(LABHOST_TEMPLATES "/frArhiva.frf"), sablon, &greska), qPrintable(greska));
+    Report::PreparedReport izvestaj;
+    QVERIFY2(Report::prepare(sablon, stampa.Podaci(), izvestaj, &greska), qPrintable(greska));
+    QVERIFY(izvestaj.pageCount() >= 1);
+    QStringList tekstovi;
+    for (int i = 0; i < izvestaj.pageCount(); ++i)
+        tekstovi << izvestaj.texts(i);
+    const QString sve = tekstovi.join(QLatin1Char('|'));
+    QVERIFY2(sve.contains(QStringLiteral("Petrović")), qPrintable(sve));
+    QVERIFY2(sve.contains(QStringLiteral("UREA naziv")), qPrintable(sve));
+    QVERIFY2(!sve.contains(QStringLiteral("Jović")), qPrintable(sve));
+}
+
 void TestArhivaProzor::natpisiIKomande()
 {
     Prozor p;
@@ -416,9 +445,7 @@ void TestArhivaProzor::natpisiIKomande()
         QCOMPARE(p.nadji<QPushButton>(ime)->text(), QString::fromUtf8(natpis));
     QCOMPARE(p.w->findChild<QAction*>("actSve")->shortcut(), QKeySequence(Qt::Key_F8));
     QCOMPARE(p.w->findChild<QAction*>("actStampa")->shortcut(), QKeySequence(Qt::Key_F9));
-    // Printing waits for the report engine: present, not pretending.
-    QVERIFY(!p.nadji<QPushButton>("btnStampa")->isEnabled());
-    QVERIFY(!p.w->findChild<QAction*>("actStampa")->isEnabled());
+    QVERIFY(p.nadji<QPushButton>("btnStampa")->isEnabled());
     QCOMPARE(p.w->size(), QSize(803, 386));
     QCOMPARE(p.pretraga->size(), QSize(647, 211));
     auto* grid = p.nadji<QTableView>("dbgSifrarnik");
