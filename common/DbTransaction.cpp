@@ -8,19 +8,17 @@
 
 #include <sqlite3.h>
 
-namespace {
-sqlite3* handleOf(const QSqlDatabase& db)
+sqlite3* Db::sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(handle.constData());
     return nullptr;
 }
-} // namespace
 
 bool Db::inTransaction(const QSqlDatabase& db)
 {
-    sqlite3* h = handleOf(db);
+    sqlite3* h = sqliteHandle(db);
     return h && sqlite3_get_autocommit(h) == 0;
 }
 
@@ -43,7 +41,7 @@ Db::Transaction::~Transaction()
 
 bool Db::Transaction::stillOpen() const
 {
-    sqlite3* h = handleOf(db);
+    sqlite3* h = sqliteHandle(db);
     return h ? sqlite3_get_autocommit(h) == 0 : open;
 }
 

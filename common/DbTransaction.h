@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+struct sqlite3;
+
 namespace Db {
 
 class Transaction
@@ -40,6 +42,8 @@ private:
 
 // True when the connection is inside a transaction (SQLite's own view, not the driver's).
 bool inTransaction(const QSqlDatabase& db);
+// SQLite's own handle of an open connection of the QSQLITE driver; null for any other.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
 
 // A query prepared on `db`; a failed prepare is logged with its SQL and the driver's
 // error, and the query's exec then fails.

@@ -37,14 +37,6 @@ QString readResource(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(handle.constData());
-    return nullptr;
-}
-
 } // namespace
 
 int Schema::version(const QSqlDatabase& db)
@@ -106,7 +98,7 @@ int Schema::latestVersion(File file)
 
 Schema::Result Schema::execScript(QSqlDatabase db, const QString& sql)
 {
-    sqlite3* h = handleOf(db);
+    sqlite3* h = Db::sqliteHandle(db);
     if (!h)
         return failed(QStringLiteral("not an open SQLite connection"));
     const QByteArray text = sql.toUtf8();

@@ -53,7 +53,7 @@ struct TStavka {
 struct TKriterijumi {
     QString IdentBr, Ime, Prezime;
     QDate DatumRodjenjaOd, DatumRodjenjaDo, DatumOd, DatumDo;
-    // The dates as typed, for the description in the status bar.
+    // The dates as typed, for the text of the status bar.
     QString tekstDatumRodjenjaOd, tekstDatumRodjenjaDo, tekstDatumOd, tekstDatumDo;
 };
 
@@ -65,7 +65,7 @@ struct TFilter {
     std::optional<qint64> kljucOd, kljucDo; // the headers lie between these keys
     QString indeks; // the index the pages must read ArhivaZRT through; empty: SQLite's choice
     bool nista = false; // known to match no header
-    QString opis; // the description shown in the status bar
+    QString opis; // the text shown in the status bar
 };
 
 // The headers of one filter in key order. Holds at most kStrana * 3 of them; a move past

@@ -66,7 +66,7 @@ private slots:
     void init();
     void cleanup();
 
-    void windowsAsDescribed();
+    void windowsCaptionsKeysAndOrder();
     void joinedRerunUnmarksOnlyTheSameTestOnTheSameDiskSet();
     void joinWithoutADayHeaderMakesOne();
     void changedToAnotherNumber_data();
@@ -161,7 +161,7 @@ void TestDrzaniSkupovi::ok(QWidget* prozor)
 
 // ---------------------------------------------------------------------------------------
 
-void TestDrzaniSkupovi::windowsAsDescribed()
+void TestDrzaniSkupovi::windowsCaptionsKeysAndOrder()
 {
     drzaniDuplikat(QStringLiteral("ID1"), {{"1", "5.0"}});
     drzaniPrazan({{"1", "5.0"}});

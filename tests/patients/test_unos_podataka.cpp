@@ -57,7 +57,7 @@ private slots:
     void init();
     void cleanup();
 
-    void windowAsDescribed();
+    void windowCaptionsKeysAndChecks();
     void addRefused_data();
     void addRefused();
     void addStoresAsTyped_data();
@@ -151,7 +151,7 @@ void TestUnosPodataka::pritisni(Qt::Key taster, void (TfrmUnosPodataka::*kraj)()
 
 // ---------------------------------------------------------------------------------------
 
-void TestUnosPodataka::windowAsDescribed()
+void TestUnosPodataka::windowCaptionsKeysAndChecks()
 {
     otvori();
     QCOMPARE(prozor->objectName(), QStringLiteral("frmUnosPodataka"));
