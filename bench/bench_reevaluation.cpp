@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "VremenaIzvestaj.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -157,18 +159,6 @@ void BM_PonovnaProveraBezPromena(benchmark::State& state)
 BENCHMARK(BM_PonovnaProvera)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_PonovnaProveraBezPromena)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-class Izvestaj : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                vremena[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> vremena; // milliseconds per run, wall clock
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,7 +169,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
     pripremi(folder.path());
-    Izvestaj izvestaj;
+    VremenaIzvestaj izvestaj;
     benchmark::RunSpecifiedBenchmarks(&izvestaj);
     const double jedan = izvestaj.vremena["BM_JedanUpdate"];
     const double poRedu = izvestaj.vremena["BM_UpdatePoRedu"];

@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "VremenaIzvestaj.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -149,18 +151,6 @@ BENCHMARK(BM_IzvestajRezultata)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Us
 BENCHMARK(BM_PripremaRezultata)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ObicanTekst)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-class Izvestaj : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> ms;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,11 +160,11 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     pripremi();
-    Izvestaj izvestaj;
+    VremenaIzvestaj izvestaj;
     benchmark::RunSpecifiedBenchmarks(&izvestaj);
-    const auto r = izvestaj.ms.find("BM_IzvestajRezultata");
-    const auto t = izvestaj.ms.find("BM_ObicanTekst");
-    if (r != izvestaj.ms.end() && t != izvestaj.ms.end()) {
+    const auto r = izvestaj.vremena.find("BM_IzvestajRezultata");
+    const auto t = izvestaj.vremena.find("BM_ObicanTekst");
+    if (r != izvestaj.vremena.end() && t != izvestaj.vremena.end()) {
         std::printf("result report (%d patients, %d results each): %d pages in %.0f ms, %.0f pages/s\n", kPacijenata,
                     kStavki, strana, r->second, strana * 1000.0 / r->second);
         std::printf("plain text, same pages:                  %d pages in %.0f ms, %.0f pages/s\n", strana, t->second,
