@@ -1,10 +1,10 @@
 #include "ErrorLog.h"
 
+#include "AtomicFile.h"
 #include "Cp1250.h"
 #include "ProgramFolder.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 bool ErrorLog::writeFile(const QString& path, const QStringList& lines)
 {
@@ -13,12 +13,7 @@ bool ErrorLog::writeFile(const QString& path, const QStringList& lines)
         bytes += Cp1250::fromUnicode(line);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return AtomicFile::write(path, bytes);
 }
 
 bool ErrorLog::write(const QString& fileName, const QStringList& lines)

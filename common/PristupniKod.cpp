@@ -1,11 +1,12 @@
 #include "PristupniKod.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace PristupniKod {
 namespace {
@@ -67,11 +68,11 @@ QByteArray Zapis(const QString& kod, int iteracija)
 
 bool Snimi(const QString& folder, const QString& kod, QString* greska)
 {
-    QSaveFile f(Datoteka(folder));
     const QByteArray line = Zapis(kod) + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(line) != line.size() || !f.commit()) {
+    QString razlog;
+    if (!AtomicFile::write(Datoteka(folder), line, &razlog)) {
         if (greska)
-            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), f.errorString());
+            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
         return false;
     }
     QFile::setPermissions(Datoteka(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

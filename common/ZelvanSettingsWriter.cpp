@@ -1,6 +1,5 @@
 #include "ZelvanSettingsWriter.h"
 
-#include <QSaveFile>
 
 namespace {
 const char* const kPortKeys[] = {"Port", "BaudRate", "CustomBaudRate", "StopBits", "DataBits", "Parity", "FlowControl"};
@@ -87,20 +86,6 @@ QByteArray ZelvanSettings::withPort(const QByteArray& existing, const Port& port
         out << keys;
     }
     return out.join("\r\n") + "\r\n";
-}
-
-bool ZelvanSettings::writeFileAtomically(const QString& path, const QByteArray& content, QString* error)
-{
-    QSaveFile file(path);
-    // Never a direct write: a failed rename must leave the old file, not half a new one.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 QByteArray ZelvanSettings::oneLine(const QByteArray& line)

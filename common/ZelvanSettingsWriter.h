@@ -17,11 +17,6 @@ bool validPortName(const QString& name);
 // added at the end.
 QByteArray withPort(const QByteArray& existing, const Port& port);
 
-// Writes `content` to `path` through a temporary file in the same folder that is renamed
-// over it: a program that starts meanwhile reads the old file or the new one, never a part
-// of one. False, with the system's reason in `error`, when it could not be written; the old
-// file is then as it was.
-bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
 // The content of a one-line settings file (VremeOdziva.txt, EndOfDataCode.txt).
 QByteArray oneLine(const QByteArray& line);
 

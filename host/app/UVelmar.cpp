@@ -2,6 +2,7 @@
 
 #include "ui_UVelmar.h"
 
+#include "AtomicFile.h"
 #include "DbConnection.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlError>
@@ -157,8 +157,7 @@ bool TComPort1::Snimi(const QString& path) const
     QFile postojeci(path);
     if (postojeci.open(QIODevice::ReadOnly) && postojeci.readAll() == sadrzaj)
         return true; // the same settings: the file stays as it is
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(sadrzaj) == sadrzaj.size() && f.commit();
+    return AtomicFile::write(path, sadrzaj);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #include "export/PodesavanjaIzvoza.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace Izvoz {
@@ -113,12 +114,7 @@ bool PodesavanjaIzvoza::Snimi(const QString& folder, QString* greska) const
         kUstanova + QLatin1Char('=') + jednaLinija(ustanovaPosiljaoca),
     };
     const QByteArray sadrzaj = (linije.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QSaveFile f(QDir(folder).filePath(QString::fromLatin1(kDatoteka)));
-    if (f.open(QIODevice::WriteOnly) && f.write(sadrzaj) == sadrzaj.size() && f.commit())
-        return true;
-    if (greska)
-        *greska = f.errorString();
-    return false;
+    return AtomicFile::write(QDir(folder).filePath(QString::fromLatin1(kDatoteka)), sadrzaj, greska);
 }
 
 QString PodesavanjaIzvoza::folderIzvoza(const QString& programFolder) const

@@ -1,12 +1,12 @@
 #include "printing/UStampa.h"
 
+#include "AtomicFile.h"
 #include "ProgramFolder.h"
 #include "database/UDataModule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -157,13 +157,13 @@ std::optional<PodesavanjeStampe> PodesavanjeStampe::Procitaj(const QString& fold
 
 bool PodesavanjeStampe::Snimi(const QString& folder, QString* greska) const
 {
-    QSaveFile f(Datoteka(folder));
     QByteArray text;
     for (bool b : {JedanList, Footer, Sve, GranicneVrednosti})
         text += b ? "-1\r\n" : "0\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
+    QString razlog;
+    if (!AtomicFile::write(Datoteka(folder), text, &razlog)) {
         if (greska)
-            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), f.errorString());
+            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
         return false;
     }
     return true;

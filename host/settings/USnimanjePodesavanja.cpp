@@ -1,5 +1,6 @@
 #include "settings/USnimanjePodesavanja.h"
 
+#include "AtomicFile.h"
 #include "ProgramFolder.h"
 
 namespace SnimanjePodesavanja {
@@ -67,7 +68,7 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
 
     const auto upisi = [&u](const QString& path, const QByteArray& sadrzaj) {
         QString razlog;
-        if (ZelvanSettings::writeFileAtomically(path, sadrzaj, &razlog)) {
+        if (AtomicFile::write(path, sadrzaj, &razlog)) {
             u.upisane << path;
             return true;
         }
