@@ -1,12 +1,12 @@
 #include "intake/USkladistenjeRezultata.h"
 
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "database/UDatotekeBaze.h"
 #include "qc/UDMKontrola.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -179,12 +179,8 @@ QString TSkladistenjeRezultata::DatumRodjenjaKontrole(const QDate& danas)
 
 bool TSkladistenjeRezultata::uTransakciji() const
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-        if (h)
-            return sqlite3_get_autocommit(h) == 0;
-    }
+    if (sqlite3* h = Db::sqliteHandle(db))
+        return sqlite3_get_autocommit(h) == 0;
     return true; // cannot tell: assume the transaction holds
 }
 
