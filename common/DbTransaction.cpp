@@ -22,7 +22,7 @@ bool Db::inTransaction(const QSqlDatabase& db)
     return h && sqlite3_get_autocommit(h) == 0;
 }
 
-Db::Transaction::Transaction(QSqlDatabase database) : db(std::move(database))
+Db::Transaction::Transaction(QSqlDatabase database, Log log) : db(std::move(database)), log(log)
 {
     if (inTransaction(db))
         exec(db, QStringLiteral("ROLLBACK"));
@@ -30,7 +30,8 @@ Db::Transaction::Transaction(QSqlDatabase database) : db(std::move(database))
     open = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
     if (!open) {
         lastError = q.lastError().text();
-        qWarning().noquote() << describeFailure(q);
+        if (log == Log::Failures)
+            qWarning().noquote() << describeFailure(q);
     }
 }
 
@@ -52,7 +53,8 @@ bool Db::Transaction::commit()
     if (!stillOpen()) {
         open = false;
         lastError = QStringLiteral("the transaction was rolled back by the database");
-        qWarning().noquote() << lastError;
+        if (log == Log::Failures)
+            qWarning().noquote() << lastError;
         return false;
     }
     QSqlQuery q(db);
@@ -61,7 +63,8 @@ bool Db::Transaction::commit()
         return true;
     }
     lastError = q.lastError().text();
-    qWarning().noquote() << describeFailure(q);
+    if (log == Log::Failures)
+        qWarning().noquote() << describeFailure(q);
     rollback();
     return false;
 }
@@ -73,6 +76,52 @@ void Db::Transaction::rollback()
     open = false;
     if (inTransaction(db))
         exec(db, QStringLiteral("ROLLBACK"));
+}
+
+Db::Savepoint::Savepoint(QSqlDatabase database, const QString& savepoint)
+    : db(std::move(database))
+    , name(QLatin1Char('"') + QString(savepoint).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'))
+{
+    open = run(QStringLiteral("SAVEPOINT ") + name);
+}
+
+Db::Savepoint::~Savepoint()
+{
+    rollback();
+}
+
+bool Db::Savepoint::run(const QString& sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    lastError = q.lastError().text();
+    qWarning().noquote() << describeFailure(q);
+    return false;
+}
+
+bool Db::Savepoint::release()
+{
+    if (!open)
+        return false;
+    if (!run(QStringLiteral("RELEASE ") + name))
+        return false;
+    open = false;
+    return true;
+}
+
+bool Db::Savepoint::rollback()
+{
+    if (!open)
+        return false;
+    open = false;
+    // SQLite may have rolled the whole transaction back by itself: nothing is left to undo.
+    if (!inTransaction(db)) {
+        lastError = QStringLiteral("the transaction was rolled back by the database");
+        return false;
+    }
+    const bool undone = run(QStringLiteral("ROLLBACK TO ") + name);
+    return run(QStringLiteral("RELEASE ") + name) && undone;
 }
 
 QSqlQuery Db::prepare(const QSqlDatabase& db, const QString& sql)

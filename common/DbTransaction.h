@@ -18,7 +18,10 @@ public:
     // transaction that reads and then writes cannot fail to upgrade its lock in WAL mode.
     // A transaction left open on the connection (a failed rollback earlier) is rolled
     // back first: every later BEGIN would fail otherwise.
-    explicit Transaction(QSqlDatabase db);
+    // Silent: a failed BEGIN or COMMIT is not logged; the caller reports error() in its
+    // own way (once per run of failures, say, where a lock is retried every tick).
+    enum class Log { Failures, Silent };
+    explicit Transaction(QSqlDatabase db, Log log = Log::Failures);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -36,6 +39,37 @@ public:
 
 private:
     QSqlDatabase db;
+    Log log;
+    bool open = false;
+    QString lastError;
+};
+
+// A part of the caller's transaction that can be undone on its own: SAVEPOINT when made,
+// undone (ROLLBACK TO, then RELEASE) when it goes out of scope unreleased. `name` is a fixed
+// identifier of the program's own, never typed text.
+class Savepoint
+{
+public:
+    Savepoint(QSqlDatabase db, const QString& name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    // SAVEPOINT went through and the savepoint is neither released nor undone.
+    bool active() const { return open; }
+    // Keeps what was done since the savepoint, as part of the enclosing transaction. On a
+    // failure the savepoint stays, to be undone.
+    bool release();
+    // Undoes what was done since the savepoint and ends it; the enclosing transaction goes on.
+    bool rollback();
+    // The driver's text of the last failure.
+    QString error() const { return lastError; }
+
+private:
+    bool run(const QString& sql);
+
+    QSqlDatabase db;
+    QString name;
     bool open = false;
     QString lastError;
 };

@@ -83,6 +83,21 @@ QString Schema::fileName(File file)
     return {};
 }
 
+QString Schema::numberedFileName(File file, int number)
+{
+    return baseName(file) + QString::number(number) + QStringLiteral(".mdb");
+}
+
+QString Schema::templateFolder()
+{
+    return QStringLiteral("Prazne");
+}
+
+QString Schema::templateFile(File file)
+{
+    return templateFolder() + QLatin1Char('/') + fileName(file);
+}
+
 QString Schema::script(File file)
 {
     return readResource(QStringLiteral(":/db/%1.sql").arg(baseName(file)));

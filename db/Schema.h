@@ -29,6 +29,12 @@ struct Result {
 
 // The bare file name of each database ("Zirevor902.mdb", "Buffer.mdb", "Arhiva.mdb").
 QString fileName(File file);
+// A numbered copy of a database: the backups and snapshots ("Zirevor9025.mdb" for 5).
+QString numberedFileName(File file, int number);
+// The folder of the program folder that holds the empty templates ("Prazne"), and the
+// template of a file in it, relative to the program folder ("Prazne/Buffer.mdb").
+QString templateFolder();
+QString templateFile(File file);
 // The creation script of a file, as compiled in.
 QString script(File file);
 

@@ -140,7 +140,7 @@ void TForm1::UpisNijeUspeo()
 {
     // A connection that failed may be stale (opened read-only, or on a file that was
     // replaced): the next attempt opens it afresh.
-    Db::close(QString::fromLatin1(BufferFile));
+    Db::close(BufferFile());
     connectedFile.clear();
     if (neuspesnihUpisa++ == 0)
         neuspehOd.start();
@@ -171,7 +171,7 @@ void TForm1::Prijavi(const QString& text)
 
 bool TForm1::UpisiUBuffer(const QByteArray& text)
 {
-    const QString file = QString::fromLatin1(BufferFile);
+    const QString file = BufferFile();
     const QByteArray identity = Db::identitet(file);
     if (identity != connectedFile && !connectedFile.isEmpty()) {
         Db::close(file);

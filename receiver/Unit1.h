@@ -2,6 +2,7 @@
 // Zelvan's port and its never-shown form: collects the analyser's bytes up to the end code,
 // stores each complete text as one row of Buffer in Buffer.mdb and answers the analyser.
 #include "UObradaPrimljenogKoda.h"
+#include "Schema.h"
 #include "ZelvanSettings.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ class TForm1 : public QObject
 public:
     // The insert into the intermediate store; the text is always a bound value.
     static constexpr char ADOQAppendBUF[] = "INSERT INTO Buffer (BUF_DssCode) VALUES (:BUF_DssCode)";
-    static constexpr char BufferFile[] = "Buffer.mdb";
+    static QString BufferFile() { return Schema::fileName(Schema::File::Buffer); }
     // Pause between attempts while Buffer.mdb is missing, locked or unusable.
     static constexpr int kRetryPauseMs = 75;
     // How long one attempt waits for the other program's lock before the event loop runs again.

@@ -48,48 +48,67 @@ QByteArray systemError(const QByteArray& what)
 }
 } // namespace
 
-int PseudoTerminal::open(QByteArray& slavePath, QByteArray& error)
+PseudoTerminal::Line PseudoTerminal::openPty()
 {
+    Line line;
     // Close-on-exec: a receiver started from here must not hold the analyser's end too.
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        error = systemError("cannot open a pseudo-terminal");
+        line.error = systemError("cannot open a pseudo-terminal");
         if (master >= 0)
             ::close(master);
-        return -1;
+        return line;
     }
-    slavePath = ptsname(master);
+    line.slavePath = ptsname(master);
     // Raw before anyone reads: a cooked line would turn CR into LF and echo the bytes back.
-    const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int slave = ::open(line.slavePath.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
-        error = systemError("cannot open " + slavePath);
+        line.error = systemError("cannot open " + line.slavePath);
         ::close(master);
-        return -1;
+        return line;
     }
     makeRaw(slave, 0);
     ::close(slave);
     makeRaw(master, 0);
-    return master;
+    line.fd = master;
+    return line;
+}
+
+PseudoTerminal::Line PseudoTerminal::openSerial(const QByteArray& path, int baud)
+{
+    Line line;
+    const speed_t speed = speedOf(baud);
+    if (!speed) {
+        line.error = "unsupported baud rate " + QByteArray::number(baud);
+        return line;
+    }
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        line.error = systemError("cannot open " + path);
+        return line;
+    }
+    if (!makeRaw(fd, speed)) {
+        line.error = systemError("cannot set up " + path);
+        ::close(fd);
+        return line;
+    }
+    line.fd = fd;
+    return line;
+}
+
+int PseudoTerminal::open(QByteArray& slavePath, QByteArray& error)
+{
+    const Line line = openPty();
+    slavePath = line.slavePath;
+    error = line.error;
+    return line.fd;
 }
 
 int PseudoTerminal::openDevice(const QByteArray& path, int baud, QByteArray& error)
 {
-    const speed_t speed = speedOf(baud);
-    if (!speed) {
-        error = "unsupported baud rate " + QByteArray::number(baud);
-        return -1;
-    }
-    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = systemError("cannot open " + path);
-        return -1;
-    }
-    if (!makeRaw(fd, speed)) {
-        error = systemError("cannot set up " + path);
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const Line line = openSerial(path, baud);
+    error = line.error;
+    return line.fd;
 }
 
 bool PseudoTerminal::peerOpen(int master)

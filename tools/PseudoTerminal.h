@@ -5,11 +5,22 @@
 
 namespace PseudoTerminal {
 
-// Opens a pseudo-terminal in raw mode and gives its slave path (the receiver's port).
-// The slave has been opened and closed once, so peerOpen() is false until someone opens
-// it. Returns -1 with `error` set on failure.
+// The analyser's end of an opened line: `fd` is -1 when it could not be opened, and
+// `error` then says why. `slavePath` is the receiver's port of a pseudo-terminal.
+struct Line {
+    int fd = -1;
+    QByteArray slavePath;
+    QByteArray error;
+    bool ok() const { return fd >= 0; }
+};
+
+// Opens a pseudo-terminal in raw mode. The slave has been opened and closed once, so
+// peerOpen() is false until someone opens it.
+Line openPty();
+// Opens a serial device in raw mode at `baud` (a standard rate).
+Line openSerial(const QByteArray& path, int baud);
+// The same, as a descriptor (-1 on failure) with the rest given back through the arguments.
 int open(QByteArray& slavePath, QByteArray& error);
-// Opens a serial device in raw mode at `baud` (a standard rate). -1 with `error` on failure.
 int openDevice(const QByteArray& path, int baud, QByteArray& error);
 // Whether the other end of the pseudo-terminal `master` is open.
 bool peerOpen(int master);

@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "PristupniKod.h"
 #include "Schema.h"
 
@@ -105,9 +106,9 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
 {
     Result r;
     QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("Prazne"))) {
+    if (!dir.mkpath(Schema::templateFolder())) {
         r.ok = false;
-        r.lines << QStringLiteral("cannot create %1").arg(dir.filePath(QStringLiteral("Prazne")));
+        r.lines << QStringLiteral("cannot create %1").arg(dir.filePath(Schema::templateFolder()));
         return r;
     }
     const QDir source(programsFolder);
@@ -126,7 +127,7 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
         }
     }
     createDatabase(dir, Schema::fileName(Schema::File::Buffer), Schema::File::Buffer, r);
-    createDatabase(dir, QStringLiteral("Prazne/") + Schema::fileName(Schema::File::Buffer),
+    createDatabase(dir, Schema::templateFile(Schema::File::Buffer),
                    Schema::File::Buffer, r);
     createDatabase(dir, Schema::fileName(Schema::File::Zirevor902), Schema::File::Zirevor902, r);
     createDatabase(dir, Schema::fileName(Schema::File::Arhiva), Schema::File::Arhiva, r);
@@ -232,9 +233,12 @@ VelmarFolder::Result VelmarFolder::loadAlarms(const QString& csvFile, const QStr
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("%1 does not exist").arg(path));
     QSqlDatabase db = Db::connection(path);
-    QSqlQuery q(db);
-    if (!db.isOpen() || !db.transaction())
+    if (!db.isOpen())
         return fail(QStringLiteral("cannot open %1").arg(path));
+    Db::Transaction transaction(db);
+    if (!transaction.active())
+        return fail(QStringLiteral("cannot open %1: %2").arg(path, transaction.error()));
+    QSqlQuery q(db);
     bool ok = q.exec(QStringLiteral("DELETE FROM tblAlarmi")) &&
               q.prepare(QStringLiteral("INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme, ARI_CdsPrioritet)"
                                        " VALUES (?, ?, ?)"));
@@ -244,12 +248,14 @@ VelmarFolder::Result VelmarFolder::loadAlarms(const QString& csvFile, const QStr
             q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
         ok = Db::exec(q);
     }
-    const QString error = q.lastError().text();
+    QString error = q.lastError().text();
     q.finish();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, error));
+    if (ok && !transaction.commit()) {
+        ok = false;
+        error = transaction.error();
     }
+    if (!ok)
+        return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, error));
     r.lines << QStringLiteral("loaded %1 alarm codes into %2").arg(alarms.size()).arg(path);
     return r;
 }

@@ -178,20 +178,14 @@ int main(int argc, char* argv[])
     const int intervalMs = number(interval, 0, 3600000);
     const int openTimeoutMs = number(openTimeout, 0, 3600000);
 
-    int fd = -1;
-    QByteArray slavePath;
-    QByteArray error;
-    if (cli.isSet(device)) {
-        fd = PseudoTerminal::openDevice(cli.value(device).toLocal8Bit(), number(baud, 1, 4000000), error);
-        if (fd < 0)
-            fail(error);
-        say("DEVICE " + cli.value(device).toLocal8Bit());
-    } else {
-        fd = PseudoTerminal::open(slavePath, error);
-        if (fd < 0)
-            fail(error);
-        say("PTY " + slavePath);
-    }
+    const PseudoTerminal::Line opened = cli.isSet(device)
+        ? PseudoTerminal::openSerial(cli.value(device).toLocal8Bit(), number(baud, 1, 4000000))
+        : PseudoTerminal::openPty();
+    if (!opened.ok())
+        fail(opened.error);
+    const QByteArray slavePath = opened.slavePath;
+    say(cli.isSet(device) ? "DEVICE " + cli.value(device).toLocal8Bit() : "PTY " + slavePath);
+    const int fd = opened.fd;
 
     if (cli.isSet(waitStart)) {
         char line[256];

@@ -1,6 +1,8 @@
 #pragma once
 // The datasets of the intermediate store Buffer.mdb, prepared on the calling thread's
 // connection.
+#include "Schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -8,7 +10,7 @@
 class TDMBuffer
 {
 public:
-    static QString fileName() { return QStringLiteral("Buffer.mdb"); }
+    static QString fileName() { return Schema::fileName(Schema::File::Buffer); }
 
     // A missing file gives a closed connection and is never created as an empty database.
     QSqlDatabase ADOConnection1() const;

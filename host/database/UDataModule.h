@@ -2,6 +2,8 @@
 // The datasets of the working database. The module keeps only their SQL: each dataset
 // is handed out as a query prepared on the calling thread's connection, so the decoding
 // worker and the form workers never share a connection with the main thread.
+#include "Schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -9,7 +11,7 @@
 class TDataModule1
 {
 public:
-    static QString fileName() { return QStringLiteral("Zirevor902.mdb"); }
+    static QString fileName() { return Schema::fileName(Schema::File::Zirevor902); }
 
     // The calling thread's connection to the working database. A missing file gives a
     // closed connection and is never created as an empty database.

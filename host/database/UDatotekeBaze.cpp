@@ -29,7 +29,6 @@
 #endif
 
 namespace {
-const QString kPrazne = QStringLiteral("Prazne");
 const QString kBackup = QStringLiteral("Backup");
 const QString kGreska = QStringLiteral("Greska");
 const QString kBrojac = QStringLiteral("BrBekapa.txt");
@@ -139,10 +138,9 @@ QStringList redoviTeksta(QString text)
 // The warning when the template of Buffer.mdb is not there; empty when it is.
 QString bezSablona()
 {
-    const QString prazne = ProgramFolder::file(kPrazne);
-    if (!QFileInfo(prazne).isDir())
+    if (!QFileInfo(ProgramFolder::file(Schema::templateFolder())).isDir())
         return QStringLiteral("Ne postoji folder Prazne! Moguce su greske!");
-    if (!QFileInfo(QDir(prazne).filePath(TDMBuffer::fileName())).isFile())
+    if (!QFileInfo(ProgramFolder::file(Schema::templateFile(Schema::File::Buffer))).isFile())
         return QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!");
     return {};
 }
@@ -214,6 +212,12 @@ QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::func
 
 void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingStep)
 {
+    if (DrainBuffer(pollingStep))
+        done = true;
+}
+
+bool DatotekeBaze::DrainBuffer(const std::function<void()>& pollingStep)
+{
     const QString bufferName = TDMBuffer::fileName();
     // A missing or empty file holds no message: it is simply replaced.
     const QFileInfo info(bufferName);
@@ -226,18 +230,16 @@ void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingS
         if (hasRows) {
             if (pollingStep)
                 pollingStep();
-            return;
+            return false;
         }
     }
-    done = true;
     Db::close(bufferName);
 
-    const QString prazne = ProgramFolder::file(kPrazne);
-    const QString sablon = QDir(prazne).filePath(bufferName);
+    const QString sablon = ProgramFolder::file(Schema::templateFile(Schema::File::Buffer));
     const QString nemaSablona = bezSablona();
     if (!nemaSablona.isEmpty()) {
         YUMessageDlg(nemaSablona, mtWarning, mbOK, 0);
-        return;
+        return true;
     }
     // The template numbers its rows from 1 again; with the watermark still high they
     // would count as already stored. Without the reset the old file stays: its numbers
@@ -245,11 +247,12 @@ void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingS
     QSqlQuery reset = DataModule1->ADOQNulirajPrijemBuffer();
     if (!Db::exec(reset)) {
         ErrorLog::write(greskaDrainFile(), {QStringLiteral("DrainBuffer: tblPrijemBuffer")});
-        return;
+        return true;
     }
     reset.finish();
     if (!zameniKopijom(sablon, ProgramFolder::file(bufferName)))
         ErrorLog::write(greskaDrainFile(), {QStringLiteral("DrainBuffer: Buffer.mdb nije zamenjen")});
+    return true;
 }
 
 QString DatotekeBaze::ZameniBufferSablonom()
@@ -259,7 +262,7 @@ QString DatotekeBaze::ZameniBufferSablonom()
         return nemaSablona;
     const QString bufferName = TDMBuffer::fileName();
     Db::close(bufferName);
-    if (!zameniKopijom(QDir(ProgramFolder::file(kPrazne)).filePath(bufferName), ProgramFolder::file(bufferName)))
+    if (!zameniKopijom(ProgramFolder::file(Schema::templateFile(Schema::File::Buffer)), ProgramFolder::file(bufferName)))
         return QStringLiteral("Buffer.mdb nije zamenjen praznim iz foldera Prazne!");
     return {};
 }
@@ -313,11 +316,12 @@ void DatotekeBaze::NapraviBekap()
             n = read;
     }
     const QString folder = ProgramFolder::file(kBackup);
-    const QString target = QDir(folder).filePath(QStringLiteral("Zirevor902%1.mdb").arg(n));
+    const QString kopija = Schema::numberedFileName(Schema::File::Zirevor902, int(n));
+    const QString target = QDir(folder).filePath(kopija);
     if (!napraviFolder(folder))
         greske << QStringLiteral("NapraviBekap: folder Backup nije napravljen");
     else if (!SnimiKopiju(target))
-        greske << QStringLiteral("NapraviBekap: Zirevor902%1.mdb nije snimljen").arg(n);
+        greske << QStringLiteral("NapraviBekap: %1 nije snimljen").arg(kopija);
     else if (!ErrorLog::writeFile(brojac, {QString::number(n + 1)}))
         greske << QStringLiteral("NapraviBekap: BrBekapa.txt nije upisan");
     if (!greske.isEmpty())

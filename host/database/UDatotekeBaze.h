@@ -34,11 +34,14 @@ public:
 };
 
 // One step of the drain at shutdown, after the receiver was stopped. While Buffer.mdb
-// holds rows: runs `pollingStep` once and returns with `done` unchanged. Once it is
-// empty (or missing): sets `done`, resets the intake watermark, closes this thread's
-// connection to it and replaces it atomically by Prazne/Buffer.mdb (stale -wal, -shm and
-// -journal companions removed first). Without the folder or the template: the warning,
-// and Buffer.mdb stays as it is. Throws GreskaBuffera when Buffer.mdb cannot be read.
+// holds rows: runs `pollingStep` once and returns false. Once it is empty (or missing):
+// resets the intake watermark, closes this thread's connection to it, replaces it
+// atomically by Prazne/Buffer.mdb (stale -wal, -shm and -journal companions removed
+// first) and returns true. Without the folder or the template: the warning, and
+// Buffer.mdb stays as it is (the drain is still done). Throws GreskaBuffera when
+// Buffer.mdb cannot be read.
+[[nodiscard]] bool DrainBuffer(const std::function<void()>& pollingStep);
+// The same, setting `done` once the drain is done and leaving it as it was otherwise.
 void DrainBuffer(bool& done, const std::function<void()>& pollingStep);
 
 // Puts a copy of Prazne/Buffer.mdb in the place of Buffer.mdb (stale companions removed

@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "ErrorLog.h"
+#include "database/UDataModule.h"
 #include "intake/UDekodiranje.h"
 #include "intake/UGlobal.h"
 #include "intake/USkladistenjeRezultata.h"
@@ -120,13 +121,13 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
 
         korak = QStringLiteral("OtvoriBazu");
         // A connection to a file deleted or replaced since would commit into nothing.
-        const QByteArray identitet = Db::identitet(QStringLiteral("Zirevor902.mdb"));
+        const QByteArray identitet = Db::identitet(TDataModule1::fileName());
         if (identitet != identitetBaze) {
             skladiste.reset();
-            Db::close(QStringLiteral("Zirevor902.mdb"));
+            Db::close(TDataModule1::fileName());
             identitetBaze = identitet;
         }
-        QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
+        QSqlDatabase db = Db::connection(TDataModule1::fileName());
         if (!db.isOpen()) {
             skladiste.reset(); // its statements belong to the connection that went away
             throw GreskaBaze(korak, QStringLiteral("Zirevor902.mdb is not open"));
@@ -149,7 +150,7 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
             // A connection that failed may be stale (opened while the file was read-only,
             // or on a file since replaced): the next try opens it afresh.
             skladiste.reset();
-            Db::close(QStringLiteral("Zirevor902.mdb"));
+            Db::close(TDataModule1::fileName());
             return; // its Buffer.mdb row stays to be taken again
         }
         emit MessageCommitted(poruka.bufferRowId);
@@ -163,7 +164,7 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
         }
     } catch (...) {
         skladiste.reset();
-        Db::close(QStringLiteral("Zirevor902.mdb"));
+        Db::close(TDataModule1::fileName());
         TSkladistenjeRezultata::ZapisiNeuspeh(korak);
     }
 }

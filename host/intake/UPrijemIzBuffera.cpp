@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "database/UDMBuffer.h"
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
@@ -47,14 +48,14 @@ bool pripremiBuffer()
     return pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(TPrijemIzBuffera::kBusyTimeoutMs));
 }
 
-// The watermark committed by the worker; -1 when it cannot be read.
-qint64 procitajWatermark()
+// The watermark committed by the worker; none when it cannot be read.
+std::optional<qint64> procitajWatermark()
 {
     QSqlQuery q = DatotekeBaze::Pripremi(
         TDataModule1::fileName(),
         QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 1"));
     if (!Db::exec(q) || !q.next())
-        return -1;
+        return std::nullopt;
     return q.value(0).toLongLong();
 }
 } // namespace
@@ -84,9 +85,10 @@ bool TPrijemIzBuffera::Pokreni()
     if (!pripremiBuffer())
         return false;
 
-    qint64 watermark = procitajWatermark();
-    if (watermark < 0)
+    const std::optional<qint64> zapisan = procitajWatermark();
+    if (!zapisan)
         return false;
+    qint64 watermark = *zapisan;
 
     // Row numbers only grow within one file. A watermark above every number this file has
     // ever given belongs to a file that has since been replaced (the reset before the
@@ -120,9 +122,8 @@ bool TPrijemIzBuffera::Pokreni()
     pokrenut = true;
 
     // What is already stored goes now; if the delete fails, the next tick tries again.
-    Pregled p;
-    if (pregledaj(p))
-        obrisi(p.redovi, potvrdjeno);
+    if (const std::optional<Pregled> p = pregledaj())
+        obrisi(p->redovi, potvrdjeno);
     return true;
 }
 
@@ -199,12 +200,13 @@ bool TPrijemIzBuffera::zameniBuffer(Korak& k)
     return false;
 }
 
-bool TPrijemIzBuffera::pregledaj(Pregled& p)
+std::optional<TPrijemIzBuffera::Pregled> TPrijemIzBuffera::pregledaj() const
 {
     QSqlQuery q = DMBuffer->ADOQBuffer();
     q.setForwardOnly(true);
     if (!q.exec())
-        return false; // locked or unreadable: next tick
+        return std::nullopt; // locked or unreadable: next tick
+    Pregled p;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         p.redovi.push_back(id);
@@ -216,7 +218,7 @@ bool TPrijemIzBuffera::pregledaj(Pregled& p)
             }
         }
     }
-    return true;
+    return p;
 }
 
 bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
@@ -228,32 +230,36 @@ bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
     }
     if (ids.empty())
         return true;
-    QSqlDatabase db = DMBuffer->ADOConnection1();
-    if (!db.transaction())
-        return false;
-    QSqlQuery del = DMBuffer->ADOQDeleteBUF();
-    for (const qint64 id : ids) {
-        del.bindValue(QStringLiteral(":BUF_CdiBuffer"), id);
-        if (!del.exec()) {
-            // Once per run of failures: while the lock lasts, every tick would say it again.
-            if (!brisanjeNeuspeloOd.isValid())
-                qWarning().noquote() << Db::describeFailure(del);
+    bool uspelo = false;
+    QString neuspeh;
+    {
+        // Silent: while the receiver holds the lock every tick fails here; the log says so
+        // once per run of failures.
+        Db::Transaction transakcija(DMBuffer->ADOConnection1(), Db::Transaction::Log::Silent);
+        uspelo = transakcija.active();
+        if (uspelo) {
+            QSqlQuery del = DMBuffer->ADOQDeleteBUF();
+            for (auto id = ids.begin(); uspelo && id != ids.end(); ++id) {
+                del.bindValue(QStringLiteral(":BUF_CdiBuffer"), *id);
+                uspelo = del.exec();
+                if (!uspelo)
+                    neuspeh = Db::describeFailure(del);
+            }
             del.finish();
-            db.rollback();
-            // A connection opened while the file was read-only stays so: the next tick
-            // opens it afresh.
-            del = QSqlQuery();
-            db = QSqlDatabase();
-            Db::close(TDMBuffer::fileName());
-            return false;
         }
+        if (uspelo)
+            uspelo = transakcija.commit();
+        if (neuspeh.isEmpty())
+            neuspeh = transakcija.error();
     }
-    del.finish();
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    if (uspelo)
+        return true;
+    if (!brisanjeNeuspeloOd.isValid())
+        qWarning().noquote() << "cannot delete the stored rows of" << TDMBuffer::fileName() << ":" << neuspeh;
+    // A connection opened while the file was read-only stays so: the next tick opens it
+    // afresh (the transaction and its queries are gone by now).
+    Db::close(TDMBuffer::fileName());
+    return false;
 }
 
 void TPrijemIzBuffera::brisanjeUspelo(bool uspelo, bool praznjenje)
@@ -317,9 +323,10 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
         k.poruke << QStringLiteral("Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.");
     }
 
-    Pregled p;
-    if (!pregledaj(p))
+    const std::optional<Pregled> pregled = pregledaj();
+    if (!pregled)
         return k;
+    const Pregled& p = *pregled;
     brisanjeUspelo(obrisi(p.redovi, potvrdjeno), praznjenje);
     // One message at a time: the watermark can only say that everything up to a row is
     // stored, so a message may follow only once the one before it is.
@@ -402,9 +409,9 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)
 
 bool TPrijemIzBuffera::procitajPotvrdu()
 {
-    const qint64 w = procitajWatermark();
-    if (w > potvrdjeno && w <= zadnjiPredat) {
-        potvrdjeno = w;
+    const std::optional<qint64> w = procitajWatermark();
+    if (w && *w > potvrdjeno && *w <= zadnjiPredat) {
+        potvrdjeno = *w;
         return true;
     }
     return false;
@@ -454,10 +461,8 @@ int TPrijemIzBuffera::BrojRedova()
     Korak k;
     if (!spreman(k) && !pripremiBuffer())
         return -1;
-    Pregled p;
-    if (!pregledaj(p))
-        return -1;
-    return p.netaknutih;
+    const std::optional<Pregled> p = pregledaj();
+    return p ? p->netaknutih : -1;
 }
 
 bool TPrijemIzBuffera::Prazan()
@@ -467,10 +472,8 @@ bool TPrijemIzBuffera::Prazan()
     Korak k;
     if (!spreman(k) && !pripremiBuffer())
         return false;
-    Pregled p;
-    if (!pregledaj(p))
-        return false;
-    return p.redovi.empty();
+    const std::optional<Pregled> p = pregledaj();
+    return p && p->redovi.empty();
 }
 
 void TPrijemIzBuffera::MessageCommitted(qint64 bufferRowId)

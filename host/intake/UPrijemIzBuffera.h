@@ -113,7 +113,8 @@ private:
 
     Korak korak(int disketa, bool praznjenje);
     bool spreman(Korak& k);
-    bool pregledaj(Pregled& p);
+    // Every row of Buffer.mdb; none when it is locked or cannot be read.
+    std::optional<Pregled> pregledaj() const;
     // Deletes the rows of `redovi` up to `doBroja`; false when the delete failed.
     bool obrisi(const std::vector<qint64>& redovi, qint64 doBroja);
     void brisanjeUspelo(bool uspelo, bool praznjenje);

@@ -4,14 +4,14 @@
 #include "DbTransaction.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
+#include "Schema.h"
 #include "database/UDatotekeBaze.h"
 #include "qc/UDMKontrola.h"
 
 #include <QSqlError>
 
-#include <sqlite3.h>
-
 #include <memory>
+#include <optional>
 
 namespace {
 enum Upit {
@@ -177,16 +177,10 @@ QString TSkladistenjeRezultata::DatumRodjenjaKontrole(const QDate& danas)
     return danas.addDays(-600).toString(Qt::ISODate);
 }
 
-bool TSkladistenjeRezultata::uTransakciji() const
-{
-    if (sqlite3* h = Db::sqliteHandle(db))
-        return sqlite3_get_autocommit(h) == 0;
-    return true; // cannot tell: assume the transaction holds
-}
-
 void TSkladistenjeRezultata::proveriTransakciju()
 {
-    if (!uTransakciji())
+    // A connection whose state cannot be asked is taken to hold its transaction.
+    if (Db::sqliteHandle(db) && !Db::inTransaction(db))
         throw GreskaBaze(Korak, QStringLiteral("the transaction was rolled back by the database"));
 }
 
@@ -355,36 +349,17 @@ bool TSkladistenjeRezultata::StoreEmptyIdent(const QString& frame, const QString
                  disketa);
 }
 
-void TSkladistenjeRezultata::pocni()
+void TSkladistenjeRezultata::pocni(std::optional<Db::Transaction>& transakcija)
 {
-    // IMMEDIATE takes the write lock at once: a deferred transaction that has read first
-    // cannot take it in WAL mode when another connection wrote in the meantime.
     Korak = QStringLiteral("BeginTransaction");
-    // A transaction left open by a failed rollback would make every later BEGIN fail.
-    if (uTransakciji())
-        odustani();
     constexpr int kPokusaja = 3; // each waits out the connection's busy timeout
     for (int i = 1;; ++i) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        transakcija.emplace(db, Db::Transaction::Log::Silent);
+        if (transakcija->active())
             return;
         if (i == kPokusaja)
-            throw GreskaBaze(Korak, Db::describeFailure(q));
+            throw GreskaBaze(Korak, transakcija->error());
     }
-}
-
-void TSkladistenjeRezultata::potvrdi()
-{
-    Korak = QStringLiteral("Commit");
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("COMMIT")))
-        throw GreskaBaze(Korak, Db::describeFailure(q));
-}
-
-void TSkladistenjeRezultata::odustani()
-{
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("ROLLBACK")); // fails harmlessly when the database already rolled back
 }
 
 void TSkladistenjeRezultata::upisiZadnjiBuffer(qint64 bufferRowId)
@@ -421,9 +396,9 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
         return r;
     }
     Korak = QStringLiteral("Savepoint");
-    QSqlQuery sp(db);
-    if (!sp.exec(QStringLiteral("SAVEPOINT poruka")))
-        throw GreskaBaze(Korak, Db::describeFailure(sp));
+    Db::Savepoint sp(db, QStringLiteral("poruka"));
+    if (!sp.active())
+        throw GreskaBaze(Korak, sp.error());
 
     QString identNo = p.IdentNo;
     if (p.kontrola()) {
@@ -459,17 +434,19 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
         // Its items must not land under another header: nothing of the message stays,
         // while the row is still marked as taken, as it would fail the same way again.
         Korak = QStringLiteral("Savepoint");
-        if (!sp.exec(QStringLiteral("ROLLBACK TO poruka")))
-            throw GreskaBaze(Korak, Db::describeFailure(sp));
+        if (!sp.rollback())
+            throw GreskaBaze(Korak, sp.error());
         r.ishod = Ishod::ZaglavljeNeuspelo;
         r.kontrolaNeuspela = false;
-    } else if (p.kontrola() && r.ishod == Ishod::Rezultat) {
+        return r;
+    }
+    if (p.kontrola() && r.ishod == Ishod::Rezultat) {
         // In the message's own transaction: a control result is in the QC table exactly when
         // it is stored.
         DMKontrola::ZabeleziKontrolu(db, p, identNo, disketa, HeaderId);
     }
-    if (!sp.exec(QStringLiteral("RELEASE poruka")))
-        throw GreskaBaze(Korak, Db::describeFailure(sp));
+    if (!sp.release())
+        throw GreskaBaze(Korak, sp.error());
     return r;
 }
 
@@ -489,11 +466,12 @@ QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QL
         }
         return out;
     }
+    std::optional<Db::Transaction> transakcija;
     // Held rows become visible only with the commit: their flags cover it too.
     std::unique_ptr<Zastavica> duplikati;
     std::unique_ptr<Zastavica> prazni;
     try {
-        pocni();
+        pocni(transakcija);
         for (qsizetype i = 0; i < poruke.size(); ++i) {
             out[i] = jedna(poruke[i], disketa, controlCount);
             if (out[i].ishod == Ishod::Duplikat && !duplikati)
@@ -502,11 +480,13 @@ QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QL
                 prazni = std::make_unique<Zastavica>(&StoringEmptyIdents);
         }
         upisiZadnjiBuffer(bufferRowId);
-        potvrdi();
+        Korak = QStringLiteral("Commit");
+        if (!transakcija->commit())
+            throw GreskaBaze(Korak, transakcija->error());
     } catch (...) {
         // Whatever failed, the worker goes on with the next row; this one is rolled back
         // and stays in Buffer.mdb to be taken again.
-        odustani();
+        transakcija.reset();
         const QString korak = Korak;
         for (Obrada& r : out) {
             r = Obrada{};
@@ -529,7 +509,7 @@ QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QL
     if (kontrolaNeuspela) {
         // After the commit, so that the snapshot holds this message's header.
         ErrorLog::write(QStringLiteral("Greska5.txt"), {QStringLiteral("proc UbaciKontroleUPacijente")});
-        DatotekeBaze::SnimiKopiju(ProgramFolder::file(QStringLiteral("Zirevor9025.mdb")));
+        DatotekeBaze::SnimiKopiju(ProgramFolder::file(Schema::numberedFileName(Schema::File::Zirevor902, 5)));
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include "intake/UDekodiranje.h"
 #include "intake/UGlobal.h"
 #include "evaluation/UProveraPatVred.h"
+#include "DbTransaction.h"
 
 #include <QDate>
 #include <QList>
@@ -17,6 +18,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class TSkladistenjeRezultata
 {
@@ -110,13 +113,11 @@ private:
     void upisiZadnjiBuffer(qint64 bufferRowId);
     // One message inside the row's transaction, under a savepoint of its own.
     Obrada jedna(const DekodiranaPoruka& p, int disketa, int& controlCount);
-    void pocni();
-    void potvrdi();
-    void odustani();
+    // Begins the row's transaction, trying again while another writer holds the lock.
+    void pocni(std::optional<Db::Transaction>& transakcija);
     // Throws when SQLite has rolled the transaction back on its own (disk full, I/O):
     // what follows would otherwise be written outside it.
     void proveriTransakciju();
-    bool uTransakciji() const;
     QSqlQuery& upit(int index);
 
     QSqlDatabase db;

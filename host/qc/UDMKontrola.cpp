@@ -210,7 +210,8 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
                                  int disketa, qint64 headerId)
 {
     // Only what this call wrote is undone on a failure; the control's own result stays.
-    if (!Db::exec(db, QStringLiteral("SAVEPOINT kontrola_kvaliteta"))) {
+    Db::Savepoint savepoint(db, QStringLiteral("kontrola_kvaliteta"));
+    if (!savepoint.active()) {
         ErrorLog::write(DatotekaGreske(), {QStringLiteral("DMKontrola.ZabeleziKontrolu; SAVEPOINT")});
         return 0;
     }
@@ -252,11 +253,10 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
             if (ishod.odbacivanje())
                 ++odbacivanja;
         }
-        if (!Db::exec(db, QStringLiteral("RELEASE kontrola_kvaliteta")))
+        if (!savepoint.release())
             throw Neuspeh(QStringLiteral("RELEASE"));
     } catch (const std::exception& e) {
-        Db::exec(db, QStringLiteral("ROLLBACK TO kontrola_kvaliteta"));
-        Db::exec(db, QStringLiteral("RELEASE kontrola_kvaliteta"));
+        savepoint.rollback();
         ErrorLog::write(DatotekaGreske(), {QStringLiteral("DMKontrola.ZabeleziKontrolu; ") +
                                            QString::fromUtf8(e.what()).left(500)});
         return 0;

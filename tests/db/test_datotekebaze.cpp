@@ -2,6 +2,7 @@
 // shutdown, the rotating backups and the handler of uncaught errors.
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "DbTransaction.h"
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
 #include "Schema.h"
@@ -108,23 +109,22 @@ protected:
     {
         QSqlDatabase db = Db::connection(kZirevor);
         for (int batch = 1; !stop; ++batch) {
-            if (!db.transaction()) {
-                failure = db.lastError().text();
+            Db::Transaction transaction(db);
+            if (!transaction.active()) {
+                failure = transaction.error();
                 return;
             }
-            QSqlQuery q(db);
-            q.prepare("INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme) VALUES (?, 'serija')");
+            QSqlQuery q = Db::prepare(db, "INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme) VALUES (?, 'serija')");
             for (int i = 0; i < 10; ++i) {
                 q.addBindValue(QString("%1-%2").arg(batch).arg(i));
                 if (!q.exec()) {
                     failure = q.lastError().text();
-                    db.rollback();
                     return;
                 }
             }
             q.finish();
-            if (!db.commit()) {
-                failure = db.lastError().text();
+            if (!transaction.commit()) {
+                failure = transaction.error();
                 return;
             }
             committed = batch;
@@ -137,10 +137,10 @@ class TestDatotekeBaze : public QObject
 {
     Q_OBJECT
 private slots:
-    void otvoriKonekciju_data();
-    void otvoriKonekciju();
-    void otvoriBazuShowsEachFailureAndGoesOn_data();
-    void otvoriBazuShowsEachFailureAndGoesOn();
+    void openingChecksTheWorkingDatabase_data();
+    void openingChecksTheWorkingDatabase();
+    void openingShowsEachFailureAndGoesOn_data();
+    void openingShowsEachFailureAndGoesOn();
 
     void backupNumbering_data();
     void backupNumbering();
@@ -166,7 +166,7 @@ private slots:
     void shortDateHasAFourDigitYear();
 };
 
-void TestDatotekeBaze::otvoriKonekciju_data()
+void TestDatotekeBaze::openingChecksTheWorkingDatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("expected");
@@ -178,7 +178,7 @@ void TestDatotekeBaze::otvoriKonekciju_data()
     QTest::newRow("working database") << "ours" << true;
 }
 
-void TestDatotekeBaze::otvoriKonekciju()
+void TestDatotekeBaze::openingChecksTheWorkingDatabase()
 {
     QFETCH(QString, kind);
     QFETCH(bool, expected);
@@ -207,7 +207,7 @@ void TestDatotekeBaze::otvoriKonekciju()
     Db::close(kZirevor);
 }
 
-void TestDatotekeBaze::otvoriBazuShowsEachFailureAndGoesOn_data()
+void TestDatotekeBaze::openingShowsEachFailureAndGoesOn_data()
 {
     QTest::addColumn<bool>("database");
     QTest::addColumn<bool>("prikaz");
@@ -223,7 +223,7 @@ void TestDatotekeBaze::otvoriBazuShowsEachFailureAndGoesOn_data()
     QTest::newRow("list fails, results open") << true << false << true << QStringList{prikaz};
 }
 
-void TestDatotekeBaze::otvoriBazuShowsEachFailureAndGoesOn()
+void TestDatotekeBaze::openingShowsEachFailureAndGoesOn()
 {
     QFETCH(bool, database);
     QFETCH(bool, prikaz);
@@ -413,12 +413,12 @@ void TestDatotekeBaze::drainTakesRowsOneStepAtATimeThenReplaces()
         QVERIFY(Db::exec(del));
     };
     bool done = false;
-    DatotekeBaze::DrainBuffer(done, pollingStep);
+    done = DatotekeBaze::DrainBuffer(pollingStep);
     QVERIFY(!done);
     QCOMPARE(taken, QStringList{"poruka 1"});
     QCOMPARE(watermark(), 2);
     for (int i = 0; i < 5 && !done; ++i)
-        DatotekeBaze::DrainBuffer(done, pollingStep);
+        done = DatotekeBaze::DrainBuffer(pollingStep);
     QVERIFY(done);
     QCOMPARE(taken, (QStringList{"poruka 1", "poruka 2"}));
     QCOMPARE(readBytes(folder.file(kBuffer)), readBytes(folder.file("Prazne/Buffer.mdb")));
@@ -445,7 +445,7 @@ void TestDatotekeBaze::drainWithoutPrazneWarnsAndKeepsBuffer()
     const QByteArray before = readBytes(folder.file(kBuffer));
     bool done = false;
     int steps = 0;
-    DatotekeBaze::DrainBuffer(done, [&] { ++steps; });
+    done = DatotekeBaze::DrainBuffer([&] { ++steps; });
     QVERIFY(done);
     QCOMPARE(steps, 0);
     QCOMPARE(dialogs.texts(), QStringList{"Ne postoji folder Prazne! Moguce su greske!"});
@@ -470,7 +470,7 @@ void TestDatotekeBaze::drainWithoutTemplateWarnsAndKeepsBuffer()
     QVERIFY(QDir(folder.path()).mkdir("Prazne"));
     const QByteArray before = readBytes(folder.file(kBuffer));
     bool done = false;
-    DatotekeBaze::DrainBuffer(done, [] { QFAIL("no row to take"); });
+    done = DatotekeBaze::DrainBuffer([] { QFAIL("no row to take"); });
     QVERIFY(done);
     QCOMPARE(dialogs.texts(), QStringList{"U folderu prazne ne postoji Buffer.mdb! Moguce su greske!"});
     QCOMPARE(dialogs.shown[0].kind, mtWarning);
@@ -501,7 +501,7 @@ void TestDatotekeBaze::drainRemovesStaleCompanions()
     writeBytes(folder.file("Buffer.mdb-journal"), "stari dnevnik");
 
     bool done = false;
-    DatotekeBaze::DrainBuffer(done, [] { QFAIL("no row to take"); });
+    done = DatotekeBaze::DrainBuffer([] { QFAIL("no row to take"); });
     QVERIFY(done);
     QVERIFY(!QFile::exists(folder.file("Buffer.mdb-wal")));
     QVERIFY(!QFile::exists(folder.file("Buffer.mdb-shm")));
@@ -531,7 +531,7 @@ void TestDatotekeBaze::drainOfAMissingBufferPutsTheTemplateInPlace()
     if (emptyFile)
         writeBytes(folder.file(kBuffer), QByteArray());
     bool done = false;
-    DatotekeBaze::DrainBuffer(done, [] { QFAIL("no row to take"); });
+    done = DatotekeBaze::DrainBuffer([] { QFAIL("no row to take"); });
     QVERIFY(done);
     QCOMPARE(readBytes(folder.file(kBuffer)), readBytes(folder.file("Prazne/Buffer.mdb")));
     QVERIFY(dialogs.shown.isEmpty());
@@ -548,7 +548,7 @@ void TestDatotekeBaze::drainOfAnUnreadableBufferFails()
     writeBytes(folder.file(kBuffer), garbage);
     bool done = false;
     int steps = 0;
-    QVERIFY_THROWS_EXCEPTION(DatotekeBaze::GreskaBuffera, DatotekeBaze::DrainBuffer(done, [&] { ++steps; }));
+    QVERIFY_THROWS_EXCEPTION(DatotekeBaze::GreskaBuffera, done = DatotekeBaze::DrainBuffer([&] { ++steps; }));
     QVERIFY(!done);
     QCOMPARE(steps, 0);
     QCOMPARE(readBytes(folder.file(kBuffer)), garbage);
@@ -565,7 +565,7 @@ void TestDatotekeBaze::drainKeepsBufferWhenWatermarkCannotBeReset()
     emptyTemplate(folder);
     const QByteArray before = readBytes(folder.file(kBuffer));
     bool done = false;
-    DatotekeBaze::DrainBuffer(done, [] { QFAIL("no row to take"); });
+    done = DatotekeBaze::DrainBuffer([] { QFAIL("no row to take"); });
     QVERIFY(done);
     QCOMPARE(readBytes(folder.file(kBuffer)), before);
     QVERIFY(!QFile::exists(folder.file(kZirevor)));

@@ -1,6 +1,7 @@
 // The polling of Buffer.mdb with the real decoding worker: one row per tick, the older
 // first; a row leaves Buffer.mdb only after its message is committed; a restart takes up
 // exactly where the committed watermark stands; locks and a missing file never stop it.
+#include "DbTransaction.h"
 #include "IntakeFixtures.h"
 #include "LazniPrijemnik.h"
 #include "Schema.h"
@@ -18,6 +19,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 using namespace intake;
 
@@ -37,10 +39,11 @@ public:
     }
     ~Zelvan()
     {
+        brava.reset();
         QSqlDatabase::database(ime, false).close();
         QSqlDatabase::removeDatabase(ime);
     }
-    qint64 red(const QByteArray& tekst)
+    qint64 addRow(const QByteArray& tekst)
     {
         QSqlQuery q(QSqlDatabase::database(ime));
         q.prepare(QStringLiteral("INSERT INTO Buffer (BUF_DssCode) VALUES (?)"));
@@ -50,9 +53,14 @@ public:
         return q.lastInsertId().toLongLong();
     }
     // Holds the write lock as a receiver in the middle of an insert does.
-    void zakljucaj() { QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    void otkljucaj() { QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("COMMIT")); }
-    QString redovi()
+    void lock() { brava.emplace(QSqlDatabase::database(ime)); }
+    void unlock()
+    {
+        if (brava)
+            brava->commit();
+        brava.reset();
+    }
+    QString rowIds()
     {
         QSqlQuery q(QSqlDatabase::database(ime));
         q.exec(QStringLiteral("SELECT BUF_CdiBuffer FROM Buffer ORDER BY BUF_CdiBuffer"));
@@ -65,6 +73,7 @@ public:
 private:
     static inline int broj = 0;
     QString ime;
+    std::optional<Db::Transaction> brava;
 };
 
 QByteArray poruka(int n, const QByteArray& ident)
@@ -114,8 +123,8 @@ private slots:
     void commitAboveTheLastHandOverIsIgnored();
 
 private:
-    TPrijemIzBuffera::Korak tikDoPredaje(int disketa = 1);
-    void cekajPotvrdu(qint64 id);
+    TPrijemIzBuffera::Korak tickUntilHandedOver(int disketa = 1);
+    void waitForCommit(qint64 id);
 
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<TObradaPrimljenogKodaThread> worker;
@@ -156,7 +165,7 @@ void TestPrijemIzBuffera::cleanup()
     folder.reset();
 }
 
-TPrijemIzBuffera::Korak TestPrijemIzBuffera::tikDoPredaje(int disketa)
+TPrijemIzBuffera::Korak TestPrijemIzBuffera::tickUntilHandedOver(int disketa)
 {
     for (int i = 0; i < 50; ++i) {
         TPrijemIzBuffera::Korak k = prijem->Tick(disketa);
@@ -167,15 +176,15 @@ TPrijemIzBuffera::Korak TestPrijemIzBuffera::tikDoPredaje(int disketa)
     return {};
 }
 
-void TestPrijemIzBuffera::cekajPotvrdu(qint64 id)
+void TestPrijemIzBuffera::waitForCommit(qint64 id)
 {
     QTRY_VERIFY_WITH_TIMEOUT(prijem->Potvrdjeno() >= id, kCekanjeMs);
 }
 
 void TestPrijemIzBuffera::rowsOneATickOlderFirst()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
 
     TPrijemIzBuffera::Korak k = prijem->Tick(1);
     QVERIFY(k.uzet);
@@ -191,17 +200,17 @@ void TestPrijemIzBuffera::rowsOneATickOlderFirst()
     QCOMPARE(m2.captured(1), QStringLiteral("[STX]>[ETX]"));
     QCOMPARE(k.linije[2], QString());
     // Handed over, not yet known to be stored: the row is still there.
-    QCOMPARE(zelvan->redovi(), QStringLiteral("%1,%2").arg(r1).arg(r2));
+    QCOMPARE(zelvan->rowIds(), QStringLiteral("%1,%2").arg(r1).arg(r2));
 
-    cekajPotvrdu(r1);
+    waitForCommit(r1);
     k = prijem->Tick(1);
     QVERIFY(k.predato);
-    QCOMPARE(zelvan->redovi(), QString::number(r2));
-    cekajPotvrdu(r2);
+    QCOMPARE(zelvan->rowIds(), QString::number(r2));
+    waitForCommit(r2);
     k = prijem->Tick(1);
     QVERIFY(!k.uzet);
     QVERIFY(k.linije.isEmpty());
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
     QCOMPARE(watermark(), r2);
 }
@@ -210,8 +219,8 @@ void TestPrijemIzBuffera::partsOfAMessageOnlyTheLastRowIsHandedOver()
 {
     // The first row never ends; handing the two rows over together would put it in front
     // of the STX and the message would fail its framing.
-    zelvan->red("ostatak bez kraja");
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    zelvan->addRow("ostatak bez kraja");
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
     TPrijemIzBuffera::Korak k = prijem->Tick(1);
     QVERIFY(k.uzet);
     QVERIFY(!k.predato);
@@ -221,17 +230,17 @@ void TestPrijemIzBuffera::partsOfAMessageOnlyTheLastRowIsHandedOver()
     k = prijem->Tick(1);
     QVERIFY(k.predato);
     QVERIFY(prijem->IntakeAccumulator().Received.isEmpty());
-    cekajPotvrdu(r2);
+    waitForCommit(r2);
     prijem->Tick(1);
     QCOMPARE(zaglavlja(), QStringList({"ID2"}));
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
 }
 
 void TestPrijemIzBuffera::everyMessageOfARowIsStored()
 {
     // As an earlier receiver stored a burst: noise, two messages and the start of a third
     // cut by a line drop, glued to a fourth, in one row.
-    const qint64 r1 = zelvan->red("\r\n" + poruka(1, "ID1") + poruka(2, "ID2") + poruka(3, "ID3").left(20) +
+    const qint64 r1 = zelvan->addRow("\r\n" + poruka(1, "ID1") + poruka(2, "ID2") + poruka(3, "ID3").left(20) +
                                   poruka(4, "ID4"));
     const TPrijemIzBuffera::Korak k = prijem->Tick(1);
     QVERIFY(k.predato);
@@ -240,22 +249,22 @@ void TestPrijemIzBuffera::everyMessageOfARowIsStored()
     QCOMPARE(odbaceno.size(), 2);
     QVERIFY2(odbaceno[0].endsWith(QStringLiteral(" Odbačeno: [CR][LF]")), qPrintable(odbaceno[0]));
     QVERIFY2(odbaceno[1].endsWith(tokeni(poruka(3, "ID3").left(20))), qPrintable(odbaceno[1]));
-    cekajPotvrdu(r1);
+    waitForCommit(r1);
     prijem->Tick(1);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2", "ID4"}));
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
     QCOMPARE(watermark(), r1);
 }
 
 void TestPrijemIzBuffera::diskSetOfTheMomentOfHandOver()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
     QVERIFY(prijem->Tick(3).predato);
-    cekajPotvrdu(r1);
+    waitForCommit(r1);
     // No button down: the previous disk set stays.
     QVERIFY(prijem->Tick(0).predato);
-    cekajPotvrdu(r2);
+    waitForCommit(r2);
     QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_OpiDisketa = 3"), 2);
 }
 
@@ -276,26 +285,26 @@ void TestPrijemIzBuffera::restartTakesUpAtTheWatermark()
     QFETCH(QString, ostaje);
     QFETCH(QStringList, upisuje);
     for (int i = 1; i <= 4; ++i)
-        zelvan->red(poruka(i, "ID" + QByteArray::number(i)));
+        zelvan->addRow(poruka(i, "ID" + QByteArray::number(i)));
     izvrsi(QStringLiteral("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ?"), {zapisano});
 
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), nullptr);
     QVERIFY(prijem->Pokreni());
-    QCOMPARE(zelvan->redovi(), ostaje);
+    QCOMPARE(zelvan->rowIds(), ostaje);
     QCOMPARE(prijem->ZadnjiUzet(), qint64(zapisano));
     for (int i = zapisano + 1; i <= 4; ++i) {
-        QVERIFY(tikDoPredaje().predato);
-        cekajPotvrdu(i);
+        QVERIFY(tickUntilHandedOver().predato);
+        waitForCommit(i);
     }
     QVERIFY(!prijem->Tick(1).uzet);
     QCOMPARE(zaglavlja(), upisuje);
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
 }
 
 void TestPrijemIzBuffera::messageNotStoredIsTakenAgain()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
     // The items cannot be stored: the worker rolls the message back and commits nothing.
     izvrsi(QStringLiteral("ALTER TABLE tblStavkeRezultataTestova RENAME TO privremeno"));
     QSignalSpy idle(worker.get(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
@@ -309,36 +318,38 @@ void TestPrijemIzBuffera::messageNotStoredIsTakenAgain()
     QCOMPARE(prijem->ZadnjiPredat(), r1);
     QTRY_VERIFY_WITH_TIMEOUT(idle.count() > 1, kCekanjeMs);
     QCOMPARE(prijem->Potvrdjeno(), qint64(0));
-    QCOMPARE(zelvan->redovi(), QStringLiteral("%1,%2").arg(r1).arg(r2));
+    QCOMPARE(zelvan->rowIds(), QStringLiteral("%1,%2").arg(r1).arg(r2));
 
     izvrsi(QStringLiteral("ALTER TABLE privremeno RENAME TO tblStavkeRezultataTestova"));
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(r1);
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(r1);
     QCOMPARE(prijem->Tick(1).linije.value(0).endsWith(tokeni(poruka(2, "ID2"))), true);
-    cekajPotvrdu(r2);
+    waitForCommit(r2);
     prijem->Tick(1);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
     QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 2);
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
 }
 
 void TestPrijemIzBuffera::oneMessageAtATimeWithTheWorker()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    zelvan->addRow(poruka(2, "ID2"));
     // Another program holds the working database: the worker waits with the first message.
     const QString ime = QStringLiteral("drugi-program");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
         db.setDatabaseName(QStringLiteral("Zirevor902.mdb"));
         QVERIFY(db.open());
-        QVERIFY(QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
-    const auto kraj = qScopeGuard([&ime] {
-        QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("ROLLBACK"));
+    std::optional<Db::Transaction> drugi;
+    const auto kraj = qScopeGuard([&ime, &drugi] {
+        drugi.reset();
         QSqlDatabase::database(ime).close();
         QSqlDatabase::removeDatabase(ime);
     });
+    drugi.emplace(QSqlDatabase::database(ime));
+    QVERIFY(drugi->active());
     QVERIFY(prijem->Tick(1).predato);
     QCOMPARE(worker->QueueLength(), 1);
     const TPrijemIzBuffera::Korak k = prijem->Tick(1);
@@ -346,10 +357,10 @@ void TestPrijemIzBuffera::oneMessageAtATimeWithTheWorker()
     QVERIFY(k.linije.isEmpty());
     QCOMPARE(prijem->ZadnjiUzet(), r1);
 
-    QSqlQuery(QSqlDatabase::database(ime)).exec(QStringLiteral("ROLLBACK"));
-    QVERIFY(tikDoPredaje().predato);
+    drugi.reset(); // rolled back: the lock goes
+    QVERIFY(tickUntilHandedOver().predato);
     QCOMPARE(prijem->ZadnjiPredat(), r1 + 1);
-    cekajPotvrdu(r1 + 1);
+    waitForCommit(r1 + 1);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
@@ -357,16 +368,16 @@ void TestPrijemIzBuffera::watermarkOfAReplacedBufferIsReset()
 {
     // The watermark of an earlier Buffer.mdb; this one has numbered only two rows.
     izvrsi(QStringLiteral("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 50"));
-    zelvan->red(poruka(1, "ID1"));
-    zelvan->red(poruka(2, "ID2"));
+    zelvan->addRow(poruka(1, "ID1"));
+    zelvan->addRow(poruka(2, "ID2"));
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), nullptr);
     QVERIFY(prijem->Pokreni());
     QCOMPARE(watermark(), qint64(0));
-    QCOMPARE(zelvan->redovi(), QStringLiteral("1,2"));
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(1);
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(2);
+    QCOMPARE(zelvan->rowIds(), QStringLiteral("1,2"));
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(1);
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(2);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
@@ -389,9 +400,9 @@ void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate()
     QFETCH(bool, prazan);
     QFETCH(bool, sablon);
     QFETCH(QString, tekst);
-    zelvan->red(poruka(1, "ID1"));
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(1);
+    zelvan->addRow(poruka(1, "ID1"));
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(1);
     prijem->Tick(1);
     QCOMPARE(watermark(), 1);
 
@@ -416,29 +427,29 @@ void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate()
     }
     // The template numbers its rows from 1 again: the watermark of the old file is gone.
     zelvan = std::make_unique<Zelvan>();
-    const qint64 r = zelvan->red(poruka(2, "ID2"));
+    const qint64 r = zelvan->addRow(poruka(2, "ID2"));
     QCOMPARE(r, 1);
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(1);
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(1);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
 void TestPrijemIzBuffera::lockedBufferDelaysOnlyTheDelete()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
     QVERIFY(prijem->Tick(1).predato);
-    cekajPotvrdu(r1);
+    waitForCommit(r1);
 
-    zelvan->zakljucaj();
+    zelvan->lock();
     // The delete waits out its short timeout and gives up; reading goes on.
     QVERIFY(prijem->Tick(1).predato);
-    cekajPotvrdu(r2);
+    waitForCommit(r2);
     QVERIFY(!prijem->Tick(1).uzet);
-    QCOMPARE(zelvan->redovi(), QStringLiteral("%1,%2").arg(r1).arg(r2));
-    zelvan->otkljucaj();
+    QCOMPARE(zelvan->rowIds(), QStringLiteral("%1,%2").arg(r1).arg(r2));
+    zelvan->unlock();
     prijem->Tick(1);
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
 }
 
@@ -452,33 +463,33 @@ void TestPrijemIzBuffera::deleteFailingStopsTheReceiverUntilItGoesThrough()
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), &prijemnik);
     QVERIFY(prijem->Pokreni());
 
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
     QVERIFY(prijem->Tick(1).predato);
-    cekajPotvrdu(r1);
-    zelvan->zakljucaj();
+    waitForCommit(r1);
+    zelvan->lock();
     QTRY_VERIFY_WITH_TIMEOUT((prijem->Tick(1), prijem->PrijemnikZaustavljen()), kCekanjeMs);
     QCOMPARE(prijemnik.Pid(), pid_t(0));
     QCOMPARE(::kill(prvi, 0), -1);
 
-    zelvan->otkljucaj();
+    zelvan->unlock();
     prijem->Tick(1);
     QVERIFY(!prijem->PrijemnikZaustavljen());
     QVERIFY(prijemnik.Radi());
     QVERIFY(prijemnik.Pid() != prvi);
-    QCOMPARE(zelvan->redovi(), QString());
+    QCOMPARE(zelvan->rowIds(), QString());
 }
 
 void TestPrijemIzBuffera::drainTakesEverythingAndDropsTheUnfinishedPart()
 {
-    zelvan->red(poruka(1, "ID1"));
-    zelvan->red(poruka(2, "ID2"));
-    zelvan->red("pocetak poruke koja se nije zavrsila");
+    zelvan->addRow(poruka(1, "ID1"));
+    zelvan->addRow(poruka(2, "ID2"));
+    zelvan->addRow("pocetak poruke koja se nije zavrsila");
     zelvan.reset();
 
     bool done = false;
     QStringList log;
     for (int i = 0; i < 200 && !done; ++i)
-        DatotekeBaze::DrainBuffer(done, [&] { log << prijem->KorakPraznjenja(1).linije; });
+        done = DatotekeBaze::DrainBuffer([&] { log << prijem->KorakPraznjenja(1).linije; });
     QVERIFY(done);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2"}));
     QCOMPARE(log.filter(QStringLiteral(" Primam: ")).size(), 3);
@@ -489,16 +500,16 @@ void TestPrijemIzBuffera::drainTakesEverythingAndDropsTheUnfinishedPart()
 
     // The intake goes on with the new file's numbers.
     zelvan = std::make_unique<Zelvan>();
-    const qint64 r = zelvan->red(poruka(3, "ID3"));
+    const qint64 r = zelvan->addRow(poruka(3, "ID3"));
     QCOMPARE(r, qint64(1));
-    QVERIFY(tikDoPredaje().predato);
-    cekajPotvrdu(r);
+    QVERIFY(tickUntilHandedOver().predato);
+    waitForCommit(r);
     QCOMPARE(zaglavlja(), QStringList({"ID1", "ID2", "ID3"}));
 }
 
 void TestPrijemIzBuffera::drainEndsAsFailedWhenNothingIsCommitted()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
     izvrsi(QStringLiteral("ALTER TABLE tblStavkeRezultataTestova RENAME TO privremeno"));
     bool done = false;
     bool pao = false;
@@ -506,14 +517,14 @@ void TestPrijemIzBuffera::drainEndsAsFailedWhenNothingIsCommitted()
     sat.start();
     try {
         while (!done && sat.elapsed() < kCekanjeMs + TPrijemIzBuffera::kPraznjenjeBezNapretkaMs)
-            DatotekeBaze::DrainBuffer(done, [&] { prijem->KorakPraznjenja(1); });
+            done = DatotekeBaze::DrainBuffer([&] { prijem->KorakPraznjenja(1); });
     } catch (const DatotekeBaze::GreskaBuffera&) {
         pao = true;
     }
     QVERIFY(pao);
     QVERIFY(!done);
     // The message is kept for the next start.
-    QCOMPARE(zelvan->redovi(), QString::number(r1));
+    QCOMPARE(zelvan->rowIds(), QString::number(r1));
 }
 
 void TestPrijemIzBuffera::countsRowsNotYetTaken()
@@ -521,7 +532,7 @@ void TestPrijemIzBuffera::countsRowsNotYetTaken()
     QCOMPARE(prijem->BrojRedova(), 0);
     QVERIFY(prijem->Prazan());
     for (int i = 1; i <= 3; ++i)
-        zelvan->red(poruka(i, "ID" + QByteArray::number(i)));
+        zelvan->addRow(poruka(i, "ID" + QByteArray::number(i)));
     QCOMPARE(prijem->BrojRedova(), 3);
     QVERIFY(prijem->Tick(1).predato);
     QCOMPARE(prijem->BrojRedova(), 2);
@@ -530,15 +541,15 @@ void TestPrijemIzBuffera::countsRowsNotYetTaken()
 
 void TestPrijemIzBuffera::commitAboveTheLastHandOverIsIgnored()
 {
-    const qint64 r1 = zelvan->red(poruka(1, "ID1"));
-    const qint64 r2 = zelvan->red(poruka(2, "ID2"));
+    const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
+    const qint64 r2 = zelvan->addRow(poruka(2, "ID2"));
     // A late report from before Buffer.mdb was replaced must not count these rows as stored.
     prijem->MessageCommitted(r2);
     QCOMPARE(prijem->Potvrdjeno(), qint64(0));
     QVERIFY(prijem->Tick(1).predato);
-    cekajPotvrdu(r1);
+    waitForCommit(r1);
     prijem->Tick(1);
-    QCOMPARE(zelvan->redovi(), QString::number(r2));
+    QCOMPARE(zelvan->rowIds(), QString::number(r2));
 }
 
 QTEST_GUILESS_MAIN(TestPrijemIzBuffera)

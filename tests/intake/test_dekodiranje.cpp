@@ -18,12 +18,12 @@ class TestDekodiranje : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void dekodiraj_data();
-    void dekodiraj();
-    void krajPoruke_data();
-    void krajPoruke();
-    void prioritet_data();
-    void prioritet();
+    void headerAndItemsAreReadFromTheMessage_data();
+    void headerAndItemsAreReadFromTheMessage();
+    void messageMustEndWithTheExpectedEndCode_data();
+    void messageMustEndWithTheExpectedEndCode();
+    void functionCharacterGivesThePriority_data();
+    void functionCharacterGivesThePriority();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -43,7 +43,7 @@ void TestDekodiranje::cleanupTestCase()
     folder.reset();
 }
 
-void TestDekodiranje::dekodiraj_data()
+void TestDekodiranje::headerAndItemsAreReadFromTheMessage_data()
 {
     QTest::addColumn<QByteArray>("tekst");
     QTest::addColumn<Ishod>("ishod");
@@ -134,7 +134,7 @@ void TestDekodiranje::dekodiraj_data()
         << "  1" << "AB CD" << "0" << QStringList{};
 }
 
-void TestDekodiranje::dekodiraj()
+void TestDekodiranje::headerAndItemsAreReadFromTheMessage()
 {
     QFETCH(QByteArray, tekst);
     QFETCH(Ishod, ishod);
@@ -168,7 +168,7 @@ void TestDekodiranje::dekodiraj()
     QCOMPARE(e.Rezultati.size(), d.Rezultati.size());
 }
 
-void TestDekodiranje::krajPoruke_data()
+void TestDekodiranje::messageMustEndWithTheExpectedEndCode_data()
 {
     QTest::addColumn<QByteArray>("tekst");
     QTest::addColumn<QByteArray>("endCode");
@@ -180,7 +180,7 @@ void TestDekodiranje::krajPoruke_data()
     QTest::newRow("ETX message, CR LF expected") << poruka(p) << QByteArray("\r\n") << Ishod::LosOkvir;
 }
 
-void TestDekodiranje::krajPoruke()
+void TestDekodiranje::messageMustEndWithTheExpectedEndCode()
 {
     QFETCH(QByteArray, tekst);
     QFETCH(QByteArray, endCode);
@@ -193,7 +193,7 @@ void TestDekodiranje::krajPoruke()
     }
 }
 
-void TestDekodiranje::prioritet_data()
+void TestDekodiranje::functionCharacterGivesThePriority_data()
 {
     QTest::addColumn<QString>("fn");
     QTest::addColumn<QString>("prioritet");
@@ -205,7 +205,7 @@ void TestDekodiranje::prioritet_data()
     QTest::newRow("empty") << "" << "Nepoznat";
 }
 
-void TestDekodiranje::prioritet()
+void TestDekodiranje::functionCharacterGivesThePriority()
 {
     QFETCH(QString, fn);
     QFETCH(QString, prioritet);

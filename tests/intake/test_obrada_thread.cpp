@@ -16,19 +16,19 @@ using Poruka = TObradaPrimljenogKodaThread::Poruka;
 
 namespace {
 // Records the worker's reports in the order the main thread receives them.
-class Zapisnik : public QObject
+class SignalLog : public QObject
 {
 public:
-    explicit Zapisnik(TObradaPrimljenogKodaThread* w)
+    explicit SignalLog(TObradaPrimljenogKodaThread* w)
     {
         connect(w, &TObradaPrimljenogKodaThread::MessageCommitted, this,
-                [this](qint64 id) { dogadjaji << QStringLiteral("committed %1").arg(id); });
-        connect(w, &TObradaPrimljenogKodaThread::WM_RESULT_STORED, this, [this] { dogadjaji << "result"; });
-        connect(w, &TObradaPrimljenogKodaThread::WM_DUPLICATE_STORED, this, [this] { dogadjaji << "duplicate"; });
-        connect(w, &TObradaPrimljenogKodaThread::WM_EMPTY_IDENT_STORED, this, [this] { dogadjaji << "empty"; });
-        connect(w, &TObradaPrimljenogKodaThread::WM_WORKER_IDLE, this, [this] { dogadjaji << "idle"; });
+                [this](qint64 id) { events << QStringLiteral("committed %1").arg(id); });
+        connect(w, &TObradaPrimljenogKodaThread::WM_RESULT_STORED, this, [this] { events << "result"; });
+        connect(w, &TObradaPrimljenogKodaThread::WM_DUPLICATE_STORED, this, [this] { events << "duplicate"; });
+        connect(w, &TObradaPrimljenogKodaThread::WM_EMPTY_IDENT_STORED, this, [this] { events << "empty"; });
+        connect(w, &TObradaPrimljenogKodaThread::WM_WORKER_IDLE, this, [this] { events << "idle"; });
     }
-    QStringList dogadjaji;
+    QStringList events;
 };
 
 constexpr int kCekanjeMs = 30000; // only a guard against a hang
@@ -40,21 +40,21 @@ class TestObradaThread : public QObject
 private slots:
     void init();
     void cleanup();
-    void triPutanjeRedom();
-    void preskocenaPorukaPomeraWatermark();
-    void prezivljavaGresku();
-    void neupisanaPorukaNijePotvrdjena();
-    void svePorukeReda_data();
-    void svePorukeReda();
-    void redSaVisePorukaCeoIliNista();
-    void kontroleKrozRestart();
-    void kontrolaNeUlaziUPacijente();
-    void uspavanIBudjenje();
-    void destruktorNeObradjujeRed();
+    void threePathsAreStoredInOrderAndSignalled();
+    void skippedMessageStillMovesTheWatermark();
+    void failingMessageIsRolledBackAndTheWorkerGoesOn();
+    void messageWhoseWatermarkFailsIsNotReportedCommitted();
+    void everyMessageOfARowIsStored_data();
+    void everyMessageOfARowIsStored();
+    void rowOfSeveralMessagesIsStoredWholeOrNotAtAll();
+    void controlNumbersGoOnAcrossARestart();
+    void failedControlPatientIsReportedAndTheResultKept();
+    void suspendedWorkerWaitsForOneWake();
+    void destructorLeavesTheQueueUnprocessed();
 
 private:
     // Hands the messages over, wakes the worker and waits for its idle report.
-    void predaj(TObradaPrimljenogKodaThread& w, Zapisnik& z, const QList<Poruka>& poruke);
+    void handOver(TObradaPrimljenogKodaThread& w, SignalLog& z, const QList<Poruka>& poruke);
 
     std::unique_ptr<TestFolder> folder;
 };
@@ -73,27 +73,27 @@ void TestObradaThread::cleanup()
     folder.reset();
 }
 
-void TestObradaThread::predaj(TObradaPrimljenogKodaThread& w, Zapisnik& z, const QList<Poruka>& poruke)
+void TestObradaThread::handOver(TObradaPrimljenogKodaThread& w, SignalLog& z, const QList<Poruka>& poruke)
 {
     for (const Poruka& p : poruke)
         w.Enqueue(p);
     WorkerResponded = false;
     w.Wake();
-    QTRY_VERIFY_WITH_TIMEOUT(z.dogadjaji.contains("idle"), kCekanjeMs);
+    QTRY_VERIFY_WITH_TIMEOUT(z.events.contains("idle"), kCekanjeMs);
     QVERIFY(WorkerResponded);
     QCOMPARE(w.QueueLength(), 0);
 }
 
-void TestObradaThread::triPutanjeRedom()
+void TestObradaThread::threePathsAreStoredInOrderAndSignalled()
 {
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
+    SignalLog z(&w);
     QVERIFY(w.IsSuspended());
-    predaj(w, z,
+    handOver(w, z,
            {{rezultati("A ", "P1", {stavka("101", "6.5")}), 1, 1},
             {rezultati("A ", "p1", {stavka("101", "3.0")}), 1, 2},
             {rezultati("A ", "", {stavka("101", "7")}), 2, 3}});
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 1", "result", "committed 2", "duplicate", "committed 3",
+    QCOMPARE(z.events, (QStringList{"committed 1", "result", "committed 2", "duplicate", "committed 3",
                                        "empty", "idle"}));
     QCOMPARE(watermark(), 3);
     QCOMPARE(jedna("SELECT SRT_CosPatVred FROM tblStavkeRezultataTestova").toString(), QStringLiteral("H"));
@@ -103,20 +103,20 @@ void TestObradaThread::triPutanjeRedom()
     QVERIFY(!StoringEmptyIdents);
 }
 
-void TestObradaThread::preskocenaPorukaPomeraWatermark()
+void TestObradaThread::skippedMessageStillMovesTheWatermark()
 {
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z,
+    SignalLog z(&w);
+    handOver(w, z,
            {{poruka(zaglavlje("A ", "1", "  1", "P1", "  0", ';')), 1, 4},
             {QByteArray("garbage"), 1, 5},
             {poruka(zaglavlje("Z ", "1", "  1", "P1", "  0")), 1, 6}});
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 4", "committed 5", "committed 6", "idle"}));
+    QCOMPARE(z.events, (QStringList{"committed 4", "committed 5", "committed 6", "idle"}));
     QCOMPARE(watermark(), 6);
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
 }
 
-void TestObradaThread::prezivljavaGresku()
+void TestObradaThread::failingMessageIsRolledBackAndTheWorkerGoesOn()
 {
     // The range lookup fails for channel ERR: that message is rolled back and reported
     // in the error file; the worker goes on with the next one.
@@ -125,11 +125,11 @@ void TestObradaThread::prezivljavaGresku()
     kvarOpsegaZaKanal("ERR");
 
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z,
+    SignalLog z(&w);
+    handOver(w, z,
            {{rezultati("A ", "P1", {stavka("ERR", "5")}), 1, 7},
             {rezultati("A ", "P2", {stavka("101", "9")}), 1, 8}});
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 8", "result", "idle"}));
+    QCOMPARE(z.events, (QStringList{"committed 8", "result", "idle"}));
     QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
              logBajtovi({"procedure TObradaPrimljenogKodaThread.ProveraPatVredZaMuskarceLiHThread;"}));
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'P1'"), 0);
@@ -137,18 +137,18 @@ void TestObradaThread::prezivljavaGresku()
     QCOMPARE(watermark(), 8);
 }
 
-void TestObradaThread::neupisanaPorukaNijePotvrdjena()
+void TestObradaThread::messageWhoseWatermarkFailsIsNotReportedCommitted()
 {
     // The watermark of row 13 cannot be written: the message is not stored and not
     // reported as committed; its row stays in Buffer.mdb.
     izvrsi("CREATE TRIGGER trKvar BEFORE UPDATE ON tblPrijemBuffer WHEN NEW.PRB_CdiBufferZadnji = 13 "
            "BEGIN SELECT RAISE(ABORT, 'kvar'); END");
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z,
+    SignalLog z(&w);
+    handOver(w, z,
            {{rezultati("A ", "P13", {stavka("101", "5")}), 1, 13},
             {rezultati("A ", "P14", {stavka("101", "5")}), 1, 14}});
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 14", "result", "idle"}));
+    QCOMPARE(z.events, (QStringList{"committed 14", "result", "idle"}));
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'P13'"), 0);
     QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 1);
     QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
@@ -156,11 +156,11 @@ void TestObradaThread::neupisanaPorukaNijePotvrdjena()
     QCOMPARE(watermark(), 14);
 }
 
-void TestObradaThread::svePorukeReda_data()
+void TestObradaThread::everyMessageOfARowIsStored_data()
 {
     QTest::addColumn<QByteArray>("red");
     QTest::addColumn<QStringList>("identi");
-    QTest::addColumn<QStringList>("dogadjaji");
+    QTest::addColumn<QStringList>("events");
     const QByteArray m1 = rezultati("A ", "R1", {stavka("101", "5")});
     const QByteArray m2 = rezultati("N ", "R2", {stavka("101", "4"), stavka("101", "7")});
     const QByteArray m3 = rezultati("A ", "", {stavka("101", "5")});
@@ -176,15 +176,15 @@ void TestObradaThread::svePorukeReda_data()
                                             << QStringList{"committed 21", "result", "empty", "duplicate", "idle"};
 }
 
-void TestObradaThread::svePorukeReda()
+void TestObradaThread::everyMessageOfARowIsStored()
 {
     QFETCH(QByteArray, red);
     QFETCH(QStringList, identi);
-    QFETCH(QStringList, dogadjaji);
+    QFETCH(QStringList, events);
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z, {{red, 1, 21}});
-    QCOMPARE(z.dogadjaji, dogadjaji);
+    SignalLog z(&w);
+    handOver(w, z, {{red, 1, 21}});
+    QCOMPARE(z.events, events);
     QStringList stored;
     QSqlQuery q(baza());
     QVERIFY(q.exec("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova ORDER BY 1"));
@@ -194,7 +194,7 @@ void TestObradaThread::svePorukeReda()
     QCOMPARE(watermark(), 21);
 }
 
-void TestObradaThread::redSaVisePorukaCeoIliNista()
+void TestObradaThread::rowOfSeveralMessagesIsStoredWholeOrNotAtAll()
 {
     // The second message of row 22 cannot be stored: the first is not kept either, and
     // the row is not committed, so that taking it again stores each message once.
@@ -202,25 +202,25 @@ void TestObradaThread::redSaVisePorukaCeoIliNista()
     opseg(k, 0, "dana", 1, "dana", 1, 2, 1, 2);
     kvarOpsegaZaKanal("ERR");
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z, {{rezultati("A ", "R1", {stavka("101", "5")}) + rezultati("A ", "R2", {stavka("ERR", "5")}), 1, 22}});
-    QCOMPARE(z.dogadjaji, QStringList{"idle"});
+    SignalLog z(&w);
+    handOver(w, z, {{rezultati("A ", "R1", {stavka("101", "5")}) + rezultati("A ", "R2", {stavka("ERR", "5")}), 1, 22}});
+    QCOMPARE(z.events, QStringList{"idle"});
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
     QCOMPARE(watermark(), 0);
 }
 
-void TestObradaThread::kontroleKrozRestart()
+void TestObradaThread::controlNumbersGoOnAcrossARestart()
 {
     const QByteArray f = rezultati("F ", "", {stavka("101", "5")});
     {
         TObradaPrimljenogKodaThread w;
-        Zapisnik z(&w);
-        predaj(w, z, {{f, 1, 1}, {f, 1, 2}});
+        SignalLog z(&w);
+        handOver(w, z, {{f, 1, 1}, {f, 1, 2}});
     }
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
-    predaj(w, z, {{f, 1, 3}});
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 3", "result", "idle"}));
+    SignalLog z(&w);
+    handOver(w, z, {{f, 1, 3}});
+    QCOMPARE(z.events, (QStringList{"committed 3", "result", "idle"}));
     QSqlQuery q(baza());
     QVERIFY(q.exec("SELECT h.ZRT_CosIdentNo, p.PAC_DssOdelenje FROM tblZaglavljeRezultataTestova h "
                    "JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo ORDER BY 1"));
@@ -230,17 +230,17 @@ void TestObradaThread::kontroleKrozRestart()
     QCOMPARE(got, (QStringList{"Kontrola1/Kontrola", "Kontrola2/Kontrola", "Kontrola3/Kontrola"}));
 }
 
-void TestObradaThread::kontrolaNeUlaziUPacijente()
+void TestObradaThread::failedControlPatientIsReportedAndTheResultKept()
 {
     ScriptedDialogs dialogs;
     izvrsi("CREATE TRIGGER trKvar BEFORE INSERT ON tblPacijenti WHEN NEW.PAC_CosIdentNo = 'Kontrola1' "
            "BEGIN SELECT RAISE(ABORT, 'kvar'); END");
     TObradaPrimljenogKodaThread w;
     w.SetIntakeLog([] { return QStringList{"12:00:00:000 Primam: [STX]:F", QString::fromUtf8("12:00:00:001 Šaljem: [STX]>[ETX]")}; });
-    Zapisnik z(&w);
-    predaj(w, z, {{rezultati("F ", "", {stavka("101", "5")}), 1, 1}});
+    SignalLog z(&w);
+    handOver(w, z, {{rezultati("F ", "", {stavka("101", "5")}), 1, 1}});
     // The header and its items are stored all the same.
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 1", "result", "idle"}));
+    QCOMPARE(z.events, (QStringList{"committed 1", "result", "idle"}));
     QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), 1);
     QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 0);
 
@@ -266,10 +266,10 @@ void TestObradaThread::kontrolaNeUlaziUPacijente()
     QSqlDatabase::removeDatabase("snimak");
 }
 
-void TestObradaThread::uspavanIBudjenje()
+void TestObradaThread::suspendedWorkerWaitsForOneWake()
 {
     TObradaPrimljenogKodaThread w;
-    Zapisnik z(&w);
+    SignalLog z(&w);
     // Created asleep: what is queued waits for a Wake.
     w.Enqueue({rezultati("A ", "P1", {stavka("101", "5")}), 1, 1});
     w.Enqueue({rezultati("A ", "P2", {stavka("101", "5")}), 1, 2});
@@ -278,18 +278,18 @@ void TestObradaThread::uspavanIBudjenje()
     // Put to sleep again and again: one Wake still wakes it.
     w.Suspend();
     w.Suspend();
-    predaj(w, z, {});
+    handOver(w, z, {});
     QVERIFY(!w.IsSuspended());
-    QCOMPARE(z.dogadjaji, (QStringList{"committed 1", "result", "committed 2", "result", "idle"}));
+    QCOMPARE(z.events, (QStringList{"committed 1", "result", "committed 2", "result", "idle"}));
     w.Suspend();
     QVERIFY(w.IsSuspended());
     // A Wake with nothing queued still makes a pass and reports idle.
-    z.dogadjaji.clear();
-    predaj(w, z, {});
-    QCOMPARE(z.dogadjaji, QStringList{"idle"});
+    z.events.clear();
+    handOver(w, z, {});
+    QCOMPARE(z.events, QStringList{"idle"});
 }
 
-void TestObradaThread::destruktorNeObradjujeRed()
+void TestObradaThread::destructorLeavesTheQueueUnprocessed()
 {
     {
         TObradaPrimljenogKodaThread w;

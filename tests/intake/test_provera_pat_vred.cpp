@@ -23,13 +23,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void starostIPol_data();
-    void starostIPol();
-    void opste_data();
-    void opste();
-    void broj_data();
-    void broj();
-    void greskaUpita();
+    void rangeByAgeAndSex_data();
+    void rangeByAgeAndSex();
+    void rangeOverAllBandsFlagsHighAndLow_data();
+    void rangeOverAllBandsFlagsHighAndLow();
+    void resultIsReadAsANumber_data();
+    void resultIsReadAsANumber();
+    void failedLookupThrowsInsteadOfFlagging();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -73,7 +73,7 @@ void TestProveraPatVred::init()
         QFile::remove(folder->file(f));
 }
 
-void TestProveraPatVred::starostIPol_data()
+void TestProveraPatVred::rangeByAgeAndSex_data()
 {
     QTest::addColumn<Op>("op");
     QTest::addColumn<int>("dana");
@@ -135,7 +135,7 @@ void TestProveraPatVred::starostIPol_data()
     QTest::newRow("unknown channel") << Op::ZaMuskarceLiHThread << 1000 << 1 << "999" << "-99" << "" << "" << "";
 }
 
-void TestProveraPatVred::starostIPol()
+void TestProveraPatVred::rangeByAgeAndSex()
 {
     QFETCH(Op, op);
     QFETCH(int, dana);
@@ -163,7 +163,7 @@ void TestProveraPatVred::starostIPol()
     }
 }
 
-void TestProveraPatVred::opste_data()
+void TestProveraPatVred::rangeOverAllBandsFlagsHighAndLow_data()
 {
     QTest::addColumn<bool>("zene");
     QTest::addColumn<QString>("kanal");
@@ -186,7 +186,7 @@ void TestProveraPatVred::opste_data()
     QTest::newRow("no channel: cleared, not flagged") << false << "" << -1e9 << "L" << "";
 }
 
-void TestProveraPatVred::opste()
+void TestProveraPatVred::rangeOverAllBandsFlagsHighAndLow()
 {
     QFETCH(bool, zene);
     QFETCH(QString, kanal);
@@ -202,7 +202,7 @@ void TestProveraPatVred::opste()
     QCOMPARE(flag, izlaz);
 }
 
-void TestProveraPatVred::broj_data()
+void TestProveraPatVred::resultIsReadAsANumber_data()
 {
     QTest::addColumn<QString>("tekst");
     QTest::addColumn<bool>("jeste");
@@ -222,7 +222,7 @@ void TestProveraPatVred::broj_data()
     QTest::newRow("empty") << "" << false << 0.0;
 }
 
-void TestProveraPatVred::broj()
+void TestProveraPatVred::resultIsReadAsANumber()
 {
     QFETCH(QString, tekst);
     QFETCH(bool, jeste);
@@ -233,7 +233,7 @@ void TestProveraPatVred::broj()
         QCOMPARE(v, vrednost);
 }
 
-void TestProveraPatVred::greskaUpita()
+void TestProveraPatVred::failedLookupThrowsInsteadOfFlagging()
 {
     // A lookup that cannot run is the caller's to handle, not a result within range.
     const QString pogled = jedna("SELECT sql FROM sqlite_master WHERE name = 'qryDani'").toString();

@@ -1,6 +1,7 @@
 // Storage of decoded messages in a real Zirevor902.mdb: the three paths, control samples,
 // the intake watermark and what happens when a step fails.
 #include "IntakeFixtures.h"
+#include "DbTransaction.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "intake/UDekodiranje.h"
@@ -49,24 +50,24 @@ class TestSkladistenje : public QObject
 private slots:
     void init();
     void cleanup();
-    void normalnaPutanjaZena();
-    void identBezPacijenta();
-    void duplikatBezObziraNaVelicinuSlova();
-    void prazanIdent();
-    void kontroleKrozRestart();
-    void kontrolaPostojiVelikimSlovima();
-    void zaglavljeNeuspelo_data();
-    void zaglavljeNeuspelo();
-    void stavkaNeuspela();
-    void watermarkSaPorukom();
-    void commitNeuspeo();
-    void greskaUpitaVracaPoruku();
-    void zaostalaTransakcija();
-    void starostDana_data();
-    void starostDana();
+    void normalPathFlagsAWomansResults();
+    void identWithoutPatientUsesMensRangesAndOldestAge();
+    void duplicateIdentIgnoresLetterCase();
+    void emptyIdentGoesToTheHeldSet();
+    void controlNumbersGoOnAcrossARestart();
+    void controlNumberTakenInCapitalsIsSkipped();
+    void failedHeaderKeepsNothingOfTheMessage_data();
+    void failedHeaderKeepsNothingOfTheMessage();
+    void failedItemIsLoggedAndTheOthersStored();
+    void watermarkIsCommittedWithTheMessage();
+    void failedCommitKeepsNothingAndTheNextMessageIsStored();
+    void failedRangeLookupRollsTheMessageBack();
+    void transactionLeftOpenDoesNotBlockLaterMessages();
+    void ageInDaysFromTheBirthDate_data();
+    void ageInDaysFromTheBirthDate();
 
 private:
-    TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, int disketa, qint64 red);
+    TSkladistenjeRezultata::Obrada store(const QByteArray& tekst, int disketa, qint64 red);
 
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<TSkladistenjeRezultata> s;
@@ -83,7 +84,8 @@ void TestSkladistenje::init()
     StoringEmptyIdents = false;
 
     // The same channels in the code list of every disk set.
-    izvrsi("BEGIN");
+    Db::Transaction transakcija(baza());
+    QVERIFY(transakcija.active());
     for (int disketa = 1; disketa <= 4; ++disketa) {
         // Channel 201: women 1-2 / men 1-2 up to 40 years, women 10-20 / men 100-200 above.
         const int k201 = kanal(disketa, "201");
@@ -98,7 +100,7 @@ void TestSkladistenje::init()
         opseg(k203, 0, "dana", 1, "godina", 1, 2, 1, 2);
         opseg(k203, 1, "godina", 5, "godina", 1, 2, 10, 20);
     }
-    izvrsi("COMMIT");
+    QVERIFY(transakcija.commit());
 }
 
 void TestSkladistenje::cleanup()
@@ -108,15 +110,15 @@ void TestSkladistenje::cleanup()
     folder.reset();
 }
 
-TSkladistenjeRezultata::Obrada TestSkladistenje::obradi(const QByteArray& tekst, int disketa, qint64 red)
+TSkladistenjeRezultata::Obrada TestSkladistenje::store(const QByteArray& tekst, int disketa, qint64 red)
 {
     return s->ObradiPoruku(Dekodiranje::Dekodiraj(tekst, QByteArray("\x03")), disketa, red, controlCount);
 }
 
-void TestSkladistenje::normalnaPutanjaZena()
+void TestSkladistenje::normalPathFlagsAWomansResults()
 {
     pacijent("P1", QString::fromUtf8("ženski"), QDate::currentDate().addDays(-15000));
-    const auto o = obradi(rezultati("N ", "P1",
+    const auto o = store(rezultati("N ", "P1",
                                     {stavka("201", "25", "A"), stavka("201", "15"), stavka("201", "------"),
                                      stavka("201", "")},
                                     " 5 "),
@@ -152,12 +154,12 @@ void TestSkladistenje::normalnaPutanjaZena()
     QCOMPARE(watermark(), 11);
 }
 
-void TestSkladistenje::identBezPacijenta()
+void TestSkladistenje::identWithoutPatientUsesMensRangesAndOldestAge()
 {
     // No patient: the age counts from 30 December 1899 (over 120 years) and the men's
     // ranges apply; a result that is not a number is stored without flag and without
     // an error file.
-    const auto o = obradi(rezultati("A ", "NOPAT", {stavka("202", "5"), stavka("202", "---")}), 1, 0);
+    const auto o = store(rezultati("A ", "NOPAT", {stavka("202", "5"), stavka("202", "---")}), 1, 0);
     QCOMPARE(o.ishod, Ishod::Rezultat);
     QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
              (QStringList{"202|5||L|1|Normalan", "202|---|||1|Normalan"}));
@@ -165,13 +167,13 @@ void TestSkladistenje::identBezPacijenta()
     QCOMPARE(s->IdentNo, QStringLiteral("NOPAT"));
 }
 
-void TestSkladistenje::duplikatBezObziraNaVelicinuSlova()
+void TestSkladistenje::duplicateIdentIgnoresLetterCase()
 {
     pacijent("abc1", QString::fromUtf8("muški"), QDate::currentDate().addDays(-15000));
-    QCOMPARE(obradi(rezultati("A ", "abc1", {stavka("201", "150")}), 1, 1).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "abc1", {stavka("201", "150")}), 1, 1).ishod, Ishod::Rezultat);
     const qint64 prvo = s->HeaderId;
 
-    const auto o = obradi(rezultati("d ", "ABC1", {stavka("201", "250"), stavka("201", "x")}), 2, 2);
+    const auto o = store(rezultati("d ", "ABC1", {stavka("201", "250"), stavka("201", "x")}), 2, 2);
     QCOMPARE(o.ishod, Ishod::Duplikat);
     QVERIFY(o.upisana);
     QVERIFY(!StoringDuplicates);
@@ -191,9 +193,9 @@ void TestSkladistenje::duplikatBezObziraNaVelicinuSlova()
     QCOMPARE(watermark(), 2);
 }
 
-void TestSkladistenje::prazanIdent()
+void TestSkladistenje::emptyIdentGoesToTheHeldSet()
 {
-    const auto o = obradi(rezultati("Q ", "", {stavka("202", "0.5"), stavka("202", "------"), stavka("202", "")}),
+    const auto o = store(rezultati("Q ", "", {stavka("202", "0.5"), stavka("202", "------"), stavka("202", "")}),
                           4, 9);
     QCOMPARE(o.ishod, Ishod::PrazanIdent);
     QVERIFY(o.upisana);
@@ -209,17 +211,17 @@ void TestSkladistenje::prazanIdent()
     QCOMPARE(watermark(), 9);
 }
 
-void TestSkladistenje::kontroleKrozRestart()
+void TestSkladistenje::controlNumbersGoOnAcrossARestart()
 {
     const QByteArray f = rezultati("F ", "IGNORED", {stavka("203", "5")});
-    QCOMPARE(obradi(f, 1, 1).ishod, Ishod::Rezultat);
-    QCOMPARE(obradi(f, 1, 2).ishod, Ishod::Rezultat);
+    QCOMPARE(store(f, 1, 1).ishod, Ishod::Rezultat);
+    QCOMPARE(store(f, 1, 2).ishod, Ishod::Rezultat);
     QCOMPARE(controlCount, 2);
 
     // A new run starts counting at 0 again.
     s = std::make_unique<TSkladistenjeRezultata>(baza());
     controlCount = 0;
-    QCOMPARE(obradi(f, 1, 3).ishod, Ishod::Rezultat);
+    QCOMPARE(store(f, 1, 3).ishod, Ishod::Rezultat);
     QCOMPARE(controlCount, 3);
 
     QSqlQuery q(baza());
@@ -251,10 +253,10 @@ void TestSkladistenje::kontroleKrozRestart()
     QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 3);
 }
 
-void TestSkladistenje::kontrolaPostojiVelikimSlovima()
+void TestSkladistenje::controlNumberTakenInCapitalsIsSkipped()
 {
     izvrsi("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('KONTROLA1')");
-    QCOMPARE(obradi(rezultati("f ", "", {stavka("203", "15")}), 1, 0).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("f ", "", {stavka("203", "15")}), 1, 0).ishod, Ishod::Rezultat);
     QCOMPARE(controlCount, 2);
     QCOMPARE(s->IdentNo, QStringLiteral("Kontrola2"));
     QCOMPARE(jedna("SELECT ZRT_CosFunctionChr FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'Kontrola2'")
@@ -262,7 +264,7 @@ void TestSkladistenje::kontrolaPostojiVelikimSlovima()
              QStringLiteral("f"));
 }
 
-void TestSkladistenje::zaglavljeNeuspelo_data()
+void TestSkladistenje::failedHeaderKeepsNothingOfTheMessage_data()
 {
     QTest::addColumn<QString>("tabela");
     QTest::addColumn<QString>("uslov");
@@ -284,7 +286,7 @@ void TestSkladistenje::zaglavljeNeuspelo_data()
                              << "procedure TObradaPrimljenogKodaThread.AdoQAppendZRTExecSql;";
 }
 
-void TestSkladistenje::zaglavljeNeuspelo()
+void TestSkladistenje::failedHeaderKeepsNothingOfTheMessage()
 {
     QFETCH(QString, tabela);
     QFETCH(QString, uslov);
@@ -293,16 +295,16 @@ void TestSkladistenje::zaglavljeNeuspelo()
     QFETCH(QString, linija);
 
     // Earlier headers on every path, whose items must stay as they are.
-    QCOMPARE(obradi(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 1).ishod, Ishod::Rezultat);
-    QCOMPARE(obradi(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 2).ishod, Ishod::Duplikat);
-    QCOMPARE(obradi(rezultati("A ", "", {stavka("201", "1")}), 1, 3).ishod, Ishod::PrazanIdent);
+    QCOMPARE(store(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 1).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "STARI", {stavka("201", "1")}), 1, 2).ishod, Ishod::Duplikat);
+    QCOMPARE(store(rezultati("A ", "", {stavka("201", "1")}), 1, 3).ishod, Ishod::PrazanIdent);
     const int stavkiPre = broj("SELECT count(*) FROM tblStavkeRezultataTestova") +
                           broj("SELECT count(*) FROM tblDupliraniIdentNoStavke") +
                           broj("SELECT count(*) FROM tblPrazanIdentNoStavke");
 
     izvrsi(QStringLiteral("CREATE TRIGGER trKvar BEFORE INSERT ON %1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'kvar'); END")
                .arg(tabela, uslov));
-    const auto o = obradi(tekst, 1, 4);
+    const auto o = store(tekst, 1, 4);
     QCOMPARE(o.ishod, Ishod::ZaglavljeNeuspelo);
     QVERIFY(o.upisana);
     QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova") +
@@ -319,15 +321,15 @@ void TestSkladistenje::zaglavljeNeuspelo()
 
     // The connection is not left inside a transaction.
     izvrsi("DROP TRIGGER trKvar");
-    QCOMPARE(obradi(rezultati("A ", "NOVI", {stavka("201", "1")}), 1, 5).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "NOVI", {stavka("201", "1")}), 1, 5).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 5);
 }
 
-void TestSkladistenje::stavkaNeuspela()
+void TestSkladistenje::failedItemIsLoggedAndTheOthersStored()
 {
     izvrsi("CREATE TRIGGER trKvar BEFORE INSERT ON tblStavkeRezultataTestova WHEN NEW.SRT_CosKanal = '999' "
            "BEGIN SELECT RAISE(ABORT, 'kvar'); END");
-    const auto o = obradi(rezultati("A ", "P7", {stavka("201", "1"), stavka("999", "2"), stavka("201", "3")}), 1, 6);
+    const auto o = store(rezultati("A ", "P7", {stavka("201", "1"), stavka("999", "2"), stavka("201", "3")}), 1, 6);
     QCOMPARE(o.ishod, Ishod::Rezultat);
     QVERIFY(o.upisana);
     QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
@@ -337,31 +339,31 @@ void TestSkladistenje::stavkaNeuspela()
     QCOMPARE(watermark(), 6);
 }
 
-void TestSkladistenje::watermarkSaPorukom()
+void TestSkladistenje::watermarkIsCommittedWithTheMessage()
 {
-    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 7).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P1", {stavka("201", "1")}), 1, 7).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 7);
     // A skipped message marks its row as taken too, and stores nothing.
-    const auto o = obradi(poruka(zaglavlje("A ", "1", "  1", "P2", "  0", ';')), 1, 8);
+    const auto o = store(poruka(zaglavlje("A ", "1", "  1", "P2", "  0", ';')), 1, 8);
     QCOMPARE(o.ishod, Ishod::Preskocena);
     QVERIFY(o.upisana);
     QCOMPARE(watermark(), 8);
     // Without a row number nothing is written.
-    QCOMPARE(obradi(rezultati("A ", "P3", {stavka("201", "1")}), 1, 0).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P3", {stavka("201", "1")}), 1, 0).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 8);
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 2);
 }
 
-void TestSkladistenje::commitNeuspeo()
+void TestSkladistenje::failedCommitKeepsNothingAndTheNextMessageIsStored()
 {
-    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 20).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P1", {stavka("201", "1")}), 1, 20).ishod, Ishod::Rezultat);
     // A deferred foreign key is checked at the commit, which then fails.
     izvrsi("PRAGMA foreign_keys = ON");
     izvrsi("CREATE TABLE tKvar (ref INTEGER REFERENCES tblPacijenti (PAC_CdiPacijenti) DEFERRABLE INITIALLY DEFERRED)");
     izvrsi("CREATE TRIGGER trKvar AFTER INSERT ON tblZaglavljeRezultataTestova WHEN NEW.ZRT_CosIdentNo = 'PADKOMITA' "
            "BEGIN INSERT INTO tKvar (ref) VALUES (-1); END");
 
-    const auto o = obradi(rezultati("A ", "PADKOMITA", {stavka("201", "1"), stavka("201", "2")}), 1, 21);
+    const auto o = store(rezultati("A ", "PADKOMITA", {stavka("201", "1"), stavka("201", "2")}), 1, 21);
     QCOMPARE(o.ishod, Ishod::NijeUpisana);
     QVERIFY(!o.upisana);
     QCOMPARE(o.neuspeliKorak, QStringLiteral("Commit"));
@@ -372,12 +374,12 @@ void TestSkladistenje::commitNeuspeo()
              logBajtovi({"procedure TObradaPrimljenogKodaThread.Commit;"}));
 
     // Rolled back: the next message is stored in a transaction of its own.
-    QCOMPARE(obradi(rezultati("A ", "P2", {stavka("201", "1")}), 1, 22).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P2", {stavka("201", "1")}), 1, 22).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 22);
     izvrsi("PRAGMA foreign_keys = OFF");
 }
 
-void TestSkladistenje::greskaUpitaVracaPoruku()
+void TestSkladistenje::failedRangeLookupRollsTheMessageBack()
 {
     // A view that fails for one channel: its lookup raises, the message is rolled back
     // and the row stays to be taken again.
@@ -386,7 +388,7 @@ void TestSkladistenje::greskaUpitaVracaPoruku()
            "MAX_NusStarostDo, MAX_VldVremeStarostDo) SELECT SFK_CdiSifrarnikKanala, 0, 'dana', 1, 'dana' "
            "FROM tblSifrarnikKanala WHERE SFK_CosKanal = 'ERR'");
     kvarOpsegaZaKanal("ERR");
-    const auto o = obradi(rezultati("A ", "P9", {stavka("201", "1"), stavka("ERR", "2")}), 1, 30);
+    const auto o = store(rezultati("A ", "P9", {stavka("201", "1"), stavka("ERR", "2")}), 1, 30);
     QCOMPARE(o.ishod, Ishod::NijeUpisana);
     QCOMPARE(o.neuspeliKorak, QStringLiteral("ProveraPatVredZaMuskarceLiHThread"));
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
@@ -395,24 +397,24 @@ void TestSkladistenje::greskaUpitaVracaPoruku()
     QCOMPARE(sadrzaj(folder->file(TSkladistenjeRezultata::DatotekaObrade())),
              logBajtovi({"procedure TObradaPrimljenogKodaThread.ProveraPatVredZaMuskarceLiHThread;"}));
 
-    QCOMPARE(obradi(rezultati("A ", "P9", {stavka("201", "1")}), 1, 31).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P9", {stavka("201", "1")}), 1, 31).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 31);
 }
 
-void TestSkladistenje::zaostalaTransakcija()
+void TestSkladistenje::transactionLeftOpenDoesNotBlockLaterMessages()
 {
     // A transaction left open on the connection (a rollback that failed) does not make
     // every later message fail.
     izvrsi("BEGIN");
     izvrsi("INSERT INTO tblPacijenti (PAC_CosIdentNo) VALUES ('ZAOSTALO')");
-    QCOMPARE(obradi(rezultati("A ", "P1", {stavka("201", "1")}), 1, 40).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P1", {stavka("201", "1")}), 1, 40).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 40);
     QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 0);
-    QCOMPARE(obradi(rezultati("A ", "P2", {stavka("201", "1")}), 1, 41).ishod, Ishod::Rezultat);
+    QCOMPARE(store(rezultati("A ", "P2", {stavka("201", "1")}), 1, 41).ishod, Ishod::Rezultat);
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 2);
 }
 
-void TestSkladistenje::starostDana_data()
+void TestSkladistenje::ageInDaysFromTheBirthDate_data()
 {
     QTest::addColumn<QVariant>("rodjen");
     QTest::addColumn<int>("dana");
@@ -424,7 +426,7 @@ void TestSkladistenje::starostDana_data()
     QTest::newRow("unreadable") << QVariant("1.2.2024") << int(QDate(1899, 12, 30).daysTo(danas));
 }
 
-void TestSkladistenje::starostDana()
+void TestSkladistenje::ageInDaysFromTheBirthDate()
 {
     QFETCH(QVariant, rodjen);
     QFETCH(int, dana);

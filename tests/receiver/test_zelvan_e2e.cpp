@@ -74,12 +74,13 @@ public:
     {
         QByteArray port = portName;
         if (port.isEmpty()) {
-            QByteArray error;
-            master = PseudoTerminal::open(port, error);
-            if (master < 0) {
-                qWarning() << error;
+            const PseudoTerminal::Line line = PseudoTerminal::openPty();
+            if (!line.ok()) {
+                qWarning() << line.error;
                 return false;
             }
+            master = line.fd;
+            port = line.slavePath;
         }
         if (!ready || !writeFile(folder.file(QStringLiteral("ComPodesavanja.Ini")),
                                  "[ComPort1]\r\nPort=" + port + "\r\nBaudRate=9600\r\nStopBits=1\r\n"
@@ -372,10 +373,10 @@ private slots:
     {
         Receiver r;
         const QString link = r.folder.file(QStringLiteral("line"));
-        QByteArray slave, error;
-        r.master = PseudoTerminal::open(slave, error);
-        QVERIFY2(r.master >= 0, error.constData());
-        QVERIFY(QFile::link(QString::fromLocal8Bit(slave), link));
+        PseudoTerminal::Line line = PseudoTerminal::openPty();
+        QVERIFY2(line.ok(), line.error.constData());
+        r.master = line.fd;
+        QVERIFY(QFile::link(QString::fromLocal8Bit(line.slavePath), link));
         QVERIFY(r.start(link.toLocal8Bit()));
         QVERIFY(PseudoTerminal::waitPeerOpen(r.master, kWaitMs));
         QVERIFY(r.send(message(1)));
@@ -392,10 +393,11 @@ private slots:
         // A process spinning on the dead line would use about all of the 1.5 s.
         QVERIFY2(used * 1000 / sysconf(_SC_CLK_TCK) < 500, qPrintable(QString::number(used)));
 
-        r.master = PseudoTerminal::open(slave, error);
-        QVERIFY2(r.master >= 0, error.constData());
+        line = PseudoTerminal::openPty();
+        QVERIFY2(line.ok(), line.error.constData());
+        r.master = line.fd;
         QVERIFY(QFile::remove(link));
-        QVERIFY(QFile::link(QString::fromLocal8Bit(slave), link));
+        QVERIFY(QFile::link(QString::fromLocal8Bit(line.slavePath), link));
         QVERIFY(PseudoTerminal::waitPeerOpen(r.master, kWaitMs));
         QVERIFY(r.send(message(2)));
         QCOMPARE(r.answers(kAnswer.size()), kAnswer);
