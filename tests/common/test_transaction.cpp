@@ -61,13 +61,13 @@ void TestTransaction::init()
     folder = std::make_unique<TestFolder>();
     QFile f(folder->file(kFile));
     QVERIFY(f.open(QIODevice::WriteOnly)); // an empty file is never made a database
-    QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("priprema"));
+    QSqlDatabase setup = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
     setup.setDatabaseName(folder->file(kFile));
     QVERIFY(setup.open());
     QVERIFY(QSqlQuery(setup).exec(QStringLiteral("CREATE TABLE t (v TEXT)")));
     setup.close();
     setup = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("priprema"));
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     QVERIFY(db().isOpen());
 }
 
@@ -131,7 +131,7 @@ void TestTransaction::savepointUndoesOnlyItsOwnPart()
     Db::Transaction t(db());
     QVERIFY(insert("before"));
     {
-        Db::Savepoint sp(db(), QStringLiteral("dio"));
+        Db::Savepoint sp(db(), QStringLiteral("part"));
         QVERIFY(sp.active());
         QVERIFY(insert("inside"));
         if (end == QLatin1String("release"))
@@ -153,7 +153,7 @@ void TestTransaction::rollbackBySqliteItselfMakesTheCommitFail()
         "CREATE TRIGGER kvar BEFORE INSERT ON t WHEN NEW.v = 'kvar' BEGIN SELECT RAISE(ROLLBACK, 'kvar'); END")));
     Db::Transaction t(db());
     QVERIFY(insert("a"));
-    Db::Savepoint sp(db(), QStringLiteral("dio"));
+    Db::Savepoint sp(db(), QStringLiteral("part"));
     QVERIFY(!insert("kvar"));
     QVERIFY(!t.stillOpen());
     QVERIFY(!sp.rollback()); // nothing left to undo
@@ -175,31 +175,24 @@ void TestTransaction::lockHeldElsewhereFailsTheBeginAndIsLoggedUnlessSilent_data
 void TestTransaction::lockHeldElsewhereFailsTheBeginAndIsLoggedUnlessSilent()
 {
     QFETCH(bool, silent);
-    // Another program's connection holds the write lock; this one does not wait.
-    QSqlDatabase drugi = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drugi"));
-    drugi.setDatabaseName(folder->file(kFile));
-    drugi.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-    QVERIFY(drugi.open());
-    QVERIFY(QSqlQuery(drugi).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    // Another connection holds the write lock; this one does not wait for it.
+    Db::Transaction held(db());
+    QVERIFY(held.active());
     {
-        QSqlDatabase ovaj = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ovaj"));
-        ovaj.setDatabaseName(folder->file(kFile));
-        ovaj.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        QVERIFY(ovaj.open());
+        QSqlDatabase mine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mine"));
+        mine.setDatabaseName(folder->file(kFile));
+        mine.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(mine.open());
         if (silent)
             QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         else
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("BEGIN IMMEDIATE")));
-        Db::Transaction t(ovaj, silent ? Db::Transaction::Log::Silent : Db::Transaction::Log::Failures);
+        Db::Transaction t(mine, silent ? Db::Transaction::Log::Silent : Db::Transaction::Log::Failures);
         QVERIFY(!t.active());
         QVERIFY(t.error().contains(QStringLiteral("locked")));
         QVERIFY(!t.commit());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("ovaj"));
-    QVERIFY(QSqlQuery(drugi).exec(QStringLiteral("ROLLBACK")));
-    drugi.close();
-    drugi = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("drugi"));
+    QSqlDatabase::removeDatabase(QStringLiteral("mine"));
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)
