@@ -2,29 +2,15 @@
 
 #include "ui_UVelmar.h"
 
-#include "AtomicFile.h"
-#include "DbConnection.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
-#include "RegionalFormat.h"
-#include "archiving/UArhiviranjeProgress.h"
-#include "archiving/UDMPrebacivanjeUArhivu.h"
-#include "database/UCitanjeModela.h"
-#include "database/UDataModule.h"
-#include "database/UDatotekeBaze.h"
-#include "intake/UGlobal.h"
-#include "intake/UObradaPrimljenogKodaThread.h"
-#include "archiving/UPorukaPriZatvaranju.h"
-#include "intake/UPrijemIzBuffera.h"
-#include "intake/UProcesPrijemnika.h"
-#include "app/USamoJednaInstanca.h"
 #include "YUDlg.h"
+#include "app/USamoJednaInstanca.h"
+#include "archiving/UArhiviranjeProgress.h"
+#include "archiving/UPorukaPriZatvaranju.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -32,11 +18,7 @@
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSystemTrayIcon>
-#include <QTime>
 #include <QTimer>
 
 #include <exception>
@@ -50,115 +32,11 @@ static void ucitajSlike()
 }
 
 namespace {
-const QString kZaStampu = QStringLiteral("Za štampu");
-const QString kPatVred = QStringLiteral("Patološke vrednosti");
-const QString kVreme = QStringLiteral("Vreme");
-const QString kKljucStavke = QStringLiteral("SRT_CdiStavkeRezulataTestova");
-const QString kKljucZaglavlja = QStringLiteral("ZRT_CdiZaglavljeRezultataTestova");
-const QString kDatumRodjenja = QStringLiteral("PAC_VldDatumRodjenja");
-
-QDate isoDatum(const QVariant& v)
-{
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
 void pustiPoruke()
 {
     QCoreApplication::processEvents();
 }
-
-// Columns of a model by field name; -1 when the model has no such field.
-int kolona(const QSqlQueryModel* model, const QString& field)
-{
-    return model->record().indexOf(field);
-}
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// Models and drawing
-
-QVariant TPacijentiModel::data(const QModelIndex& index, int role) const
-{
-    if (role == Qt::DisplayRole && index.column() == kolona(this, kDatumRodjenja)) {
-        const QVariant v = QSqlQueryModel::data(index, role);
-        const QDate d = isoDatum(v);
-        return d.isValid() ? QVariant(kratakDatum(d)) : v;
-    }
-    return QSqlQueryModel::data(index, role);
-}
-
-QVariant TRezultatiModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    if (role == PatVredRole) {
-        const int c = kolona(this, kPatVred);
-        return c < 0 ? QVariant() : QSqlQueryModel::data(this->index(index.row(), c), Qt::DisplayRole);
-    }
-    const int c = index.column();
-    if (c == kolona(this, kZaStampu)) {
-        if (role == Qt::CheckStateRole)
-            return QSqlQueryModel::data(index, Qt::DisplayRole).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-        if (role == Qt::DisplayRole)
-            return {};
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-    } else if (c == kolona(this, kVreme)) {
-        // The column is narrow: the time of day, the whole stamp as the tip.
-        if (role == Qt::DisplayRole)
-            return QSqlQueryModel::data(index, role).toString().mid(11, 8);
-        if (role == Qt::ToolTipRole)
-            return QSqlQueryModel::data(index, Qt::DisplayRole);
-    }
-    return QSqlQueryModel::data(index, role);
-}
-
-TRezultatiDelegate::Izgled TRezultatiDelegate::IzgledReda(const QVariant& patVred, bool selected)
-{
-    static const QColor red(255, 0, 0), blue(0, 0, 255), aqua(0, 255, 255);
-    const QString v = patVred.toString();
-    if (v == QLatin1String("p") || v == QLatin1String("H"))
-        return {true, selected ? aqua : red};
-    if (v == QLatin1String("L"))
-        return {true, selected ? aqua : blue};
-    return {false, selected ? QColor(Qt::white) : QColor(Qt::black)};
-}
-
-void TRezultatiDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    const Izgled izgled = IzgledReda(index.data(TRezultatiModel::PatVredRole),
-                                     option->state.testFlag(QStyle::State_Selected));
-    if (izgled.bold)
-        option->font.setBold(true);
-    option->palette.setColor(QPalette::Text, izgled.boja);
-    option->palette.setColor(QPalette::HighlightedText, izgled.boja);
-}
-
-// ---------------------------------------------------------------------------------------
-// ComPort1
-
-QByteArray TComPort1::PodrazumevaniIni()
-{
-    return QByteArrayLiteral("[ComPort1]\r\nPort=COM1\r\nBaudRate=9600\r\nStopBits=1\r\n"
-                             "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
-}
-
-void TComPort1::Ucitaj(const QString& path)
-{
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ini = f.readAll();
-}
-
-bool TComPort1::Snimi(const QString& path) const
-{
-    const QByteArray sadrzaj = ini.isEmpty() ? PodrazumevaniIni() : ini;
-    QFile postojeci(path);
-    if (postojeci.open(QIODevice::ReadOnly) && postojeci.readAll() == sadrzaj)
-        return true; // the same settings: the file stays as it is
-    return AtomicFile::write(path, sadrzaj);
-}
 
 // ---------------------------------------------------------------------------------------
 // The window
@@ -166,7 +44,8 @@ bool TComPort1::Snimi(const QString& path) const
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TfrmMain>())
-    , prijemnik(std::make_unique<TProcesPrijemnika>())
+    , kontroler(std::make_unique<TKontrolerPrijema>())
+    , ComPort1(kontroler->ComPort1)
 {
     if (!frmMain)
         frmMain = this;
@@ -184,15 +63,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     // The line break of this hint is a carriage return, which the form file cannot keep.
     for (QToolButton* b : {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4})
         b->setToolTip(QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(TPrijemIzBuffera::kIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
-    PomTimer = new QTimer(this);
-    PomTimer->setObjectName(QStringLiteral("PomTimer"));
-    PomTimer->setInterval(1000);
-    connect(PomTimer, &QTimer::timeout, this, &TfrmMain::PomTimerTimer);
 
     RzTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
@@ -240,10 +110,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(ui->btnDodatneAnal, &QToolButton::clicked, ui->lstDodatneAnal, &QAction::trigger);
     connect(ui->btnStampanjeDropDown, &QToolButton::clicked, this, &TfrmMain::btnStampanjeDropDownClick);
     connect(ui->btnPodKomDropDown, &QToolButton::clicked, this, &TfrmMain::btnPodKomDropDownClick);
-    connect(ui->btnArhiviranje, &QToolButton::clicked, this, [this] {
-        if (!zatvaranje)
-            btnArhiviranjeClick();
-    });
+    connect(ui->btnArhiviranje, &QToolButton::clicked, this, &TfrmMain::btnArhiviranjeClick);
     connect(ui->btnArhiva, &QToolButton::clicked, this, &TfrmMain::btnArhivaClick);
     // Danas, Arhiviranje and Arhiva: at most one is down, and all may be up.
     for (QToolButton* b : {ui->btnDanas, ui->btnArhiviranje, ui->btnArhiva}) {
@@ -279,16 +146,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     // Keys are seen by the window before its controls.
     qApp->installEventFilter(this);
 
+    PoveziKontroler();
     FormCreate();
 }
 
 TfrmMain::~TfrmMain()
 {
-    Timer1->stop();
-    PomTimer->stop();
-    // The worker ends its loop and is joined before the window's objects go.
-    prijem.reset();
-    worker.reset();
+    // The intake reads this window (the log, the disk set): it goes first, and its worker
+    // is joined before the window's objects go.
+    kontroler.reset();
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -314,81 +180,69 @@ void TfrmMain::FormCreate()
     drugaInstanca = !instanca->SamoJednaInstanca();
 }
 
+void TfrmMain::PoveziKontroler()
+{
+    TPrikazPrijema prikaz;
+    prikaz.disketa = [this] { return Disketa(); };
+    prikaz.log = [log = QPointer<QPlainTextEdit>(ui->memPrimanje)] {
+        return log ? log->toPlainText().split(QLatin1Char('\n')) : QStringList();
+    };
+    prikaz.otvoriListu = [this] { return OtvoriPrikaz(); };
+    prikaz.otvoriRezultate = [this] { return OtvoriRezultate(); };
+    prikaz.prenos = [] {
+        return frmProgressArhiviranje ? frmProgressArhiviranje->NapraviHooks(frmPorukaPriZatvaranju) : PrenosHooks{};
+    };
+    prikaz.duplikatiNaEkranu = [this] { return prozorDuplikata && prozorDuplikata->isVisible(); };
+    prikaz.lista = pacijenti;
+    kontroler->PoveziPrikaz(std::move(prikaz));
+
+    TKontrolerPrijema* k = kontroler.get();
+    connect(k, &TKontrolerPrijema::Log, this, &TfrmMain::DodajULog);
+    connect(k, &TKontrolerPrijema::Upozorenje, this, [this](const QString& p) {
+        // Later, so that polling goes on while the warning waits for the user.
+        QTimer::singleShot(0, this, [p] { YUMessageDlg(p, mtWarning, mbOK, 0); });
+    });
+    connect(k, &TKontrolerPrijema::Pitanje, this, &TfrmMain::PrikaziDijalog);
+    connect(k, &TKontrolerPrijema::ListaZastarela, this, &TfrmMain::OsveziListu);
+    connect(k, &TKontrolerPrijema::RezultatiZastareli, this, &TfrmMain::OsveziRezultate);
+    connect(k, &TKontrolerPrijema::DanPrebacen, this, [this] {
+        OsveziListu();
+        ZatvoriRezultate();
+    });
+    connect(k, &TKontrolerPrijema::ArhiviranjeZavrseno, this, [this] {
+        ui->btnArhiviranje->setChecked(false);
+        PritisniUGrupi(ui->btnDanas);
+    });
+    connect(k, &TKontrolerPrijema::DuplikatZadrzan, this, &TfrmMain::PrikaziDupliraniIdentNo);
+    connect(k, &TKontrolerPrijema::PrazanIdZadrzan, this, &TfrmMain::PrikaziPrazanId);
+    connect(k, &TKontrolerPrijema::ZatvaranjePocinje, this, [] {
+        if (frmPorukaPriZatvaranju)
+            frmPorukaPriZatvaranju->Prikazi();
+    });
+    connect(k, &TKontrolerPrijema::ZatvaranjeOdbijeno, this, [] {
+        if (frmPorukaPriZatvaranju)
+            frmPorukaPriZatvaranju->hide();
+    });
+    connect(k, &TKontrolerPrijema::ZatvoriProzor, this, &QWidget::close);
+}
+
+void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
+{
+    if (dijalog.type == YUDlg::Request::Plain) {
+        ShowMessage(dijalog.text);
+        kontroler->Odgovori(mrOk);
+    } else {
+        kontroler->Odgovori(YUMessageDlg(dijalog.text, dijalog.kind, dijalog.buttons, 0));
+    }
+}
+
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (pokazan)
+    if (Prijem() || kontroler->TekuceStanje() != TKontrolerPrijema::Stanje::Neaktivan)
         return;
-    pokazan = true;
     CentrirajNaEkranu(this);
-    FormShow();
-}
-
-void TfrmMain::FormShow()
-{
-    // The backup folder and the report template resolve in the program folder where they
-    // are used.
-    try {
-        worker = std::make_unique<TObradaPrimljenogKodaThread>();
-        worker->setObjectName(QStringLiteral("Worker"));
-        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_RESULT_STORED, this, &TfrmMain::WMResultStored);
-        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE, this, &TfrmMain::WMWorkerIdle);
-        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_DUPLICATE_STORED, this,
-                &TfrmMain::WMDuplicateStored);
-        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_EMPTY_IDENT_STORED, this,
-                &TfrmMain::WMEmptyIdentStored);
-        worker->SetIntakeLog([log = QPointer<QPlainTextEdit>(ui->memPrimanje)] {
-            return log ? log->toPlainText().split(QLatin1Char('\n')) : QStringList();
-        });
-        if (!worker->isRunning())
-            worker.reset();
-    } catch (const std::exception&) {
-        worker.reset();
-    }
-    if (!worker)
-        YUMessageDlg(QStringLiteral("Ne mogu da kreiram ThreadHandle!"), mtWarning, mbOK, 0);
-
-    const QString ini = ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
-    if (QFileInfo::exists(ini))
-        ComPort1.Ucitaj(ini);
-
-    if (!StartReceiver())
-        YUMessageDlg(QStringLiteral("Ne mogu da pokrenem proces Zelvan!"), mtWarning, mbOK, 0);
-
-    prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), prijemnik.get());
-
-    OtvoriBazu();
-    // Rows already stored go now; when a file is not there yet the ticks try again.
-    prijem->Pokreni();
-    QString greska;
-    if (!DMPrebacivanjeUArhivu->ZavrsiPrekinutiPrenos(&greska))
-        ErrorLog::write(QStringLiteral("ZavrsiPrekinutiPrenos.txt"), {QStringLiteral("TfrmMain.FormShow")});
-
-    if (pacijenti->rowCount() > 0) {
-        const QDate dan = isoDatum(pacijenti->record(0).value(QStringLiteral("ZRT_VldDatum")));
-        if (dan.isValid() && QDate::currentDate() > dan) {
-            YUMessageDlg(QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram"),
-                         mtConfirmation, mbOK, 0);
-            btnArhiviranjeClick();
-        }
-    }
-
-    OsveziRezultate();
-
-    pustiPoruke();
-    Timer1->start();
-    PomTimer->start();
-}
-
-bool TfrmMain::StartReceiver()
-{
-    pustiPoruke();
-    return prijemnik->StartReceiver();
-}
-
-void TfrmMain::StopReceiver()
-{
-    prijemnik->StopReceiver();
+    kontroler->Pokreni();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -397,13 +251,13 @@ void TfrmMain::StopReceiver()
 void TfrmMain::OtvoriBazu()
 {
     rezultatiOtvoreni = false;
-    DatotekeBaze::OtvoriBazu([this] { return OtvoriPrikaz(); }, [this] { return OtvoriRezultate(); });
+    kontroler->OtvoriBazu();
 }
 
 bool TfrmMain::OtvoriPrikaz()
 {
     QScopedValueRollback tiho(osvezavanjeListe, true);
-    const bool ok = UcitajSve(pacijenti, DataModule1->ADOQPrikazRezultataPoPacijentima());
+    const bool ok = pacijenti->Otvori();
     ++brojCitanjaListe;
     PodesiKolonePacijenata();
     if (pacijenti->rowCount() > 0)
@@ -414,23 +268,21 @@ bool TfrmMain::OtvoriPrikaz()
 void TfrmMain::PodesiKolonePacijenata()
 {
     QTableView* grid = ui->dbgRezultatPoPacijentima;
+    using K = TPacijentiModel::Kolona;
     struct Kolona {
-        const char* field;
+        K kolona;
         const char* caption;
         int width;
     };
     static const Kolona kolone[] = {
-        {"PAC_DssIme", "Ime", 167},
-        {"PAC_DssPrezime", "Prezime", 151},
-        {"ZRT_CosIdentNo", "Id", 144},
-        {"PAC_DssPol", "Pol", 0},
-        {"PAC_VldDatumRodjenja", "Datum rodenja", 0},
+        {K::Ime, "Ime", 167}, {K::Prezime, "Prezime", 151}, {K::IdentNo, "Id", 144},
+        {K::Pol, "Pol", 0},   {K::DatumRodjenja, "Datum rodenja", 0},
     };
     for (int c = 0; c < pacijenti->columnCount(); ++c)
         grid->setColumnHidden(c, true);
     // The query selects them in this order.
     for (const Kolona& k : kolone) {
-        const int c = kolona(pacijenti, QLatin1String(k.field));
+        const int c = pacijenti->Indeks(k.kolona);
         if (c < 0)
             continue;
         grid->setColumnHidden(c, false);
@@ -444,9 +296,7 @@ bool TfrmMain::OtvoriRezultate()
 {
     QTableView* grid = ui->cxGrid1;
     grid->setUpdatesEnabled(false);
-    QSqlQuery q = DataModule1->ADOQRezultati();
-    q.bindValue(QStringLiteral(":IdentNo"), PoljePacijenta("ZRT_CosIdentNo").toString());
-    const bool ok = UcitajSve(rezultati, std::move(q));
+    const bool ok = rezultati->Otvori(PoljePacijenta(TPacijentiModel::Kolona::IdentNo).toString());
     rezultatiOtvoreni = ok;
     PodesiKoloneRezultata();
     grid->setUpdatesEnabled(true);
@@ -462,13 +312,14 @@ void TfrmMain::ZatvoriRezultate()
 void TfrmMain::PodesiKoloneRezultata()
 {
     QTableView* grid = ui->cxGrid1;
-    for (const char* skrivena : {"SRT_CdiStavkeRezulataTestova", "Ident br"}) {
-        const int c = kolona(rezultati, QString::fromUtf8(skrivena));
+    using K = TRezultatiModel::Kolona;
+    for (const K skrivena : {K::Stavka, K::IdentNo}) {
+        const int c = rezultati->Indeks(skrivena);
         if (c >= 0)
             grid->setColumnHidden(c, true);
     }
-    const std::pair<const char*, int> sirine[] = {
-        {"Skracenica", 96}, {"Naziv", 156}, {"Alarm", 77}, {"Patološke vrednosti", 69}, {"Vreme", 47},
+    const std::pair<K, int> sirine[] = {
+        {K::Skracenica, 96}, {K::Naziv, 156}, {K::Alarm, 77}, {K::PatVred, 69}, {K::Vreme, 47},
     };
     // The given widths are the least; a column grows until its header and its values are
     // readable in the font in use.
@@ -478,8 +329,8 @@ void TfrmMain::PodesiKoloneRezultata()
         if (grid->isColumnHidden(c))
             continue;
         int sirina = qMax(zaglavlje->sectionSizeHint(c), pogled->sizeHintForColumn(c));
-        for (const auto& [field, width] : sirine) {
-            if (c == kolona(rezultati, QString::fromUtf8(field)))
+        for (const auto& [kolona, width] : sirine) {
+            if (c == rezultati->Indeks(kolona))
                 sirina = qMax(sirina, width);
         }
         grid->setColumnWidth(c, sirina);
@@ -497,24 +348,14 @@ void TfrmMain::OsveziRezultate()
     grid->setUpdatesEnabled(true);
 }
 
-QVariant TfrmMain::PoljePacijenta(const char* field) const
+int TfrmMain::TekuciRed() const
 {
-    const int row = ui->dbgRezultatPoPacijentima->currentIndex().row();
-    if (row < 0 || row >= pacijenti->rowCount())
-        return {};
-    return pacijenti->record(row).value(QString::fromUtf8(field));
+    return ui->dbgRezultatPoPacijentima->currentIndex().row();
 }
 
-int TfrmMain::RedZaglavlja(const QVariant& zaglavlje) const
+QVariant TfrmMain::PoljePacijenta(TPacijentiModel::Kolona kolona) const
 {
-    if (zaglavlje.isNull())
-        return -1;
-    const int c = kolona(pacijenti, kKljucZaglavlja);
-    for (int row = 0; row < pacijenti->rowCount(); ++row) {
-        if (pacijenti->index(row, c).data() == zaglavlje)
-            return row;
-    }
-    return -1;
+    return pacijenti->Vrednost(TekuciRed(), kolona);
 }
 
 void TfrmMain::PostaviTekuciRed(int row)
@@ -528,17 +369,18 @@ void TfrmMain::PostaviTekuciRed(int row)
 
 bool TfrmMain::OsveziListu()
 {
+    using K = TPacijentiModel::Kolona;
     QTableView* grid = ui->dbgRezultatPoPacijentima;
-    const QVariant zaglavlje = PoljePacijenta("ZRT_CdiZaglavljeRezultataTestova");
-    const QVariant ident = PoljePacijenta("ZRT_CosIdentNo");
-    const int red = grid->currentIndex().row();
+    const QVariant zaglavlje = PoljePacijenta(K::Zaglavlje);
+    const QVariant ident = PoljePacijenta(K::IdentNo);
+    const int red = TekuciRed();
 
     grid->setUpdatesEnabled(false);
     bool ok;
     {
         QScopedValueRollback tiho(osvezavanjeListe, true);
         ok = OtvoriPrikaz();
-        int novi = RedZaglavlja(zaglavlje);
+        int novi = pacijenti->RedZaglavlja(zaglavlje);
         if (novi < 0 && pacijenti->rowCount() > 0)
             novi = qBound(0, red, pacijenti->rowCount() - 1);
         if (novi >= 0)
@@ -546,7 +388,7 @@ bool TfrmMain::OsveziListu()
     }
     grid->setUpdatesEnabled(true);
     // The first header of the day, or the current one gone: the results follow the row.
-    if (rezultatiOtvoreni && PoljePacijenta("ZRT_CosIdentNo") != ident)
+    if (rezultatiOtvoreni && PoljePacijenta(K::IdentNo) != ident)
         OsveziRezultate();
     return ok;
 }
@@ -568,23 +410,14 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
     if (!tekuci.isValid())
         return;
     const int red = tekuci.row();
-    const QSqlRecord stavka = rezultati->record(red);
-    const QVariant kljuc = stavka.value(kKljucStavke);
+    const QVariant kljuc = rezultati->Vrednost(red, TRezultatiModel::Kolona::Stavka);
 
     grid->setUpdatesEnabled(false);
-    QSqlQuery update = DataModule1->ADOQUpdateStavkeZaStampu();
-    update.bindValue(QStringLiteral(":SRT_OplZaStampu"), stavka.value(kZaStampu).toInt() != 0 ? 0 : 1);
-    update.bindValue(QStringLiteral(":SRT_CdiStavkeRezulataTestova"), kljuc);
-    const bool ok = Db::exec(update) && update.numRowsAffected() == 1;
+    const bool ok = rezultati->PromeniOznakuZaStampu(red);
     OsveziRezultate();
 
     // Back to the same item; the row number serves when the item is gone.
-    int novi = -1;
-    const int c = kolona(rezultati, kKljucStavke);
-    for (int r = 0; r < rezultati->rowCount() && novi < 0; ++r) {
-        if (rezultati->index(r, c).data() == kljuc)
-            novi = r;
-    }
+    int novi = rezultati->RedStavke(kljuc);
     if (novi < 0)
         novi = qMin(red, rezultati->rowCount() - 1);
     if (novi >= 0)
@@ -601,33 +434,28 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
 
 void TfrmMain::PromeniOznakuZaStampu()
 {
-    const QVariant pacijent = PoljePacijenta("PAC_CdiPacijenti");
-    if (pacijent.isNull() || pacijent.toLongLong() == 0)
+    if (!pacijenti->PromeniOznakuZaStampu(TekuciRed()))
         return;
-    QSqlQuery update = DataModule1->ADOQUpdateStampaj();
-    update.bindValue(QStringLiteral(":PAC_OplStampaj"), PoljePacijenta("PAC_OplStampaj").toInt() != 0 ? 0 : 1);
-    update.bindValue(QStringLiteral(":PAC_CdiPacijenti"), pacijent);
-    Db::exec(update);
     OsveziListu();
     OsveziRezultate();
 }
 
 void TfrmMain::ObeleziIzabraneZaStampu()
 {
+    using K = TPacijentiModel::Kolona;
     QTableView* grid = ui->dbgRezultatPoPacijentima;
     // Re-reading the list after each mark clears the selection: keep it by header.
     QVariantList zaglavlja;
-    const int c = kolona(pacijenti, kKljucZaglavlja);
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows(c))
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows(pacijenti->Indeks(K::Zaglavlje)))
         zaglavlja << i.data();
     // A patient selected through several of his headers is marked once, not toggled back.
     QSet<qlonglong> oznaceni;
     for (const QVariant& z : zaglavlja) {
-        const int red = RedZaglavlja(z);
+        const int red = pacijenti->RedZaglavlja(z);
         if (red < 0)
             continue;
         PostaviTekuciRed(red);
-        const QVariant pacijent = PoljePacijenta("PAC_CdiPacijenti");
+        const QVariant pacijent = PoljePacijenta(K::Pacijent);
         if (!pacijent.isNull() && oznaceni.contains(pacijent.toLongLong()))
             continue;
         if (!pacijent.isNull())
@@ -636,7 +464,7 @@ void TfrmMain::ObeleziIzabraneZaStampu()
     }
     QItemSelection izbor;
     for (const QVariant& z : zaglavlja) {
-        const int red = RedZaglavlja(z);
+        const int red = pacijenti->RedZaglavlja(z);
         if (red >= 0)
             izbor.select(pacijenti->index(red, 0), pacijenti->index(red, pacijenti->columnCount() - 1));
     }
@@ -645,12 +473,11 @@ void TfrmMain::ObeleziIzabraneZaStampu()
 
 void TfrmMain::OdstiklirajSveZaStampu()
 {
-    QSqlQuery update = DataModule1->ADOQOdstiklirajZaStampu();
-    Db::exec(update);
+    TPacijentiModel::OdstiklirajSve();
 }
 
 // ---------------------------------------------------------------------------------------
-// Intake
+// The intake log and the disk set
 
 int TfrmMain::Disketa() const
 {
@@ -673,180 +500,12 @@ void TfrmMain::DodajULog(const QStringList& linije)
         ui->memPrimanje->appendPlainText(l);
 }
 
-void TfrmMain::Timer1Timer()
-{
-    if (!prijem || uTicku)
-        return;
-    QScopedValueRollback u(uTicku, true);
-    // Off while the row is taken, so that ticks never overlap.
-    Timer1->stop();
-    const TPrijemIzBuffera::Korak korak = prijem->Tick(Disketa());
-    DodajULog(korak.linije);
-    PrikaziPoruke(korak.poruke);
-    if (korak.bazaVracena)
-        OsveziListu();
-    if (korak.predato)
-        return; // on again when the worker reports
-    Timer1->start();
-    if (korak.uzet)
-        PomTimer->start();
-}
-
-void TfrmMain::PrikaziPoruke(const QStringList& poruke)
-{
-    // After the tick, so that polling goes on while a warning waits for the user.
-    for (const QString& p : poruke) {
-        DodajULog({QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') +
-                   QString(p).replace(QLatin1Char('\r'), QLatin1Char(' '))});
-        QTimer::singleShot(0, this, [p] { YUMessageDlg(p, mtWarning, mbOK, 0); });
-    }
-}
-
-void TfrmMain::IskljuciTajmere()
-{
-    Timer1->stop();
-    PomTimer->stop();
-}
-
-void TfrmMain::UkljuciTajmere()
-{
-    // Not before start-up has enabled polling, nor during the shutdown or the transfer.
-    if (!prijem || zatvaranje || uArhiviranju)
-        return;
-    Timer1->start();
-    PomTimer->start();
-}
-
-void TfrmMain::IskljuciTimer1()
-{
-    Timer1->stop();
-}
-
-void TfrmMain::UkljuciTimer1()
-{
-    if (!zatvaranje && !uArhiviranju)
-        Timer1->start();
-}
-
-void TfrmMain::PomTimerTimer()
-{
-    if (!worker || !worker->IsSuspended())
-        return;
-    // A message left asleep by a late idle report (see WMWorkerIdle).
-    if (worker->QueueLength() > 0)
-        worker->Wake();
-    if (!Timer1->isActive())
-        Timer1->start();
-}
-
-void TfrmMain::WMResultStored()
-{
-    // A flood of stored results is one re-read: it runs after the messages already queued.
-    if (citanjeListeNaCekanju)
-        return;
-    citanjeListeNaCekanju = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            citanjeListeNaCekanju = false;
-            OsveziListu();
-        },
-        Qt::QueuedConnection);
-}
-
-void TfrmMain::WMWorkerIdle()
-{
-    try {
-        if (worker) {
-            worker->Suspend();
-            // The report came late, after a further hand-over (Timer1 runs again once a
-            // duplicate was set aside): that message must not sleep in the queue.
-            if (worker->QueueLength() > 0)
-                worker->Wake();
-        }
-        pustiPoruke();
-    } catch (const std::exception&) {
-    }
-    WorkerResponded = true;
-    if (zatvaranje)
-        return; // the drain at shutdown ticks by itself
-    Timer1->start();
-    PomTimer->start();
-}
-
-void TfrmMain::WMDuplicateStored()
-{
-    if (!zatvaranje)
-        Timer1->start();
-    emit PrikaziDupliraniIdentNo();
-}
-
-void TfrmMain::WMEmptyIdentStored()
-{
-    emit PrikaziPrazanId();
-}
-
-void TfrmMain::DrainBuffer(bool& done)
-{
-    DatotekeBaze::DrainBuffer(done, [this] {
-        if (prijem)
-            DodajULog(prijem->KorakPraznjenja(Disketa()).linije);
-    });
-}
-
 // ---------------------------------------------------------------------------------------
 // Archiving and the archive viewer
 
 void TfrmMain::btnArhiviranjeClick()
 {
-    // The transfer lets window messages run between its steps: a second press then must
-    // not start a transfer inside the first, nor switch polling on in the middle of it.
-    if (uArhiviranju)
-        return;
-    QScopedValueRollback u(uArhiviranju, true);
-    Timer1->stop();
-    PomTimer->stop();
-    pustiPoruke();
-
-    const PrenosHooks hooks = frmProgressArhiviranje ? frmProgressArhiviranje->NapraviHooks(frmPorukaPriZatvaranju)
-                                                     : PrenosHooks{};
-    QString greska;
-    TDMPrebacivanjeUArhivu::Ishod ishod = TDMPrebacivanjeUArhivu::Ishod::Greska;
-    try {
-        ishod = DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska);
-    } catch (const std::exception& e) {
-        greska = QString::fromLocal8Bit(e.what());
-    }
-    if (ishod == TDMPrebacivanjeUArhivu::Ishod::Prebaceno) {
-        // The emptied day: the list again, the results closed, then opened as at start-up.
-        OsveziListu();
-        ZatvoriRezultate();
-        OtvoriBazu();
-    }
-
-    // Polling goes on after a failed transfer too: the day stays where it was and the
-    // analyser's results must keep arriving.
-    if (!zatvaranje) {
-        Timer1->start();
-        PomTimer->start();
-    }
-    pustiPoruke();
-
-    if (ishod == TDMPrebacivanjeUArhivu::Ishod::IzvozNeuspeo) {
-        YUMessageDlg(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska), mtWarning,
-                     mbOK, 0);
-    } else if (ishod == TDMPrebacivanjeUArhivu::Ishod::Greska) {
-        ShowMessage(QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas zapisite je i "
-                                   "kontaktirajte Vilora"));
-        ErrorLog::write(QStringLiteral("greska11.txt"),
-                        {QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
-    }
-    ui->btnArhiviranje->setChecked(false);
-    PritisniUGrupi(ui->btnDanas);
-    if (zatvoriPosleArhiviranja && !zatvaranje) {
-        zatvoriPosleArhiviranja = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    kontroler->Arhiviraj();
 }
 
 void TfrmMain::btnArhivaClick()
@@ -971,98 +630,11 @@ bool TfrmMain::FormKeyDown(int key)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (zatvaranje) {
-        event->ignore(); // the closing sequence is already running
-        return;
-    }
-    if (uArhiviranju) {
-        // Not in the middle of a transfer: the closing sequence follows it.
-        zatvoriPosleArhiviranja = true;
-        event->ignore();
-        return;
-    }
-    bool canClose = false;
-    {
-        QScopedValueRollback z(zatvaranje, true);
-        FormCloseQuery(canClose);
-    }
-    if (!canClose) {
+    if (!kontroler->Zatvori()) {
         event->ignore();
         return;
     }
     event->accept();
-    Timer1->stop();
-    PomTimer->stop();
     RzTrayIcon1->hide();
     emit Zatvoren();
-}
-
-void TfrmMain::FormCloseQuery(bool& canClose)
-{
-    canClose = false;
-    const int redovaUBufferu = prijem ? prijem->BrojRedova() : 0;
-    int duplikata = 0;
-    {
-        QSqlQuery q = DataModule1->ADODSDupliraniIdentNoZaglavlje();
-        if (Db::exec(q)) {
-            while (q.next())
-                ++duplikata;
-        }
-    }
-
-    if (redovaUBufferu > 2 || duplikata > 0) {
-        const QString pitanje =
-            duplikata > 0
-                ? QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?")
-                : QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti "
-                                 "izgubljeni.\rDa li ste sigurni?");
-        // Zelvan keeps running and keeps the rest of the buffer for the next start.
-        canClose = YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0) == mrYes;
-        return;
-    }
-
-    int odgovor = mrNo;
-    if (pacijenti->rowCount() > 0)
-        odgovor = YUMessageDlg(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?."),
-                               mtConfirmation, mbYes | mbNo | mbCancel, 0);
-    if (odgovor != mrYes && odgovor != mrNo)
-        return;
-
-    ComPort1.Snimi(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")));
-    if (frmPorukaPriZatvaranju)
-        frmPorukaPriZatvaranju->Prikazi();
-    pustiPoruke();
-
-    // The drain ticks by itself; no timer tick may run in between.
-    Timer1->stop();
-    PomTimer->stop();
-    bool done = false;
-    bool failed = false;
-    while (!done) {
-        try {
-            StopReceiver();
-            DrainBuffer(done);
-        } catch (const std::exception&) {
-            failed = true;
-            break;
-        }
-    }
-    const auto duplikatiNaEkranu = [this] { return prozorDuplikata && prozorDuplikata->isVisible(); };
-    canClose = done && !failed && !duplikatiNaEkranu();
-
-    if (odgovor == mrYes) {
-        btnArhiviranjeClick();
-    } else {
-        DatotekeBaze::NapraviBekap();
-        canClose = !duplikatiNaEkranu();
-    }
-
-    if (!canClose) {
-        // The window stays: so does the intake, as far as it can.
-        if (frmPorukaPriZatvaranju)
-            frmPorukaPriZatvaranju->hide();
-        StartReceiver();
-        Timer1->start();
-        PomTimer->start();
-    }
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The main window of Velmar: the day's result headers with their patients, the results of
-// the focused row, the intake log, and the start-up, polling and shutdown of the intake.
+// the focused row and the intake log. The intake itself (polling, start-up, shutdown and
+// the transfer into the archive) is TKontrolerPrijema's; the window shows what it
+// announces and asks the user what it needs answered.
+#include "app/UModeliDana.h"
+#include "app/URezultatiDelegate.h"
 #include "export/PodesavanjaIzvoza.h"
+#include "intake/UKontrolerPrijema.h"
 
-#include <QByteArray>
-#include <QColor>
 #include <QPointer>
-#include <QSqlQueryModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <memory>
@@ -17,60 +18,8 @@ class TfrmMain;
 }
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
 class QToolButton;
-class TObradaPrimljenogKodaThread;
-class TPrijemIzBuffera;
-class TProcesPrijemnika;
 class TSamoJednaInstanca;
-
-// The patients list (ADOQPrikazRezultataPoPacijentima): dates in the regional short format.
-class TPacijentiModel : public QSqlQueryModel
-{
-    Q_OBJECT
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-};
-
-// The results of one identification number (ADOQRezultati). "Za štampu" is shown as a
-// check mark, "Vreme" as the time of day; PatVredRole gives any cell its row's
-// "Patološke vrednosti", which decides how the whole row is drawn.
-class TRezultatiModel : public QSqlQueryModel
-{
-    Q_OBJECT
-public:
-    static constexpr int PatVredRole = Qt::UserRole + 1;
-    using QSqlQueryModel::QSqlQueryModel;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-};
-
-// cxGrid1DBTableView1CustomDrawCell: flagged rows bold, red ("p", "H") or blue ("L"), aqua
-// when selected; every other row black, white when selected. Exact and case-sensitive.
-class TRezultatiDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    struct Izgled {
-        bool bold = false;
-        QColor boja;
-    };
-    static Izgled IzgledReda(const QVariant& patVred, bool selected);
-
-    using QStyledItemDelegate::QStyledItemDelegate;
-    // Public so that the drawing of a row can be checked without painting it.
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
-
-// The port settings that ComPort1 carries for Zelvan: the content of ComPodesavanja.Ini as
-// it was loaded (Velmar never opens the port, it only hands the settings on), or the
-// design values when there was no file.
-struct TComPort1 {
-    QByteArray ini;
-    static QByteArray PodrazumevaniIni();
-    void Ucitaj(const QString& path);
-    bool Snimi(const QString& path) const;
-};
 
 class TfrmMain : public QWidget
 {
@@ -90,29 +39,22 @@ public:
     // Re-reads the patients list and returns to the header that was current.
     bool OsveziListu();
     void OtvoriBazu();
-    void DrainBuffer(bool& done);
-    bool StartReceiver();
-    void StopReceiver();
+    bool StartReceiver() { return kontroler->StartReceiver(); }
+    void StopReceiver() { kontroler->StopReceiver(); }
 
     // The disk set whose button is down, 0 when none is.
     int Disketa() const;
     // The whole intake log, as AppException saves it.
     QString TekstPrijema() const;
 
-    TComPort1 ComPort1;
     // The window that resolves held duplicates: while it is on screen the program stays open.
     void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }
-    // The intake's timers, switched off and on by the other windows around their work (patient
-    // entry, the held sets, the re-evaluation); not switched on before start-up has enabled
-    // polling, nor while the window closes or archives.
-    void IskljuciTajmere();
-    void UkljuciTajmere();
-    void IskljuciTimer1();
-    void UkljuciTimer1();
-    // Program-wide objects of the intake owned by the window; null until FormShow.
-    TObradaPrimljenogKodaThread* Worker() const { return worker.get(); }
-    TPrijemIzBuffera* Prijem() const { return prijem.get(); }
-    TProcesPrijemnika& Prijemnik() const { return *prijemnik; }
+    // The intake of the program; the other windows switch its timers around their work.
+    TKontrolerPrijema* Kontroler() const { return kontroler.get(); }
+    // Program-wide objects of the intake; null until FormShow.
+    TObradaPrimljenogKodaThread* Worker() const { return kontroler->Worker(); }
+    TPrijemIzBuffera* Prijem() const { return kontroler->Prijem(); }
+    TProcesPrijemnika& Prijemnik() const { return kontroler->Prijemnik(); }
 
     TPacijentiModel* PacijentiModel() const { return pacijenti; }
     TRezultatiModel* RezultatiModel() const { return rezultati; }
@@ -123,14 +65,6 @@ public:
     static QString Verzija();
 
 public slots:
-    void Timer1Timer();
-    void PomTimerTimer();
-    // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
-    void WMResultStored();
-    void WMWorkerIdle();
-    void WMDuplicateStored();
-    void WMEmptyIdentStored();
-
     void btnArhiviranjeClick();
     void btnArhivaClick();
     void RzTrayIcon1RestoreApp();
@@ -175,8 +109,7 @@ protected:
 
 private:
     void FormCreate();
-    void FormShow();
-    void FormCloseQuery(bool& canClose);
+    void PoveziKontroler();
     bool FormKeyDown(int key);
     void dbgRezultatPoPacijentimaDBTableView1FocusedRecordChanged();
 
@@ -185,18 +118,17 @@ private:
     void ZatvoriRezultate();
     void PodesiKolonePacijenata();
     void PodesiKoloneRezultata();
-    QVariant PoljePacijenta(const char* field) const;
-    int RedZaglavlja(const QVariant& zaglavlje) const;
+    QVariant PoljePacijenta(TPacijentiModel::Kolona kolona) const;
+    int TekuciRed() const;
     void PostaviTekuciRed(int row);
     void DodajULog(const QStringList& linije);
-    void PrikaziPoruke(const QStringList& poruke);
+    void PrikaziDijalog(const TDijalogPrijema& dijalog);
     void PritisniUGrupi(QToolButton* button);
     void VratiIzTraya();
     void PopupIspod(QToolButton* button, QMenu* menu);
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    QTimer* Timer1 = nullptr;
-    QTimer* PomTimer = nullptr;
+    std::unique_ptr<TKontrolerPrijema> kontroler;
     QSystemTrayIcon* RzTrayIcon1 = nullptr;
     QMenu* ppmPodesavanjaKomunikacije = nullptr;
     QMenu* ppmStampanje = nullptr;
@@ -205,21 +137,16 @@ private:
     TRezultatiDelegate* crtanjeRezultata = nullptr;
 
     TSamoJednaInstanca* instanca = nullptr;
-    std::unique_ptr<TProcesPrijemnika> prijemnik;
-    std::unique_ptr<TObradaPrimljenogKodaThread> worker;
-    std::unique_ptr<TPrijemIzBuffera> prijem;
 
     QPointer<QWidget> prozorDuplikata;
     bool drugaInstanca = false;
-    bool pokazan = false;
     bool rezultatiOtvoreni = false;
-    bool citanjeListeNaCekanju = false;
     bool osvezavanjeListe = false; // the focus moves with a re-read, not by the user
-    bool uTicku = false;
-    bool uArhiviranju = false;
-    bool zatvoriPosleArhiviranja = false;
-    bool zatvaranje = false;
     int brojCitanjaListe = 0;
+
+public:
+    // The port settings the receiver is given (the controller's).
+    TComPort1& ComPort1;
 };
 
 // The program's main window: the first one created, until it is destroyed.

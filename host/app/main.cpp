@@ -133,9 +133,11 @@ int main(int argc, char** argv)
     // Closing the code list judges the day again, with polling off meanwhile.
     QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, &glavni, &TfrmMain::IskljuciTajmere);
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni] {
-        glavni.UkljuciTajmere();
+    TKontrolerPrijema* kontroler = glavni.Kontroler();
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, kontroler,
+                     &TKontrolerPrijema::IskljuciTajmere);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni, kontroler] {
+        kontroler->UkljuciTajmere();
         glavni.OsveziRezultate();
     });
 
@@ -144,12 +146,12 @@ int main(int argc, char** argv)
     TfrmDupliraniIdentNo dupliraniIdentNo;
     TfrmPrazanId prazanId;
     const TUpravljanjePrijemom prijem{
-        [&glavni] { glavni.IskljuciTajmere(); },
-        [&glavni] { glavni.UkljuciTajmere(); },
-        [&glavni] { glavni.UkljuciTimer1(); },
-        [&glavni] { glavni.IskljuciTimer1(); },
-        [&glavni] { glavni.Prijemnik().Zaustavi(); },
-        [&glavni] { glavni.Prijemnik().Nastavi(); },
+        [kontroler] { kontroler->IskljuciTajmere(); },
+        [kontroler] { kontroler->UkljuciTajmere(); },
+        [kontroler] { kontroler->UkljuciTimer1(); },
+        [kontroler] { kontroler->IskljuciTimer1(); },
+        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
+        [kontroler] { kontroler->Prijemnik().Nastavi(); },
     };
     unosPodataka.PostaviPrijem(prijem);
     dupliraniIdentNo.PostaviPrijem(prijem);
@@ -159,10 +161,11 @@ int main(int argc, char** argv)
     QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
     QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
     QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
-    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
-    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, &glavni,
-                     &TfrmMain::WMResultStored);
-    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
+                     &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
+                     &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
     // Closing patient entry judges the day again (directly: the timers are off meanwhile).
     QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
@@ -179,7 +182,7 @@ int main(int argc, char** argv)
     QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
     // The list of patients with results, and the results of the row in focus, which may
     // have been changed by hand.
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::WMResultStored);
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, kontroler, &TKontrolerPrijema::WMResultStored);
     QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
     TfrmKontrolaKvaliteta kontrolaKvaliteta;
     TfrmKontrolniMaterijali kontrolniMaterijali;

@@ -4,8 +4,8 @@
 #include "DbTransaction.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
-#include "database/UDatotekeBaze.h"
 #include "YUDlg.h"
+#include "database/UDatotekeBaze.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -287,8 +287,13 @@ QString TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()
                           "WHERE ASR_Cdi > :prije AND typeof(SRT_CosRezultat) IN ('text', 'blob')");
 }
 
-TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks,
-                                                                     QString* greska)
+YUDlg::Request TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()
+{
+    return {YUDlg::Request::Message, kPitanje, mtInformation, mbYes | mbNo};
+}
+
+TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
+                                                                     Potvrda potvrda)
 {
     QString razlog;
     Ishod ishod = Ishod::Greska;
@@ -302,7 +307,7 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const Preno
             explicit Zauzeto(bool& r) : radi(r) { radi = true; }
             ~Zauzeto() { radi = false; }
         } zauzeto(radi);
-        ishod = prebaci(hooks, &razlog);
+        ishod = prebaci(hooks, &razlog, potvrda);
     }
     if (ishod == Ishod::Greska)
         qWarning().noquote() << "transfer to the archive failed:" << razlog;
@@ -332,7 +337,8 @@ bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
     return zavrseno;
 }
 
-TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks& hooks, QString* greska)
+TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks& hooks, QString* greska,
+                                                              Potvrda potvrda)
 {
     // A day that an earlier transfer has already archived must go before anything is
     // counted or copied, or it would be archived twice.
@@ -355,8 +361,13 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
         const qint64 zaglavlja = q.value(0).toLongLong();
         const qint64 pacijenti = q.value(1).toLongLong();
         q.finish();
-        if (zaglavlja > pacijenti && YUMessageDlg(kPitanje, mtInformation, mbYes | mbNo, 0) != mrYes)
-            return Ishod::Odbijeno;
+        if (zaglavlja > pacijenti && potvrda != Potvrda::Data) {
+            if (potvrda == Potvrda::Vrati)
+                return Ishod::TrebaPotvrda;
+            const YUDlg::Request p = PitanjeBezPacijenta();
+            if (YUMessageDlg(p.text, p.kind, p.buttons, 0) != mrYes)
+                return Ishod::Odbijeno;
+        }
     }
 
     // 1. The highest keys of the day: what the export and the transfer cover. Rows that

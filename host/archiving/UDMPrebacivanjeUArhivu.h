@@ -13,6 +13,8 @@
 // A crash after 1 leaves the day untouched (the announcement is dropped later); a crash
 // after 2 is finished by ZavrsiPrekinutiPrenos, which runs 3. Rows that arrive during the
 // transfer get higher keys and stay for the next day.
+#include "YUDlg.h"
+
 #include <QDate>
 #include <QString>
 
@@ -37,7 +39,9 @@ class TDMPrebacivanjeUArhivu
 {
 public:
     // IzvozNeuspeo: the export of the day before it is archived failed; nothing changed.
-    enum class Ishod { Prebaceno, Odbijeno, Greska, IzvozNeuspeo };
+    // TrebaPotvrda: headers without patient would be lost and the user has not agreed yet;
+    // nothing changed. Odbijeno: the user said no.
+    enum class Ishod { Prebaceno, Odbijeno, Greska, IzvozNeuspeo, TrebaPotvrda };
 
     // Points of the transfer where a test may stop it as a crash would: the transaction
     // then open is rolled back and nothing is cleaned up.
@@ -50,10 +54,18 @@ public:
 
     static constexpr int kProgressMax = 80;
 
-    // Finishes an interrupted transfer first, compares headers and patients (asks when
-    // headers without patient would be lost), makes the backup, then moves the day.
-    // Greska: *greska says which step failed and in what state the files are.
-    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr);
+    // Who answers the question when headers without patient would be lost: Vrati stops
+    // with TrebaPotvrda, so that the caller asks PitanjeBezPacijenta and calls again with
+    // Data on Yes (the program's way); Dijalog asks through YUMessageDlg itself, for the
+    // callers that have no window (the transfer's own tests and benchmark).
+    enum class Potvrda { Dijalog, Vrati, Data };
+
+    // Finishes an interrupted transfer first, compares headers and patients (see Potvrda),
+    // makes the backup, then moves the day. Greska: *greska says which step failed and in
+    // what state the files are.
+    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr, Potvrda potvrda = Potvrda::Dijalog);
+    // The question behind TrebaPotvrda; Yes lets the transfer go on.
+    static YUDlg::Request PitanjeBezPacijenta();
 
     // Run at start-up right after the working database is opened: deletes the day rows of
     // a transfer that the archive holds but that a crash kept from completing, and drops
@@ -77,7 +89,7 @@ public:
     static QString sqlBrojeviKaoBroj();
 
 private:
-    Ishod prebaci(const PrenosHooks& hooks, QString* greska);
+    Ishod prebaci(const PrenosHooks& hooks, QString* greska, Potvrda potvrda);
     bool zavrsi(QString* greska);
     bool stani(Tacka tacka) const { return tackaZaTest && !tackaZaTest(tacka); }
     bool radi = false;

@@ -1,5 +1,5 @@
 #pragma once
-// How patient entry and the held-set windows reach the intake of the main window: its
+// How patient entry and the held-set windows reach the intake (TKontrolerPrijema): its
 // two timers and the receiver process. Filled where the windows are connected (main.cpp);
 // an empty function does nothing, so a window also works on its own.
 #include <functional>

@@ -152,7 +152,6 @@ private slots:
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
     void watchdogRestartsPollingOfASleepingWorker();
-    void pollingOffAroundAnotherWindowsRun();
     void timersSwitchedByTheOtherWindows();
     void messageQueuedBeforeALateIdleReportIsStored_data();
     void messageQueuedBeforeALateIdleReportIsStored();
@@ -194,8 +193,9 @@ private:
     }
     QTableView* pacijentiGrid() const { return deo<QTableView>("dbgRezultatPoPacijentima"); }
     QTableView* rezultatiGrid() const { return deo<QTableView>("cxGrid1"); }
-    QTimer* timer1() const { return deo<QTimer>("Timer1"); }
-    QTimer* pomTimer() const { return deo<QTimer>("PomTimer"); }
+    TKontrolerPrijema* kontroler() const { return prozor->Kontroler(); }
+    QTimer* timer1() const { return kontroler()->Timer1(); }
+    QTimer* pomTimer() const { return kontroler()->PomTimer(); }
     // Closes the window the way the user does and tells whether it closed.
     bool zatvori();
     // A day of `n` patients, each with one header of today and two items on disk set 1.
@@ -495,20 +495,6 @@ void TestVelmarWindow::resultHeadersAndValuesReadable()
     qInfo("results grid: %d px of columns in a viewport of %d px", ukupno, grid->viewport()->width());
 }
 
-// Patient entry and the held-set windows switch the intake's timers through these.
-void TestVelmarWindow::timersSwitchedByTheOtherWindows()
-{
-    pokreni();
-    prozor->IskljuciTajmere();
-    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
-    prozor->UkljuciTimer1();
-    QVERIFY(timer1()->isActive() && !pomTimer()->isActive());
-    prozor->IskljuciTimer1();
-    QVERIFY(!timer1()->isActive());
-    prozor->UkljuciTajmere();
-    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
-}
-
 void TestVelmarWindow::startUpOnAFreshDay()
 {
     dan(2);
@@ -558,7 +544,7 @@ void TestVelmarWindow::diskSetIsTheOneDownWhenTheMessageCompleted()
     QSignalSpy idle(prozor->Worker(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
     QTest::mouseClick(deo<QToolButton>("btnDisketa3"), Qt::LeftButton);
     uBuffer(porukaUBufferu("D3", {{"1", "4.4", ""}, {"2", "1.1", ""}}));
-    prozor->Timer1Timer();
+    kontroler()->Timer1Timer();
     // Handed over: polling waits for the worker.
     QVERIFY(!timer1()->isActive());
     QTest::mouseClick(deo<QToolButton>("btnDisketa1"), Qt::LeftButton);
@@ -629,7 +615,7 @@ void TestVelmarWindow::heldSetsAreHandedToTheirWindows()
     QSignalSpy duplirani(prozor.get(), &TfrmMain::PrikaziDupliraniIdentNo);
     QSignalSpy prazan(prozor.get(), &TfrmMain::PrikaziPrazanId);
     uBuffer(porukaUBufferu(ident, {{"1", "7.7", ""}}));
-    prozor->Timer1Timer();
+    kontroler()->Timer1Timer();
     QVERIFY(uradio(idle));
     pusti();
     QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
@@ -645,19 +631,43 @@ void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
     pokreni();
     QVERIFY(prozor->Worker()->IsSuspended());
     timer1()->stop();
-    prozor->PomTimerTimer();
+    kontroler()->PomTimerTimer();
     QVERIFY(timer1()->isActive());
 }
 
-void TestVelmarWindow::pollingOffAroundAnotherWindowsRun()
+// Patient entry, the held-set windows and the re-evaluation switch the intake's timers
+// around their work: each switch does what it says, and none switches polling on before
+// start-up, during the transfer or during the closing sequence.
+void TestVelmarWindow::timersSwitchedByTheOtherWindows()
 {
-    pokreni();
-    prozor->IskljuciTajmere();
-    QVERIFY(!timer1()->isActive());
-    QVERIFY(!pomTimer()->isActive());
-    prozor->UkljuciTajmere();
-    QVERIFY(timer1()->isActive());
-    QVERIFY(pomTimer()->isActive());
+    prozor = std::make_unique<TfrmMain>();
+    // Before start-up: nothing to poll yet.
+    kontroler()->UkljuciTajmere();
+    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+
+    prozor->show();
+    kontroler()->IskljuciTajmere();
+    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+    kontroler()->UkljuciTimer1();
+    QVERIFY(timer1()->isActive() && !pomTimer()->isActive());
+    kontroler()->IskljuciTimer1();
+    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+    kontroler()->UkljuciTajmere();
+    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
+
+    // A window that finishes its work while the day moves into the archive.
+    dan(1);
+    QList<std::pair<bool, bool>> usred;
+    NaPrikazu filter([&] {
+        kontroler()->UkljuciTajmere();
+        kontroler()->UkljuciTimer1();
+        usred.append({timer1()->isActive(), pomTimer()->isActive()});
+    });
+    progress->installEventFilter(&filter);
+    QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
+    progress->removeEventFilter(&filter);
+    QCOMPARE(usred, (QList<std::pair<bool, bool>>{{false, false}}));
+    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
 }
 
 void TestVelmarWindow::messageQueuedBeforeALateIdleReportIsStored_data()
@@ -679,9 +689,9 @@ void TestVelmarWindow::messageQueuedBeforeALateIdleReportIsStored()
     worker->Enqueue({porukaUBufferu("KASNO", {{"1", "3.3", ""}}).toLatin1(), 1, 0});
     if (watchdog) {
         timer1()->stop();
-        prozor->PomTimerTimer();
+        kontroler()->PomTimerTimer();
     } else {
-        prozor->WMWorkerIdle();
+        kontroler()->WMWorkerIdle();
         pomTimer()->stop(); // the report alone, without the watchdog's help
     }
     QVERIFY(uradio(idle));

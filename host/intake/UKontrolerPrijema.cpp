@@ -1,0 +1,501 @@
+#include "intake/UKontrolerPrijema.h"
+
+#include "AtomicFile.h"
+#include "DbConnection.h"
+#include "ErrorLog.h"
+#include "ProgramFolder.h"
+#include "app/UModeliDana.h"
+#include "database/UDataModule.h"
+#include "database/UDatotekeBaze.h"
+#include "intake/UGlobal.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
+#include "intake/UPrijemIzBuffera.h"
+#include "intake/UProcesPrijemnika.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTime>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+void pustiPoruke()
+{
+    QCoreApplication::processEvents();
+}
+
+TDijalogPrijema upozorenje(const QString& tekst, TMsgDlgType vrsta = mtWarning, TMsgDlgButtons dugmad = mbOK)
+{
+    return {YUDlg::Request::Message, tekst, vrsta, dugmad};
+}
+
+QString iniFajl()
+{
+    return ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// ComPort1
+
+QByteArray TComPort1::PodrazumevaniIni()
+{
+    return QByteArrayLiteral("[ComPort1]\r\nPort=COM1\r\nBaudRate=9600\r\nStopBits=1\r\n"
+                             "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
+}
+
+void TComPort1::Ucitaj(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ini = f.readAll();
+}
+
+bool TComPort1::Snimi(const QString& path) const
+{
+    const QByteArray sadrzaj = ini.isEmpty() ? PodrazumevaniIni() : ini;
+    QFile postojeci(path);
+    if (postojeci.open(QIODevice::ReadOnly) && postojeci.readAll() == sadrzaj)
+        return true; // the same settings: the file stays as it is
+    return AtomicFile::write(path, sadrzaj);
+}
+
+// ---------------------------------------------------------------------------------------
+// The controller
+
+TKontrolerPrijema::TKontrolerPrijema(QObject* parent)
+    : TKontrolerPrijema(std::make_unique<TProcesPrijemnika>(), parent)
+{
+}
+
+TKontrolerPrijema::TKontrolerPrijema(std::unique_ptr<TProcesPrijemnika> prijemnik, QObject* parent)
+    : QObject(parent)
+    , prijemnik(std::move(prijemnik))
+{
+    timer1 = new QTimer(this);
+    timer1->setObjectName(QStringLiteral("Timer1"));
+    timer1->setInterval(TPrijemIzBuffera::kIntervalMs);
+    connect(timer1, &QTimer::timeout, this, &TKontrolerPrijema::Timer1Timer);
+    pomTimer = new QTimer(this);
+    pomTimer->setObjectName(QStringLiteral("PomTimer"));
+    pomTimer->setInterval(1000);
+    connect(pomTimer, &QTimer::timeout, this, &TKontrolerPrijema::PomTimerTimer);
+}
+
+TKontrolerPrijema::~TKontrolerPrijema()
+{
+    zaustaviTajmere();
+    // The worker ends its loop and is joined before the intake it reports to goes.
+    prijem.reset();
+    worker.reset();
+}
+
+void TKontrolerPrijema::postavi(Stanje novo)
+{
+    if (stanje == novo)
+        return;
+    stanje = novo;
+    emit StanjePromenjeno(novo);
+}
+
+bool TKontrolerPrijema::slobodan() const
+{
+    switch (stanje) {
+    case Stanje::Arhiviranje:
+    case Stanje::ArhiviranjePaZatvaranje:
+    case Stanje::Zatvaranje:
+    case Stanje::Zatvoren:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int TKontrolerPrijema::pitaj(const TDijalogPrijema& dijalog)
+{
+    odgovor.reset();
+    emit Pitanje(dijalog);
+    // Unanswered counts as the dialog's cancel choice, as Esc would answer it.
+    const int cancel = YUDlg::cancelButton(dijalog.buttons);
+    const int bezOdgovora = dijalog.type == YUDlg::Request::Plain ? int(mrOk)
+                            : cancel >= 0                         ? YUDlg::buttonResult(cancel)
+                                                                  : int(mrNone);
+    const int o = odgovor.value_or(bezOdgovora);
+    odgovor.reset();
+    return o;
+}
+
+void TKontrolerPrijema::pokreniTajmere()
+{
+    timer1->start();
+    pomTimer->start();
+}
+
+void TKontrolerPrijema::zaustaviTajmere()
+{
+    timer1->stop();
+    pomTimer->stop();
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void TKontrolerPrijema::Pokreni()
+{
+    if (stanje != Stanje::Neaktivan || prijem)
+        return;
+    postavi(Stanje::Pokretanje);
+    try {
+        worker = std::make_unique<TObradaPrimljenogKodaThread>();
+        worker->setObjectName(QStringLiteral("Worker"));
+        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_RESULT_STORED, this, &TKontrolerPrijema::WMResultStored);
+        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE, this, &TKontrolerPrijema::WMWorkerIdle);
+        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_DUPLICATE_STORED, this,
+                &TKontrolerPrijema::WMDuplicateStored);
+        connect(worker.get(), &TObradaPrimljenogKodaThread::WM_EMPTY_IDENT_STORED, this,
+                &TKontrolerPrijema::WMEmptyIdentStored);
+        worker->SetIntakeLog([this] { return prikaz.log ? prikaz.log() : QStringList(); });
+        if (!worker->isRunning())
+            worker.reset();
+    } catch (const std::exception&) {
+        worker.reset();
+    }
+    if (!worker)
+        pitaj(upozorenje(QStringLiteral("Ne mogu da kreiram ThreadHandle!")));
+
+    if (QFileInfo::exists(iniFajl()))
+        ComPort1.Ucitaj(iniFajl());
+
+    if (!StartReceiver())
+        pitaj(upozorenje(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")));
+
+    prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), prijemnik.get());
+
+    OtvoriBazu();
+    // Rows already stored go now; when a file is not there yet the ticks try again.
+    prijem->Pokreni();
+    QString greska;
+    if (!DMPrebacivanjeUArhivu->ZavrsiPrekinutiPrenos(&greska))
+        ErrorLog::write(QStringLiteral("ZavrsiPrekinutiPrenos.txt"), {QStringLiteral("TfrmMain.FormShow")});
+
+    if (prikaz.lista && prikaz.lista->rowCount() > 0) {
+        const QDate dan = prikaz.lista->DanPrvogReda();
+        if (dan.isValid() && QDate::currentDate() > dan) {
+            pitaj(upozorenje(
+                QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram"),
+                mtConfirmation));
+            Arhiviraj();
+        }
+    }
+
+    emit RezultatiZastareli();
+
+    pustiPoruke();
+    if (stanje == Stanje::Pokretanje)
+        postavi(Stanje::Prijem);
+    if (slobodan())
+        pokreniTajmere();
+}
+
+bool TKontrolerPrijema::StartReceiver()
+{
+    pustiPoruke();
+    return prijemnik->StartReceiver();
+}
+
+void TKontrolerPrijema::StopReceiver()
+{
+    prijemnik->StopReceiver();
+}
+
+void TKontrolerPrijema::OtvoriBazu()
+{
+    DatotekeBaze::OtvoriBazu(prikaz.otvoriListu, prikaz.otvoriRezultate);
+}
+
+// ---------------------------------------------------------------------------------------
+// Polling and the worker's messages
+
+void TKontrolerPrijema::Timer1Timer()
+{
+    // Ticks never overlap, and none runs during the transfer or the closing sequence (the
+    // drain ticks by itself).
+    if (!prijem || stanje == Stanje::Tik || !slobodan())
+        return;
+    const Stanje pre = stanje;
+    postavi(Stanje::Tik);
+    // Off while the row is taken.
+    timer1->stop();
+    const TPrijemIzBuffera::Korak korak = prijem->Tick(disketa());
+    emit Log(korak.linije);
+    prikaziPoruke(korak.poruke);
+    if (korak.bazaVracena)
+        emit ListaZastarela();
+    if (stanje == Stanje::Tik)
+        postavi(pre);
+    if (korak.predato)
+        return; // on again when the worker reports
+    timer1->start();
+    if (korak.uzet)
+        pomTimer->start();
+}
+
+void TKontrolerPrijema::prikaziPoruke(const QStringList& poruke)
+{
+    for (const QString& p : poruke) {
+        emit Log({QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') +
+                  QString(p).replace(QLatin1Char('\r'), QLatin1Char(' '))});
+        emit Upozorenje(p);
+    }
+}
+
+void TKontrolerPrijema::IskljuciTajmere()
+{
+    zaustaviTajmere();
+}
+
+void TKontrolerPrijema::UkljuciTajmere()
+{
+    if (!prijem || !slobodan())
+        return;
+    pokreniTajmere();
+}
+
+void TKontrolerPrijema::IskljuciTimer1()
+{
+    timer1->stop();
+}
+
+void TKontrolerPrijema::UkljuciTimer1()
+{
+    if (slobodan())
+        timer1->start();
+}
+
+void TKontrolerPrijema::PomTimerTimer()
+{
+    if (!worker || !worker->IsSuspended())
+        return;
+    // A message left asleep by a late idle report (see WMWorkerIdle).
+    if (worker->QueueLength() > 0)
+        worker->Wake();
+    if (!timer1->isActive() && slobodan())
+        timer1->start();
+}
+
+void TKontrolerPrijema::WMResultStored()
+{
+    // A flood of stored results is one re-read: it runs after the messages already queued.
+    if (citanjeListeNaCekanju)
+        return;
+    citanjeListeNaCekanju = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            citanjeListeNaCekanju = false;
+            emit ListaZastarela();
+        },
+        Qt::QueuedConnection);
+}
+
+void TKontrolerPrijema::WMWorkerIdle()
+{
+    try {
+        if (worker) {
+            worker->Suspend();
+            // The report came late, after a further hand-over (Timer1 runs again once a
+            // duplicate was set aside): that message must not sleep in the queue.
+            if (worker->QueueLength() > 0)
+                worker->Wake();
+        }
+        pustiPoruke();
+    } catch (const std::exception&) {
+    }
+    WorkerResponded = true;
+    // The drain at shutdown ticks by itself; the transfer switches polling on when it ends.
+    if (!slobodan())
+        return;
+    pokreniTajmere();
+}
+
+void TKontrolerPrijema::WMDuplicateStored()
+{
+    if (slobodan())
+        timer1->start();
+    emit DuplikatZadrzan();
+}
+
+void TKontrolerPrijema::WMEmptyIdentStored()
+{
+    emit PrazanIdZadrzan();
+}
+
+// ---------------------------------------------------------------------------------------
+// The transfer into the archive
+
+void TKontrolerPrijema::Arhiviraj()
+{
+    // The transfer lets window messages run between its steps: a second press then must
+    // not start a transfer inside the first; the closing sequence runs its own.
+    if (!slobodan() || stanje == Stanje::Tik)
+        return;
+    arhiviraj();
+}
+
+void TKontrolerPrijema::arhiviraj()
+{
+    const Stanje pre = stanje;
+    postavi(Stanje::Arhiviranje);
+    zaustaviTajmere();
+    pustiPoruke();
+
+    const PrenosHooks hooks = prikaz.prenos ? prikaz.prenos() : PrenosHooks{};
+    QString greska;
+    using Ishod = TDMPrebacivanjeUArhivu::Ishod;
+    Ishod ishod = Ishod::Greska;
+    try {
+        using Potvrda = TDMPrebacivanjeUArhivu::Potvrda;
+        ishod = DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, Potvrda::Vrati);
+        if (ishod == Ishod::TrebaPotvrda) {
+            ishod = pitaj(TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()) == mrYes
+                        ? DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, Potvrda::Data)
+                        : Ishod::Odbijeno;
+        }
+    } catch (const std::exception& e) {
+        ishod = Ishod::Greska;
+        greska = QString::fromLocal8Bit(e.what());
+    }
+    if (ishod == Ishod::Prebaceno) {
+        // The emptied day: the lists again, then opened as at start-up.
+        emit DanPrebacen();
+        OtvoriBazu();
+    }
+
+    // Polling goes on after a failed transfer too: the day stays where it was and the
+    // analyser's results must keep arriving.
+    if (pre != Stanje::Zatvaranje)
+        pokreniTajmere();
+    pustiPoruke();
+
+    if (ishod == Ishod::IzvozNeuspeo) {
+        pitaj(upozorenje(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska)));
+    } else if (ishod == Ishod::Greska) {
+        pitaj({YUDlg::Request::Plain,
+               QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas zapisite je i "
+                              "kontaktirajte Vilora"),
+               mtWarning, mbOK});
+        ErrorLog::write(QStringLiteral("greska11.txt"),
+                        {QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
+    }
+    emit ArhiviranjeZavrseno();
+    const bool zatvoriPosle = stanje == Stanje::ArhiviranjePaZatvaranje;
+    postavi(pre);
+    if (zatvoriPosle && pre != Stanje::Zatvaranje)
+        QMetaObject::invokeMethod(this, &TKontrolerPrijema::ZatvoriProzor, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing
+
+bool TKontrolerPrijema::Zatvori()
+{
+    switch (stanje) {
+    case Stanje::Arhiviranje:
+        // Not in the middle of a transfer: the closing sequence follows it.
+        postavi(Stanje::ArhiviranjePaZatvaranje);
+        return false;
+    case Stanje::ArhiviranjePaZatvaranje:
+    case Stanje::Zatvaranje: // already running
+    case Stanje::Zatvoren:
+    case Stanje::Tik:
+        return false;
+    default:
+        break;
+    }
+    const Stanje pre = stanje;
+    postavi(Stanje::Zatvaranje);
+    if (!upitZaZatvaranje()) {
+        postavi(pre);
+        return false;
+    }
+    zaustaviTajmere();
+    postavi(Stanje::Zatvoren);
+    return true;
+}
+
+void TKontrolerPrijema::DrainBuffer(bool& done)
+{
+    DatotekeBaze::DrainBuffer(done, [this] {
+        if (prijem)
+            emit Log(prijem->KorakPraznjenja(disketa()).linije);
+    });
+}
+
+bool TKontrolerPrijema::upitZaZatvaranje()
+{
+    const int redovaUBufferu = prijem ? prijem->BrojRedova() : 0;
+    int duplikata = 0;
+    {
+        QSqlQuery q = DataModule1->ADODSDupliraniIdentNoZaglavlje();
+        if (Db::exec(q)) {
+            while (q.next())
+                ++duplikata;
+        }
+    }
+
+    if (redovaUBufferu > 2 || duplikata > 0) {
+        const QString pitanje =
+            duplikata > 0
+                ? QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?")
+                : QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti "
+                                 "izgubljeni.\rDa li ste sigurni?");
+        // Zelvan keeps running and keeps the rest of the buffer for the next start.
+        return pitaj(upozorenje(pitanje, mtWarning, mbYes | mbNo)) == mrYes;
+    }
+
+    int odgovor = mrNo;
+    if (prikaz.lista && prikaz.lista->rowCount() > 0)
+        odgovor = pitaj(upozorenje(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?."),
+                                   mtConfirmation, mbYes | mbNo | mbCancel));
+    if (odgovor != mrYes && odgovor != mrNo)
+        return false;
+
+    ComPort1.Snimi(iniFajl());
+    emit ZatvaranjePocinje();
+    pustiPoruke();
+
+    // The drain ticks by itself; no timer tick may run in between.
+    zaustaviTajmere();
+    bool done = false;
+    bool failed = false;
+    while (!done) {
+        try {
+            StopReceiver();
+            DrainBuffer(done);
+        } catch (const std::exception&) {
+            failed = true;
+            break;
+        }
+    }
+    const auto duplikatiNaEkranu = [this] { return prikaz.duplikatiNaEkranu && prikaz.duplikatiNaEkranu(); };
+    bool canClose = done && !failed && !duplikatiNaEkranu();
+
+    if (odgovor == mrYes) {
+        arhiviraj();
+    } else {
+        DatotekeBaze::NapraviBekap();
+        canClose = !duplikatiNaEkranu();
+    }
+
+    if (!canClose) {
+        // The window stays: so does the intake, as far as it can.
+        emit ZatvaranjeOdbijeno();
+        StartReceiver();
+        pokreniTajmere();
+    }
+    return canClose;
+}
