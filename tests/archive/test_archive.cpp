@@ -119,9 +119,10 @@ struct Folder {
 };
 
 // A case folder under tests/fixtures/archive: day.sql, the working day on top of Folder's
-// code list; archive-before.sql (optional), what the archive holds already; working-after.txt
-// and archive-after.txt, the dumps of the transfer's tables afterwards. In all four, {today}
-// stands for today's date and {today-Ny} for the date N years earlier.
+// code list; archive-before.sql (optional), what the archive holds already; dialogs.txt
+// (optional), the texts of the dialogs shown, one a line, CR as \r; working-after.txt and
+// archive-after.txt, the dumps of the transfer's tables afterwards. {today} stands for
+// today's date and {today-Ny} for the date N years earlier.
 QString caseFile(const QString& folder, const QString& name)
 {
     QFile file(QDir(folder).filePath(name));
@@ -287,6 +288,10 @@ void TestArchive::dayAndArchiveAfterTheTransfer()
     QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
 
     QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QStringList asked;
+    for (const YUDlg::Request& r : f.dialogs.shown)
+        asked << QString(r.text).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    QCOMPARE(asked, caseLines(folder, QStringLiteral("dialogs.txt")));
     QHash<QString, QString> ids;
     const QStringList radna = withoutRunValues(dump(f.radna(), kDan + QStringList{"tblPrenosUArhivu"}), ids);
     const QStringList arhiva =
