@@ -1,6 +1,7 @@
 #include "ArchiveFixture.h"
 
 #include "DbConnection.h"
+#include "Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,6 +145,10 @@ QStringList ArchiveFixture::dump(const QString& path, const QStringList& samoTab
         // Table names come from the file's own catalogue.
         if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t)))
             qFatal("%s", qPrintable(Db::describeFailure(q)));
+        QStringList columns;
+        for (int i = 0; i < q.record().count(); ++i)
+            columns << q.record().fieldName(i);
+        out << QStringLiteral("-- ") + columns.join(QLatin1Char('|'));
         while (q.next()) {
             QStringList row;
             const QSqlRecord r = q.record();
@@ -168,6 +173,18 @@ QVariant ArchiveFixture::scalar(const QString& path, const QString& sql)
     if (!q.exec(sql) || !q.next())
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     return q.value(0);
+}
+
+void ArchiveFixture::script(const QString& path, const QString& sql)
+{
+    Vlastita c(path);
+    QSqlDatabase db = c.db();
+    if (!db.transaction())
+        qFatal("%s", qPrintable(db.lastError().text()));
+    if (const Schema::Result r = Schema::execScript(db, sql); !r)
+        qFatal("%s: %s", qPrintable(path), qPrintable(r.error));
+    if (!db.commit())
+        qFatal("%s", qPrintable(db.lastError().text()));
 }
 
 void ArchiveFixture::exec(const QString& path, const QString& sql)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -117,6 +118,53 @@ struct Folder {
     }
 };
 
+// A case folder under tests/fixtures/archive: day.sql, the working day on top of Folder's
+// code list; archive-before.sql (optional), what the archive holds already; dialogs.txt
+// (optional), the texts of the dialogs shown, one a line, CR as \r; working-after.txt and
+// archive-after.txt, the dumps of the transfer's tables afterwards. {today} stands for
+// today's date and {today-Ny} for the date N years earlier.
+QString caseFile(const QString& folder, const QString& name)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    const QDate today = QDate::currentDate();
+    text.replace(QStringLiteral("{today}"), today.toString(Qt::ISODate));
+    static const QRegularExpression yearsEarlier(QStringLiteral("\\{today-(\\d+)y\\}"));
+    for (QRegularExpressionMatch m = yearsEarlier.match(text); m.hasMatch(); m = yearsEarlier.match(text))
+        text.replace(m.capturedStart(), m.capturedLength(),
+                     today.addYears(-m.captured(1).toInt()).toString(Qt::ISODate));
+    return text;
+}
+
+QStringList caseLines(const QString& folder, const QString& name)
+{
+    QStringList lines = caseFile(folder, name).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A dump with what differs from run to run replaced: each transfer id by {idN}, numbered in
+// the order met over all dumps given the same `ids` (so that both files must name the same
+// transfer), and each moment by {time}.
+QStringList withoutRunValues(QStringList dump, QHash<QString, QString>& ids)
+{
+    static const QRegularExpression id(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+    static const QRegularExpression moment(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}"));
+    for (QString& line : dump) {
+        for (QRegularExpressionMatch m = id.match(line); m.hasMatch(); m = id.match(line)) {
+            if (!ids.contains(m.captured()))
+                ids.insert(m.captured(), QStringLiteral("{id%1}").arg(ids.size() + 1));
+            line.replace(m.capturedStart(), m.capturedLength(), ids.value(m.captured()));
+        }
+        line.replace(moment, QStringLiteral("{time}"));
+    }
+    return dump;
+}
+
 // The hooks of a test: records each call and whether a transaction was open at that moment.
 struct Zapis {
     QStringList pozivi;
@@ -149,13 +197,8 @@ class TestArchive : public QObject
 private slots:
     void questionWhenHeadersOutnumberPatients_data();
     void questionWhenHeadersOutnumberPatients();
-    void patientsWithoutHeaderAreDeletedNotArchived();
-    void limitsFollowTheDateOfBirthFlag_data();
-    void limitsFollowTheDateOfBirthFlag();
-    void itemsWithoutRangeOrChannelAreDeletedNotArchived();
-    void archiveKeysFollowThePrintOrderAcrossPatients();
-    void resultTextBecomesANumberOrNull_data();
-    void resultTextBecomesANumberOrNull();
+    void dayAndArchiveAfterTheTransfer_data();
+    void dayAndArchiveAfterTheTransfer();
     void failedCopyLeavesBothFilesAsTheyWere_data();
     void failedCopyLeavesBothFilesAsTheyWere();
     void failedDeletionIsFinishedLaterWithoutDuplicates_data();
@@ -214,32 +257,54 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     QCOMPARE(zapis.pozivi, QStringList({"pocetak", "10", "50", "60", "70", "80", "kraj"}));
     QVERIFY(!zapis.uTransakciji);
     QCOMPARE(f.brojDana(), 0);
+    // What the archive then holds is the case three-headers-two-patients of
+    // dayAndArchiveAfterTheTransfer.
+}
 
-    const QString danas = QDate::currentDate().toString(Qt::ISODate);
-    QCOMPARE(f.redovi(QStringLiteral(
-                 "SELECT PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, ZRT_CosIdentNo, PAC_DssPol, "
-                 "PAC_VldDatumRodjenja, PAC_OplStampaj, PAC_StampajDatRodj, PAC_DssOdelenje, PAC_DssKomentar, "
-                 "ZRT_VldDatum FROM pregled.ArhivaZRT ORDER BY AZR_Cdi")),
-             QStringList({QStringLiteral("1|P1|Ime|Petrović|P1|muški|%1|0|1|Interno|komentar|%2")
-                              .arg(starost(40).toString(Qt::ISODate), danas),
-                          QStringLiteral("2|P2|Ime|Jovanović|P2|ženski|%1|0|0|Interno|komentar|%2")
-                              .arg(starost(10).toString(Qt::ISODate), danas),
-                          QStringLiteral("NULL|NULL|NULL|NULL|X9|NULL|NULL|NULL|NULL|NULL|NULL|%1").arg(danas)}));
-    // UREA (print order 1) before GLU (3); CREA has no range; X9's items have no patient.
-    QCOMPARE(f.redovi(QStringLiteral(
-                 "SELECT ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, SRT_OpiDisketa, SRT_CosRezultat, "
-                 "SRT_DssPrioritet, MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, "
-                 "SFK_CosJedinice, ARI_DssIme, SRT_VldDatum FROM pregled.ArhivaSRT ORDER BY ASR_Cdi")),
-             QStringList({QStringLiteral("P1|UREA|UREA naziv|1|4|Rutina|2.5|7.5|2.8|8|mmol/L|NULL|%1").arg(danas),
-                          QStringLiteral("P2|UREA|UREA naziv|1|6.1|Rutina|2.5|7.5|2.8|8|mmol/L|NULL|%1").arg(danas),
-                          QStringLiteral("P1|GLU|GLU naziv|1|5.5|Rutina|3.9|6.1|4|6.2|mmol/L|Hemoliza|%1").arg(danas),
-                          QStringLiteral("P2|GLU|GLU naziv|1|4.2|Rutina|3|6.1|3.1|6.2|mmol/L|NULL|%1").arg(danas)}));
-    QCOMPARE(f.redovi(QStringLiteral("SELECT APR_CdiPacijentiMax, APR_CdiZaglavljeMax, APR_CdiStavkeMax, "
-                                     "APR_BrojZaglavlja, APR_BrojStavki FROM pregled.ArhivaPrenos")),
-             QStringList{QStringLiteral("2|3|7|3|4")});
-    QCOMPARE(f.redovi(QStringLiteral("SELECT PUA_OplZavrsen, PUA_CosPrenos = (SELECT APR_CosPrenos FROM "
-                                     "pregled.ArhivaPrenos) FROM tblPrenosUArhivu")),
-             QStringList{QStringLiteral("1|1")});
+void TestArchive::dayAndArchiveAfterTheTransfer_data()
+{
+    QTest::addColumn<QString>("folder");
+    // Every folder is a case: adding one adds a case.
+    const QDir cases(QStringLiteral(LABHOST_ARCHIVE_CASES));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY2(!names.isEmpty(), qPrintable(cases.path()));
+    for (const QString& name : names)
+        QTest::newRow(qPrintable(name)) << cases.filePath(name);
+}
+
+void TestArchive::dayAndArchiveAfterTheTransfer()
+{
+    QFETCH(QString, folder);
+    const QString day = caseFile(folder, QStringLiteral("day.sql"));
+    QVERIFY2(!day.isEmpty(), qPrintable(folder));
+    Folder f;
+    script(f.radna(), day);
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("archive-before.sql"))))
+        script(f.arhiva(), caseFile(folder, QStringLiteral("archive-before.sql")));
+    // Headers without patient are archived without him.
+    f.dialogs.answer(mrYes);
+    QString greska;
+
+    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
+
+    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QStringList asked;
+    for (const YUDlg::Request& r : f.dialogs.shown)
+        asked << QString(r.text).replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    QCOMPARE(asked, caseLines(folder, QStringLiteral("dialogs.txt")));
+    QHash<QString, QString> ids;
+    const QStringList radna = withoutRunValues(dump(f.radna(), kDan + QStringList{"tblPrenosUArhivu"}), ids);
+    const QStringList arhiva =
+        withoutRunValues(dump(f.arhiva(), {QStringLiteral("ArhivaZRT"), QStringLiteral("ArhivaSRT"),
+                                           QStringLiteral("ArhivaPrenos")}),
+                         ids);
+    for (const auto& [name, actual] : {std::pair{QStringLiteral("working-after.txt"), radna},
+                                       std::pair{QStringLiteral("archive-after.txt"), arhiva}}) {
+        const QStringList expected = caseLines(folder, name);
+        if (actual != expected)
+            qInfo().noquote() << name << "differs; the transfer left:\n" + actual.join(QLatin1Char('\n'));
+        QCOMPARE(actual, expected);
+    }
 }
 
 void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst_data()
@@ -282,148 +347,6 @@ void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst()
         QCOMPARE(count(f.radna(), QStringLiteral("tblZaglavljeRezultataTestova")), 1);
         QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 0);
     }
-}
-
-void TestArchive::patientsWithoutHeaderAreDeletedNotArchived()
-{
-    Folder f;
-    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("muški"), starost(40), false);
-    pacijent(f.db(), QStringLiteral("P2"), QStringLiteral("Drugi"), QStringLiteral("muški"), starost(40), false);
-    pacijent(f.db(), QStringLiteral("P3"), QStringLiteral("Treci"), QStringLiteral("muški"), starost(40), false);
-    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P2")), QStringLiteral("11"), QStringLiteral("5"));
-
-    QString greska;
-    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
-
-    QVERIFY(f.dialogs.shown.isEmpty());
-    QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_DssPrezime FROM pregled.ArhivaZRT")), QStringList{"Drugi"});
-    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo FROM pregled.ArhivaSRT")), QStringList{"P2"});
-    QCOMPARE(f.brojDana(), 0);
-}
-
-void TestArchive::limitsFollowTheDateOfBirthFlag_data()
-{
-    QTest::addColumn<bool>("stampajDatRodj");
-    QTest::addColumn<int>("godina");
-    QTest::addColumn<QString>("granice");
-    // GLU: bands 0-18 (3.0-5.0, 3.1-5.1) and 18-120 (3.9-6.1, 4.0-6.2); age-independent 3.0-6.1, 3.1-6.2.
-    QTest::newRow("off, adult: age-independent") << false << 40 << "3|6.1|3.1|6.2";
-    QTest::newRow("off, child: age-independent") << false << 10 << "3|6.1|3.1|6.2";
-    QTest::newRow("on, adult: his band") << true << 40 << "3.9|6.1|4|6.2";
-    QTest::newRow("on, child: his band") << true << 10 << "3|5|3.1|5.1";
-    QTest::newRow("on, no band covers his age: none") << true << 130 << "NULL|NULL|NULL|NULL";
-}
-
-void TestArchive::limitsFollowTheDateOfBirthFlag()
-{
-    QFETCH(bool, stampajDatRodj);
-    QFETCH(int, godina);
-    QFETCH(QString, granice);
-    Folder f;
-    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(godina),
-             stampajDatRodj);
-    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P1")), QStringLiteral("10"), QStringLiteral("5"));
-
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
-
-    QCOMPARE(f.redovi(QStringLiteral("SELECT MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo "
-                                     "FROM pregled.ArhivaSRT")),
-             QStringList{granice});
-}
-
-void TestArchive::itemsWithoutRangeOrChannelAreDeletedNotArchived()
-{
-    Folder f;
-    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), false);
-    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
-    stavka(f.db(), h, QStringLiteral("12"), QStringLiteral("80")); // CREA: channel without range
-    stavka(f.db(), h, QStringLiteral("99"), QStringLiteral("1")); // not in the code list
-    stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("5"), 2); // UREA's number on another disk set
-    stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("5"));
-
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
-
-    QCOMPARE(f.redovi(QStringLiteral("SELECT SFK_CosSkracenica, SRT_OpiDisketa FROM pregled.ArhivaSRT")),
-             QStringList{"UREA|1"});
-    QCOMPARE(count(f.radna(), QStringLiteral("tblStavkeRezultataTestova")), 0);
-}
-
-void TestArchive::archiveKeysFollowThePrintOrderAcrossPatients()
-{
-    Folder f;
-    // Print orders: UREA 1, CREA 2 (no range), GLU 3, and two more with a tie at 1.
-    kanal(f.db(), 1, QStringLiteral("20"), QStringLiteral("ALT"), 1, {{0, 120, 0, 31, 0, 41}});
-    kanal(f.db(), 1, QStringLiteral("21"), QStringLiteral("AST"), 2.5, {{0, 120, 0, 31, 0, 37}});
-    for (const QString& id : {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")})
-        pacijent(f.db(), id, id, QStringLiteral("muški"), starost(50), false);
-    const qint64 h1 = zaglavlje(f.db(), QStringLiteral("P1"));
-    const qint64 h2 = zaglavlje(f.db(), QStringLiteral("P2"));
-    const qint64 h3 = zaglavlje(f.db(), QStringLiteral("P3"));
-    stavka(f.db(), h1, QStringLiteral("10"), QStringLiteral("1")); // GLU
-    stavka(f.db(), h1, QStringLiteral("21"), QStringLiteral("2")); // AST
-    stavka(f.db(), h1, QStringLiteral("20"), QStringLiteral("3")); // ALT
-    stavka(f.db(), h1, QStringLiteral("11"), QStringLiteral("4")); // UREA
-    stavka(f.db(), h2, QStringLiteral("11"), QStringLiteral("5"));
-    stavka(f.db(), h2, QStringLiteral("20"), QStringLiteral("6"));
-    stavka(f.db(), h3, QStringLiteral("21"), QStringLiteral("7"));
-    stavka(f.db(), h3, QStringLiteral("10"), QStringLiteral("8"));
-
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
-
-    // Print order first; within one print order the items as they arrived.
-    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, SFK_CosSkracenica, SRT_CosRezultat "
-                                     "FROM pregled.ArhivaSRT ORDER BY ASR_Cdi")),
-             QStringList({"P1|ALT|3", "P1|UREA|4", "P2|UREA|5", "P2|ALT|6", "P1|AST|2", "P3|AST|7", "P1|GLU|1",
-                          "P3|GLU|8"}));
-}
-
-void TestArchive::resultTextBecomesANumberOrNull_data()
-{
-    QTest::addColumn<QVariant>("tekst");
-    QTest::addColumn<QVariant>("broj");
-    QTest::newRow("decimal") << QVariant("5.5") << QVariant(5.5);
-    QTest::newRow("blanks around") << QVariant("  12.25 ") << QVariant(12.25);
-    QTest::newRow("negative") << QVariant("-0.5") << QVariant(-0.5);
-    QTest::newRow("plus sign") << QVariant("+3") << QVariant(3.0);
-    QTest::newRow("integer") << QVariant("7") << QVariant(7.0);
-    QTest::newRow("leading point") << QVariant(".5") << QVariant(0.5);
-    QTest::newRow("exponent") << QVariant("1e3") << QVariant(1000.0);
-    QTest::newRow("decimal comma") << QVariant("1,5") << QVariant();
-    QTest::newRow("below the range") << QVariant("<0.1") << QVariant();
-    QTest::newRow("number and text") << QVariant("12abc") << QVariant();
-    QTest::newRow("text") << QVariant("***") << QVariant();
-    QTest::newRow("hexadecimal") << QVariant("0x10") << QVariant();
-    QTest::newRow("empty") << QVariant("") << QVariant();
-    QTest::newRow("missing") << QVariant() << QVariant();
-}
-
-void TestArchive::resultTextBecomesANumberOrNull()
-{
-    QFETCH(QVariant, tekst);
-    QFETCH(QVariant, broj);
-    Folder f;
-    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), false);
-    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
-    QSqlQuery q(f.db());
-    q.prepare(QStringLiteral("INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, "
-                             "SRT_CosRezultat, SRT_OpiDisketa) VALUES (?, '11', ?, 1)"));
-    q.addBindValue(h);
-    q.addBindValue(tekst.isNull() ? QVariant(QMetaType::fromType<QString>()) : tekst);
-    QVERIFY(Db::exec(q));
-
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
-
-    QSqlQuery a = f.pregled();
-    QVERIFY(a.exec(QStringLiteral("SELECT SRT_CosRezultat, typeof(SRT_CosRezultat) FROM pregled.ArhivaSRT")));
-    QVERIFY(a.next());
-    if (broj.isNull()) {
-        QCOMPARE(a.value(1).toString(), QStringLiteral("null"));
-    } else {
-        QCOMPARE(a.value(1).toString(), QStringLiteral("real"));
-        QCOMPARE(a.value(0).toDouble(), broj.toDouble());
-    }
-    a.finish();
-    a.exec(QStringLiteral("DETACH DATABASE pregled"));
 }
 
 void TestArchive::failedCopyLeavesBothFilesAsTheyWere_data()

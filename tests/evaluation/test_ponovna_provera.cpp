@@ -161,15 +161,15 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void stavke_data();
-    void stavke();
-    void napredakRaste();
-    void praznDan();
-    void neuspehOstavljaStareZastave();
-    void cekaZakljucanuBazu();
-    void prozorIzgleda();
-    void prozorVodiProveru();
-    void prozorPosleNeuspeha();
+    void itemsGetTheFlagOfTheirRange_data();
+    void itemsGetTheFlagOfTheirRange();
+    void progressRisesFromZeroToHundred();
+    void emptyDayEndsAtHundred();
+    void failedRunLeavesTheEarlierFlags();
+    void waitsForALockedDatabase();
+    void progressWindowCaptionSizeAndFlags();
+    void progressWindowRunsTheEvaluationOnce();
+    void progressWindowReportsAFailedRun();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -194,7 +194,7 @@ void TestPonovnaProvera::initTestCase()
 
 void TestPonovnaProvera::init()
 {
-    if (QByteArray(QTest::currentTestFunction()) == "stavke")
+    if (QByteArray(QTest::currentTestFunction()) == "itemsGetTheFlagOfTheirRange")
         return;
     folder = std::make_unique<TestFolder>();
     folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
@@ -207,7 +207,7 @@ void TestPonovnaProvera::cleanup()
     folder.reset();
 }
 
-void TestPonovnaProvera::stavke_data()
+void TestPonovnaProvera::itemsGetTheFlagOfTheirRange_data()
 {
     QTest::addColumn<QString>("naziv");
     QTest::addColumn<QString>("posle");
@@ -215,7 +215,7 @@ void TestPonovnaProvera::stavke_data()
         QTest::newRow(s.naziv) << QString::fromUtf8(s.naziv) << QString::fromUtf8(s.posle);
 }
 
-void TestPonovnaProvera::stavke()
+void TestPonovnaProvera::itemsGetTheFlagOfTheirRange()
 {
     QFETCH(QString, naziv);
     QFETCH(QString, posle);
@@ -226,7 +226,7 @@ void TestPonovnaProvera::stavke()
     QVERIFY(!regOpGreske);
 }
 
-void TestPonovnaProvera::napredakRaste()
+void TestPonovnaProvera::progressRisesFromZeroToHundred()
 {
     QList<int> koraci;
     QVERIFY(Provera::PonovnaProvera([&](int p) { koraci << p; }).ok);
@@ -237,7 +237,7 @@ void TestPonovnaProvera::napredakRaste()
         QVERIFY(koraci[i] > koraci[i - 1]);
 }
 
-void TestPonovnaProvera::praznDan()
+void TestPonovnaProvera::emptyDayEndsAtHundred()
 {
     izvrsi(QStringLiteral("DELETE FROM tblStavkeRezultataTestova"));
     QList<int> koraci;
@@ -247,7 +247,7 @@ void TestPonovnaProvera::praznDan()
     QCOMPARE(koraci.last(), 100);
 }
 
-void TestPonovnaProvera::neuspehOstavljaStareZastave()
+void TestPonovnaProvera::failedRunLeavesTheEarlierFlags()
 {
     kvarUpisa();
     const Provera::Ishod ishod = Provera::PonovnaProvera();
@@ -262,7 +262,7 @@ void TestPonovnaProvera::neuspehOstavljaStareZastave()
                                          "SRT_CdiStavkeRezulataTestova).AsInteger;"));
 }
 
-void TestPonovnaProvera::cekaZakljucanuBazu()
+void TestPonovnaProvera::waitsForALockedDatabase()
 {
     // The intake holds the write lock for a moment: the run waits for it and finishes.
     QSemaphore drzi, pusti;
@@ -285,7 +285,7 @@ void TestPonovnaProvera::cekaZakljucanuBazu()
     QCOMPARE(zastava(QStringLiteral("days band above")), QStringLiteral("H"));
 }
 
-void TestPonovnaProvera::prozorIzgleda()
+void TestPonovnaProvera::progressWindowCaptionSizeAndFlags()
 {
     TfrmProgressProveraPatVred w;
     QCOMPARE(frmProgressProveraPatVred, &w);
@@ -302,7 +302,7 @@ void TestPonovnaProvera::prozorIzgleda()
     QCOMPARE(w.cxProgressBar1()->objectName(), QStringLiteral("cxProgressBar1"));
 }
 
-void TestPonovnaProvera::prozorVodiProveru()
+void TestPonovnaProvera::progressWindowRunsTheEvaluationOnce()
 {
     ScriptedDialogs dialogs;
     TfrmProgressProveraPatVred w;
@@ -327,7 +327,7 @@ void TestPonovnaProvera::prozorVodiProveru()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-void TestPonovnaProvera::prozorPosleNeuspeha()
+void TestPonovnaProvera::progressWindowReportsAFailedRun()
 {
     kvarUpisa();
     ScriptedDialogs dialogs;

@@ -57,13 +57,13 @@ class TestDMSifrarnik : public QObject
 private slots:
     void init();
     void cleanup();
-    void dodavanje_data();
-    void dodavanje();
-    void dodatiKanalImaSvojBazniOpseg();
-    void neuspeloDodavanjeNeUpisujeNista();
-    void izmena();
-    void brisanjeUzimaIOpsege();
-    void opsezi();
+    void addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder_data();
+    void addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder();
+    void addedChannelHasItsBaseRange();
+    void failedAddWritesNothing();
+    void changeKeepsItsOwnNumberAndRefusesAnothers();
+    void deleteTakesItsRanges();
+    void rangesAreAddedChangedAndTheLastOneKept();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -81,7 +81,7 @@ void TestDMSifrarnik::cleanup()
     folder.reset();
 }
 
-void TestDMSifrarnik::dodavanje_data()
+void TestDMSifrarnik::addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder_data()
 {
     QTest::addColumn<int>("disketa");
     QTest::addColumn<QString>("broj");
@@ -95,7 +95,7 @@ void TestDMSifrarnik::dodavanje_data()
     QTest::newRow("empty print order") << 1 << "8" << "" << Ishod::BezRedosleda;
 }
 
-void TestDMSifrarnik::dodavanje()
+void TestDMSifrarnik::addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder()
 {
     QFETCH(int, disketa);
     QFETCH(QString, broj);
@@ -112,7 +112,7 @@ void TestDMSifrarnik::dodavanje()
                                       "ORDER BY SFK_CdiSifrarnikKanala DESC LIMIT 1"), {disketa}).toString(), broj);
 }
 
-void TestDMSifrarnik::dodatiKanalImaSvojBazniOpseg()
+void TestDMSifrarnik::addedChannelHasItsBaseRange()
 {
     qint64 kljuc = 0;
     QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(3, QStringLiteral("12"), QStringLiteral("2.5")), opsegOd("3.5", "5.1"),
@@ -139,7 +139,7 @@ void TestDMSifrarnik::dodatiKanalImaSvojBazniOpseg()
     QCOMPARE(opsezi[0].muskarciDo, QStringLiteral("6.5"));
 }
 
-void TestDMSifrarnik::neuspeloDodavanjeNeUpisujeNista()
+void TestDMSifrarnik::failedAddWritesNothing()
 {
     // The base range cannot be written: the channel must not stay behind without it.
     izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE INSERT ON tblMaxMinVrednosti "
@@ -150,7 +150,7 @@ void TestDMSifrarnik::neuspeloDodavanjeNeUpisujeNista()
     QVERIFY(!Db::inTransaction(baza()));
 }
 
-void TestDMSifrarnik::izmena()
+void TestDMSifrarnik::changeKeepsItsOwnNumberAndRefusesAnothers()
 {
     qint64 sedam = 0, osam = 0;
     QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sedam), Ishod::Upisano);
@@ -184,7 +184,7 @@ void TestDMSifrarnik::izmena()
     QCOMPARE(opsega(), 3);
 }
 
-void TestDMSifrarnik::brisanjeUzimaIOpsege()
+void TestDMSifrarnik::deleteTakesItsRanges()
 {
     qint64 sedam = 0, osam = 0;
     DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sedam);
@@ -198,7 +198,7 @@ void TestDMSifrarnik::brisanjeUzimaIOpsege()
     QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"), {osam}), 1);
 }
 
-void TestDMSifrarnik::opsezi()
+void TestDMSifrarnik::rangesAreAddedChangedAndTheLastOneKept()
 {
     qint64 sfk = 0;
     DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sfk);

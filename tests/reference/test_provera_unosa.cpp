@@ -10,16 +10,16 @@ class TestProveraUnosa : public QObject
 {
     Q_OBJECT
 private slots:
-    void ceoBroj_data();
-    void ceoBroj();
-    void realanBroj_data();
-    void realanBroj();
-    void jedinice_data();
-    void jedinice();
-    void jediniceBezDatoteke();
+    void wholeNumberAcceptsDecimalAndHex_data();
+    void wholeNumberAcceptsDecimalAndHex();
+    void realNumberNeedsThePointAsSeparator_data();
+    void realNumberNeedsThePointAsSeparator();
+    void unitsFileReadInItsEncoding_data();
+    void unitsFileReadInItsEncoding();
+    void missingUnitsFileInTheProgramFolder();
 };
 
-void TestProveraUnosa::ceoBroj_data()
+void TestProveraUnosa::wholeNumberAcceptsDecimalAndHex_data()
 {
     QTest::addColumn<QString>("tekst");
     QTest::addColumn<bool>("ok");
@@ -53,14 +53,14 @@ void TestProveraUnosa::ceoBroj_data()
     QTest::newRow("letters") << "abc" << false;
 }
 
-void TestProveraUnosa::ceoBroj()
+void TestProveraUnosa::wholeNumberAcceptsDecimalAndHex()
 {
     QFETCH(QString, tekst);
     QFETCH(bool, ok);
     QCOMPARE(ProveraUnosa::CeoBroj(tekst), ok);
 }
 
-void TestProveraUnosa::realanBroj_data()
+void TestProveraUnosa::realNumberNeedsThePointAsSeparator_data()
 {
     QTest::addColumn<QString>("tekst");
     QTest::addColumn<bool>("ok");
@@ -80,7 +80,7 @@ void TestProveraUnosa::realanBroj_data()
     QTest::newRow("thousands") << "1 000" << false;
 }
 
-void TestProveraUnosa::realanBroj()
+void TestProveraUnosa::realNumberNeedsThePointAsSeparator()
 {
     QFETCH(QString, tekst);
     QFETCH(bool, ok);
@@ -88,7 +88,7 @@ void TestProveraUnosa::realanBroj()
     QCOMPARE(ProveraUnosa::Broj(tekst).has_value(), ok);
 }
 
-void TestProveraUnosa::jedinice_data()
+void TestProveraUnosa::unitsFileReadInItsEncoding_data()
 {
     QTest::addColumn<QByteArray>("bajtovi");
     QTest::addColumn<QStringList>("linije");
@@ -101,7 +101,7 @@ void TestProveraUnosa::jedinice_data()
     QTest::newRow("lines taken whole") << QByteArray(" g/L \n\nU/L") << QStringList{" g/L ", "", "U/L"};
 }
 
-void TestProveraUnosa::jedinice()
+void TestProveraUnosa::unitsFileReadInItsEncoding()
 {
     QFETCH(QByteArray, bajtovi);
     QFETCH(QStringList, linije);
@@ -115,7 +115,7 @@ void TestProveraUnosa::jedinice()
     QCOMPARE(*procitano, linije);
 }
 
-void TestProveraUnosa::jediniceBezDatoteke()
+void TestProveraUnosa::missingUnitsFileInTheProgramFolder()
 {
     TestFolder folder;
     QVERIFY(!ProveraUnosa::UcitajJedinice(ProveraUnosa::DatotekaJedinica()));

@@ -121,23 +121,23 @@ class TestSifrarnikKanala : public QObject
 private slots:
     void init();
     void cleanup();
-    void izgled();
-    void dodavanjeTastaturom();
-    void duplikatNaIstojDisketi();
-    void izmena();
-    void brisanje_data();
-    void brisanje();
-    void zauzetProzorSeNeZatvara();
-    void neuspeliPosaoSeOporavlja();
-    void proveraPolja_data();
-    void proveraPolja();
-    void obaveznaPolja_data();
-    void obaveznaPolja();
-    void koraciKrozListu();
-    void praznaDisketa();
-    void bezDatotekeJedinica();
-    void dodatneVrednosti();
-    void dodatneVrednostiZauzete();
+    void windowCaptionsKeysAndTabOrder();
+    void addEveryFieldByKeyboard();
+    void duplicateOnTheSameDiskSetIsRefused();
+    void changeWritesTheFocusedChannelAndRefusesAnothersNumber();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void busyWindowDoesNotClose();
+    void failedJobIsReportedAndTheSameCommandWorksLater();
+    void numberFieldsAreChecked_data();
+    void numberFieldsAreChecked();
+    void missingRangeFieldsAreAskedFor_data();
+    void missingRangeFieldsAreAskedFor();
+    void keysStepThroughTheList();
+    void emptyDiskSetHasNoRangesAndStaysSelected();
+    void missingUnitsFileIsReportedAndAddingStillWorks();
+    void rangesWindowAddsChangesAndKeepsTheLastRange();
+    void busyRangesWindowDoesNotClose();
 
 private:
     void otvori(TfrmSifrarnikKanala& w);
@@ -177,7 +177,7 @@ void TestSifrarnikKanala::cekaj(const TfrmSifrarnikKanala& w)
     QTRY_VERIFY(!w.Zauzet());
 }
 
-void TestSifrarnikKanala::izgled()
+void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
 {
     TfrmSifrarnikKanala w;
     otvori(w);
@@ -238,7 +238,7 @@ void TestSifrarnikKanala::izgled()
     QVERIFY(dialogs->shown.isEmpty());
 }
 
-void TestSifrarnikKanala::dodavanjeTastaturom()
+void TestSifrarnikKanala::addEveryFieldByKeyboard()
 {
     dodaj(1, "5", "Urea");
     TfrmSifrarnikKanala w;
@@ -297,7 +297,7 @@ void TestSifrarnikKanala::dodavanjeTastaturom()
     QVERIFY(dete<QPushButton>(&w, "btnDodaj")->isEnabled());
 }
 
-void TestSifrarnikKanala::duplikatNaIstojDisketi()
+void TestSifrarnikKanala::duplicateOnTheSameDiskSetIsRefused()
 {
     dodaj(1, "7", "Glukoza");
     TfrmSifrarnikKanala w;
@@ -325,7 +325,7 @@ void TestSifrarnikKanala::duplikatNaIstojDisketi()
     QCOMPARE(w.Kanali()[0].disketa, 2);
 }
 
-void TestSifrarnikKanala::izmena()
+void TestSifrarnikKanala::changeWritesTheFocusedChannelAndRefusesAnothersNumber()
 {
     const qint64 sedam = dodaj(1, "7", "Glukoza");
     dodaj(1, "8", "Urea");
@@ -361,7 +361,7 @@ void TestSifrarnikKanala::izmena()
     QCOMPARE(polje(&w, "edtNaziv")->text(), QStringLiteral("Promenjeno"));
 }
 
-void TestSifrarnikKanala::brisanje_data()
+void TestSifrarnikKanala::deleteAsksFirst_data()
 {
     QTest::addColumn<int>("odgovor");
     QTest::addColumn<int>("ostaje");
@@ -369,7 +369,7 @@ void TestSifrarnikKanala::brisanje_data()
     QTest::newRow("No") << int(mrNo) << 1;
 }
 
-void TestSifrarnikKanala::brisanje()
+void TestSifrarnikKanala::deleteAsksFirst()
 {
     QFETCH(int, odgovor);
     QFETCH(int, ostaje);
@@ -392,7 +392,7 @@ void TestSifrarnikKanala::brisanje()
     QCOMPARE(polje(&w, "edtKanal")->text(), ostaje ? QStringLiteral("7") : QStringLiteral("0"));
 }
 
-void TestSifrarnikKanala::zauzetProzorSeNeZatvara()
+void TestSifrarnikKanala::busyWindowDoesNotClose()
 {
     TfrmSifrarnikKanala w;
     QSignalSpy zatvoren(&w, &TfrmSifrarnikKanala::Zatvoren);
@@ -421,7 +421,7 @@ void TestSifrarnikKanala::zauzetProzorSeNeZatvara()
     QCOMPARE(zatvoren.size(), 1);
 }
 
-void TestSifrarnikKanala::neuspeliPosaoSeOporavlja()
+void TestSifrarnikKanala::failedJobIsReportedAndTheSameCommandWorksLater()
 {
     izvrsi("CREATE TRIGGER kvar BEFORE INSERT ON tblSifrarnikKanala BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     TfrmSifrarnikKanala w;
@@ -448,7 +448,7 @@ void TestSifrarnikKanala::neuspeliPosaoSeOporavlja()
     QCOMPARE(zatvoren.size(), 1);
 }
 
-void TestSifrarnikKanala::proveraPolja_data()
+void TestSifrarnikKanala::numberFieldsAreChecked_data()
 {
     QTest::addColumn<QString>("ime");
     QTest::addColumn<QString>("tekst");
@@ -468,7 +468,7 @@ void TestSifrarnikKanala::proveraPolja_data()
     QTest::newRow("limit text") << "edtMuskarciDo" << "visok" << realan;
 }
 
-void TestSifrarnikKanala::proveraPolja()
+void TestSifrarnikKanala::numberFieldsAreChecked()
 {
     QFETCH(QString, ime);
     QFETCH(QString, tekst);
@@ -499,7 +499,7 @@ void TestSifrarnikKanala::proveraPolja()
     QCOMPARE(kanala(), 0);
 }
 
-void TestSifrarnikKanala::obaveznaPolja_data()
+void TestSifrarnikKanala::missingRangeFieldsAreAskedFor_data()
 {
     QTest::addColumn<QString>("ime");
     QTest::addColumn<QString>("poruka");
@@ -510,7 +510,7 @@ void TestSifrarnikKanala::obaveznaPolja_data()
     QTest::newRow("men min") << "edtMuskarciOd" << "Morate uneti referentne vrednosti za muskarce!";
 }
 
-void TestSifrarnikKanala::obaveznaPolja()
+void TestSifrarnikKanala::missingRangeFieldsAreAskedFor()
 {
     QFETCH(QString, ime);
     QFETCH(QString, poruka);
@@ -529,7 +529,7 @@ void TestSifrarnikKanala::obaveznaPolja()
     QCOMPARE(kanala(), 0);
 }
 
-void TestSifrarnikKanala::koraciKrozListu()
+void TestSifrarnikKanala::keysStepThroughTheList()
 {
     dodaj(1, "1", "Prvi");
     dodaj(1, "2", "Drugi");
@@ -552,7 +552,7 @@ void TestSifrarnikKanala::koraciKrozListu()
     QCOMPARE(polje(&w, "edtKanal")->text(), QStringLiteral("0"));
 }
 
-void TestSifrarnikKanala::praznaDisketa()
+void TestSifrarnikKanala::emptyDiskSetHasNoRangesAndStaysSelected()
 {
     dodaj(1, "1", "Prvi");
     TfrmSifrarnikKanala w;
@@ -570,7 +570,7 @@ void TestSifrarnikKanala::praznaDisketa()
     QVERIFY(w.Kanali().isEmpty());
 }
 
-void TestSifrarnikKanala::bezDatotekeJedinica()
+void TestSifrarnikKanala::missingUnitsFileIsReportedAndAddingStillWorks()
 {
     QFile::remove(folder->file(QStringLiteral("Jedinice.txt")));
     TfrmSifrarnikKanala w;
@@ -586,7 +586,7 @@ void TestSifrarnikKanala::bezDatotekeJedinica()
     QCOMPARE(jedna("SELECT SFK_CosJedinice FROM tblSifrarnikKanala").toString(), QString());
 }
 
-void TestSifrarnikKanala::dodatneVrednosti()
+void TestSifrarnikKanala::rangesWindowAddsChangesAndKeepsTheLastRange()
 {
     const qint64 sfk = dodaj(1, "7", "Glukoza");
     TfrmSifrarnikKanala w;
@@ -658,7 +658,7 @@ void TestSifrarnikKanala::dodatneVrednosti()
     QCOMPARE(polje(&w, "edtZeneDo")->text(), QStringLiteral("8.5"));
 }
 
-void TestSifrarnikKanala::dodatneVrednostiZauzete()
+void TestSifrarnikKanala::busyRangesWindowDoesNotClose()
 {
     dodaj(1, "7", "Glukoza");
     TfrmSifrarnikKanala w;
