@@ -12,6 +12,11 @@
 // waits behind another. The design's bound is the answer delay plus one tick; the answer
 // latency measured in the same run is the baseline.
 //
+// It runs twice: patients' messages only, then every second message a control sample (two
+// levels in turn, each a registered material with targets on its channels, so that the QC
+// record and the Westgard rules run in the intake's transaction). The ratio of the two
+// runs' commit latencies is printed at the end.
+//
 //   bench_latency [--benchmark_...]   (env: LATENCY_COUNT=200, LATENCY_DELAY_MS=100)
 #include "AnalyserMessage.h"
 #include "DbConnection.h"
@@ -34,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -141,7 +147,40 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void BM_LastByteToCommit(benchmark::State& state)
+// Commit latency percentiles of each run, by whether it sent control samples.
+struct Procenti {
+    double p50 = 0;
+    double p99 = 0;
+};
+std::map<bool, Procenti> rezultati;
+
+// The materials of the two control levels with their targets on `kanala` channels.
+bool UpisiKontrole(const QString& baza, int kanala)
+{
+    QSqlQuery q(Db::connection(baza));
+    if (!q.exec(QStringLiteral("INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosSampleNo) "
+                               "VALUES ('Normal', 1, '%1'), ('Patoloski', 2, '%2')")
+                    .arg(QLatin1String(AnalyserMessage::kControlSample1), QLatin1String(AnalyserMessage::kControlSample2))))
+        return false;
+    if (!q.prepare(QStringLiteral("INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, "
+                                  "KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd) SELECT KMA_CdiKontrolniMaterijal, "
+                                  "1, ?, ?, ?, date('now', 'localtime', '-1 day') FROM tblKontrolniMaterijali "
+                                  "WHERE KMA_OpiNivo = ?")))
+        return false;
+    for (int nivo = 1; nivo <= 2; ++nivo) {
+        for (int c = 1; c <= kanala; ++c) {
+            q.addBindValue(QString::number(c));
+            q.addBindValue(AnalyserMessage::controlMean(c, nivo));
+            q.addBindValue(AnalyserMessage::controlSd(c, nivo));
+            q.addBindValue(nivo);
+            if (!q.exec())
+                return false;
+        }
+    }
+    return true;
+}
+
+void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
 {
     const int delayMs = envInt("LATENCY_DELAY_MS", 100);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -151,6 +190,16 @@ void BM_LastByteToCommit(benchmark::State& state)
     if (!lab.ok()) {
         state.SkipWithError(qPrintable(lab.greska));
         return;
+    }
+    AnalyserMessage::Generator gen;
+    gen.items = 3;
+    if (kontrole) {
+        const bool upisano = UpisiKontrole(lab.fajl(QStringLiteral("Zirevor902.mdb")), gen.items);
+        lab.ZatvoriVeze();
+        if (!upisano) {
+            state.SkipWithError("the control materials could not be written");
+            return;
+        }
     }
     QByteArray pty;
     QByteArray error;
@@ -162,8 +211,6 @@ void BM_LastByteToCommit(benchmark::State& state)
     Posmatrac posmatrac(lab.fajl(QStringLiteral("Zirevor902.mdb")));
     const QByteArray endCode("\x03\r\n");
     const QByteArray answer = QByteArray(1, '\x02') + '>' + endCode;
-    AnalyserMessage::Generator gen;
-    gen.items = 3;
 
     std::vector<double> doUpisa;
     std::vector<double> doOdgovora;
@@ -173,8 +220,9 @@ void BM_LastByteToCommit(benchmark::State& state)
     int greske = 0;
 
     // One message before the measured ones: the programs' first statements warm up.
-    auto jedna = [&](int n, Clock::time_point& poslednji, Clock::time_point& odgovor, Clock::time_point& upis) {
-        const QByteArray msg = AnalyserMessage::frame(gen.message(n), endCode);
+    auto jedna = [&](const AnalyserMessage::Fields& poruka, Clock::time_point& poslednji, Clock::time_point& odgovor,
+                     Clock::time_point& upis) {
+        const QByteArray msg = AnalyserMessage::frame(poruka, endCode);
         PseudoTerminal::drain(fd);
         poslednji = posaljiNa9600(fd, msg);
         zidni << QDateTime::currentDateTime();
@@ -185,7 +233,7 @@ void BM_LastByteToCommit(benchmark::State& state)
     };
     {
         Clock::time_point a, b, c;
-        if (!jedna(1000000, a, b, c)) {
+        if (!jedna(gen.message(1000000), a, b, c)) {
             state.SkipWithError("the first message was not stored");
             return;
         }
@@ -197,7 +245,10 @@ void BM_LastByteToCommit(benchmark::State& state)
     for (auto _ : state) {
         ++n;
         Clock::time_point poslednji, odgovor, upis;
-        if (!jedna(n, poslednji, odgovor, upis)) {
+        // With controls every second message is one, the two levels in turn.
+        const AnalyserMessage::Fields poruka =
+            kontrole && n % 2 == 0 ? AnalyserMessage::control(n / 2, gen.items) : gen.message(n);
+        if (!jedna(poruka, poslednji, odgovor, upis)) {
             ++greske;
             state.SetIterationTime(0);
             continue;
@@ -238,18 +289,39 @@ void BM_LastByteToCommit(benchmark::State& state)
     state.counters["bound_ms"] = granica;
     state.counters["p99_per_bound"] = percentile(doUpisa, 0.99) / granica;
     state.counters["p50_per_answer"] = percentile(doUpisa, 0.50) / std::max(1.0, percentile(doOdgovora, 0.50));
+    if (kontrole) {
+        QSqlQuery q(Db::connection(lab.fajl(QStringLiteral("Zirevor902.mdb"))));
+        if (q.exec(QStringLiteral("SELECT (SELECT count(*) FROM tblKontrolniRezultati), "
+                                  "(SELECT count(*) FROM tblKontrolnaKrsenja)")) && q.next()) {
+            state.counters["qc_results"] = q.value(0).toDouble();
+            state.counters["qc_rule_breaks"] = q.value(1).toDouble();
+        }
+        Db::close(lab.fajl(QStringLiteral("Zirevor902.mdb")));
+    }
+    if (!doUpisa.empty())
+        rezultati[kontrole] = {percentile(doUpisa, 0.50), percentile(doUpisa, 0.99)};
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_LastByteToCommit", BM_LastByteToCommit)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(envInt("LATENCY_COUNT", 200));
+    for (const bool kontrole : {false, true})
+        benchmark::RegisterBenchmark(kontrole ? "BM_LastByteToCommit/controls" : "BM_LastByteToCommit/patients",
+                                     BM_LastByteToCommit, kontrole)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(envInt("LATENCY_COUNT", 200));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (rezultati.count(false) && rezultati.count(true)) {
+        const Procenti& bez = rezultati[false];
+        const Procenti& sa = rezultati[true];
+        std::printf("commit latency with control samples / without: p50 %.2f (%.1f / %.1f ms), "
+                    "p99 %.2f (%.1f / %.1f ms)\n",
+                    sa.p50 / std::max(0.001, bez.p50), sa.p50, bez.p50, sa.p99 / std::max(0.001, bez.p99), sa.p99,
+                    bez.p99);
+    }
     return 0;
 }

@@ -205,6 +205,11 @@ void DesignerView::paintEvent(QPaintEvent*)
                 const QImage img = QImage::fromData(ob.picture);
                 if (!img.isNull())
                     p.drawImage(r, img);
+                else if (!ob.source.isEmpty()) {
+                    // Drawn only when printed: its name shows where it goes.
+                    p.setPen(Qt::darkGray);
+                    p.drawText(r, Qt::AlignCenter, QStringLiteral("[%1]").arg(ob.source));
+                }
                 p.setPen(QPen(Qt::gray, 0, Qt::DotLine));
                 p.drawRect(r);
                 break;

@@ -435,6 +435,23 @@ private:
         return !text.isEmpty() && text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
     }
 
+    // The image a picture's source names: one handed over with the data, else a field of the
+    // current rows holding an image or the bytes of a PNG or JPEG file.
+    QImage supplied(const QString& name) const
+    {
+        const auto it = data.images.constFind(name.toLower());
+        if (it != data.images.constEnd())
+            return *it;
+        QVariant v;
+        if (!field(name, &v) || v.isNull())
+            return {};
+        if (v.typeId() == QMetaType::QImage)
+            return v.value<QImage>();
+        if (v.typeId() == QMetaType::QByteArray)
+            return QImage::fromData(v.toByteArray());
+        return {};
+    }
+
     void put(const Band& b)
     {
         if (!b.visible)
@@ -470,10 +487,14 @@ private:
                 f.setUnderline(o.underline);
                 item.font = f;
             } else if (o.kind == ObjectKind::Picture) {
-                auto it = pictures.find(&o);
-                if (it == pictures.end())
-                    it = pictures.insert(&o, QImage::fromData(o.picture));
-                item.image = *it;
+                if (!o.source.isEmpty())
+                    item.image = supplied(o.source);
+                if (item.image.isNull()) {
+                    auto it = pictures.find(&o);
+                    if (it == pictures.end())
+                        it = pictures.insert(&o, QImage::fromData(o.picture));
+                    item.image = *it;
+                }
             }
             page.items << item;
         }

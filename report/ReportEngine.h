@@ -40,12 +40,15 @@ struct PreparedReport {
 
 // Data sources by the dataset names the bands use (compared without regard to case), and
 // values for [name] placeholders that are no field (a laboratory's name, ...); a variable
-// named DATE or TIME replaces the current date or time.
+// named DATE or TIME replaces the current date or time. Images are what a picture's
+// `source` names (also without regard to case), drawn for this print only.
 struct Data {
     QHash<QString, DataSource*> sources;
     QHash<QString, QString> variables;
+    QHash<QString, QImage> images;
     void add(const QString& name, DataSource* source) { sources.insert(name.toLower(), source); }
     DataSource* find(const QString& name) const { return sources.value(name.toLower()); }
+    void addImage(const QString& name, const QImage& image) { images.insert(name.toLower(), image); }
 };
 
 // Walks the master rows (and for each the detail rows) and lays the bands out on pages.

@@ -219,6 +219,7 @@ private:
         o.format = text("format");
         o.boldWhen = text("boldWhen");
         o.showWhen = text("showWhen");
+        o.source = text("source");
         Qt::Alignment h1 = Qt::AlignLeft, v1 = Qt::AlignVCenter;
         const QString align = text("align"), valign = text("valign");
         if (align == QLatin1String("center"))
@@ -450,6 +451,8 @@ QByteArray toXml(const Template& t)
                 w.writeAttribute(QStringLiteral("lineWidth"), num(o.lineWidth));
             if (o.frame)
                 w.writeAttribute(QStringLiteral("frame"), QStringLiteral("true"));
+            if (!o.source.isEmpty())
+                w.writeAttribute(QStringLiteral("source"), o.source);
             if (o.kind == ObjectKind::Picture)
                 w.writeCharacters(QString::fromLatin1(o.picture.toBase64()));
             else if (!o.text.isEmpty())

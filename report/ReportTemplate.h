@@ -35,6 +35,9 @@ struct Object {
     double lineWidth = 1;
     bool frame = false;
     QByteArray picture; // PNG or JPEG bytes
+    // Picture: the name of an image handed over with the data, or of a field that holds
+    // one (a chart drawn for this print); the bytes above stand in when there is none.
+    QString source;
 };
 
 enum class BandType {

@@ -165,7 +165,8 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
 QStringList VelmarFolder::templates()
 {
     return {QStringLiteral("StampanjeRezultata.frf"), QStringLiteral("StampanjeRezultata1.frf"),
-            QStringLiteral("Protokol.frf"), QStringLiteral("SifrarnikKanala.frf"), QStringLiteral("frArhiva.frf")};
+            QStringLiteral("Protokol.frf"), QStringLiteral("SifrarnikKanala.frf"), QStringLiteral("frArhiva.frf"),
+            QStringLiteral("KontrolaKvaliteta.frf")};
 }
 
 QString VelmarFolder::initialAccessCode()

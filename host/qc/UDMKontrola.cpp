@@ -429,8 +429,16 @@ QList<KontrolnaTacka> DMKontrola::Tacke(QSqlDatabase db, const KontrolnaSerija& 
             "SELECT r.KRE_CdiKontrolniRezultat, r.KRE_VltVreme, r.KRE_CosIdentNo, r.KRE_CosRezultat, "
             "r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, "
             "(SELECT group_concat(KKR_CosPravilo, '|') FROM tblKontrolnaKrsenja k "
-            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat) "
-            "FROM tblKontrolniRezultati r WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
+            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat), "
+            // Acknowledged once no rejection of the result is open; then the latest note.
+            "(SELECT count(*) FROM tblKontrolnaKrsenja k WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat "
+            " AND k.KKR_OplOdbacivanje = 1 AND k.KKR_CdiKontrolnaPotvrda IS NULL), "
+            "p.KPO_VltVreme, p.KPO_DssTekst "
+            "FROM tblKontrolniRezultati r "
+            "LEFT JOIN tblKontrolnePotvrde p ON p.KPO_CdiKontrolnaPotvrda = "
+            " (SELECT max(k.KKR_CdiKontrolnaPotvrda) FROM tblKontrolnaKrsenja k "
+            "  WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat) "
+            "WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
             "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_VltVreme >= ? AND r.KRE_VltVreme < ? "
             "ORDER BY r.KRE_CdiKontrolniRezultat"),
             {s.materijal, s.disketa, s.kanal, od.toString(Qt::ISODate), do_.addDays(1).toString(Qt::ISODate)});
@@ -444,6 +452,10 @@ QList<KontrolnaTacka> DMKontrola::Tacke(QSqlDatabase db, const KontrolnaSerija& 
             t.srednja = broj(q.value(5));
             t.sd = broj(q.value(6));
             t.pravila = pravilaIzTeksta(q.value(7).toString());
+            if (q.value(8).toInt() == 0 && !q.value(9).isNull()) {
+                t.potvrdjeno = vreme(q.value(9));
+                t.potvrda = q.value(10).toString();
+            }
             out << t;
         }
     } catch (const Neuspeh& e) {

@@ -53,7 +53,12 @@ struct KontrolnaTacka {
     std::optional<double> srednja;
     std::optional<double> sd;
     QList<Westgard::Pravilo> pravila;
+    // A rejection waits for its acknowledgement until `potvrdjeno` is set: then when it
+    // was given and the text typed.
+    QDateTime potvrdjeno;
+    QString potvrda;
     bool odbacivanje() const;
+    bool cekaPotvrdu() const { return odbacivanje() && !potvrdjeno.isValid(); }
     QString pravilaTekst() const;
     std::optional<double> z() const;
 };

@@ -1,7 +1,9 @@
 #include "qc/UKontrolaKvaliteta.h"
 
 #include "DbConnection.h"
+#include "ProgramFolder.h"
 #include "RegionalFormat.h"
+#include "ReportPreview.h"
 #include "YUDlg.h"
 #include "qc/UStatistikaKontrole.h"
 
@@ -9,14 +11,12 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QCoreApplication>
-#include <QGraphicsScene>
 #include <QDateTimeAxis>
-#include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -64,7 +64,7 @@ TfrmKontrolaKvaliteta::TfrmKontrolaKvaliteta(QWidget* parent)
     connect(ui->cmbKanal, &QComboBox::activated, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
     connect(ui->btnPrikazi, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
     connect(ui->btnPredlozi, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnPredloziClick);
-    connect(ui->btnSacuvajPdf, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnSacuvajPdfClick);
+    connect(ui->btnStampaj, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnStampajClick);
     connect(ui->btnMaterijali, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale);
     connect(ui->btnZatvori, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -295,22 +295,19 @@ void TfrmKontrolaKvaliteta::btnPrikaziClick()
 
 QStringList TfrmKontrolaKvaliteta::RedTabele(const KontrolnaTacka& t) const
 {
-    return {kratakDatum(t.vreme.date()) + QLatin1Char(' ') + t.vreme.toString(QStringLiteral("HH:mm:ss")),
+    return {StampaKontrole::Vreme(t),
             t.identNo,
             t.rezultat,
             t.srednja ? brojG(*t.srednja) : QString(),
             t.sd ? brojG(*t.sd) : QString(),
             broj(t.z(), 2),
-            t.pravilaTekst()};
+            t.pravilaTekst(),
+            StampaKontrole::Potvrda(t)};
 }
 
 QString TfrmKontrolaKvaliteta::TekstStatistike() const
 {
-    QList<double> v;
-    for (const KontrolnaTacka& t : tacke)
-        if (t.vrednost)
-            v << *t.vrednost;
-    const auto s = StatistikaKontrole::Izracunaj(v, cilj ? std::optional<double>(cilj->srednja) : std::nullopt);
+    const auto s = StampaKontrole::Izracunaj(PodaciStampe());
     QString tekst = QStringLiteral("n: ") + QString::number(s.n);
     if (s.n > 0)
         tekst += QStringLiteral("   Srednja vrednost: ") + brojG(s.srednja);
@@ -358,80 +355,62 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
     btnPrikaziClick();
 }
 
-void TfrmKontrolaKvaliteta::btnSacuvajPdfClick()
+StampaKontrole::Podaci TfrmKontrolaKvaliteta::PodaciStampe() const
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Sačuvaj PDF"),
-                                                      QStringLiteral("Kontrola.pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        SacuvajPdf(path);
+    StampaKontrole::Podaci p;
+    p.materijal = ui->cmbMaterijal->currentText();
+    p.serija = TekucaSerija();
+    p.od = ui->dtOd->date();
+    p.do_ = ui->dtDo->date();
+    p.tacke = tacke;
+    p.cilj = cilj;
+    p.grafikon = [t = tacke](const QSizeF& velicina) { return SlikaGrafikona(t, velicina); };
+    return p;
 }
 
-bool TfrmKontrolaKvaliteta::SacuvajPdf(const QString& path)
+QImage TfrmKontrolaKvaliteta::SlikaGrafikona(const QList<KontrolnaTacka>& tacke, const QSizeF& velicina)
 {
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageOrientation(QPageLayout::Landscape);
-    pdf.setResolution(150);
-    pdf.setTitle(QStringLiteral("Kontrola kvaliteta"));
-    QPainter p;
-    if (!p.begin(&pdf)) {
-        YUMessageDlg(QStringLiteral("PDF se ne može upisati u ") + path, mtError, mbOK, 0);
-        return false;
-    }
-    const QRect strana(0, 0, pdf.width(), pdf.height());
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9);
-    p.setFont(font);
-    const int red = p.fontMetrics().height() + 4;
-    int y = 0;
-    p.drawText(QRect(0, y, strana.width(), red), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Kontrola kvaliteta: ") + Naslov());
-    y += red;
-    p.drawText(QRect(0, y, strana.width(), red), Qt::AlignLeft | Qt::AlignVCenter, TekstStatistike());
-    y += red;
+    // Three pixels a report unit: about 300 dpi on paper.
+    constexpr double kPikselaPoJedinici = 3;
+    const QSize piksela = (velicina * kPikselaPoJedinici).toSize();
+    if (piksela.isEmpty())
+        return {};
+    // A chart of its own, laid out for the paper's size whatever the window's is; the
+    // print's heading names the series, so the chart needs no title.
+    QGraphicsScene scena;
+    QChart* chart = NapraviGrafikon(tacke, QString());
+    scena.addItem(chart);
+    chart->setBackgroundRoundness(0);
+    chart->setGeometry(QRectF(QPointF(0, 0), velicina));
+    if (chart->layout())
+        chart->layout()->activate();
+    QImage slika(piksela, QImage::Format_RGB32);
+    slika.fill(Qt::white);
+    QPainter p(&slika);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    scena.render(&p, QRectF(QPointF(0, 0), QSizeF(piksela)), QRectF(QPointF(0, 0), velicina));
+    return slika;
+}
 
-    // The chart's scene, scaled to half the page: vector output, not a bitmap. A window not
-    // on screen has not laid its chart out yet: it gets the size it would have.
-    const int visina = strana.height() / 2;
-    QChart* chart = grafikon->chart();
-    if (!grafikon->isVisible()) {
-        chart->resize(QSizeF(1000, 500));
-        QCoreApplication::sendPostedEvents();
-    }
-    chart->scene()->render(&p, QRectF(0, y, strana.width(), visina), chart->geometry(), Qt::KeepAspectRatio);
-    y += visina + red;
+Stampa::Priprema TfrmKontrolaKvaliteta::PripremiStampu() const
+{
+    return StampaKontrole::Pripremi(ProgramFolder::file(StampaKontrole::Sablon()), PodaciStampe());
+}
 
-    // The rows, in columns of the same widths as on screen.
-    QStringList zaglavlje;
-    for (int c = 0; c < ui->grdTacke->columnCount(); ++c)
-        zaglavlje << ui->grdTacke->horizontalHeaderItem(c)->text();
-    const double sirine[] = {0.2, 0.14, 0.1, 0.11, 0.09, 0.08, 0.28};
-    const auto crtajRed = [&](const QStringList& celije, const QColor& boja) {
-        if (y + red > strana.height()) {
-            pdf.newPage();
-            y = 0;
-        }
-        p.setPen(boja);
-        double x = 0;
-        for (int c = 0; c < celije.size() && c < int(std::size(sirine)); ++c) {
-            const int w = int(sirine[c] * strana.width());
-            p.drawText(QRect(int(x), y, w, red), Qt::AlignLeft | Qt::AlignVCenter, celije[c]);
-            x += w;
-        }
-        y += red;
-    };
-    QFont bold = font;
-    bold.setBold(true);
-    p.setFont(bold);
-    crtajRed(zaglavlje, Qt::black);
-    p.setFont(font);
-    for (const KontrolnaTacka& t : tacke)
-        crtajRed(RedTabele(t), t.pravila.isEmpty() ? QColor(Qt::black) : t.odbacivanje() ? kOdbacivanje : kUpozorenje);
-    if (!p.end()) {
-        YUMessageDlg(QStringLiteral("PDF se ne može upisati u ") + path, mtError, mbOK, 0);
-        return false;
+void TfrmKontrolaKvaliteta::btnStampajClick()
+{
+    const Stampa::Priprema p = PripremiStampu();
+    if (!p.ok) {
+        YUMessageDlg(QStringLiteral("Kontrola se ne može štampati: ") + p.greska, mtError, mbOK, 0);
+        return;
     }
-    return true;
+    if (p.prazno) {
+        YUMessageDlg(QStringLiteral("Nema rezultata kontrole za izabrani period."), mtInformation, mbOK, 0);
+        return;
+    }
+    Report::PreviewDialog pregled(p.izvestaj, this);
+    pregled.exec();
 }
 
 void TfrmKontrolaKvaliteta::keyPressEvent(QKeyEvent* event)
@@ -442,6 +421,10 @@ void TfrmKontrolaKvaliteta::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_F5) {
         btnPrikaziClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F7) {
+        btnStampajClick();
         return;
     }
     QWidget::keyPressEvent(event);

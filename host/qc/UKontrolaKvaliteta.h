@@ -2,8 +2,9 @@
 // The quality-control window: a material and channel over a period as a Levey-Jennings
 // chart (values against time; mean and 1, 2, 3 SD lines of the target; points that broke a
 // rule in colour, named), the rows below, the period's statistics, the proposal of a
-// target, and the chart with its rows as a PDF.
+// target, and the print of the chart with its rows through the report engine's preview.
 #include "qc/UDMKontrola.h"
+#include "qc/UStampaKontrole.h"
 
 #include <QWidget>
 
@@ -30,8 +31,12 @@ public:
     bool IzaberiSeriju(const KontrolnaSerija& serija, const QDate& od, const QDate& do_);
     void btnPrikaziClick();
     void btnPredloziClick();
-    // Writes the chart and its rows to `path`; false (and a message) when it cannot.
-    bool SacuvajPdf(const QString& path);
+    // "Štampaj": the chart with its rows and statistics in the preview, from which they are
+    // printed or saved as PDF. A template that cannot be read or an empty period is said in
+    // a message instead.
+    void btnStampajClick();
+    // The pages of that print, from the program folder's template.
+    Stampa::Priprema PripremiStampu() const;
 
     // What is drawn now.
     const QList<KontrolnaTacka>& Tacke() const { return tacke; }
@@ -42,6 +47,8 @@ public:
     static QString ImeUKontroli() { return QStringLiteral("U kontroli"); }
     // The Levey-Jennings chart of `tacke`; the caller owns it.
     static QChart* NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov);
+    // The chart laid out at `velicina` (report units) and drawn for paper.
+    static QImage SlikaGrafikona(const QList<KontrolnaTacka>& tacke, const QSizeF& velicina);
 
 signals:
     void PrikaziKontrolneMaterijale();
@@ -55,7 +62,7 @@ private:
     QString Naslov() const;
     QStringList RedTabele(const KontrolnaTacka& t) const;
     QString TekstStatistike() const;
-    void btnSacuvajPdfClick();
+    StampaKontrole::Podaci PodaciStampe() const;
 
     std::unique_ptr<Ui::TfrmKontrolaKvaliteta> ui;
     QChartView* grafikon = nullptr;

@@ -1,7 +1,7 @@
 // The quality-control windows on a real working database: the chart shows exactly the
-// stored control values with the rules they broke, the PDF carries the chart's rows, the
-// main window's warning stays until acknowledged with a note, the register is kept by
-// keyboard and the proposed target is the one worked out by hand.
+// stored control values with the rules they broke, the main window's warning stays until
+// acknowledged with a note, the register is kept by keyboard and the proposed target is the
+// one worked out by hand.
 #include "QcFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -15,7 +15,6 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScatterSeries>
 #include <QLineSeries>
 #include <QTableWidget>
@@ -33,7 +32,6 @@ private slots:
     void init();
     void cleanup();
     void grafikonPrikazujeSacuvaneVrednosti();
-    void pdfSaGrafikonomIRedovima();
     void upozorenjeDoPotvrde();
     void registarTastaturom();
     void materijalSaRezultatimaSeNeBrise();
@@ -124,35 +122,6 @@ void TestKontrolaProzori::grafikonPrikazujeSacuvaneVrednosti()
     QCOMPARE(grd->item(3, 6)->text(), QStringLiteral("1-3s, 2-2s"));
     QCOMPARE(grd->item(4, 2)->text(), QStringLiteral("----"));
     QVERIFY(w.findChild<QLabel*>("lblStatistika")->text().startsWith("n: 5   Srednja vrednost: 5.26"));
-}
-
-void TestKontrolaProzori::pdfSaGrafikonomIRedovima()
-{
-    for (const char* v : {"5.1", "5.9"})
-        obradi(kontrola("9001", "1", {{"1", v}}));
-    TfrmKontrolaKvaliteta w;
-    w.resize(900, 680);
-    w.OsveziMaterijale();
-    QVERIFY(w.IzaberiSeriju({nivo1, 1, "1"}, QDate::currentDate(), QDate::currentDate()));
-    const QString pdf = folder->file("Kontrola.pdf");
-    QVERIFY(w.SacuvajPdf(pdf));
-
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
-    QVERIFY2(tekst.contains("Kontrola kvaliteta: Precinorm"), qPrintable(tekst));
-    QVERIFY2(tekst.contains("kanal 1"), qPrintable(tekst));
-    QVERIFY2(tekst.contains("5.9") && tekst.contains("4.50") && tekst.contains("1-3s"), qPrintable(tekst));
-    QVERIFY2(tekst.contains("Kontrola1") && tekst.contains("Kontrola2"), qPrintable(tekst));
-    // The chart's own texts are in it as text, not as a picture.
-    QVERIFY2(tekst.contains("Vrednosti") && tekst.contains("+3 SD"), qPrintable(tekst));
-
-    // A folder that does not exist: a message, not a crash or a silent success.
-    ScriptedDialogs dlg;
-    QVERIFY(!w.SacuvajPdf(folder->file("nema/Kontrola.pdf")));
-    QCOMPARE(dlg.shown.size(), 1);
 }
 
 void TestKontrolaProzori::upozorenjeDoPotvrde()

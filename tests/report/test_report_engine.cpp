@@ -10,6 +10,7 @@
 #include "RegionalFormat.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +134,8 @@ private slots:
     void missingDatasetAndEmptyMaster();
     void bandTallerThanThePage();
     void fontsAndDiacriticsInPdf();
+    void pictureFromTheData_data();
+    void pictureFromTheData();
     void previewOfTheArchiveTemplate();
 };
 
@@ -192,7 +195,7 @@ void TestReportEngine::shippedTemplatesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* n : {"StampanjeRezultata.frf", "StampanjeRezultata1.frf", "Protokol.frf", "SifrarnikKanala.frf",
-                          "frArhiva.frf"})
+                          "frArhiva.frf", "KontrolaKvaliteta.frf"})
         QTest::newRow(n) << QString::fromLatin1(n);
 }
 
@@ -465,6 +468,94 @@ void TestReportEngine::fontsAndDiacriticsInPdf()
     // A PDF that cannot be written says so and names the file.
     QVERIFY(!writePdf(r, folder.file(QStringLiteral("nema/fascikle/x.pdf")), &error));
     QVERIFY(error.contains(QStringLiteral("x.pdf")));
+}
+
+namespace {
+// Solid images told apart by their colour.
+QImage solid(const QColor& color, QSize size = QSize(40, 20))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+void TestReportEngine::pictureFromTheData_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("ownBytes");
+    // Per row: the colour drawn, or invalid for no picture.
+    QTest::addColumn<QList<QColor>>("expected");
+    const QColor handed(Qt::red), own(Qt::yellow), rowA(Qt::green), rowB(Qt::blue);
+    QTest::newRow("handed over, other letter case") << QStringLiteral("grafikon") << true << QList<QColor>{handed, handed};
+    QTest::newRow("field with PNG bytes") << QStringLiteral("Slika") << false << QList<QColor>{rowA, rowB};
+    QTest::newRow("field with an image") << QStringLiteral("SlikaQ") << true << QList<QColor>{rowA, rowB};
+    QTest::newRow("empty field, own bytes") << QStringLiteral("Prazno") << true << QList<QColor>{own, own};
+    QTest::newRow("unknown name, own bytes") << QStringLiteral("Nema") << true << QList<QColor>{own, own};
+    QTest::newRow("unknown name, nothing") << QStringLiteral("Nema") << false << QList<QColor>{QColor(), QColor()};
+    QTest::newRow("no source") << QString() << true << QList<QColor>{own, own};
+}
+
+void TestReportEngine::pictureFromTheData()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, ownBytes);
+    QFETCH(QList<QColor>, expected);
+    TestFolder folder;
+
+    Template t;
+    t.pageSize = QSizeF(400, 300);
+    Band m = band(QStringLiteral("MasterData1"), BandType::MasterData, 60, QStringLiteral("Redovi"));
+    Object picture;
+    picture.kind = ObjectKind::Picture;
+    picture.name = QStringLiteral("Slika1");
+    picture.rect = QRectF(0, 0, 80, 40);
+    picture.source = source;
+    if (ownBytes)
+        picture.picture = png(solid(Qt::yellow, QSize(10, 10)));
+    m.objects << picture << text(QStringLiteral("Ime"), QStringLiteral("[Ime]"), 42);
+    t.bands << m;
+
+    // The source survives the file.
+    const QString file = folder.file(QStringLiteral("slika.frf"));
+    QString error;
+    QVERIFY2(save(t, file, &error), qPrintable(error));
+    Template loaded;
+    QVERIFY2(load(file, loaded, &error), qPrintable(error));
+    QCOMPARE(loaded.findObject(QStringLiteral("Slika1"))->source, source);
+
+    MemoryDataSource rows({QStringLiteral("Ime"), QStringLiteral("Slika"), QStringLiteral("SlikaQ"), QStringLiteral("Prazno")},
+                          {{QStringLiteral("A"), png(solid(Qt::green)), QVariant(solid(Qt::green)), QByteArray()},
+                           {QStringLiteral("B"), png(solid(Qt::blue)), QVariant(solid(Qt::blue)), QByteArray()}});
+    Data d;
+    d.add(QStringLiteral("Redovi"), &rows);
+    d.addImage(QStringLiteral("GRAFIKON"), solid(Qt::red));
+    PreparedReport r;
+    QVERIFY2(prepare(loaded, d, r, &error), qPrintable(error));
+    QCOMPARE(r.pageCount(), 1);
+    QList<QColor> drawn;
+    for (const PreparedItem& i : r.pages[0].items)
+        if (i.kind == ObjectKind::Picture)
+            drawn << (i.image.isNull() ? QColor() : i.image.pixelColor(i.image.width() / 2, i.image.height() / 2));
+    QCOMPARE(drawn, expected);
+
+    // In the PDF as embedded images, one a row, or none at all.
+    const QString pdf = folder.file(QStringLiteral("slika.pdf"));
+    QVERIFY2(writePdf(r, pdf, &error), qPrintable(error));
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY2(p.waitForFinished(30000) && p.exitCode() == 0, "pdfimages (poppler-utils) is needed");
+    const QStringList list = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(list.size() - 2, expected.first().isValid() ? 2 : 0); // two heading lines
 }
 
 void TestReportEngine::previewOfTheArchiveTemplate()
