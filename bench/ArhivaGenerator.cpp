@@ -167,11 +167,18 @@ void generisiArhivu(const QString& putanja, qint64 zaglavlja, int stavkiPoZaglav
 
 QString ArhivaGenerator::kesirana(const QString& kes, qint64 zaglavlja, int stavkiPoZaglavlju)
 {
-    // The schema is part of the name, so a changed schema gets a new file.
-    const QByteArray hash = QCryptographicHash::hash(Schema::script(Schema::File::Arhiva).toUtf8(),
-                                                     QCryptographicHash::Sha1)
-                                .toHex()
-                                .left(10);
+    // The schema, upgrade steps included, is part of the name, so a changed schema gets a new file.
+    QCryptographicHash sema(QCryptographicHash::Sha1);
+    sema.addData(Schema::script(Schema::File::Arhiva).toUtf8());
+    for (int v = Schema::kVersion + 1; v <= Schema::latestVersion(Schema::File::Arhiva); ++v) {
+        const QDir korak(QStringLiteral(":/db/Arhiva/upgrade/%1").arg(v));
+        for (const QString& skripta : korak.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(korak.filePath(skripta));
+            if (f.open(QIODevice::ReadOnly))
+                sema.addData(f.readAll());
+        }
+    }
+    const QByteArray hash = sema.result().toHex().left(10);
     QDir().mkpath(kes);
     // So is the generator's own edition (g2: names drawn from lists of real ones).
     const QString putanja = QDir(kes).filePath(QStringLiteral("Arhiva-%1x%2-%3-v%4-g2.mdb")

@@ -4,7 +4,10 @@
 // of one header by its key in the same run. Goals: first paint < 1 s, step < 20 ms, search
 // < 100 ms, memory < 150 MB.
 //
-//   bench_viewer [--small] [--iter N] [benchmark flags]
+//   bench_viewer [--small] [--iter N] [--archive FILE] [benchmark flags]
+//
+// --archive reads FILE instead of the generated archive (for instance a copy of it with one
+// index dropped, to see what that index is worth).
 //
 // The archive is the one bench_archive generates, cached in the build folder's bench-cache.
 #include "ArhivaGenerator.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -178,17 +182,20 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    QString zadataArhiva;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--small")
             zaglavlja = 75000;
+        else if (arg == "--archive" && i + 1 < argc)
+            zadataArhiva = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
         else if (arg == "--iter" && i + 1 < argc)
             iteracija = std::max(1, std::atoi(argv[++i]));
         else
             umri(QStringLiteral("unknown argument %1").arg(QString::fromLocal8Bit(arg)));
     }
     const QString kes = QStringLiteral(LABHOST_BENCH_CACHE);
-    const QString arhiva = ArhivaGenerator::kesirana(kes, zaglavlja, 10);
+    const QString arhiva = zadataArhiva.isEmpty() ? ArhivaGenerator::kesirana(kes, zaglavlja, 10) : zadataArhiva;
     const QString radni = QDir(kes).filePath(QStringLiteral("viewer-run"));
     QDir().mkpath(radni);
     QFile::remove(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")));

@@ -8,6 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -557,16 +560,25 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     // reading them is quicker; shorter texts have no trigram and are always read.
     const bool uskiOpseg = f.kljucOd && *f.kljucDo - *f.kljucOd < kUskiOpsegKljuceva;
     // Shorter texts: the dictionary tells how many headers carry a value that holds them.
-    // None: nothing matches. Few: those headers are found by their values' index, and
-    // the other conditions are checked on them alone.
+    // None: nothing matches. Few: those headers are found by their values' index, and the
+    // other conditions are checked on them alone. Many: read in key order, where a page
+    // fills after about kStrana * headers / many rows, while the index would read them all.
     int vodeci = -1;
     qint64 najmanje = 0;
+    bool krozRecnik = false;
     if (imaRecnik && !uskiOpseg && !f.nista) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT")) || !q.next()) {
+            poslednjaGreska = Db::describeFailure(q);
+            return std::nullopt;
+        }
+        const qint64 granica = std::max(
+            kRetkaVrednost, qint64(std::sqrt(double(TKursorZaglavlja::kStrana) * double(q.value(0).toLongLong()))));
         for (int i = 0; i < tekstovi.size(); ++i) {
             if (tekstovi[i].t.toUcs4().size() >= kNajkraciTrigram)
                 continue;
             const std::optional<qint64> broj =
-                BrojZaglavljaSaTekstom(tekstovi[i].kolona, Pretraga::GlobBezVelicineSlova(tekstovi[i].t));
+                BrojZaglavljaSaTekstom(tekstovi[i].kolona, Pretraga::GlobBezVelicineSlova(tekstovi[i].t), granica);
             if (!broj)
                 return std::nullopt;
             if (vodeci < 0 || *broj < najmanje) {
@@ -574,20 +586,8 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
                 najmanje = *broj;
             }
         }
-        if (vodeci >= 0 && najmanje == 0)
-            f.nista = true;
-    }
-    bool krozRecnik = false;
-    if (vodeci >= 0 && !f.nista && f.indeks.isEmpty()) {
-        // Reading in key order fills a page after about kStrana * headers / najmanje rows;
-        // the index reads najmanje rows: whichever is fewer, and the index for any rare value.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT")) || !q.next()) {
-            poslednjaGreska = Db::describeFailure(q);
-            return std::nullopt;
-        }
-        const qint64 zaglavlja = q.value(0).toLongLong();
-        krozRecnik = najmanje <= kRetkaVrednost || najmanje * najmanje <= TKursorZaglavlja::kStrana * zaglavlja;
+        f.nista = vodeci >= 0 && najmanje == 0;
+        krozRecnik = vodeci >= 0 && !f.nista && f.indeks.isEmpty() && najmanje <= granica;
     }
     QStringList fts;
     for (int i = 0; i < tekstovi.size(); ++i) {
@@ -613,18 +613,22 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     return f;
 }
 
-std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob) const
+std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob,
+                                                           qint64 granica) const
 {
+    // Each value has at least one header, so the first granica + 1 values are enough to
+    // tell "more than granica" without reading a large dictionary to its end.
     QSqlQuery q(Baza());
-    q.prepare(QStringLiteral("SELECT coalesce(sum(ARE_NuiBroj), 0) FROM ArhivaRecnik "
-                             "WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ?"));
+    q.prepare(QStringLiteral("SELECT count(*), coalesce(sum(ARE_NuiBroj), 0) FROM (SELECT ARE_NuiBroj "
+                             "FROM ArhivaRecnik WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ? LIMIT ?)"));
     q.addBindValue(kolona);
     q.addBindValue(glob);
+    q.addBindValue(granica + 1);
     if (!Db::exec(q) || !q.next()) {
         poslednjaGreska = Db::describeFailure(q);
         return std::nullopt;
     }
-    return q.value(0).toLongLong();
+    return q.value(0).toLongLong() > granica ? granica + 1 : std::min(q.value(1).toLongLong(), granica + 1);
 }
 
 bool TDataModule1::Pretrazi(const TKriterijumi& k, QString* opis)
