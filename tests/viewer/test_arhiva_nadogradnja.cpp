@@ -1,6 +1,7 @@
 // The archive of an earlier release is upgraded in place: every row kept, the trigram index
 // filled for the old headers and kept up to date for new ones; a newer file is refused.
 #include "ArhivaFixture.h"
+#include "RecnikFixture.h"
 #include "TestSupport.h"
 #include "UDataModule.h"
 
@@ -35,35 +36,6 @@ int pogodaka(const QString& path, const QString& upit)
     if (!q.exec() || !q.next())
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     return q.value(0).toInt();
-}
-// The dictionary of numbers and names as stored, "column|value" to its number of headers.
-QMap<QString, int> recnik(const QString& path)
-{
-    QMap<QString, int> out;
-    QSqlQuery q(Db::connection(path));
-    if (!q.exec("SELECT ARE_CosKolona, ARE_DssVrednost, ARE_NuiBroj FROM ArhivaRecnik"))
-        qFatal("%s", qPrintable(Db::describeFailure(q)));
-    while (q.next())
-        out.insert(q.value(0).toString() + '|' + q.value(1).toString(), q.value(2).toInt());
-    return out;
-}
-
-// The same, counted here from the headers: every non-empty value, exactly as written.
-QMap<QString, int> izZaglavlja(const QString& path)
-{
-    QMap<QString, int> out;
-    QSqlQuery q(Db::connection(path));
-    if (!q.exec("SELECT ZRT_CosIdentNo, PAC_DssIme, PAC_DssPrezime FROM ArhivaZRT"))
-        qFatal("%s", qPrintable(Db::describeFailure(q)));
-    while (q.next()) {
-        int i = 0;
-        for (const char* kolona : {"ZRT_CosIdentNo", "PAC_DssIme", "PAC_DssPrezime"}) {
-            const QString v = q.value(i++).toString();
-            if (!v.isEmpty())
-                ++out[QString::fromLatin1(kolona) + '|' + v];
-        }
-    }
-    return out;
 }
 } // namespace
 
