@@ -557,7 +557,7 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         f.vrednosti << v;
     }
     // Text: through the trigram index, unless the analysis dates leave so few headers that
-    // reading them is quicker; shorter texts have no trigram and are always read.
+    // reading them is quicker, or a short text is rarer still.
     const bool uskiOpseg = f.kljucOd && *f.kljucDo - *f.kljucOd < kUskiOpsegKljuceva;
     // Shorter texts: the dictionary tells how many headers carry a value that holds them.
     // None: nothing matches. Few: those headers are found by their values' index, and the
