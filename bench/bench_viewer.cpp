@@ -4,7 +4,10 @@
 // of one header by its key in the same run. Goals: first paint < 1 s, step < 20 ms, search
 // < 100 ms, memory < 150 MB.
 //
-//   bench_viewer [--small] [--iter N] [benchmark flags]
+//   bench_viewer [--small] [--iter N] [--archive FILE] [benchmark flags]
+//
+// --archive reads FILE instead of the generated archive (for instance a copy of it with one
+// index dropped, to see what that index is worth).
 //
 // The archive is the one bench_archive generates, cached in the build folder's bench-cache.
 #include "ArhivaGenerator.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -36,6 +40,7 @@ int iteracija = 50;
 TDataModule1* dm = nullptr;
 TfrmMain* prozor = nullptr;
 std::map<std::string, std::vector<double>> vremena; // ms per run, by benchmark
+std::map<std::string, int> nadjeno; // headers found by each search, up to 1000
 
 using ArhivaGenerator::umri;
 
@@ -114,17 +119,29 @@ QList<VrstaPretrage> pretrage()
     const QDate mesec = danas.addYears(-5);
     return {
         {"ident number, part", k("P00012", "", "")},
-        {"first name, part", k("", "me99", "")},
-        {"surname, part", k("", "", "zime4242")},
-        {"surname, 2 letters, frequent", k("", "", "e4")},
-        {"surname, 2 letters, nowhere (reads all)", k("", "", "xq")},
-        {"surname, no match", k("", "", "Petrović")},
+        {"ident number, 2 characters, frequent", k("07", "", "")},
+        {"ident number, 1 character, nowhere", k("Z", "", "")},
+        {"first name, part", k("", "ilja", "")},
+        {"first name, 1 letter, frequent", k("", "a", "")},
+        {"first name, 2 letters, nowhere", k("", "xq", "")},
+        {"surname, part", k("", "", "đorđ")},
+        {"surname, part, rare", k("", "", "šaqi")},
+        {"surname, 1 letter, frequent", k("", "", "Č")},
+        {"surname, 1 letter, rare", k("", "", "q")},
+        {"surname, 1 letter, nowhere", k("", "", "x")},
+        {"surname, 2 letters, frequent", k("", "", "ić")},
+        {"surname, 2 letters, rare", k("", "", "aq")},
+        {"surname, 2 letters, nowhere", k("", "", "xq")},
+        {"surname, apostrophe", k("", "", "'")},
+        {"surname, no match", k("", "", "Zzyzx")},
+        {"first name and surname, 1 and 2 letters, rare", k("", "a", "aq")},
         {"birth date, one day", k("", "", "", QDate(1970, 5, 5), QDate(1970, 5, 5))},
         {"birth dates, ten years", k("", "", "", QDate(1950, 1, 1), QDate(1959, 12, 31))},
         {"analysis dates, one month", k("", "", "", {}, {}, mesec, mesec.addMonths(1))},
         {"analysis dates, ten years", k("", "", "", {}, {}, danas.addYears(-10), danas)},
-        {"surname and one month", k("", "", "zime4", {}, {}, mesec, mesec.addMonths(1))},
-        {"ident, name and birth years", k("P0001", "Ime1", "", QDate(1950, 1, 1), QDate(1979, 12, 31))},
+        {"surname and one month", k("", "", "vić", {}, {}, mesec, mesec.addMonths(1))},
+        {"surname, 2 letters, rare, and ten years", k("", "", "aq", {}, {}, danas.addYears(-10), danas)},
+        {"ident, name and birth years", k("P0001", "Ana", "", QDate(1950, 1, 1), QDate(1979, 12, 31))},
     };
 }
 
@@ -139,6 +156,8 @@ void BM_Pretraga(benchmark::State& state, const VrstaPretrage& p)
         prozor->PretragaPrimenjena(opis);
         zabelezi(state, "search: " + p.ime, t.nsecsElapsed());
     }
+    // How many it found (up to 1000), to tell rare from frequent.
+    nadjeno["search: " + p.ime] = dm->ADOQPretragaZRT.Prebroj(1000).value_or(-1);
     // Stepping inside the result.
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer t;
@@ -163,17 +182,20 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    QString zadataArhiva;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--small")
             zaglavlja = 75000;
+        else if (arg == "--archive" && i + 1 < argc)
+            zadataArhiva = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
         else if (arg == "--iter" && i + 1 < argc)
             iteracija = std::max(1, std::atoi(argv[++i]));
         else
             umri(QStringLiteral("unknown argument %1").arg(QString::fromLocal8Bit(arg)));
     }
     const QString kes = QStringLiteral(LABHOST_BENCH_CACHE);
-    const QString arhiva = ArhivaGenerator::kesirana(kes, zaglavlja, 10);
+    const QString arhiva = zadataArhiva.isEmpty() ? ArhivaGenerator::kesirana(kes, zaglavlja, 10) : zadataArhiva;
     const QString radni = QDir(kes).filePath(QStringLiteral("viewer-run"));
     QDir().mkpath(radni);
     QFile::remove(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")));
@@ -230,8 +252,12 @@ int main(int argc, char** argv)
         const double cilj = korak ? 20 : pretraga ? 100 : 0;
         const bool ok = cilj == 0 || m < cilj;
         sviCiljevi = sviCiljevi && ok;
-        std::printf("%-55s %10.3f %10.3f %12.1f %8s\n", ime.c_str(), m, najvise(v), tacka > 0 ? m / tacka : 0,
-                    cilj == 0 ? "" : ok ? "ok" : "MISSED");
+        const auto n = nadjeno.find(ime);
+        std::printf("%-55s %10.3f %10.3f %12.1f %8s%s\n", ime.c_str(), m, najvise(v), tacka > 0 ? m / tacka : 0,
+                    cilj == 0 ? "" : ok ? "ok" : "MISSED",
+                    n == nadjeno.end() ? ""
+                    : n->second >= 1000 ? "   (found 1000+)"
+                                        : qPrintable(QStringLiteral("   (found %1)").arg(n->second)));
     }
     std::printf("%-55s %10.1f MB %19s %8s\n", "peak memory (resident)", memorija, "",
                 memorija < 150 ? "ok" : "MISSED");

@@ -8,6 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -23,6 +26,9 @@ constexpr int kNajkraciTrigram = 3;
 constexpr qint64 kUskiOpsegKljuceva = 20000;
 // A birth-date range with at least this many headers is read in key order, not by its index.
 constexpr int kGranicaIndeksaRodjenja = 2000;
+// A short text carried by at most this many headers finds them through the index of the
+// values it matched in the dictionary; more are found sooner by reading in key order.
+constexpr qint64 kRetkaVrednost = 20000;
 
 QString iso(QDate d)
 {
@@ -403,6 +409,7 @@ TDataModule1::Otvaranje TDataModule1::Otvori()
         !q.next() || q.value(0).toInt() != 3)
         return Otvaranje::NijeArhiva;
     imaIndekse = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaZRTTrazenje'")) && q.next();
+    imaRecnik = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'")) && q.next();
     return Otvaranje::Otvorena;
 }
 
@@ -453,18 +460,18 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     TFilter f;
     QStringList opis;
     struct Tekst {
-        QString kolona, t;
+        QString kolona, t, indeks;
     };
     QList<Tekst> tekstovi;
-    const auto tekst = [&](const QString& t, const char* kolona, const char* naziv) {
+    const auto tekst = [&](const QString& t, const char* kolona, const char* naziv, const char* indeks) {
         if (t.isEmpty())
             return;
         opis << QStringLiteral("(%1=%2)").arg(QLatin1String(naziv), t);
-        tekstovi << Tekst{QString::fromLatin1(kolona), t};
+        tekstovi << Tekst{QString::fromLatin1(kolona), t, QString::fromLatin1(indeks)};
     };
-    tekst(k.IdentBr, "ZRT_CosIdentNo", "IdentNo");
-    tekst(k.Ime, "PAC_DssIme", "Ime");
-    tekst(k.Prezime, "PAC_DssPrezime", "Prezime");
+    tekst(k.IdentBr, "ZRT_CosIdentNo", "IdentNo", "ixArhivaZRT_IdentDatum");
+    tekst(k.Ime, "PAC_DssIme", "Ime", "ixArhivaZRT_Ime");
+    tekst(k.Prezime, "PAC_DssPrezime", "Prezime", "ixArhivaZRT_Prezime");
 
     QSqlDatabase db = Baza();
     // Birth dates: few headers are found through the index, many by reading in key order
@@ -550,20 +557,78 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         f.vrednosti << v;
     }
     // Text: through the trigram index, unless the analysis dates leave so few headers that
-    // reading them is quicker; shorter texts have no trigram and are always read.
+    // reading them is quicker, or a short text is rarer still.
     const bool uskiOpseg = f.kljucOd && *f.kljucDo - *f.kljucOd < kUskiOpsegKljuceva;
+    // Shorter texts: the dictionary tells how many headers carry a value that holds them.
+    // None: nothing matches. Few: those headers are found by their values' index, and the
+    // other conditions are checked on them alone. Many: read in key order, where a page
+    // fills after about kStrana * headers / many rows, while the index would read them all.
+    int vodeci = -1;
+    qint64 najmanje = 0;
+    bool krozRecnik = false;
+    if (imaRecnik && !uskiOpseg && !f.nista) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT")) || !q.next()) {
+            poslednjaGreska = Db::describeFailure(q);
+            return std::nullopt;
+        }
+        const qint64 granica = std::max(
+            kRetkaVrednost, qint64(std::sqrt(double(TKursorZaglavlja::kStrana) * double(q.value(0).toLongLong()))));
+        for (int i = 0; i < tekstovi.size(); ++i) {
+            if (tekstovi[i].t.toUcs4().size() >= kNajkraciTrigram)
+                continue;
+            const std::optional<qint64> broj =
+                BrojZaglavljaSaTekstom(tekstovi[i].kolona, Pretraga::GlobBezVelicineSlova(tekstovi[i].t), granica);
+            if (!broj)
+                return std::nullopt;
+            if (vodeci < 0 || *broj < najmanje) {
+                vodeci = i;
+                najmanje = *broj;
+            }
+        }
+        f.nista = vodeci >= 0 && najmanje == 0;
+        krozRecnik = vodeci >= 0 && !f.nista && f.indeks.isEmpty() && najmanje <= granica;
+    }
     QStringList fts;
-    for (const Tekst& x : tekstovi) {
-        if (imaIndekse && !uskiOpseg && x.t.toUcs4().size() >= kNajkraciTrigram) {
+    for (int i = 0; i < tekstovi.size(); ++i) {
+        const Tekst& x = tekstovi[i];
+        const QString glob = Pretraga::GlobBezVelicineSlova(x.t);
+        if (krozRecnik && i == vodeci) {
+            // NOCASE, as the index is; the GLOB below keeps exactly the headers that match.
+            f.uslovi << QStringLiteral("z.%1 COLLATE NOCASE IN (SELECT ARE_DssVrednost FROM ArhivaRecnik "
+                                       "WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ?)")
+                            .arg(x.kolona);
+            f.vrednosti << x.kolona << glob;
+            f.indeks = x.indeks;
+        }
+        if (imaIndekse && !uskiOpseg && !krozRecnik && x.t.toUcs4().size() >= kNajkraciTrigram) {
             fts << Pretraga::FtsFraza(x.kolona, x.t);
         } else {
             f.uslovi << QStringLiteral("z.%1 GLOB ?").arg(x.kolona);
-            f.vrednosti << Pretraga::GlobBezVelicineSlova(x.t);
+            f.vrednosti << glob;
         }
     }
     f.fts = fts.join(QStringLiteral(" AND "));
     f.opis = opis.join(QStringLiteral(" AND "));
     return f;
+}
+
+std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob,
+                                                           qint64 granica) const
+{
+    // Each value has at least one header, so the first granica + 1 values are enough to
+    // tell "more than granica" without reading a large dictionary to its end.
+    QSqlQuery q(Baza());
+    q.prepare(QStringLiteral("SELECT count(*), coalesce(sum(ARE_NuiBroj), 0) FROM (SELECT ARE_NuiBroj "
+                             "FROM ArhivaRecnik WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ? LIMIT ?)"));
+    q.addBindValue(kolona);
+    q.addBindValue(glob);
+    q.addBindValue(granica + 1);
+    if (!Db::exec(q) || !q.next()) {
+        poslednjaGreska = Db::describeFailure(q);
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong() > granica ? granica + 1 : std::min(q.value(1).toLongLong(), granica + 1);
 }
 
 bool TDataModule1::Pretrazi(const TKriterijumi& k, QString* opis)

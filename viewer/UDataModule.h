@@ -152,6 +152,12 @@ public:
     // True when the archive has the trigram index (an archive not yet upgraded is searched
     // by reading the headers, which is slower).
     bool ImaIndekse() const { return imaIndekse; }
+    // True when the archive has the dictionary of its numbers and names (texts too short for
+    // the trigram index are then searched through it instead of reading the headers).
+    bool ImaRecnik() const { return imaRecnik; }
+    // How many headers carry, in `kolona`, a value matching the GLOB pattern `glob`; any
+    // number above `granica` is given as granica + 1.
+    std::optional<qint64> BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob, qint64 granica) const;
 
     // The one-line statement of "Obriši filter", and the search's statement, as the user's
     // description of the filter; the headers query starts on its first header.
@@ -185,6 +191,7 @@ public:
 private:
     QSqlDatabase Baza() const;
     bool imaIndekse = false;
+    bool imaRecnik = false;
     mutable QString poslednjaGreska;
 };
 

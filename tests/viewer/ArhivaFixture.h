@@ -1,9 +1,12 @@
 #pragma once
 // Small archives for the viewer's tests: headers and items written straight into a fresh
-// Arhiva.mdb (of the current version, or of version 1 as an earlier release left it).
+// Arhiva.mdb (of the current version, of version 1 as an earlier release left it, or of the
+// version before the dictionary of numbers and names).
 #include "DbConnection.h"
 #include "Schema.h"
+#include "UDataModule.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -64,6 +67,47 @@ inline void napraviArhivu(const QString& path, bool verzija1 = false)
     QSqlDatabase::removeDatabase(ime);
 }
 
+// The version whose upgrade step brings the dictionary of numbers and names (found by its
+// file, so a renumbered step needs no change here).
+inline int verzijaSaRecnikom()
+{
+    for (int v = Schema::kVersion + 1; v <= Schema::latestVersion(Schema::File::Arhiva); ++v) {
+        if (QFile::exists(QStringLiteral(":/db/Arhiva/upgrade/%1/01-ArhivaRecnik.sql").arg(v)))
+            return v;
+    }
+    qFatal("no upgrade step brings ArhivaRecnik");
+}
+
+// A new archive at `path` of the version just before the dictionary, as the release before
+// it left one: the creation script and the upgrade steps up to that version.
+inline void napraviArhivuBezRecnika(const QString& path)
+{
+    napraviArhivu(path, true);
+    const QString ime = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+        const int doVerzije = verzijaSaRecnikom() - 1;
+        izvrsiFixture(db, QStringLiteral("BEGIN"));
+        for (int v = Schema::kVersion + 1; v <= doVerzije; ++v) {
+            const QDir folder(QStringLiteral(":/db/Arhiva/upgrade/%1").arg(v));
+            for (const QString& skripta : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+                QFile f(folder.filePath(skripta));
+                if (!f.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(f.fileName()));
+                if (const Schema::Result r = Schema::execScript(db, QString::fromUtf8(f.readAll())); !r)
+                    qFatal("%s", qPrintable(r.error));
+            }
+        }
+        izvrsiFixture(db, QStringLiteral("PRAGMA user_version = %1").arg(doVerzije));
+        izvrsiFixture(db, QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ime);
+}
+
 // Writes the rows through a connection of its own, closed afterwards.
 inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja, const QList<StavkaFixture>& stavke = {})
 {
@@ -93,4 +137,15 @@ inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja,
         db.close();
     }
     QSqlDatabase::removeDatabase(ime);
+}
+
+// The keys of every header of the cursor's filter, in the order the print walks them.
+inline QList<qint64> kljucevi(const TKursorZaglavlja& k)
+{
+    QList<qint64> out;
+    k.ZaSvako([&out](const TZaglavlje& z) {
+        out << z.AZR_Cdi;
+        return true;
+    });
+    return out;
 }

@@ -1,6 +1,7 @@
 // The archive of an earlier release is upgraded in place: every row kept, the trigram index
 // filled for the old headers and kept up to date for new ones; a newer file is refused.
 #include "ArhivaFixture.h"
+#include "RecnikFixture.h"
 #include "TestSupport.h"
 #include "UDataModule.h"
 
@@ -44,6 +45,7 @@ class TestArhivaNadogradnja : public QObject
 
 private slots:
     void staraArhivaSeNadogradjujeIZadrzavaSveRedove();
+    void arhivaBezRecnikaGaDobijaNaMestu();
     void novijaArhivaSeOdbija();
     void prenosNadogradjujeArhivu();
 };
@@ -83,6 +85,7 @@ void TestArhivaNadogradnja::staraArhivaSeNadogradjujeIZadrzavaSveRedove()
     izvrsiFixture(db, "DELETE FROM ArhivaZRT WHERE ZRT_CosIdentNo = 'X1'");
     QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"čedić\""), 150);
     izvrsiFixture(db, "INSERT INTO ArhivaZRTTrazenje (ArhivaZRTTrazenje) VALUES ('integrity-check')");
+    QCOMPARE(recnik(path), izZaglavlja(path));
     // A second run finds nothing to do.
     QVERIFY(Schema::upgrade(db, Schema::File::Arhiva).ok);
     QCOMPARE(sadrzaj(path), pre);
@@ -97,6 +100,67 @@ void TestArhivaNadogradnja::staraArhivaSeNadogradjujeIZadrzavaSveRedove()
     QVERIFY(dm.Pretrazi(k));
     QVERIFY(dm.NapraviFilter(k)->fts.contains("PAC_DssPrezime"));
     QCOMPARE(dm.ZaglavljaZaStampu(1000), std::optional<int>(150));
+}
+
+void TestArhivaNadogradnja::arhivaBezRecnikaGaDobijaNaMestu()
+{
+    TestFolder folder;
+    const QString path = folder.file("Arhiva.mdb");
+    napraviArhivuBezRecnika(path);
+    // Values differing only in letter case, repeated, empty and missing.
+    QList<ZaglavljeFixture> z = {{"P1", "Ana", "Čedić", "2019-05-01"},
+                                 {"p1", "ANA", "čedić", "2019-05-01"},
+                                 {"P1", "Ana", "Čedić", "2019-05-02"},
+                                 {"", "Bez", "Broja", "2019-05-02"},
+                                 {"P2", "", "D'Angelo", "2019-05-03"}};
+    for (int i = 0; i < 200; ++i)
+        z << ZaglavljeFixture{QStringLiteral("B%1").arg(i % 30), i % 3 ? "Marko" : "Žana", "Marković", "2019-06-01"};
+    upisi(path, z);
+    QSqlDatabase db = Db::connection(path);
+    izvrsiFixture(db, "UPDATE ArhivaZRT SET PAC_DssIme = NULL WHERE PAC_DssIme = 'Bez'");
+    const QStringList pre = sadrzaj(path);
+    QCOMPARE(Schema::version(db), verzijaSaRecnikom() - 1);
+    QVERIFY(!queryValue(path, "SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'").isValid());
+
+    const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Arhiva);
+    QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
+    QCOMPARE(Schema::version(db), Schema::latestVersion(Schema::File::Arhiva));
+    QCOMPARE(sadrzaj(path), pre);
+    const QMap<QString, int> popunjen = recnik(path);
+    QCOMPARE(popunjen, izZaglavlja(path));
+    QCOMPARE(popunjen.value("PAC_DssPrezime|Čedić"), 2);
+    QCOMPARE(popunjen.value("PAC_DssPrezime|čedić"), 1);
+    QCOMPARE(popunjen.value("ZRT_CosIdentNo|p1"), 1);
+    QCOMPARE(popunjen.value("PAC_DssPrezime|Marković"), 200);
+    QVERIFY(!popunjen.contains("ZRT_CosIdentNo|"));
+
+    // A day close's inserts, a correction and a removal keep it exact.
+    upisi(path, {{"P3", "Ana", "Šaqiri", "2019-07-01"}, {"P1", "ana", "Čedić", "2019-07-01"}});
+    QCOMPARE(recnik(path), izZaglavlja(path));
+    izvrsiFixture(db, "UPDATE ArhivaZRT SET PAC_DssPrezime = 'Wagner', PAC_DssIme = '' WHERE ZRT_CosIdentNo = 'P3'");
+    QCOMPARE(recnik(path), izZaglavlja(path));
+    QVERIFY(!recnik(path).contains("PAC_DssPrezime|Šaqiri"));
+    izvrsiFixture(db, "DELETE FROM ArhivaZRT WHERE ZRT_CosIdentNo = 'P3' OR AZR_Cdi = 2");
+    QCOMPARE(recnik(path), izZaglavlja(path));
+    QVERIFY(!recnik(path).contains("PAC_DssPrezime|Wagner"));
+    QVERIFY(!recnik(path).contains("ZRT_CosIdentNo|p1"));
+    QVERIFY(Schema::upgrade(db, Schema::File::Arhiva).ok);
+    QCOMPARE(recnik(path), izZaglavlja(path));
+    Db::close(path);
+
+    // The viewer searches the upgraded file through it.
+    TDataModule1 dm;
+    QCOMPARE(dm.Otvori(), TDataModule1::Otvaranje::Otvorena);
+    QVERIFY(dm.ImaRecnik());
+    TKriterijumi k;
+    k.Prezime = "čE";
+    const std::optional<TFilter> f = dm.NapraviFilter(k);
+    QVERIFY(f);
+    QVERIFY(f->uslovi.join(' ').contains("ArhivaRecnik"));
+    QVERIFY(dm.OtvoriZaglavlja(*f));
+    QCOMPARE(dm.ZaglavljaZaStampu(1000), std::optional<int>(3));
+    k.Prezime = "q";
+    QVERIFY(dm.NapraviFilter(k)->nista);
 }
 
 void TestArhivaNadogradnja::novijaArhivaSeOdbija()

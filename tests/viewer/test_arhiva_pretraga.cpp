@@ -25,16 +25,6 @@ const QList<ZaglavljeFixture> kZaglavlja = {
     {"0009", "ANA", "čedić", "2006-01-02", "1950-05-05"},
     {"0010", "Ljiljana", "Đorđević", "2006-01-03", "2000-02-29"},
 };
-
-QList<qint64> kljucevi(const TKursorZaglavlja& k)
-{
-    QList<qint64> out;
-    k.ZaSvako([&out](const TZaglavlje& z) {
-        out << z.AZR_Cdi;
-        return true;
-    });
-    return out;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(TKriterijumi)
