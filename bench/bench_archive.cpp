@@ -120,7 +120,7 @@ void pripremiDan()
     if (const Schema::Result r = Schema::createFile(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")), Schema::File::Arhiva); !r)
         umri(r.error);
     QString greska;
-    if (DMPrebacivanjeUArhivu->PrebaciUArhivu({}, &greska) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
+    if (DMPrebacivanjeUArhivu->PrebaciUArhivu({}, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
         umri(greska);
     const QString arh = QDir(radni).filePath(QStringLiteral("Arhiva.mdb"));
     redoviZRT = citaj(arh, QStringLiteral("ArhivaZRT"), kKoloneZRT);
@@ -174,7 +174,7 @@ void BM_Prenos(benchmark::State& state)
         hooks.kraj = [&kopiranje, &kopiranjeNs] { kopiranjeNs = kopiranje.nsecsElapsed(); };
         ukupno.start();
         QString greska;
-        if (DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
+        if (DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
             umri(greska);
         const double s = ukupno.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);

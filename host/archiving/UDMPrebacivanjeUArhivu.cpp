@@ -361,13 +361,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
         const qint64 zaglavlja = q.value(0).toLongLong();
         const qint64 pacijenti = q.value(1).toLongLong();
         q.finish();
-        if (zaglavlja > pacijenti && potvrda != Potvrda::Data) {
-            if (potvrda == Potvrda::Vrati)
-                return Ishod::TrebaPotvrda;
-            const YUDlg::Request p = PitanjeBezPacijenta();
-            if (YUMessageDlg(p.text, p.kind, p.buttons, 0) != mrYes)
-                return Ishod::Odbijeno;
-        }
+        if (zaglavlja > pacijenti && potvrda != Potvrda::Data)
+            return Ishod::TrebaPotvrda;
     }
 
     // 1. The highest keys of the day: what the export and the transfer cover. Rows that

@@ -54,16 +54,14 @@ public:
 
     static constexpr int kProgressMax = 80;
 
-    // Who answers the question when headers without patient would be lost: Vrati stops
-    // with TrebaPotvrda, so that the caller asks PitanjeBezPacijenta and calls again with
-    // Data on Yes (the program's way); Dijalog asks through YUMessageDlg itself, for the
-    // callers that have no window (the transfer's own tests and benchmark).
-    enum class Potvrda { Dijalog, Vrati, Data };
+    // The question when headers without patient would be lost is the caller's: Vrati stops
+    // with TrebaPotvrda, the caller asks PitanjeBezPacijenta and on Yes calls again with Data.
+    enum class Potvrda { Vrati, Data };
 
     // Finishes an interrupted transfer first, compares headers and patients (see Potvrda),
     // makes the backup, then moves the day. Greska: *greska says which step failed and in
     // what state the files are.
-    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr, Potvrda potvrda = Potvrda::Dijalog);
+    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr, Potvrda potvrda = Potvrda::Vrati);
     // The question behind TrebaPotvrda; Yes lets the transfer go on.
     static YUDlg::Request PitanjeBezPacijenta();
 

@@ -1,5 +1,5 @@
 // Runs one transfer to the archive on the program folder given as the first argument,
-// answering Yes to the question; the crash test kills it. With "--ubij N" it kills itself
+// with the question about headers without patient answered Yes; the crash test kills it. With "--ubij N" it kills itself
 // (SIGKILL) at point N of the transfer; with "--pripremi P H I K B" it only prepares a
 // day of P patients with I items each over K channels and B headers without patient.
 #include "ArchiveFixture.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         };
     }
     QString greska;
-    const auto ishod = dm.PrebaciUArhivu({}, &greska);
+    const auto ishod = dm.PrebaciUArhivu({}, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data);
     if (ishod != TDMPrebacivanjeUArhivu::Ishod::Prebaceno) {
         std::fprintf(stderr, "%s\n", qPrintable(greska));
         return 1;

@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
+#include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 
@@ -233,7 +234,7 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     Zapis zapis;
     QString greska;
 
-    const Ishod ishod = f.dm.PrebaciUArhivu(zapis.hooks(f.db()), &greska);
+    const Ishod ishod = prebaciSaPitanjem(f.dm, zapis.hooks(f.db()), &greska);
 
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].text, kPitanje);
@@ -265,7 +266,7 @@ void TestArchive::dayAndArchiveAfterTheTransfer_data()
 {
     QTest::addColumn<QString>("folder");
     // Every folder is a case: adding one adds a case.
-    const QDir cases(QStringLiteral(LABHOST_ARCHIVE_CASES));
+    const QDir cases(fixturesDir() + QStringLiteral("/archive"));
     const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(cases.path()));
     for (const QString& name : names)
@@ -285,7 +286,7 @@ void TestArchive::dayAndArchiveAfterTheTransfer()
     f.dialogs.answer(mrYes);
     QString greska;
 
-    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
 
     QVERIFY2(greska.isEmpty(), qPrintable(greska));
     QStringList asked;
@@ -334,7 +335,7 @@ void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst()
     stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P1")), QStringLiteral("11"), QStringLiteral("5"));
 
     QString greska;
-    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska) == Ishod::Prebaceno, prebaceno);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska) == Ishod::Prebaceno, prebaceno);
     if (prebaceno) {
         QCOMPARE(scalar(f.arhiva(), QStringLiteral("PRAGMA user_version")).toInt(),
                  Schema::latestVersion(Schema::File::Arhiva));
@@ -387,7 +388,7 @@ void TestArchive::failedCopyLeavesBothFilesAsTheyWere()
     Zapis zapis;
     QString greska;
 
-    QCOMPARE(f.dm.PrebaciUArhivu(zapis.hooks(f.db()), &greska), Ishod::Greska);
+    QCOMPARE(prebaciSaPitanjem(f.dm, zapis.hooks(f.db()), &greska), Ishod::Greska);
 
     QVERIFY(!greska.isEmpty());
     QCOMPARE(dump(f.radna()), radnaPre);
@@ -425,7 +426,7 @@ void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
     f.dialogs.answer(mrYes);
     QString greska;
 
-    QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Greska);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Greska);
 
     QVERIFY(greska.contains(QLatin1String("the day is in the archive")));
     QCOMPARE(dump(f.radna(), kDan), danPre); // the deletion was one transaction
@@ -433,7 +434,7 @@ void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
 
     Db::exec(f.db(), QStringLiteral("DROP TRIGGER kvar"));
     if (sledecimPrenosom)
-        QCOMPARE(f.dm.PrebaciUArhivu({}, &greska), Ishod::Prebaceno);
+        QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
     else
         QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
 
@@ -467,7 +468,7 @@ void TestArchive::interruptedTransferIsFinishedOrDropped()
     f.dialogs.answer(mrYes);
     f.dm.tackaZaTest = [tacka](Tacka t) { return t != tacka; };
 
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Greska);
 
     // As a crash there would leave it: the day still in the working database.
     QCOMPARE(dump(f.radna(), kDan), danPre);
@@ -518,7 +519,7 @@ void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
     f.triZaglavljaDvaPacijenta();
     f.dialogs.answer(mrYes);
     f.dm.tackaZaTest = [](Tacka t) { return t != Tacka::PosleKopije; };
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Greska);
     f.dm.tackaZaTest = {};
     const QStringList radnaPre = dump(f.radna());
     QVERIFY(QFile::rename(f.arhiva(), f.folder.file(QStringLiteral("Arhiva.bak"))));
@@ -529,7 +530,7 @@ void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
     QVERIFY(!greska.isEmpty());
     QCOMPARE(dump(f.radna()), radnaPre); // the announcement waits for the archive
     QVERIFY(!QFile::exists(f.arhiva()));
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Greska); // and no new transfer starts meanwhile
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Greska); // and no new transfer starts meanwhile
     QCOMPARE(dump(f.radna()), radnaPre);
 
     QVERIFY(QFile::rename(f.folder.file(QStringLiteral("Arhiva.bak")), f.arhiva()));
@@ -555,7 +556,7 @@ void TestArchive::rowsArrivingDuringTheTransferStayForTheNextDay()
         return true;
     };
 
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Prebaceno);
 
     QCOMPARE(f.redovi(QStringLiteral("SELECT PAC_CosIdentNo FROM tblPacijenti ORDER BY 1")), QStringList({"N1", "X9"}));
     // The archive shows the day as it was when the transfer began.
@@ -577,7 +578,7 @@ void TestArchive::headersAndItemsGetOneDate()
     // The date is taken once, so the statements cannot fall on both sides of midnight.
     f.dm.danasZaTest = [] { return QDate(2001, 2, 3); };
 
-    QCOMPARE(f.dm.PrebaciUArhivu({}), Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Prebaceno);
 
     QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT ZRT_VldDatum FROM pregled.ArhivaZRT")), QStringList{"2001-02-03"});
     QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT SRT_VldDatum FROM pregled.ArhivaSRT")), QStringList{"2001-02-03"});
@@ -594,11 +595,11 @@ void TestArchive::secondTransferDuringTheFirstIsRefused()
     PrenosHooks hooks;
     // A press of the button delivered while the progress window paints.
     hooks.napredak = [&](int) {
-        drugi << f.dm.PrebaciUArhivu({});
+        drugi << prebaciSaPitanjem(f.dm, {});
         zavrsi << f.dm.ZavrsiPrekinutiPrenos();
     };
 
-    QCOMPARE(f.dm.PrebaciUArhivu(hooks), Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(f.dm, hooks), Ishod::Prebaceno);
 
     QCOMPARE(drugi, QList<Ishod>(5, Ishod::Greska));
     QCOMPARE(zavrsi, QList<bool>(5, false));

@@ -3,6 +3,7 @@
 #include "ArchiveFixture.h"
 #include "DbConnection.h"
 #include "Schema.h"
+#include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UPorukaPriZatvaranju.h"
@@ -98,7 +99,7 @@ void TestArchiveWindows::progressFollowsARealTransfer()
     TDMPrebacivanjeUArhivu dm;
     QString greska;
 
-    QCOMPARE(dm.PrebaciUArhivu(progress.NapraviHooks(&poruka), &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(dm, progress.NapraviHooks(&poruka), &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
 
     QCOMPARE(pozicije, QList<int>({10, 50, 60, 70, 80}));
     QCOMPARE(vidljiv, QList<bool>({true, true, true, true, true}));

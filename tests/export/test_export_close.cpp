@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "ExportFixture.h"
 #include "Schema.h"
+#include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "export/UIzvozPodataka.h"
@@ -43,7 +44,7 @@ struct Folder {
     Ishod zatvori(QString* greska)
     {
         dialogs.answer(mrYes);
-        return dm.PrebaciUArhivu({}, greska);
+        return prebaciSaPitanjem(dm, {}, greska);
     }
     ~Folder() { Db::close(QStringLiteral("Zirevor902.mdb")); }
     QSqlDatabase db() const { return Db::connection(QStringLiteral("Zirevor902.mdb")); }
@@ -156,7 +157,7 @@ void TestExportClose::existingFileAtClose()
     QString greska;
     f.dialogs.answer(mrYes);
     f.dialogs.answer(odgovor);
-    QCOMPARE(int(f.dm.PrebaciUArhivu({}, &greska)), ishod);
+    QCOMPARE(int(prebaciSaPitanjem(f.dm, {}, &greska)), ishod);
     QVERIFY(f.dialogs.texts().last().startsWith(QStringLiteral("Datoteka ") +
                                                QDir::toNativeSeparators(f.izvoz()) + QStringLiteral(" već postoji.")));
     if (ishod == int(Ishod::Prebaceno)) {

@@ -3,6 +3,7 @@
 // the control's own result are untouched, also when quality control cannot record.
 #include "QcFixtures.h"
 #include "Schema.h"
+#include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "intake/UDekodiranje.h"
 #include "intake/USkladistenjeRezultata.h"
@@ -212,7 +213,7 @@ void TestKontrolaPrijem::zatvaranjeDanaCuvaKontrolu()
     ScriptedDialogs dlg;
     QString greska;
     TDMPrebacivanjeUArhivu prenos;
-    QCOMPARE(prenos.PrebaciUArhivu({}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
+    QCOMPARE(prebaciSaPitanjem(prenos, {}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
     QCOMPARE(jedna("SELECT count(*) FROM tblZaglavljeRezultataTestova").toInt(), 0);
     QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 0);
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 1);

@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "RecnikFixture.h"
 #include "Schema.h"
+#include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 
@@ -37,7 +38,7 @@ void TestArhivaRecnikPrenos::prenosDanaDrziRecnikTacnim()
         }
         dialogs.answer(mrYes); // the header without a patient stays behind
         QString greska;
-        QCOMPARE(dm.PrebaciUArhivu({}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
+        QCOMPARE(prebaciSaPitanjem(dm, {}, &greska), TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
         QVERIFY2(greska.isEmpty(), qPrintable(greska));
         const int sada = int(ArchiveFixture::count(arhiva, QStringLiteral("ArhivaZRT")));
         QVERIFY(sada > zaglavlja);
