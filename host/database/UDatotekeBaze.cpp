@@ -210,12 +210,6 @@ QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::func
     return shown;
 }
 
-void DatotekeBaze::DrainBuffer(bool& done, const std::function<void()>& pollingStep)
-{
-    if (DrainBuffer(pollingStep))
-        done = true;
-}
-
 bool DatotekeBaze::DrainBuffer(const std::function<void()>& pollingStep)
 {
     const QString bufferName = TDMBuffer::fileName();

@@ -41,8 +41,6 @@ public:
 // Buffer.mdb stays as it is (the drain is still done). Throws GreskaBuffera when
 // Buffer.mdb cannot be read.
 [[nodiscard]] bool DrainBuffer(const std::function<void()>& pollingStep);
-// The same, setting `done` once the drain is done and leaving it as it was otherwise.
-void DrainBuffer(bool& done, const std::function<void()>& pollingStep);
 
 // Puts a copy of Prazne/Buffer.mdb in the place of Buffer.mdb (stale companions removed
 // first). Empty text when done; otherwise the warning for the user (no folder, no

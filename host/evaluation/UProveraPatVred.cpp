@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "ErrorLog.h"
+#include "Schema.h"
 
 #include <QSqlError>
 
@@ -219,7 +220,7 @@ namespace {
 void proveri(TProveraPatVred::Operacija op, int starostDana, int disketa, const QString& kanal,
              const QString& rezultat, QString& patVred)
 {
-    TProveraPatVred p(Db::connection(QStringLiteral("Zirevor902.mdb")));
+    TProveraPatVred p(Db::connection(Schema::fileName(Schema::File::Zirevor902)));
     p.Proveri(op, starostDana, disketa, kanal, rezultat, patVred);
 }
 } // namespace
@@ -251,12 +252,12 @@ void ProveraPatVredZaMuskarceLiHThread(int starostDana, int disketa, const QStri
 
 void ProveraPatVredOpsteZaMuskarce(int sfkCdi, QString& patVred, double rezultat)
 {
-    TProveraPatVred p(Db::connection(QStringLiteral("Zirevor902.mdb")));
+    TProveraPatVred p(Db::connection(Schema::fileName(Schema::File::Zirevor902)));
     p.ProveriOpste(false, sfkCdi, patVred, rezultat);
 }
 
 void ProveraPatVredOpsteZaZene(int sfkCdi, QString& patVred, double rezultat)
 {
-    TProveraPatVred p(Db::connection(QStringLiteral("Zirevor902.mdb")));
+    TProveraPatVred p(Db::connection(Schema::fileName(Schema::File::Zirevor902)));
     p.ProveriOpste(true, sfkCdi, patVred, rezultat);
 }

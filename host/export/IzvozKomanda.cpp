@@ -1,5 +1,6 @@
 #include "export/IzvozKomanda.h"
 
+#include "Schema.h"
 #include "export/IzvozPodataka.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ int runExportCommand(const QStringList& args)
         return 1;
     }
     zahtev.programFolder = folder.absoluteFilePath();
-    zahtev.baza = QDir(zahtev.programFolder).filePath(QStringLiteral("Zirevor902.mdb"));
+    zahtev.baza = QDir(zahtev.programFolder).filePath(Schema::fileName(Schema::File::Zirevor902));
     zahtev.nacin = Nacin::KomandnaLinija;
     if (!QFileInfo(zahtev.baza).isFile()) {
         err << QStringLiteral("%1 does not exist\n").arg(zahtev.baza);

@@ -427,9 +427,9 @@ bool TKontrolerPrijema::Zatvori()
     return true;
 }
 
-void TKontrolerPrijema::DrainBuffer(bool& done)
+bool TKontrolerPrijema::DrainBuffer()
 {
-    DatotekeBaze::DrainBuffer(done, [this] {
+    return DatotekeBaze::DrainBuffer([this] {
         if (prijem)
             emit Log(prijem->KorakPraznjenja(disketa()).linije);
     });
@@ -475,7 +475,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     while (!done) {
         try {
             StopReceiver();
-            DrainBuffer(done);
+            done = DrainBuffer();
         } catch (const std::exception&) {
             failed = true;
             break;

@@ -89,8 +89,8 @@ public:
     bool StartReceiver();
     void StopReceiver();
     void OtvoriBazu();
-    // One step of the drain at shutdown; `done` once Buffer.mdb is empty.
-    void DrainBuffer(bool& done);
+    // One step of the drain at shutdown; true once Buffer.mdb is empty.
+    bool DrainBuffer();
 
     TComPort1 ComPort1;
     // Null until start-up.

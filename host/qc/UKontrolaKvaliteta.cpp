@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
 #include "ReportPreview.h"
+#include "Schema.h"
 #include "YUDlg.h"
 #include "qc/UStatistikaKontrole.h"
 
@@ -26,7 +27,7 @@
 namespace {
 QSqlDatabase baza()
 {
-    return Db::connection(QStringLiteral("Zirevor902.mdb"));
+    return Db::connection(Schema::fileName(Schema::File::Zirevor902));
 }
 
 QString broj(std::optional<double> v, int decimale = 3)

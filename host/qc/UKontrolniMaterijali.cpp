@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 #include "RegionalFormat.h"
+#include "Schema.h"
 #include "YUDlg.h"
 
 #include "ui_UKontrolniMaterijali.h"
@@ -12,7 +13,7 @@
 namespace {
 QSqlDatabase baza()
 {
-    return Db::connection(QStringLiteral("Zirevor902.mdb"));
+    return Db::connection(Schema::fileName(Schema::File::Zirevor902));
 }
 
 QTableWidgetItem* celija(const QString& tekst)

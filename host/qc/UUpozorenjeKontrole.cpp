@@ -1,6 +1,7 @@
 #include "qc/UUpozorenjeKontrole.h"
 
 #include "DbConnection.h"
+#include "Schema.h"
 #include "YUDlg.h"
 
 #include "ui_UUpozorenjeKontrole.h"
@@ -31,7 +32,7 @@ QString TfrmUpozorenjeKontrole::Tekst() const
 void TfrmUpozorenjeKontrole::Osvezi()
 {
     // Before the working database is open (or while it is replaced) there is nothing to show.
-    const QSqlDatabase db = Db::connection(QStringLiteral("Zirevor902.mdb"));
+    const QSqlDatabase db = Db::connection(Schema::fileName(Schema::File::Zirevor902));
     const QList<OtvorenoOdbacivanje> otvorena = db.isOpen() ? DMKontrola::OtvorenaOdbacivanja(db)
                                                            : QList<OtvorenoOdbacivanje>{};
     if (otvorena.isEmpty()) {
@@ -76,7 +77,7 @@ bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
     if (poslednjeVidjeno <= 0)
         return false;
     QString greska;
-    if (!DMKontrola::Potvrdi(Db::connection(QStringLiteral("Zirevor902.mdb")), napomena, poslednjeVidjeno, &greska)) {
+    if (!DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno, &greska)) {
         YUMessageDlg(QStringLiteral("Potvrda nije upisana: ") + greska, mtError, mbOK, 0);
         return false;
     }

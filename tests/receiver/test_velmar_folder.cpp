@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/Zelvan")), QByteArray("new"));
         QCOMPARE(queryValue(target + QStringLiteral("/Buffer.mdb"), QStringLiteral("SELECT BUF_DssCode FROM Buffer")).toString(),
                  QStringLiteral("waiting message"));
-        // Four databases, the units list, five report templates and the access code.
-        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 11);
+        // Four databases, the units list, every report template and the access code.
+        QCOMPARE(again.lines.filter(QStringLiteral("kept")).size(), 6 + int(VelmarFolder::templates().size()));
     }
 
     void templatesAndAccessCode()

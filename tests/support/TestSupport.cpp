@@ -95,7 +95,7 @@ QString binDir()
 
 QString fixturesDir()
 {
-    return qEnvironmentVariable("LABHOST_FIXTURES");
+    return QStringLiteral(LABHOST_FIXTURES);
 }
 
 QVariant queryValue(const QString& path, const QString& sql)

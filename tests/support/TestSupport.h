@@ -50,6 +50,7 @@ public:
 
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
+// tests/fixtures of the source tree: one folder per area, one folder per case.
 QString fixturesDir();
 
 // Runs `sql` on the database file at `path` through a connection of its own (not the
