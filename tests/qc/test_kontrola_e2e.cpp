@@ -29,7 +29,7 @@ class TestKontrolaE2e : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void kontroleJednomKrozUbijanje();
+    void controlsRecordedOnceAcrossKills();
 };
 
 void TestKontrolaE2e::initTestCase()
@@ -38,7 +38,7 @@ void TestKontrolaE2e::initTestCase()
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
 }
 
-void TestKontrolaE2e::kontroleJednomKrozUbijanje()
+void TestKontrolaE2e::controlsRecordedOnceAcrossKills()
 {
     QTemporaryDir dir;
     Laboratorija lab(dir.path(), binDir(), 10);

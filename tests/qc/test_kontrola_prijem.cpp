@@ -24,15 +24,15 @@ class TestKontrolaPrijem : public QObject
 private slots:
     void init();
     void cleanup();
-    void kontrolaJednomPoStavci();
-    void materijalPoPozicijiIliUzorku_data();
-    void materijalPoPozicijiIliUzorku();
-    void pacijentNijeKontrola();
-    void pravilaKrozPrijemIPotvrda();
-    void praviloPrekoDvaNivoa();
-    void neuspehKontroleNeDiraRezultat();
-    void odbacenaPorukaNeOstavljaKontrolu();
-    void zatvaranjeDanaCuvaKontrolu();
+    void controlRecordedOncePerItem();
+    void materialFoundByPositionOrSampleNumber_data();
+    void materialFoundByPositionOrSampleNumber();
+    void patientSampleIsNotAControl();
+    void rulesThroughIntakeAndAcknowledgement();
+    void ruleAcrossTwoLevels();
+    void failedControlRecordLeavesTheResult();
+    void rejectedMessageLeavesNoControl();
+    void dayCloseKeepsTheControls();
 
 private:
     TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, qint64 red = 0, int disketa = 1)
@@ -67,7 +67,7 @@ void TestKontrolaPrijem::cleanup()
     folder.reset();
 }
 
-void TestKontrolaPrijem::kontrolaJednomPoStavci()
+void TestKontrolaPrijem::controlRecordedOncePerItem()
 {
     const auto o = obradi(kontrola("9001", "12", {{"1", "5.1"}, {"2", "41.0"}, {"3", "----"}}), 7);
     QCOMPARE(o.ishod, Ishod::Rezultat);
@@ -95,7 +95,7 @@ void TestKontrolaPrijem::kontrolaJednomPoStavci()
     QCOMPARE(jedna("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toInt(), 7);
 }
 
-void TestKontrolaPrijem::materijalPoPozicijiIliUzorku_data()
+void TestKontrolaPrijem::materialFoundByPositionOrSampleNumber_data()
 {
     QTest::addColumn<QByteArray>("sample");
     QTest::addColumn<QByteArray>("pos");
@@ -106,7 +106,7 @@ void TestKontrolaPrijem::materijalPoPozicijiIliUzorku_data()
     QTest::newRow("unassigned") << QByteArray("77") << QByteArray("5") << "-";
 }
 
-void TestKontrolaPrijem::materijalPoPozicijiIliUzorku()
+void TestKontrolaPrijem::materialFoundByPositionOrSampleNumber()
 {
     QFETCH(QByteArray, sample);
     QFETCH(QByteArray, pos);
@@ -120,7 +120,7 @@ void TestKontrolaPrijem::materijalPoPozicijiIliUzorku()
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 1);
 }
 
-void TestKontrolaPrijem::pacijentNijeKontrola()
+void TestKontrolaPrijem::patientSampleIsNotAControl()
 {
     QCOMPARE(obradi(rezultati("N ", "P1", {stavka("1", "5.9")}, "  1")).ishod, Ishod::Rezultat);
     QCOMPARE(obradi(rezultati("A ", "", {stavka("1", "9.9")}, "  1")).ishod, Ishod::PrazanIdent);
@@ -128,7 +128,7 @@ void TestKontrolaPrijem::pacijentNijeKontrola()
     QCOMPARE(jedna("SELECT count(*) FROM tblStavkeRezultataTestova").toInt(), 1);
 }
 
-void TestKontrolaPrijem::pravilaKrozPrijemIPotvrda()
+void TestKontrolaPrijem::rulesThroughIntakeAndAcknowledgement()
 {
     // 5.5 is +2.5 SD: a warning; 5.45 next is +2.25 SD: 2-2s across runs rejects.
     obradi(kontrola("9001", "1", {{"1", "5.5"}}));
@@ -157,7 +157,7 @@ void TestKontrolaPrijem::pravilaKrozPrijemIPotvrda()
     QVERIFY(!jedna("SELECT KPO_VltVreme FROM tblKontrolnePotvrde").toString().isEmpty());
 }
 
-void TestKontrolaPrijem::praviloPrekoDvaNivoa()
+void TestKontrolaPrijem::ruleAcrossTwoLevels()
 {
     // Level 1 at +2.25 SD and level 2 at +2.25 SD in the same run.
     obradi(kontrola("9001", "1", {{"1", "5.45"}}));
@@ -179,7 +179,7 @@ void TestKontrolaPrijem::praviloPrekoDvaNivoa()
     QCOMPARE(t3[0].pravilaTekst(), QStringLiteral("1-2s"));
 }
 
-void TestKontrolaPrijem::neuspehKontroleNeDiraRezultat()
+void TestKontrolaPrijem::failedControlRecordLeavesTheResult()
 {
     izvrsi("DROP TABLE tblKontrolnaKrsenja");
     s = std::make_unique<TSkladistenjeRezultata>(baza());
@@ -193,7 +193,7 @@ void TestKontrolaPrijem::neuspehKontroleNeDiraRezultat()
     QVERIFY(QFile::exists(folder->file(DMKontrola::DatotekaGreske())));
 }
 
-void TestKontrolaPrijem::odbacenaPorukaNeOstavljaKontrolu()
+void TestKontrolaPrijem::rejectedMessageLeavesNoControl()
 {
     // The message's header fails: nothing of it stays, nor in the QC table.
     izvrsi("CREATE TRIGGER odbij BEFORE INSERT ON tblZaglavljeRezultataTestova "
@@ -205,7 +205,7 @@ void TestKontrolaPrijem::odbacenaPorukaNeOstavljaKontrolu()
 
 // The day close empties the day tables; the QC tables keep their rows, and the backup it
 // makes holds them too.
-void TestKontrolaPrijem::zatvaranjeDanaCuvaKontrolu()
+void TestKontrolaPrijem::dayCloseKeepsTheControls()
 {
     folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
     obradi(kontrola("9001", "1", {{"1", "5.8"}}));

@@ -31,11 +31,11 @@ class TestKontrolaProzori : public QObject
 private slots:
     void init();
     void cleanup();
-    void grafikonPrikazujeSacuvaneVrednosti();
-    void upozorenjeDoPotvrde();
-    void registarTastaturom();
-    void materijalSaRezultatimaSeNeBrise();
-    void predlogCilja();
+    void chartShowsTheStoredValues();
+    void warningStaysUntilAcknowledged();
+    void registerByKeyboard();
+    void materialWithResultsIsNotDeleted();
+    void targetProposal();
 
 private:
     void obradi(const QByteArray& tekst)
@@ -76,7 +76,7 @@ void TestKontrolaProzori::cleanup()
     folder.reset();
 }
 
-void TestKontrolaProzori::grafikonPrikazujeSacuvaneVrednosti()
+void TestKontrolaProzori::chartShowsTheStoredValues()
 {
     // In control, a warning, a rejection (+4 SD) and a non-numeric result.
     for (const char* v : {"5.1", "4.92", "5.45", "5.8", "----", "5.03"})
@@ -124,7 +124,7 @@ void TestKontrolaProzori::grafikonPrikazujeSacuvaneVrednosti()
     QVERIFY(w.findChild<QLabel*>("lblStatistika")->text().startsWith("n: 5   Srednja vrednost: 5.26"));
 }
 
-void TestKontrolaProzori::upozorenjeDoPotvrde()
+void TestKontrolaProzori::warningStaysUntilAcknowledged()
 {
     QWidget glavni;
     TfrmUpozorenjeKontrole u(&glavni);
@@ -163,7 +163,7 @@ void TestKontrolaProzori::upozorenjeDoPotvrde()
     QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s, R-4s (5.7) i još 1"));
 }
 
-void TestKontrolaProzori::registarTastaturom()
+void TestKontrolaProzori::registerByKeyboard()
 {
     ScriptedDialogs dlg;
     TfrmKontrolniMaterijali w;
@@ -212,7 +212,7 @@ void TestKontrolaProzori::registarTastaturom()
     QCOMPARE(grd->rowCount(), 1);
 }
 
-void TestKontrolaProzori::materijalSaRezultatimaSeNeBrise()
+void TestKontrolaProzori::materialWithResultsIsNotDeleted()
 {
     obradi(kontrola("9001", "1", {{"1", "5.0"}}));
     ScriptedDialogs dlg;
@@ -228,7 +228,7 @@ void TestKontrolaProzori::materijalSaRezultatimaSeNeBrise()
 
 // Values 5.0, 5.2, 4.8, 5.4 in control and 9.9 rejected: the proposal is mean 5.1 and
 // SD sqrt(((-0.1)^2 + 0.1^2 + (-0.3)^2 + 0.3^2) / 3) = sqrt(0.2 / 3) = 0.2581989.
-void TestKontrolaProzori::predlogCilja()
+void TestKontrolaProzori::targetProposal()
 {
     for (const char* v : {"5.0", "5.2", "9.9", "4.8", "5.4"})
         obradi(kontrola("9001", "1", {{"1", v}}));

@@ -71,10 +71,10 @@ class TestKontrolaStampa : public QObject
 private slots:
     void init();
     void cleanup();
-    void stampaSaRedovimaStatistikomIGrafikonom_data();
-    void stampaSaRedovimaStatistikomIGrafikonom();
-    void bezPregleda_data();
-    void bezPregleda();
+    void printHasRowsStatisticsAndChart_data();
+    void printHasRowsStatisticsAndChart();
+    void noPreviewWithoutTemplateOrRows_data();
+    void noPreviewWithoutTemplateOrRows();
 
 private:
     void obradi(const QByteArray& vrednost)
@@ -131,7 +131,7 @@ Prikazano TestKontrolaStampa::stampaj(TfrmKontrolaKvaliteta& w, const QString& p
     return p;
 }
 
-void TestKontrolaStampa::stampaSaRedovimaStatistikomIGrafikonom_data()
+void TestKontrolaStampa::printHasRowsStatisticsAndChart_data()
 {
     QTest::addColumn<QList<QByteArray>>("vrednosti");
     QTest::addColumn<int>("potvrdiPosle"); // acknowledge the rejections open after this many values (0: none)
@@ -148,7 +148,7 @@ void TestKontrolaStampa::stampaSaRedovimaStatistikomIGrafikonom_data()
     QTest::newRow("vise strana") << mnogo << 30 << true;
 }
 
-void TestKontrolaStampa::stampaSaRedovimaStatistikomIGrafikonom()
+void TestKontrolaStampa::printHasRowsStatisticsAndChart()
 {
     QFETCH(QList<QByteArray>, vrednosti);
     QFETCH(int, potvrdiPosle);
@@ -263,7 +263,7 @@ void TestKontrolaStampa::stampaSaRedovimaStatistikomIGrafikonom()
     QVERIFY2(crvenih > 20, qPrintable(QString::number(crvenih)));
 }
 
-void TestKontrolaStampa::bezPregleda_data()
+void TestKontrolaStampa::noPreviewWithoutTemplateOrRows_data()
 {
     QTest::addColumn<QByteArray>("sablon"); // the template file's content; empty: no file
     QTest::addColumn<int>("danaUnazad");    // the period: this many days ago
@@ -281,7 +281,7 @@ void TestKontrolaStampa::bezPregleda_data()
     QTest::newRow("prazan period") << ispravan << 7 << "Nema rezultata kontrole za izabrani period." << "";
 }
 
-void TestKontrolaStampa::bezPregleda()
+void TestKontrolaStampa::noPreviewWithoutTemplateOrRows()
 {
     QFETCH(QByteArray, sablon);
     QFETCH(int, danaUnazad);

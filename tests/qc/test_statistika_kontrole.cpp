@@ -21,11 +21,11 @@ class TestStatistikaKontrole : public QObject
 private slots:
     void init();
     void cleanup();
-    void statistika_data();
-    void statistika();
-    void periodIzBaze();
-    void predlogIzPoslednjih20UKontroli();
-    void predlogBezDovoljnoVrednosti();
+    void periodStatistics_data();
+    void periodStatistics();
+    void periodReadFromTheDatabase();
+    void proposalFromTheLast20InControl();
+    void proposalWithoutEnoughValues();
 
 private:
     void rezultat(qint64 materijal, double vrednost, const QString& vreme, bool odbacen = false);
@@ -57,7 +57,7 @@ void TestStatistikaKontrole::rezultat(qint64 materijal, double vrednost, const Q
                "VALUES (last_insert_rowid(), '1-3s', 1)");
 }
 
-void TestStatistikaKontrole::statistika_data()
+void TestStatistikaKontrole::periodStatistics_data()
 {
     QTest::addColumn<Niz>("vrednosti");
     QTest::addColumn<double>("cilj");
@@ -75,7 +75,7 @@ void TestStatistikaKontrole::statistika_data()
     QTest::newRow("one value") << Niz{7.5} << 7.5 << 1 << 7.5 << -1.0 << -1.0 << 0.0;
 }
 
-void TestStatistikaKontrole::statistika()
+void TestStatistikaKontrole::periodStatistics()
 {
     QFETCH(Niz, vrednosti);
     QFETCH(double, cilj);
@@ -98,7 +98,7 @@ void TestStatistikaKontrole::statistika()
 }
 
 // The period takes whole days: values of the day before and after stay out.
-void TestStatistikaKontrole::periodIzBaze()
+void TestStatistikaKontrole::periodReadFromTheDatabase()
 {
     rezultat(m, 9.0, "2026-03-09 23:59:59.999");
     rezultat(m, 4.9, "2026-03-10 00:00:00.000");
@@ -119,7 +119,7 @@ void TestStatistikaKontrole::periodIzBaze()
 
 // Values 1 to 25, of which 23 broke a rejecting rule: the last twenty in control are 5 to
 // 22, 24 and 25; mean 14.6, SD 6.0818972 (worked out by hand from the sum of squares).
-void TestStatistikaKontrole::predlogIzPoslednjih20UKontroli()
+void TestStatistikaKontrole::proposalFromTheLast20InControl()
 {
     for (int i = 1; i <= 25; ++i)
         rezultat(m, i, QStringLiteral("2026-03-10 08:%1:00.000").arg(i, 2, 10, QLatin1Char('0')), i == 23);
@@ -135,7 +135,7 @@ void TestStatistikaKontrole::predlogIzPoslednjih20UKontroli()
     QVERIFY(DMKontrola::VrednostiUKontroli(baza(), {m, 1, "1"}, QDate(2026, 3, 9)).isEmpty());
 }
 
-void TestStatistikaKontrole::predlogBezDovoljnoVrednosti()
+void TestStatistikaKontrole::proposalWithoutEnoughValues()
 {
     QVERIFY(!StatistikaKontrole::Predlozi({5.0}));
     QVERIFY(!StatistikaKontrole::Predlozi({5.0, 5.0, 5.0}));

@@ -16,10 +16,10 @@ class TestWestgard : public QObject
 {
     Q_OBJECT
 private slots:
-    void pravila_data();
-    void pravila();
-    void redosledNivoaNeMenjaIshod_data();
-    void redosledNivoaNeMenjaIshod();
+    void rules_data();
+    void rules();
+    void orderOfLevelsDoesNotChangeTheOutcome_data();
+    void orderOfLevelsDoesNotChangeTheOutcome();
     void zScore();
 };
 
@@ -32,7 +32,7 @@ Niz puta(int n, double z)
 }
 } // namespace
 
-void TestWestgard::pravila_data()
+void TestWestgard::rules_data()
 {
     QTest::addColumn<Niz>("prethodni");
     QTest::addColumn<double>("z");
@@ -79,7 +79,7 @@ void TestWestgard::pravila_data()
     QTest::newRow("warning not named with a rejection") << Niz{-2.2} << 2.2 << kNema << "R-4s" << true;
 }
 
-void TestWestgard::pravila()
+void TestWestgard::rules()
 {
     QFETCH(Niz, prethodni);
     QFETCH(double, z);
@@ -93,7 +93,7 @@ void TestWestgard::pravila()
     QCOMPARE(ishod.upozorenje(), !pravila.isEmpty() && !odbacivanje);
 }
 
-void TestWestgard::redosledNivoaNeMenjaIshod_data()
+void TestWestgard::orderOfLevelsDoesNotChangeTheOutcome_data()
 {
     QTest::addColumn<double>("prvi");
     QTest::addColumn<double>("drugi");
@@ -104,7 +104,7 @@ void TestWestgard::redosledNivoaNeMenjaIshod_data()
 }
 
 // Whichever level of a run arrives second, the run is judged the same.
-void TestWestgard::redosledNivoaNeMenjaIshod()
+void TestWestgard::orderOfLevelsDoesNotChangeTheOutcome()
 {
     QFETCH(double, prvi);
     QFETCH(double, drugi);

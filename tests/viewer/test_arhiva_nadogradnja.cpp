@@ -44,13 +44,13 @@ class TestArhivaNadogradnja : public QObject
     Q_OBJECT
 
 private slots:
-    void staraArhivaSeNadogradjujeIZadrzavaSveRedove();
-    void arhivaBezRecnikaGaDobijaNaMestu();
-    void novijaArhivaSeOdbija();
-    void prenosNadogradjujeArhivu();
+    void oldArchiveIsUpgradedKeepingEveryRow();
+    void archiveWithoutDictionaryGetsItInPlace();
+    void newerArchiveIsRefused();
+    void transferUpgradesTheArchive();
 };
 
-void TestArhivaNadogradnja::staraArhivaSeNadogradjujeIZadrzavaSveRedove()
+void TestArhivaNadogradnja::oldArchiveIsUpgradedKeepingEveryRow()
 {
     TestFolder folder;
     const QString path = folder.file("Arhiva.mdb");
@@ -102,7 +102,7 @@ void TestArhivaNadogradnja::staraArhivaSeNadogradjujeIZadrzavaSveRedove()
     QCOMPARE(dm.ZaglavljaZaStampu(1000), std::optional<int>(150));
 }
 
-void TestArhivaNadogradnja::arhivaBezRecnikaGaDobijaNaMestu()
+void TestArhivaNadogradnja::archiveWithoutDictionaryGetsItInPlace()
 {
     TestFolder folder;
     const QString path = folder.file("Arhiva.mdb");
@@ -163,7 +163,7 @@ void TestArhivaNadogradnja::arhivaBezRecnikaGaDobijaNaMestu()
     QVERIFY(dm.NapraviFilter(k)->nista);
 }
 
-void TestArhivaNadogradnja::novijaArhivaSeOdbija()
+void TestArhivaNadogradnja::newerArchiveIsRefused()
 {
     TestFolder folder;
     const QString path = folder.file("Arhiva.mdb");
@@ -178,7 +178,7 @@ void TestArhivaNadogradnja::novijaArhivaSeOdbija()
     Db::close(path);
 }
 
-void TestArhivaNadogradnja::prenosNadogradjujeArhivu()
+void TestArhivaNadogradnja::transferUpgradesTheArchive()
 {
     // velmar-folder (and the transfer, through the same call) upgrade a kept archive.
     TestFolder folder;

@@ -34,21 +34,21 @@ class TestArhivaPretraga : public QObject
     Q_OBJECT
 
 private slots:
-    void kriterijumi_data();
-    void kriterijumi();
-    void opisUStatusnojTraci();
-    void kursorKoracaKrozViseStranaUOgranicenojMemoriji_data();
-    void kursorKoracaKrozViseStranaUOgranicenojMemoriji();
-    void tekstIDatumiNaVelikojArhivi_data();
-    void tekstIDatumiNaVelikojArhivi();
-    void noviDanSeVidiPosleOsvezavanja();
-    void stavkeIdentifikacionogBrojaIDatuma();
-    void arhivaSeNikadNePise();
-    void otvaranje_data();
-    void otvaranje();
+    void criteria_data();
+    void criteria();
+    void descriptionInTheStatusBar();
+    void cursorStepsAcrossPagesInBoundedMemory_data();
+    void cursorStepsAcrossPagesInBoundedMemory();
+    void textAndDatesOnALargeArchive_data();
+    void textAndDatesOnALargeArchive();
+    void newDayShowsAfterRefresh();
+    void itemsOfIdentNumberAndDate();
+    void archiveIsNeverWritten();
+    void openingChecksTheArchive_data();
+    void openingChecksTheArchive();
 };
 
-void TestArhivaPretraga::kriterijumi_data()
+void TestArhivaPretraga::criteria_data()
 {
     QTest::addColumn<bool>("verzija1");
     QTest::addColumn<TKriterijumi>("k");
@@ -109,7 +109,7 @@ void TestArhivaPretraga::kriterijumi_data()
     }
 }
 
-void TestArhivaPretraga::kriterijumi()
+void TestArhivaPretraga::criteria()
 {
     QFETCH(bool, verzija1);
     QFETCH(TKriterijumi, k);
@@ -132,7 +132,7 @@ void TestArhivaPretraga::kriterijumi()
     QCOMPARE(koraci, ocekivano);
 }
 
-void TestArhivaPretraga::opisUStatusnojTraci()
+void TestArhivaPretraga::descriptionInTheStatusBar()
 {
     TestFolder folder;
     napraviArhivu(folder.file("Arhiva.mdb"));
@@ -163,7 +163,7 @@ void TestArhivaPretraga::opisUStatusnojTraci()
     QCOMPARE(opis, QString());
 }
 
-void TestArhivaPretraga::kursorKoracaKrozViseStranaUOgranicenojMemoriji_data()
+void TestArhivaPretraga::cursorStepsAcrossPagesInBoundedMemory_data()
 {
     QTest::addColumn<QString>("prezime");
     QTest::addColumn<int>("ocekivano");
@@ -172,7 +172,7 @@ void TestArhivaPretraga::kursorKoracaKrozViseStranaUOgranicenojMemoriji_data()
     QTest::newRow("every third by reading") << QStringLiteral("ić") << 334;
 }
 
-void TestArhivaPretraga::kursorKoracaKrozViseStranaUOgranicenojMemoriji()
+void TestArhivaPretraga::cursorStepsAcrossPagesInBoundedMemory()
 {
     QFETCH(QString, prezime);
     QFETCH(int, ocekivano);
@@ -207,7 +207,7 @@ void TestArhivaPretraga::kursorKoracaKrozViseStranaUOgranicenojMemoriji()
     QCOMPARE(dm.ZaglavljaZaStampu(TDataModule1::kGranicaStampe), std::optional<int>(101));
 }
 
-void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi_data()
+void TestArhivaPretraga::textAndDatesOnALargeArchive_data()
 {
     QTest::addColumn<int>("prviDan");
     QTest::addColumn<int>("poslednjiDan");
@@ -216,7 +216,7 @@ void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi_data()
     QTest::newRow("a few days: read") << 40 << 41 << false;
 }
 
-void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi()
+void TestArhivaPretraga::textAndDatesOnALargeArchive()
 {
     QFETCH(int, prviDan);
     QFETCH(int, poslednjiDan);
@@ -269,7 +269,7 @@ void TestArhivaPretraga::tekstIDatumiNaVelikojArhivi()
     }
 }
 
-void TestArhivaPretraga::noviDanSeVidiPosleOsvezavanja()
+void TestArhivaPretraga::newDayShowsAfterRefresh()
 {
     TestFolder folder;
     napraviArhivu(folder.file("Arhiva.mdb"));
@@ -294,7 +294,7 @@ void TestArhivaPretraga::noviDanSeVidiPosleOsvezavanja()
     QVERIFY(!dm.ADOQPretragaZRT.Sledeci());
 }
 
-void TestArhivaPretraga::stavkeIdentifikacionogBrojaIDatuma()
+void TestArhivaPretraga::itemsOfIdentNumberAndDate()
 {
     TestFolder folder;
     napraviArhivu(folder.file("Arhiva.mdb"));
@@ -327,7 +327,7 @@ void TestArhivaPretraga::stavkeIdentifikacionogBrojaIDatuma()
              QStringLiteral("Patoloska vrednost"));
 }
 
-void TestArhivaPretraga::arhivaSeNikadNePise()
+void TestArhivaPretraga::archiveIsNeverWritten()
 {
     TestFolder folder;
     napraviArhivu(folder.file("Arhiva.mdb"));
@@ -340,7 +340,7 @@ void TestArhivaPretraga::arhivaSeNikadNePise()
     QCOMPARE(queryValue(folder.file("Arhiva.mdb"), "SELECT count(*) FROM ArhivaZRT").toInt(), kZaglavlja.size());
 }
 
-void TestArhivaPretraga::otvaranje_data()
+void TestArhivaPretraga::openingChecksTheArchive_data()
 {
     QTest::addColumn<QByteArray>("sadrzaj");
     QTest::addColumn<int>("ishod");
@@ -352,7 +352,7 @@ void TestArhivaPretraga::otvaranje_data()
     QTest::newRow("an archive without the index") << QByteArray("v1") << int(TDataModule1::Otvaranje::Otvorena);
 }
 
-void TestArhivaPretraga::otvaranje()
+void TestArhivaPretraga::openingChecksTheArchive()
 {
     QFETCH(QByteArray, sadrzaj);
     QFETCH(int, ishod);

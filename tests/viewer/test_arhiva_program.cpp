@@ -15,11 +15,11 @@ class TestArhivaProgram : public QObject
 {
     Q_OBJECT
 private slots:
-    void bezArhiveKazeIZavrsava_data();
-    void bezArhiveKazeIZavrsava();
+    void withoutArchiveSaysSoAndEnds_data();
+    void withoutArchiveSaysSoAndEnds();
 };
 
-void TestArhivaProgram::bezArhiveKazeIZavrsava_data()
+void TestArhivaProgram::withoutArchiveSaysSoAndEnds_data()
 {
     QTest::addColumn<QByteArray>("sadrzaj");
     QTest::addColumn<QString>("poruka");
@@ -27,7 +27,7 @@ void TestArhivaProgram::bezArhiveKazeIZavrsava_data()
     QTest::newRow("Arhiva.mdb is no database") << QByteArray("not a database\r\n") << "nije baza podataka";
 }
 
-void TestArhivaProgram::bezArhiveKazeIZavrsava()
+void TestArhivaProgram::withoutArchiveSaysSoAndEnds()
 {
     QFETCH(QByteArray, sadrzaj);
     QFETCH(QString, poruka);

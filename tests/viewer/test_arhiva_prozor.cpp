@@ -110,20 +110,20 @@ class TestArhivaProzor : public QObject
 
 private slots:
     void initTestCase();
-    void prviZaglavljeSaStavkamaIPanelima();
-    void koraciUObaSmeraSaPorukomNaKraju();
-    void datumRodjenjaSeSkrivaIPrazanBrojNemaStavki();
-    void drzanTasterPomeraSamoPanel();
-    void drzanoDugmePomeraSamoPanel();
-    void pretragaIBrisanjeFiltera();
-    void neispravanDatumNePretrazuje_data();
-    void neispravanDatumNePretrazuje();
-    void redoviSaPSuCrveni_data();
-    void redoviSaPSuCrveni();
-    void stampaPitaPreViseOdSto();
-    void natpisiIKomande();
-    void stampaFiltraKrozSablon();
-    void zatvaranjeJavljaVelmaru();
+    void firstHeaderWithItemsAndPanels();
+    void stepsBothWaysWithMessageAtTheEnd();
+    void birthDateHiddenAndEmptyNumberHasNoItems();
+    void heldKeyMovesOnlyThePanel();
+    void heldButtonMovesOnlyThePanel();
+    void searchAndClearFilter();
+    void invalidDateDoesNotSearch_data();
+    void invalidDateDoesNotSearch();
+    void rowsWithPAreRed_data();
+    void rowsWithPAreRed();
+    void printAsksBeforeMoreThanHundred();
+    void captionsAndCommands();
+    void printOfTheFilterThroughTheTemplate();
+    void closingTellsVelmar();
 
 private:
     QTemporaryDir runtime;
@@ -135,7 +135,7 @@ void TestArhivaProzor::initTestCase()
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 }
 
-void TestArhivaProzor::prviZaglavljeSaStavkamaIPanelima()
+void TestArhivaProzor::firstHeaderWithItemsAndPanels()
 {
     Prozor p;
     QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
@@ -157,7 +157,7 @@ void TestArhivaProzor::prviZaglavljeSaStavkamaIPanelima()
     QVERIFY(p.dijalozi.shown.isEmpty());
 }
 
-void TestArhivaProzor::koraciUObaSmeraSaPorukomNaKraju()
+void TestArhivaProzor::stepsBothWaysWithMessageAtTheEnd()
 {
     Prozor p;
     QStringList idenati{p.tekst("edtIdentBr")};
@@ -183,7 +183,7 @@ void TestArhivaProzor::koraciUObaSmeraSaPorukomNaKraju()
     QCOMPARE(p.dijalozi.shown.size(), 1);
 }
 
-void TestArhivaProzor::datumRodjenjaSeSkrivaIPrazanBrojNemaStavki()
+void TestArhivaProzor::birthDateHiddenAndEmptyNumberHasNoItems()
 {
     Prozor p;
     QVERIFY(p.nadji<QLabel>("lblDatRodj")->isVisibleTo(p.w.get()));
@@ -202,7 +202,7 @@ void TestArhivaProzor::datumRodjenjaSeSkrivaIPrazanBrojNemaStavki()
     QCOMPARE(p.tekst("edtDatumRodjenja"), kratakDatum(QDate(1980, 5, 5)));
 }
 
-void TestArhivaProzor::drzanTasterPomeraSamoPanel()
+void TestArhivaProzor::heldKeyMovesOnlyThePanel()
 {
     Prozor p;
     QTest::keyClick(p.w.get(), Qt::Key_F6); // the press before the key repeats
@@ -234,7 +234,7 @@ void TestArhivaProzor::drzanTasterPomeraSamoPanel()
     QCOMPARE(p.dijalozi.shown.size(), 1);
 }
 
-void TestArhivaProzor::drzanoDugmePomeraSamoPanel()
+void TestArhivaProzor::heldButtonMovesOnlyThePanel()
 {
     Prozor p;
     auto* sledeci = p.nadji<QPushButton>("btnSledeci");
@@ -274,7 +274,7 @@ void TestArhivaProzor::drzanoDugmePomeraSamoPanel()
     QCOMPARE(p.dijalozi.shown.size(), 1);
 }
 
-void TestArhivaProzor::pretragaIBrisanjeFiltera()
+void TestArhivaProzor::searchAndClearFilter()
 {
     Prozor p;
     QTest::keyClick(p.w.get(), Qt::Key_F7);
@@ -318,7 +318,7 @@ void TestArhivaProzor::pretragaIBrisanjeFiltera()
     QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0001"));
 }
 
-void TestArhivaProzor::neispravanDatumNePretrazuje_data()
+void TestArhivaProzor::invalidDateDoesNotSearch_data()
 {
     QTest::addColumn<QString>("polje");
     QTest::addColumn<QString>("tekst");
@@ -328,7 +328,7 @@ void TestArhivaProzor::neispravanDatumNePretrazuje_data()
     QTest::newRow("no year, analysis date up to") << "meDatumDo" << "01.03.";
 }
 
-void TestArhivaProzor::neispravanDatumNePretrazuje()
+void TestArhivaProzor::invalidDateDoesNotSearch()
 {
     QFETCH(QString, polje);
     QFETCH(QString, tekst);
@@ -348,7 +348,7 @@ void TestArhivaProzor::neispravanDatumNePretrazuje()
     QCOMPARE(p.panel("pnlFilter"), QString());
 }
 
-void TestArhivaProzor::redoviSaPSuCrveni_data()
+void TestArhivaProzor::rowsWithPAreRed_data()
 {
     QTest::addColumn<int>("red");
     QTest::addColumn<bool>("izabran");
@@ -361,7 +361,7 @@ void TestArhivaProzor::redoviSaPSuCrveni_data()
     QTest::newRow("empty") << 2 << false << QColor(0, 0, 0) << false;
 }
 
-void TestArhivaProzor::redoviSaPSuCrveni()
+void TestArhivaProzor::rowsWithPAreRed()
 {
     QFETCH(int, red);
     QFETCH(bool, izabran);
@@ -383,7 +383,7 @@ void TestArhivaProzor::redoviSaPSuCrveni()
     }
 }
 
-void TestArhivaProzor::stampaPitaPreViseOdSto()
+void TestArhivaProzor::printAsksBeforeMoreThanHundred()
 {
     QList<ZaglavljeFixture> mnogo;
     for (int i = 0; i < 101; ++i)
@@ -409,7 +409,7 @@ void TestArhivaProzor::stampaPitaPreViseOdSto()
     QCOMPARE(zaglavlja, 100);
 }
 
-void TestArhivaProzor::stampaFiltraKrozSablon()
+void TestArhivaProzor::printOfTheFilterThroughTheTemplate()
 {
     // The shipped frArhiva.frf over the filter: each header with its own items only.
     Prozor p;
@@ -434,7 +434,7 @@ void TestArhivaProzor::stampaFiltraKrozSablon()
     QVERIFY2(!sve.contains(QStringLiteral("Jović")), qPrintable(sve));
 }
 
-void TestArhivaProzor::natpisiIKomande()
+void TestArhivaProzor::captionsAndCommands()
 {
     Prozor p;
     const QList<std::pair<const char*, const char*>> dugmad = {
@@ -456,7 +456,7 @@ void TestArhivaProzor::natpisiIKomande()
     QVERIFY(!p.w->isVisible());
 }
 
-void TestArhivaProzor::zatvaranjeJavljaVelmaru()
+void TestArhivaProzor::closingTellsVelmar()
 {
     QLocalServer velmar;
     QVERIFY(velmar.listen(LokalnaVeza::ImeServera(QString::fromLatin1(LokalnaVeza::kNaslovVelmara))));

@@ -102,8 +102,8 @@ class TestArhivaRecnik : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void isteKaoCitanje_data();
-    void isteKaoCitanje();
+    void sameAsAPlainScan_data();
+    void sameAsAPlainScan();
 
 private:
     // One folder, with the archive of this version in "sa" and one of the release before the
@@ -168,7 +168,7 @@ TestArhivaRecnik::Ishod TestArhivaRecnik::pretrazi(const QString& podfolder, con
     return out;
 }
 
-void TestArhivaRecnik::isteKaoCitanje_data()
+void TestArhivaRecnik::sameAsAPlainScan_data()
 {
     QTest::addColumn<TKriterijumi>("k");
     QTest::addColumn<QString>("put");
@@ -219,7 +219,7 @@ void TestArhivaRecnik::isteKaoCitanje_data()
     QTest::newRow("surname, a few days: read") << t("", "", "č", QDate(2019, 3, 1), QDate(2019, 3, 9)) << "reading";
 }
 
-void TestArhivaRecnik::isteKaoCitanje()
+void TestArhivaRecnik::sameAsAPlainScan()
 {
     QFETCH(TKriterijumi, k);
     QFETCH(QString, put);

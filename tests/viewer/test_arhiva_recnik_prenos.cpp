@@ -15,10 +15,10 @@ class TestArhivaRecnikPrenos : public QObject
     Q_OBJECT
 
 private slots:
-    void prenosDanaDrziRecnikTacnim();
+    void dayTransferKeepsTheDictionaryExact();
 };
 
-void TestArhivaRecnikPrenos::prenosDanaDrziRecnikTacnim()
+void TestArhivaRecnikPrenos::dayTransferKeepsTheDictionaryExact()
 {
     TestFolder folder;
     ScriptedDialogs dialogs;
