@@ -48,10 +48,11 @@ TfrmKontrolaKvaliteta::TfrmKontrolaKvaliteta(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmKontrolaKvaliteta>())
 {
     ui->setupUi(this);
-    grafikon = new QChartView(ui->pnlGrafikon);
+    // Built with its chart: a view made without one makes a chart of its own, which
+    // setChart would release, not delete.
+    grafikon = new QChartView(NapraviGrafikon({}, QString()), ui->pnlGrafikon);
     grafikon->setObjectName(QStringLiteral("chvGrafikon"));
     grafikon->setRenderHint(QPainter::Antialiasing);
-    grafikon->setChart(NapraviGrafikon({}, QString()));
     ui->layGrafikon->addWidget(grafikon);
     ui->dtOd->setDisplayFormat(kratkiFormatDatuma());
     ui->dtDo->setDisplayFormat(kratkiFormatDatuma());

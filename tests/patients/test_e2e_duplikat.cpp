@@ -104,7 +104,7 @@ void TestE2eDuplikat::rerunSentTwiceIsJoinedAndOnlyItsResultsArePrinted()
                                                 "ORDER BY SRT_CdiStavkeRezulataTestova LIMIT 1 OFFSET %1)")
                                      .arg(i))
                         .toString();
-        const Stavka& s = sim.poslato.value(2).stavke[i];
+        const Stavka s = sim.poslato.value(2).stavke[i]; // value() gives a copy: keep the item, not a reference into it
         poslednji << s.kanal + QLatin1Char('=') + s.rezultat;
     }
     QCOMPARE(naStampi, poslednji);

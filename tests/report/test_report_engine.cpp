@@ -229,7 +229,8 @@ void TestReportEngine::badFile_data()
     QTest::newRow("truncated") << good.left(good.size() / 2) << true << QStringLiteral("prekinuta");
     QTest::newRow("foreign XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << true
                                  << QStringLiteral("nije šablon");
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe garbage", 16) << true << QString();
+    static const char binary[] = "\x00\x01\x02\xff\xfe garbage";
+    QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << true << QString();
     QTest::newRow("bad number") << QByteArray(good).replace("height=\"112\"", "height=\"abc\"") << true
                                 << QStringLiteral("height");
     QTest::newRow("unknown band") << QByteArray(good).replace("type=\"PageHeader\"", "type=\"Zaglavlje\"") << true
