@@ -292,6 +292,16 @@ YUDlg::Request TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()
     return {YUDlg::Request::Message, kPitanje, mtInformation, mbYes | mbNo};
 }
 
+TDMPrebacivanjeUArhivu::Ishod
+TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
+                                       const std::function<bool(const YUDlg::Request&)>& potvrdi)
+{
+    const Ishod ishod = PrebaciUArhivu(hooks, greska, Potvrda::Vrati);
+    if (ishod != Ishod::TrebaPotvrda)
+        return ishod;
+    return potvrdi(PitanjeBezPacijenta()) ? PrebaciUArhivu(hooks, greska, Potvrda::Data) : Ishod::Odbijeno;
+}
+
 TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
                                                                      Potvrda potvrda)
 {

@@ -62,6 +62,10 @@ public:
     // makes the backup, then moves the day. Greska: *greska says which step failed and in
     // what state the files are.
     Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr, Potvrda potvrda = Potvrda::Vrati);
+    // The same with the question put to `potvrdi` (true for Yes) when the transfer needs it:
+    // the caller decides who asks, the transfer never does.
+    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
+                         const std::function<bool(const YUDlg::Request&)>& potvrdi);
     // The question behind TrebaPotvrda; Yes lets the transfer go on.
     static YUDlg::Request PitanjeBezPacijenta();
 

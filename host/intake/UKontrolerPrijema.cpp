@@ -358,13 +358,8 @@ void TKontrolerPrijema::arhiviraj()
     using Ishod = TDMPrebacivanjeUArhivu::Ishod;
     Ishod ishod = Ishod::Greska;
     try {
-        using Potvrda = TDMPrebacivanjeUArhivu::Potvrda;
-        ishod = DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, Potvrda::Vrati);
-        if (ishod == Ishod::TrebaPotvrda) {
-            ishod = pitaj(TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()) == mrYes
-                        ? DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, Potvrda::Data)
-                        : Ishod::Odbijeno;
-        }
+        ishod = DMPrebacivanjeUArhivu->PrebaciUArhivu(
+            hooks, &greska, [this](const TDijalogPrijema& pitanje) { return pitaj(pitanje) == mrYes; });
     } catch (const std::exception& e) {
         ishod = Ishod::Greska;
         greska = QString::fromLocal8Bit(e.what());
