@@ -9,23 +9,20 @@
 #include <cmath>
 
 namespace {
+// A channel's bands in the order the ranges were entered, of the first code-list row that
+// has ranges. An inner join, so that only the rows of this channel are computed.
 const char* const kKanalSql =
-    "SELECT s.SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala s "
-    "INNER JOIN tblMaxMinVrednosti m ON s.SFK_CdiSifrarnikKanala = m.MAX_CdiSifrarnikKanala "
-    "WHERE s.SFK_CosKanal = ? AND s.SFK_OpiDisketa = ? "
-    "ORDER BY m.MAX_CdiMaxMin LIMIT 1";
-// The first row is the one with the lowest key: the order in which the ranges were entered.
-const char* const kOpsegZeneSql =
-    "SELECT MAX_NusZeneOd, MAX_NusZeneDo FROM qryDani "
-    "WHERE SFK_OpiDisketa = ? AND SFK_CdiSifrarnikKanala = ? AND DanaOd <= ? AND DanaDo >= ? "
-    "ORDER BY MAX_CdiMaxMin LIMIT 1";
-const char* const kOpsegMuskarciSql =
-    "SELECT MAX_NusMuskarciOd, MAX_NusMuskarciDo FROM qryDani "
-    "WHERE SFK_OpiDisketa = ? AND SFK_CdiSifrarnikKanala = ? AND DanaOd <= ? AND DanaDo >= ? "
-    "ORDER BY MAX_CdiMaxMin LIMIT 1";
-const char* const kOpsteSql =
-    "SELECT ZeneOd, ZeneDo, MuskarciOd, MuskarciDo FROM qryMinMaxRefVredZaArhivu "
-    "WHERE MAX_CdiSifrarnikKanala = ?";
+    "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
+    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
+    " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+    " WHERE s.SFK_CosKanal = ? AND s.SFK_OpiDisketa = ?"
+    " ORDER BY d.MAX_CdiMaxMin";
+const char* const kKljucSql =
+    "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
+    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
+    " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+    " WHERE s.SFK_CdiSifrarnikKanala = ?"
+    " ORDER BY d.MAX_CdiMaxMin";
 
 // Prepared once, on first use: binding must follow the prepare, which clears bound values.
 QSqlQuery& prepared(QSqlQuery& q, const char* sql, const QString& korak)
@@ -42,17 +39,6 @@ void run(QSqlQuery& q, const QString& korak)
 {
     if (!Db::exec(q))
         throw GreskaBaze(korak, Db::describeFailure(q));
-}
-
-std::optional<double> limit(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
 }
 
 bool isDigit(QChar c)
@@ -110,7 +96,7 @@ bool ProcitajBroj(const QString& tekst, double& vrednost)
 }
 
 TProveraPatVred::TProveraPatVred(QSqlDatabase database)
-    : db(database), kanalLookup(db), opsegZene(db), opsegMuskarci(db), opsteLookup(db)
+    : db(database), poKanalu(db), poKljucu(db)
 {
 }
 
@@ -144,76 +130,75 @@ QString TProveraPatVred::PorukaGreske(Operacija op)
                           "zarez i list separator mora biti tacka zarez!");
 }
 
-int TProveraPatVred::kljucKanala(int disketa, const QString& kanal)
+std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(QSqlQuery& q, const QString& korak)
 {
-    const QString korak = QStringLiteral("ADOQMaxMinVredFiltPoKanIDis");
-    prepared(kanalLookup, kKanalSql, korak);
-    kanalLookup.bindValue(0, kanal);
-    kanalLookup.bindValue(1, disketa);
-    run(kanalLookup, korak);
-    const int key = kanalLookup.next() ? kanalLookup.value(0).toInt() : 0;
-    kanalLookup.finish();
-    return key;
+    run(q, korak);
+    std::optional<RefOpseg::Kanal> k;
+    qint64 sfk = 0;
+    while (q.next()) {
+        if (!k) {
+            k.emplace();
+            sfk = q.value(0).toLongLong();
+        }
+        if (q.value(0).toLongLong() != sfk)
+            continue;
+        k->bandovi << RefOpseg::Band{RefOpseg::Granica(q.value(2)), RefOpseg::Granica(q.value(3)),
+                                     RefOpseg::Granice{RefOpseg::Granica(q.value(4)), RefOpseg::Granica(q.value(5))},
+                                     RefOpseg::Granice{RefOpseg::Granica(q.value(6)), RefOpseg::Granica(q.value(7))}};
+    }
+    q.finish();
+    return k;
 }
 
-void TProveraPatVred::oceni(double vrednost, const Granice& g, QString& patVred)
+std::optional<RefOpseg::Kanal> TProveraPatVred::KanalZa(int disketa, const QString& kanalBr, const QString& korak)
 {
-    if (g.donja && vrednost < *g.donja)
-        patVred = QStringLiteral("L");
-    else if (g.gornja && vrednost > *g.gornja)
-        patVred = QStringLiteral("H");
+    prepared(poKanalu, kKanalSql, korak);
+    poKanalu.bindValue(0, kanalBr);
+    poKanalu.bindValue(1, disketa);
+    return kanal(poKanalu, korak);
 }
 
-void TProveraPatVred::Oceni(double vrednost, const QVariant& donja, const QVariant& gornja, QString& patVred)
-{
-    oceni(vrednost, Granice{limit(donja), limit(gornja)}, patVred);
-}
-
-void TProveraPatVred::Proveri(Operacija op, int starostDana, int disketa, const QString& kanal,
+void TProveraPatVred::Proveri(Operacija op, int starostDana, int disketa, const QString& kanalBr,
                               const QString& rezultat, QString& patVred)
 {
-    if (kanal.isEmpty() || rezultat.isEmpty())
+    if (kanalBr.isEmpty() || rezultat.isEmpty())
         return;
     const bool zene = op == Operacija::ZaZeneLiH || op == Operacija::ZaZeneLiHThread;
-
-    std::optional<Granice> granice;
-    const int key = kljucKanala(disketa, kanal);
-    if (key != 0) {
-        const QString korak =
-            zene ? QStringLiteral("ADOQProveraPatVredZLiH") : QStringLiteral("ADOQProveraPatVredMLiH");
-        QSqlQuery& q = prepared(zene ? opsegZene : opsegMuskarci,
-                                zene ? kOpsegZeneSql : kOpsegMuskarciSql, korak);
-        q.bindValue(0, disketa);
-        q.bindValue(1, key);
-        q.bindValue(2, starostDana);
-        q.bindValue(3, starostDana);
-        run(q, korak);
-        if (q.next())
-            granice = Granice{limit(q.value(0)), limit(q.value(1))};
-        q.finish();
-    }
+    const std::optional<RefOpseg::Kanal> k =
+        KanalZa(disketa, kanalBr, zene ? QStringLiteral("ADOQProveraPatVredZLiH") : QStringLiteral("ADOQProveraPatVredMLiH"));
 
     double vrednost = 0;
     if (!ProcitajBroj(rezultat, vrednost)) {
         ErrorLog::write(DatotekaGreske(op), {PorukaGreske(op)});
         return;
     }
-    if (granice)
-        oceni(vrednost, *granice, patVred);
+    if (!k)
+        return;
+    const QString z = RefOpseg::Zastava(
+        vrednost, RefOpseg::GraniceZa(*k, zene ? RefOpseg::Pol::Zenski : RefOpseg::Pol::Muski, starostDana));
+    if (!z.isEmpty())
+        patVred = z;
 }
 
 void TProveraPatVred::ProveriOpste(bool zene, int sfkCdi, QString& patVred, double rezultat)
 {
     patVred.clear();
     const QString korak = QStringLiteral("ADOQProveraPatVredOpsteM");
-    prepared(opsteLookup, kOpsteSql, korak);
-    opsteLookup.bindValue(0, sfkCdi);
-    run(opsteLookup, korak);
-    if (opsteLookup.next()) {
-        const int c = zene ? 0 : 2;
-        oceni(rezultat, Granice{limit(opsteLookup.value(c)), limit(opsteLookup.value(c + 1))}, patVred);
-    }
-    opsteLookup.finish();
+    prepared(poKljucu, kKljucSql, korak);
+    poKljucu.bindValue(0, sfkCdi);
+    if (const std::optional<RefOpseg::Kanal> k = kanal(poKljucu, korak))
+        patVred = RefOpseg::Zastava(
+            rezultat, RefOpseg::GraniceZa(*k, zene ? RefOpseg::Pol::Zenski : RefOpseg::Pol::Muski, std::nullopt));
+}
+
+QString TProveraPatVred::OceniZaPacijenta(const RefOpseg::Pacijent& p, int disketa, const QString& kanalBr,
+                                          const QString& rezultat, const QString& korak)
+{
+    double vrednost = 0;
+    if (kanalBr.isEmpty() || !ProcitajBroj(rezultat, vrednost))
+        return QStringLiteral("");
+    const std::optional<RefOpseg::Kanal> k = KanalZa(disketa, kanalBr, korak);
+    return k ? RefOpseg::Zastava(vrednost, RefOpseg::ZaPacijenta(*k, p, QDate::currentDate())) : QStringLiteral("");
 }
 
 namespace {

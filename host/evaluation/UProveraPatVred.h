@@ -11,6 +11,8 @@
 // not there is not read as 0.
 //
 // Lookups that cannot run throw GreskaBaze; they are not the evaluation's to hide.
+#include "evaluation/UReferentniOpseg.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -46,27 +48,23 @@ public:
     // the flag first.
     void ProveriOpste(bool zene, int sfkCdi, QString& patVred, double rezultat);
 
-    // The comparison of both evaluations: "L" below the lower limit, else "H" above the
-    // upper one, else the flag untouched; a limit that is NULL or not a number is no limit.
-    static void Oceni(double vrednost, const QVariant& donja, const QVariant& gornja, QString& patVred);
+    // The ranges of a disk set's channel; nullopt when the channel has none or is not in
+    // that disk set's code list.
+    std::optional<RefOpseg::Kanal> KanalZa(int disketa, const QString& kanal, const QString& korak);
+    // The flag of a patient's result by the one rule (RefOpseg::ZaPacijenta): "H", "L" or "".
+    QString OceniZaPacijenta(const RefOpseg::Pacijent& p, int disketa, const QString& kanal,
+                             const QString& rezultat, const QString& korak);
 
     static QString ImeOperacije(Operacija op);
     static QString DatotekaGreske(Operacija op);
     static QString PorukaGreske(Operacija op);
 
 private:
-    struct Granice {
-        std::optional<double> donja;
-        std::optional<double> gornja;
-    };
-    static void oceni(double vrednost, const Granice& g, QString& patVred);
-    int kljucKanala(int disketa, const QString& kanal);
+    std::optional<RefOpseg::Kanal> kanal(QSqlQuery& q, const QString& korak);
 
     QSqlDatabase db;
-    QSqlQuery kanalLookup;
-    QSqlQuery opsegZene;
-    QSqlQuery opsegMuskarci;
-    QSqlQuery opsteLookup;
+    QSqlQuery poKanalu;
+    QSqlQuery poKljucu;
 };
 
 void ProveraPatVredZaZeneLiH(int starostDana, int disketa, const QString& kanal,

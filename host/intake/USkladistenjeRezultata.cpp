@@ -43,7 +43,7 @@ const char* const kSql[UBrojUpita] = {
     "VALUES (?, ?, ?, ?, ?, ?, ?)",
     // Ident numbers compare without regard to letter case, as the column does.
     "SELECT 1 FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ? COLLATE NOCASE LIMIT 1",
-    "SELECT PAC_DssPol, PAC_VldDatumRodjenja FROM tblPacijenti "
+    "SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
     "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1",
     "INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, "
     "PAC_VldDatumRodjenja, PAC_DssOdelenje, PAC_DssKomentar, PAC_StampajDatRodj) "
@@ -221,48 +221,50 @@ bool TSkladistenjeRezultata::UbaciKontroleUPacijente(const QString& kontrola)
     return false;
 }
 
-void TSkladistenjeRezultata::citajPacijenta(const QString& identNo, QString& pol, int& starost)
+RefOpseg::Pacijent TSkladistenjeRezultata::citajPacijenta(const QString& identNo)
 {
     QSqlQuery& q = upit(UPacijent);
     q.bindValue(0, tekst(identNo));
     if (!Db::exec(q))
         throw GreskaBaze(Korak, Db::describeFailure(q));
-    QVariant rodjen;
-    pol.clear();
+    // No patient record: an unknown sex without a birth date.
+    RefOpseg::Pacijent p;
     if (q.next()) {
-        pol = q.value(0).toString();
-        rodjen = q.value(1);
+        p.pol = q.value(0).toString();
+        p.datumRodjenja = q.value(1);
+        p.stampajDatRodj = q.value(2).toInt() != 0;
     }
     q.finish();
-    starost = StarostDana(rodjen);
+    return p;
 }
 
-QString TSkladistenjeRezultata::evaluate(Putanja putanja, const QString& pol, int starost,
-                                         int disketa, const TResult& r)
+QString TSkladistenjeRezultata::evaluate(Putanja putanja, const RefOpseg::Pacijent& pacijent, int disketa,
+                                         const TResult& r)
 {
-    QString patVred;
-    const bool zena = pol == QStringLiteral("ženski");
+    const bool zena = RefOpseg::PolIz(pacijent.pol) == RefOpseg::Pol::Zenski;
     const auto op = zena ? TProveraPatVred::Operacija::ZaZeneLiHThread
                          : TProveraPatVred::Operacija::ZaMuskarceLiHThread;
     double vrednost = 0;
-    if (!zena && putanja != Prazni && !ProcitajBroj(r.Rezultat, vrednost))
-        return patVred;
-    Korak = TProveraPatVred::ImeOperacije(op);
-    if (putanja != Prazni) {
-        provera.Proveri(op, starost, disketa, r.Kanal, r.Rezultat, patVred);
-        return patVred;
+    if (!ProcitajBroj(r.Rezultat, vrednost)) {
+        // Unflagged; the women's and the held empty-number paths still note the text that
+        // is no number, as their evaluation always did.
+        if ((zena || putanja == Prazni) && !r.Kanal.isEmpty() && !r.Rezultat.isEmpty())
+            ErrorLog::write(TProveraPatVred::DatotekaGreske(op), {TProveraPatVred::PorukaGreske(op)});
+        return QStringLiteral("");
     }
+    Korak = TProveraPatVred::ImeOperacije(op);
+    if (putanja != Prazni)
+        return provera.OceniZaPacijenta(pacijent, disketa, r.Kanal, r.Rezultat, Korak);
     // Held items are stored even when their evaluation failed; the user sees them anyway.
     try {
-        provera.Proveri(op, starost, disketa, r.Kanal, r.Rezultat, patVred);
+        return provera.OceniZaPacijenta(pacijent, disketa, r.Kanal, r.Rezultat, Korak);
     } catch (const GreskaBaze&) {
         proveriTransakciju();
         ErrorLog::write(QStringLiteral("StoreEmptyIdent.txt"),
                         {QStringLiteral("procedure TObradaPrimljenogKodaThread.StoreEmptyIdent; ") +
                          TProveraPatVred::ImeOperacije(op)});
-        patVred.clear();
     }
-    return patVred;
+    return QStringLiteral("");
 }
 
 bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
@@ -298,13 +300,11 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
     (putanja == Normalna ? HeaderId : putanja == Duplikati ? DupHeaderId : EmptyHeaderId) = broj;
 
     const QString prioritet = Dekodiranje::Prioritet(functionChr);
-    QString pol;
-    int starost = 0;
     Korak = QStringLiteral("OtvoriPacijentaPoIdentNo");
-    citajPacijenta(identNo, pol, starost);
+    const RefOpseg::Pacijent pacijent = citajPacijenta(identNo);
 
     for (const TResult& r : results) {
-        const QString patVred = evaluate(putanja, pol, starost, disketa, r);
+        const QString patVred = evaluate(putanja, pacijent, disketa, r);
         Korak = QString::fromLatin1(opis.ime);
         QSqlQuery& stavka = upit(UStavka + int(putanja));
         stavka.bindValue(0, broj);

@@ -107,9 +107,8 @@ private:
     bool store(Putanja putanja, const QString& frame, const QString& functionChr,
                const QString& sampleNo, const QString& positionNo, const QString& identNo,
                const QString& resultCount, const QList<TResult>& results, int disketa);
-    QString evaluate(Putanja putanja, const QString& pol, int starost, int disketa,
-                     const TResult& r);
-    void citajPacijenta(const QString& identNo, QString& pol, int& starost);
+    QString evaluate(Putanja putanja, const RefOpseg::Pacijent& pacijent, int disketa, const TResult& r);
+    RefOpseg::Pacijent citajPacijenta(const QString& identNo);
     void upisiZadnjiBuffer(qint64 bufferRowId);
     // One message inside the row's transaction, under a savepoint of its own.
     Obrada jedna(const DekodiranaPoruka& p, int disketa, int& controlCount);

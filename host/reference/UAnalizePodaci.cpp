@@ -5,7 +5,6 @@
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
 #include "evaluation/UProveraPatVred.h"
-#include "intake/USkladistenjeRezultata.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,8 +32,7 @@ QSqlQuery izvrsi(QSqlDatabase db, const char* sql, const QVariantList& vrednosti
 
 struct Pacijent {
     QString identNo;
-    QString pol;
-    QVariant datumRodjenja;
+    RefOpseg::Pacijent ocena;
 };
 
 // Runs `posao` in one transaction on the patient as he is now.
@@ -48,14 +46,14 @@ Ishod uTransakciji(qint64 pacijent, F posao)
         if (!t.active())
             throw Neuspeh(t.error());
         QSqlQuery q = izvrsi(db,
-                             "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja FROM tblPacijenti"
+                             "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti"
                              " WHERE PAC_CdiPacijenti = ?",
                              {pacijent});
         if (!q.next()) {
             ishod.stanje = Ishod::PacijentNePostoji;
             return ishod;
         }
-        const Pacijent p{q.value(0).toString(), q.value(1).toString(), q.value(2)};
+        const Pacijent p{q.value(0).toString(), {q.value(1).toString(), q.value(2), q.value(3).toInt() != 0}};
         q.finish();
         if (p.identNo.trimmed().isEmpty()) {
             ishod.stanje = Ishod::BezIdentBroja;
@@ -72,26 +70,17 @@ Ishod uTransakciji(qint64 pacijent, F posao)
     return ishod;
 }
 
-// The flag as the intake gives an analyser result of the patient: by the women's limits
-// for "ženski", by the men's otherwise, at his age in days. A result that is not a number
-// ("<5", "5,1") is stored as typed and not flagged: it is the laboratory's text, not a
-// fault of the regional settings, so no error file is written for it.
+// The flag as the intake gives an analyser result of the patient. A result that is not a
+// number ("<5", "5,1") is stored as typed and not flagged: it is the laboratory's text, not
+// a fault of the regional settings, so no error file is written for it.
 QString oceni(QSqlDatabase db, const Pacijent& p, const Analiza& a, const QString& rezultat)
 {
-    QString patVred;
-    double vrednost = 0;
-    if (!ProcitajBroj(rezultat, vrednost))
-        return patVred;
-    const auto op = p.pol == QStringLiteral("ženski") ? TProveraPatVred::Operacija::ZaZeneLiH
-                                                      : TProveraPatVred::Operacija::ZaMuskarceLiH;
     TProveraPatVred provera(db);
     try {
-        provera.Proveri(op, TSkladistenjeRezultata::StarostDana(p.datumRodjenja), a.disketa, a.kanal, rezultat,
-                        patVred);
+        return provera.OceniZaPacijenta(p.ocena, a.disketa, a.kanal, rezultat, QStringLiteral("ADOQProveraPatVred"));
     } catch (const GreskaBaze& e) {
         throw Neuspeh(e.korak + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
-    return patVred;
 }
 
 QVariant tekstIliNull(const QString& s)

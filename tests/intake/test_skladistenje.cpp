@@ -51,7 +51,7 @@ private slots:
     void init();
     void cleanup();
     void normalPathFlagsAWomansResults();
-    void identWithoutPatientUsesMensRangesAndOldestAge();
+    void identWithoutPatientIsJudgedByBothSexesOverAllBands();
     void duplicateIdentIgnoresLetterCase();
     void emptyIdentGoesToTheHeldSet();
     void controlNumbersGoOnAcrossARestart();
@@ -154,15 +154,16 @@ void TestSkladistenje::normalPathFlagsAWomansResults()
     QCOMPARE(watermark(), 11);
 }
 
-void TestSkladistenje::identWithoutPatientUsesMensRangesAndOldestAge()
+void TestSkladistenje::identWithoutPatientIsJudgedByBothSexesOverAllBands()
 {
-    // No patient: the age counts from 30 December 1899 (over 120 years) and the men's
-    // ranges apply; a result that is not a number is stored without flag and without
-    // an error file.
-    const auto o = store(rezultati("A ", "NOPAT", {stavka("202", "5"), stavka("202", "---")}), 1, 0);
+    // No patient: neither sex nor age is known, so the range that holds for both sexes
+    // over all bands applies (0-20); a result that is not a number is stored without flag
+    // and without an error file.
+    const auto o = store(rezultati("A ", "NOPAT", {stavka("202", "5"), stavka("202", "21"), stavka("202", "---")}),
+                         1, 0);
     QCOMPARE(o.ishod, Ishod::Rezultat);
     QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
-             (QStringList{"202|5||L|1|Normalan", "202|---|||1|Normalan"}));
+             (QStringList{"202|5|||1|Normalan", "202|21||H|1|Normalan", "202|---|||1|Normalan"}));
     QVERIFY(!QFile::exists(folder->file("GreskaRegOp3.txt")));
     QCOMPARE(s->IdentNo, QStringLiteral("NOPAT"));
 }
@@ -195,7 +196,8 @@ void TestSkladistenje::duplicateIdentIgnoresLetterCase()
 
 void TestSkladistenje::emptyIdentGoesToTheHeldSet()
 {
-    const auto o = store(rezultati("Q ", "", {stavka("202", "0.5"), stavka("202", "------"), stavka("202", "")}),
+    const auto o = store(rezultati("Q ", "", {stavka("202", "0.5"), stavka("202", "-0.5"), stavka("202", "------"),
+                                              stavka("202", "")}),
                           4, 9);
     QCOMPARE(o.ishod, Ishod::PrazanIdent);
     QVERIFY(o.upisana);
@@ -203,9 +205,10 @@ void TestSkladistenje::emptyIdentGoesToTheHeldSet()
     QCOMPARE(broj("SELECT count(*) FROM tblZaglavljeRezultataTestova"), 0);
     QCOMPARE(jedna("SELECT PIZ_CosIdentNo FROM tblPrazanIdentNoZaglavlje").toString(), QString(""));
     QCOMPARE(jedna("SELECT PIZ_VldDatum FROM tblPrazanIdentNoZaglavlje").toString(), danas());
-    // No patient: men's evaluation, always (the dashes write its error file).
+    // No patient: both sexes over all bands (0-20); the dashes write the men's error file.
     QCOMPARE(stavke("tblPrazanIdentNoStavke", "PIS", "PIS_CdiZaglavljeRezultataTestova", s->EmptyHeaderId),
-             (QStringList{"202|0.5||L|4|Hitan", "202|------|||4|Hitan", "202|<null>|||4|Hitan"}));
+             (QStringList{"202|0.5|||4|Hitan", "202|-0.5||L|4|Hitan", "202|------|||4|Hitan",
+                          "202|<null>|||4|Hitan"}));
     QCOMPARE(sadrzaj(folder->file("GreskaRegOp3.txt")),
              logBajtovi({TProveraPatVred::PorukaGreske(TProveraPatVred::Operacija::ZaMuskarceLiHThread)}));
     QCOMPARE(watermark(), 9);
@@ -247,9 +250,10 @@ void TestSkladistenje::controlNumbersGoOnAcrossARestart()
     QCOMPARE(q.value(8).toString(), danas());
     QVERIFY(!q.next());
 
-    // Men's ranges at 600 days (10-20): 5 is low. Priority of F: "Nepoznat".
+    // The control's birth date is not to be used: the men's range over all bands (1-20),
+    // where 5 lies. Priority of F: "Nepoznat".
     QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
-             (QStringList{"203|5||L|1|Nepoznat"}));
+             (QStringList{"203|5|||1|Nepoznat"}));
     QCOMPARE(broj("SELECT count(*) FROM tblPacijenti"), 3);
 }
 
