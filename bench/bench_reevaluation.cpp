@@ -1,8 +1,9 @@
 // The re-evaluation of a working day (300 patients, 3 000 items, 30 channels with three age
 // bands each) against the plain writing of the same 3 000 rows in one transaction, on the
-// same database file in the same run: (a) one UPDATE statement over all of them, (b) the
-// prepared single-row UPDATE the run itself uses, once per row. Prints the ratios, then runs
-// the progress window offscreen over the same day and prints how often its bar was painted.
+// same database file in the same run: (a) one UPDATE statement over all of them, (b) a
+// prepared single-row UPDATE once per row. The run is measured when every flag changes and
+// when every flag stays. Prints the ratios, then runs the progress window offscreen over
+// the same day and prints how often its bar was painted.
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
         std::printf("re-evaluation, flags stay:          %8.2f ms\n", bezPromena);
         std::printf("ratio every flag changes / one UPDATE:         %.2f (goal: at most 3)\n", provera / jedan);
         std::printf("ratio every flag changes / single-row UPDATEs: %.2f\n", provera / poRedu);
-        std::printf("ratio flags stay / one UPDATE:                 %.2f\n", bezPromena / jedan);
+        std::printf("ratio flags stay / one UPDATE:                 %.2f (goal: at most 1.5)\n", bezPromena / jedan);
     }
 
     // The window over the same day, every flag to be written: the bar painted meanwhile.

@@ -5,41 +5,24 @@
 #include "ErrorLog.h"
 #include "database/UDataModule.h"
 #include "evaluation/UProveraPatVred.h"
-#include "intake/USkladistenjeRezultata.h"
+#include "evaluation/UReferentniOpseg.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
-#include <optional>
+#include <sqlite3.h>
 
 namespace {
-const QString kMuski = QStringLiteral("muški");
-const QString kZenski = QStringLiteral("ženski");
-
-struct Red {
-    std::optional<double> danaOd, danaDo;
-    QVariant zeneOd, zeneDo, muskarciOd, muskarciDo;
-};
-
-struct Stavka {
-    qint64 kljuc = 0;
-    QString rezultat;
-    QVariant rodjen;
-    QString pol;
-    bool poStarosti = false;
-    qint64 sfk = 0;
-    QVariant zastava; // the flag it has
-};
-
-std::optional<double> dana(const QVariant& v)
+// Identification numbers compare as SQLite's NOCASE does: ASCII letters folded only.
+QString sklopljen(const QString& s)
 {
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
 }
 
 QSqlQuery citaj(const QSqlDatabase& db, const QString& korak, const QString& sql)
@@ -51,95 +34,6 @@ QSqlQuery citaj(const QSqlDatabase& db, const QString& korak, const QString& sql
     return q;
 }
 
-// The range rows of each channel, the first entered first, as the evaluation of one
-// result takes them (qryDani).
-QHash<qint64, QList<Red>> opseziPoStarosti(const QSqlDatabase& db)
-{
-    QSqlQuery q = citaj(db, QStringLiteral("ADOQProveraPatVredZLiH"),
-                        QStringLiteral("SELECT SFK_CdiSifrarnikKanala, DanaOd, DanaDo, MAX_NusZeneOd, MAX_NusZeneDo,"
-                                       " MAX_NusMuskarciOd, MAX_NusMuskarciDo FROM qryDani ORDER BY MAX_CdiMaxMin"));
-    QHash<qint64, QList<Red>> opsezi;
-    while (q.next())
-        opsezi[q.value(0).toLongLong()] << Red{dana(q.value(1)), dana(q.value(2)), q.value(3), q.value(4),
-                                              q.value(5), q.value(6)};
-    return opsezi;
-}
-
-QHash<qint64, Red> opseziPoPolu(const QSqlDatabase& db)
-{
-    QSqlQuery q = citaj(db, QStringLiteral("ADOQProveraPatVredOpsteM"),
-                        QStringLiteral("SELECT MAX_CdiSifrarnikKanala, ZeneOd, ZeneDo, MuskarciOd, MuskarciDo"
-                                       " FROM qryMinMaxRefVredZaArhivu"));
-    QHash<qint64, Red> opsezi;
-    while (q.next())
-        opsezi.insert(q.value(0).toLongLong(), Red{{}, {}, q.value(1), q.value(2), q.value(3), q.value(4)});
-    return opsezi;
-}
-
-// ADOQPatVrednosti: the items of the day that have a patient and a channel in the code
-// list of their disk set.
-QList<Stavka> stavke(const QSqlDatabase& db)
-{
-    QSqlQuery q = citaj(db, QStringLiteral("ADOQPatVrednosti"),
-                        QStringLiteral("SELECT i.SRT_CdiStavkeRezulataTestova, i.SRT_CosRezultat,"
-                                       " p.PAC_VldDatumRodjenja, p.PAC_DssPol, p.PAC_StampajDatRodj,"
-                                       " s.SFK_CdiSifrarnikKanala, i.SRT_CosPatVred"
-                                       " FROM tblPacijenti p"
-                                       " INNER JOIN tblZaglavljeRezultataTestova h ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
-                                       " INNER JOIN tblStavkeRezultataTestova i"
-                                       "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
-                                       " INNER JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal"
-                                       " WHERE s.SFK_OpiDisketa = i.SRT_OpiDisketa"
-                                       " ORDER BY i.SRT_CdiStavkeRezulataTestova"));
-    QList<Stavka> lista;
-    while (q.next()) {
-        Stavka s;
-        s.kljuc = q.value(0).toLongLong();
-        s.rezultat = q.value(1).toString();
-        s.rodjen = q.value(2);
-        s.pol = q.value(3).toString();
-        s.poStarosti = q.value(4).toInt() != 0;
-        s.sfk = q.value(5).toLongLong();
-        s.zastava = q.value(6);
-        lista << s;
-    }
-    return lista;
-}
-
-QString oceni(const Stavka& s, const QHash<qint64, QList<Red>>& poStarosti, const QHash<qint64, Red>& poPolu,
-              const QDate& danas)
-{
-    QString patVred;
-    double vrednost = 0;
-    if (!ProcitajBroj(s.rezultat, vrednost))
-        return patVred;
-    if (s.poStarosti) {
-        // Anything but "muški" is judged by the women's ranges.
-        const bool muski = s.pol == kMuski;
-        const double starost = TSkladistenjeRezultata::StarostDana(s.rodjen, danas);
-        const auto it = poStarosti.constFind(s.sfk);
-        if (it == poStarosti.constEnd())
-            return patVred;
-        for (const Red& r : *it) {
-            if (r.danaOd && r.danaDo && *r.danaOd <= starost && *r.danaDo >= starost) {
-                TProveraPatVred::Oceni(vrednost, muski ? r.muskarciOd : r.zeneOd, muski ? r.muskarciDo : r.zeneDo,
-                                       patVred);
-                break;
-            }
-        }
-        return patVred;
-    }
-    if (s.pol != kMuski && s.pol != kZenski)
-        return patVred;
-    const auto it = poPolu.constFind(s.sfk);
-    if (it == poPolu.constEnd())
-        return patVred;
-    const bool muski = s.pol == kMuski;
-    TProveraPatVred::Oceni(vrednost, muski ? it->muskarciOd : it->zeneOd, muski ? it->muskarciDo : it->zeneDo,
-                           patVred);
-    return patVred;
-}
-
 class GreskaUpisa : public GreskaBaze
 {
 public:
@@ -149,7 +43,145 @@ public:
     }
     bool poStarosti;
 };
+
+struct Nova {
+    QString zastava;
+    bool poStarosti = false; // judged at the patient's age
+};
+
+// What the statement's two functions read and leave behind.
+struct Dan {
+    QList<RefOpseg::Pacijent> pacijenti;
+    QHash<qint64, int> pacijentZaglavlja; // header key -> index into pacijenti
+    RefOpseg::Opsezi opsezi;
+    QDate danas;
+    QHash<qint64, Nova> nove; // item key -> its new flag
+    qint64 upisuje = 0;       // the item whose flag is being written
+    int posecenih = 0;
+    qint64 pregledano = 0;
+    qint64 ukupno = 0;
+    std::function<void(int)> napredak;
+};
+
+void ucitaj(QSqlDatabase db, Dan& d)
+{
+    QHash<QString, int> poBroju;
+    QSqlQuery p = citaj(db, QStringLiteral("ADOQPatVrednosti"),
+                        QStringLiteral("SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj"
+                                       " FROM tblPacijenti WHERE PAC_CosIdentNo IS NOT NULL ORDER BY PAC_CdiPacijenti"));
+    while (p.next()) {
+        const QString broj = sklopljen(p.value(0).toString());
+        if (poBroju.contains(broj))
+            continue; // the first patient of a number, as the intake takes him
+        poBroju.insert(broj, int(d.pacijenti.size()));
+        d.pacijenti << RefOpseg::Pacijent{p.value(1).toString(), p.value(2), p.value(3).toInt() != 0};
+    }
+    QSqlQuery z = citaj(db, QStringLiteral("ADOQPatVrednosti"),
+                        QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosIdentNo"
+                                       " FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo IS NOT NULL"));
+    while (z.next()) {
+        const auto it = poBroju.constFind(sklopljen(z.value(1).toString()));
+        if (it != poBroju.constEnd())
+            d.pacijentZaglavlja.insert(z.value(0).toLongLong(), *it);
+    }
+    d.opsezi = RefOpseg::Opsezi::Ucitaj(db, QStringLiteral("ADOQProveraPatVredZLiH"));
+    d.danas = QDate::currentDate();
+}
+
+QString tekst(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// ZastavaSeMenja(item, header, channel, disk set, result, flag): 1 when the item's flag
+// by the rule differs from the one it has (NULL differs from every flag), keeping the new
+// one for NovaZastava; 0 for an item without patient or outside the code list.
+void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
+    ++d.pregledano;
+    if (d.napredak && d.ukupno > 0)
+        d.napredak(int(d.pregledano * 100 / d.ukupno));
+    const auto p = d.pacijentZaglavlja.constFind(sqlite3_value_int64(argv[1]));
+    if (p == d.pacijentZaglavlja.constEnd() || sqlite3_value_type(argv[2]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[3]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const RefOpseg::Kanal* k = d.opsezi.PoKanalu(sqlite3_value_int(argv[3]), tekst(argv[2]));
+    if (!k) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    ++d.posecenih;
+    const RefOpseg::Pacijent& pacijent = d.pacijenti[*p];
+    const QString rezultat = sqlite3_value_type(argv[4]) == SQLITE_NULL ? QString() : tekst(argv[4]);
+    const QString nova = RefOpseg::Zastava(rezultat, RefOpseg::ZaPacijenta(*k, pacijent, d.danas));
+    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || tekst(argv[5]) != nova;
+    if (menja)
+        d.nove.insert(sqlite3_value_int64(argv[0]), Nova{nova, RefOpseg::Starost(pacijent, d.danas).has_value()});
+    sqlite3_result_int(ctx, menja ? 1 : 0);
+}
+
+void novaZastava(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
+    d.upisuje = sqlite3_value_int64(argv[0]);
+    const QByteArray z = d.nove.value(d.upisuje).zastava.toUtf8();
+    sqlite3_result_text(ctx, z.constData(), int(z.size()), SQLITE_TRANSIENT);
+}
+
+// The two functions known on the connection for as long as it lives.
+class Funkcije
+{
+public:
+    Funkcije(QSqlDatabase db, Dan& d) : h(Db::sqliteHandle(db))
+    {
+        if (!h)
+            throw GreskaBaze(QStringLiteral("Provera"), QStringLiteral("the connection is not an open SQLite database"));
+        if (sqlite3_create_function_v2(h, "ZastavaSeMenja", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, &d, zastavaSeMenja,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(h, "NovaZastava", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &d, novaZastava, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            throw GreskaBaze(QStringLiteral("Provera"), QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    ~Funkcije()
+    {
+        sqlite3_create_function_v2(h, "ZastavaSeMenja", 6, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(h, "NovaZastava", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    Funkcije(const Funkcije&) = delete;
+    Funkcije& operator=(const Funkcije&) = delete;
+
+private:
+    sqlite3* h;
+};
 } // namespace
+
+int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<void(int)>& napredak)
+{
+    Dan d;
+    ucitaj(db, d);
+    {
+        QSqlQuery n = Db::prepare(db, QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova"
+                                                     " WHERE SRT_CdiStavkeRezulataTestova > ?"));
+        n.addBindValue(odKljuca);
+        if (!Db::exec(n) || !n.next())
+            throw GreskaBaze(QStringLiteral("ADOQPatVrednosti"), Db::describeFailure(n));
+        d.ukupno = n.value(0).toLongLong();
+    }
+    d.napredak = napredak;
+    const Funkcije funkcije(db, d);
+    QSqlQuery upis = Db::prepare(
+        db, QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
+                           " WHERE SRT_CdiStavkeRezulataTestova > ? AND ZastavaSeMenja(SRT_CdiStavkeRezulataTestova,"
+                           " SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa, SRT_CosRezultat,"
+                           " SRT_CosPatVred)"));
+    upis.addBindValue(odKljuca);
+    if (!Db::exec(upis) || !Db::inTransaction(db))
+        throw GreskaUpisa(d.nove.value(d.upisuje).poStarosti, Db::describeFailure(upis));
+    return d.posecenih;
+}
 
 Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
 {
@@ -171,31 +203,13 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
         Db::Transaction tx(db);
         if (!tx.active())
             throw GreskaBaze(QStringLiteral("Provera"), tx.error());
-        const QHash<qint64, QList<Red>> poStarosti = opseziPoStarosti(db);
-        const QHash<qint64, Red> poPolu = opseziPoPolu(db);
-        const QList<Stavka> lista = stavke(db);
-        const QDate danas = QDate::currentDate();
-
-        QSqlQuery upis = Db::prepare(db, QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = ?"
-                                                        " WHERE SRT_CdiStavkeRezulataTestova = ?"));
-        for (qsizetype i = 0; i < lista.size(); ++i) {
-            const Stavka& s = lista[i];
-            const QString zastava = oceni(s, poStarosti, poPolu, danas);
-            // A flag that stays as it is needs no write; the day ends the same.
-            if (s.zastava.isNull() || s.zastava.toString() != zastava) {
-                upis.bindValue(0, zastava);
-                upis.bindValue(1, s.kljuc);
-                if (!Db::exec(upis) || !tx.stillOpen())
-                    throw GreskaUpisa(s.poStarosti, Db::describeFailure(upis));
-            }
-            javi(int((i + 1) * 100 / lista.size()));
-        }
+        ishod.stavki = OceniStavke(db, 0, javi);
         if (!tx.commit())
             throw GreskaBaze(QStringLiteral("Provera"), tx.error());
         javi(100);
         ishod.ok = true;
-        ishod.stavki = int(lista.size());
     } catch (const GreskaUpisa& e) {
+        ishod.stavki = 0;
         ishod.greska = e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
         if (e.poStarosti)
             ErrorLog::write(QStringLiteral("Greska.txt"),
@@ -208,6 +222,7 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
                             {QStringLiteral("proc Provera, else  //if FieldByName(PAC_StampajDatRodj).AsBoolean"),
                              ishod.greska});
     } catch (const GreskaBaze& e) {
+        ishod.stavki = 0;
         ishod.greska = e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
         ErrorLog::write(QStringLiteral("Greska.txt"), {QStringLiteral("proc. Provera"), ishod.greska});
     }

@@ -33,10 +33,10 @@ const Pacijent kPacijenti[] = {
     {"Z100D", "ženski", 100, true},  // 2 - 12 meseci
     {"M5G", "muški", 5 * 365, true}, // 2 - 18 godina
     {"M40G", "muški", 40 * 365, true},
-    {"X30G", "", 30 * 365, true},    // neither: the women's ranges
+    {"X30G", "", 30 * 365, true},    // neither: the range that holds for both sexes
     {"ZPOL", "ženski", 30 * 365, false},
     {"MPOL", "muški", 30 * 365, false},
-    {"XPOL", "", 30 * 365, false},   // by sex alone and neither sex: no flag
+    {"XPOL", "", 30 * 365, false},   // by sex alone and neither sex: both sexes' span
 };
 
 struct Slucaj {
@@ -63,7 +63,8 @@ const Slucaj kSlucajevi[] = {
     {"less-than sign is no number", "M40G", "10", 1, "<5", "H", ""},
     {"decimal comma is no number", "M40G", "10", 1, "5,1", "L", ""},
     {"empty result", "M40G", "10", 1, "", "L", ""},
-    {"no sex: women's ranges", "X30G", "10", 1, "5.2", "p", "H"},
+    {"no sex: within the range of both sexes", "X30G", "10", 1, "5.2", "p", ""},
+    {"no sex: below the range of both sexes", "X30G", "10", 1, "3.4", "p", "L"},
     {"disk set 2 has its own ranges", "M40G", "10", 2, "250", "p", "H"},
     {"disk set 2 within", "M40G", "10", 2, "150", "H", ""},
     {"sex alone, woman below", "ZPOL", "10", 1, "2", "p", "L"},
@@ -71,7 +72,8 @@ const Slucaj kSlucajevi[] = {
     {"sex alone, woman within the span of all bands", "ZPOL", "10", 1, "45", "H", ""},
     {"sex alone, man below", "MPOL", "10", 1, "3", "p", "L"},
     {"sex alone, not a number", "MPOL", "10", 1, "abc", "L", ""},
-    {"sex alone, neither sex", "XPOL", "10", 1, "999", "H", ""},
+    {"sex alone, neither sex: above both sexes' span", "XPOL", "10", 1, "999", "H", "H"},
+    {"sex alone, neither sex: within both sexes' span", "XPOL", "10", 1, "50.5", "H", ""},
     {"channel without ranges", "M40G", "30", 1, "999", "H", ""},
     {"header without patient: left alone", "", "10", 1, "999", "X", "X"},
     {"channel not in the code list: left alone", "M40G", "77", 1, "999", "X", "X"},
