@@ -3,6 +3,8 @@
 #include "DbConnection.h"
 #include "DbTransaction.h"
 #include "database/UDataModule.h"
+#include "evaluation/UProvera.h"
+#include "evaluation/UProveraPatVred.h"
 
 #include <QSqlQuery>
 
@@ -57,6 +59,27 @@ public:
             v = q.value(0);
         q.finish();
         return v;
+    }
+
+    // The items a move is about to add: every key above this one.
+    qint64 zadnjaStavka(Korak korak)
+    {
+        return prvi(korak, "SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM tblStavkeRezultataTestova", {})
+            .value_or(QVariant(0))
+            .toLongLong();
+    }
+
+    // The moved items were flagged for whoever the held set had (no one, or the earlier
+    // patient of a rerun): they take the flags of the patient they now belong to.
+    void oceniOd(qint64 kljuc)
+    {
+        try {
+            Provera::OceniStavke(db, kljuc);
+        } catch (const GreskaBaze& e) {
+            throw Neuspeh{Korak::KopiranjeStavki, e.korak + QStringLiteral(": ") + QString::fromStdString(e.what())};
+        }
+        if (!t.stillOpen())
+            throw Neuspeh{Korak::KopiranjeStavki, QStringLiteral("the transaction was rolled back by the database")};
     }
 
     void potvrdi()
@@ -172,6 +195,7 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
             throw Neuspeh{Korak::PonovnoTrazenje, QStringLiteral("no day header with the number")};
         ishod.ciljnoZaglavlje = cilj->toLongLong();
 
+        const qint64 pre = k.zadnjaStavka(Korak::KopiranjeStavki);
         k.izvrsi(Korak::KopiranjeStavki,
                  "INSERT INTO tblStavkeRezultataTestova (SRT_CosKanal, SRT_CosRezultat, SRT_CosAlarm,"
                  " SRT_CdiZaglavljeRezultataTestova, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet, SRT_OplZaStampu)"
@@ -179,6 +203,7 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
                  " DIS_DssPrioritet, 1 FROM tblDupliraniIdentNoStavke WHERE DIS_CdiDupliraniIdentNoZaglavlje = ?"
                  " ORDER BY DIS_CdiDupliraniIdentNoStavke",
                  {ishod.ciljnoZaglavlje, drzaniKljuc});
+        k.oceniOd(pre);
 
         k.izvrsi(Korak::Brisanje,
                  "DELETE FROM tblDupliraniIdentNoStavke WHERE DIS_CdiDupliraniIdentNoZaglavlje = ?", {drzaniKljuc});
@@ -251,6 +276,7 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
             ishod.ciljnoZaglavlje = q.lastInsertId().toLongLong();
             ishod.novoZaglavlje = true;
         }
+        const qint64 pre = k.zadnjaStavka(Korak::KopiranjeStavki);
         k.izvrsi(Korak::KopiranjeStavki,
                  "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal,"
                  " SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet,"
@@ -259,6 +285,7 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
                  " PIS_DssPrioritet, PIS_OplZaStampu, PIS_VltVreme FROM tblPrazanIdentNoStavke"
                  " WHERE PIS_CdiZaglavljeRezultataTestova = ? ORDER BY PIS_CdiPrazanIdentNoStavke",
                  {ishod.ciljnoZaglavlje, drzaniKljuc});
+        k.oceniOd(pre);
         k.izvrsi(Korak::Brisanje, "DELETE FROM tblPrazanIdentNoStavke WHERE PIS_CdiZaglavljeRezultataTestova = ?",
                  {drzaniKljuc});
         k.jedanRed(Korak::Brisanje,

@@ -36,7 +36,7 @@ enum class Korak {
     NovoZaglavlje,    // ADOQAppendDIZuZRT / ADOQPrebaciIzPizUZrt
     IzmenaZaglavlja,  // ADOQPrebacIzDIZUZRT
     PonovnoTrazenje,  // the target header looked up again
-    KopiranjeStavki,  // ADOQPrebaciIzDISUSRT / ADOQPrebaciIzPISUSRT
+    KopiranjeStavki,  // ADOQPrebaciIzDISUSRT / ADOQPrebaciIzPISUSRT, with the items' flags
     Brisanje,         // ADOQBrisiDiz / ADOQBrisiPIZ, with the held items
     Potvrda,          // COMMIT
 };

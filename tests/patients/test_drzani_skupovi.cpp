@@ -86,6 +86,8 @@ private slots:
     void failedEmptyIdentStepLeavesEverythingAsBefore_data();
     void failedEmptyIdentStepLeavesEverythingAsBefore();
     void closingWaitsForTheLastHeldSet();
+    void movedItemsAreFlaggedForTheirPatient_data();
+    void movedItemsAreFlaggedForTheirPatient();
 
 private:
     TfrmDupliraniIdentNo* duplikati();
@@ -750,6 +752,56 @@ void TestDrzaniSkupovi::closingWaitsForTheLastHeldSet()
     QVERIFY(!d->isVisible());
     QCOMPARE(f->dialogs->shown.size(), 1);
     QVERIFY(!listaD.isEmpty());
+}
+
+void TestDrzaniSkupovi::movedItemsAreFlaggedForTheirPatient_data()
+{
+    QTest::addColumn<bool>("rerun");     // a joined rerun, else an empty number assigned
+    QTest::addColumn<bool>("zaglavlje"); // the patient already has a day header
+    QTest::addColumn<QString>("pol");
+    QTest::addColumn<QString>("rezultat");
+    QTest::addColumn<QString>("zastava");
+    // KREA on disk set 1, channel 7: at 0-18 years women 45-84, men 62-106; adults 50-90.
+    QTest::newRow("rerun, girl within her range") << true << true << "ženski" << "48" << "";
+    QTest::newRow("rerun, boy below his range") << true << true << "muški" << "48" << "L";
+    QTest::newRow("rerun, girl above") << true << true << "ženski" << "85" << "H";
+    QTest::newRow("empty number, girl within") << false << true << "ženski" << "48" << "";
+    QTest::newRow("empty number, boy below") << false << true << "muški" << "48" << "L";
+    QTest::newRow("empty number, new header, girl within") << false << false << "ženski" << "48" << "";
+    QTest::newRow("empty number, new header, boy above") << false << false << "muški" << "107" << "H";
+    QTest::newRow("not a number: no flag") << false << false << "muški" << "------" << "";
+}
+
+void TestDrzaniSkupovi::movedItemsAreFlaggedForTheirPatient()
+{
+    QFETCH(bool, rerun);
+    QFETCH(bool, zaglavlje);
+    QFETCH(QString, pol);
+    QFETCH(QString, rezultat);
+    QFETCH(QString, zastava);
+    ArchiveFixture::kanal(baza(), 1, QStringLiteral("7"), QStringLiteral("KREA"), 4,
+                          {{0, 18, 45, 84, 62, 106}, {18, 150, 50, 90, 50, 90}});
+    ArchiveFixture::pacijent(baza(), QStringLiteral("D10"), QStringLiteral("Dete"), pol,
+                             QDate::currentDate().addYears(-10), true);
+    if (zaglavlje) {
+        const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("D10"));
+        ArchiveFixture::stavka(baza(), z, QStringLiteral("7"), QStringLiteral("70"));
+        izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'x'"));
+    }
+    // The intake flagged the held items without this patient's range ('H' and 'L').
+    const DrzaniSkupovi::Ishod ishod =
+        rerun ? DrzaniSkupovi::Pridruzi(drzaniDuplikat(QStringLiteral("D10"), {{"7", rezultat, 1}}))
+              : DrzaniSkupovi::DodeliBroj(drzaniPrazan({{"7", rezultat, 1}}), QStringLiteral("D10"));
+    QVERIFY2(ishod.ok(), qPrintable(ishod.greska));
+    QCOMPARE(kolona(QStringLiteral("SELECT SRT_CosPatVred FROM tblStavkeRezultataTestova WHERE SRT_CosRezultat = ?"),
+                    {rezultat}),
+             QStringList{zastava});
+    // Only the moved items are judged: the earlier result keeps its flag as stored.
+    if (zaglavlje)
+        QCOMPARE(jedna(QStringLiteral("SELECT SRT_CosPatVred FROM tblStavkeRezultataTestova "
+                                      "WHERE SRT_CosRezultat = '70'"))
+                     .toString(),
+                 QStringLiteral("x"));
 }
 
 QTEST_MAIN(TestDrzaniSkupovi)
