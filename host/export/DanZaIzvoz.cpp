@@ -2,6 +2,8 @@
 
 #include "DbConnection.h"
 #include "DbTransaction.h"
+#include "evaluation/UProveraPatVred.h"
+#include "evaluation/UReferentniOpseg.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,20 +12,15 @@ namespace Izvoz {
 
 namespace {
 // Headers with their patient and their printable items; a header without such items gives
-// one row with empty item columns. The item columns and the range at the patient's age
-// come from qryZaArhiviranjeFinal, the age-independent range from qryMinMaxRefVredZaArhivu,
-// so the export states the same range the archive keeps.
+// one row with empty item columns. The item columns come from qryZaArhiviranjeFinal; the
+// range is the one the item's flag was judged by (RefOpseg::PoznajFunkcije).
 const char* const kSql =
     "SELECT h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_VldDatum, h.ZRT_CosSampleNo, "
     "p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, p.PAC_DssPol, p.PAC_VldDatumRodjenja, "
     "i.SRT_CdiStavkeRezulataTestova, i.SRT_CosKanal, i.SRT_OpiDisketa, f.SFK_CosSkracenica, f.SFK_DssNaziv, "
     "i.SRT_CosRezultat, ifnull(f.SFK_CosJedinice, ''), i.SRT_CosPatVred, i.SRT_VltVreme, "
-    "CASE WHEN p.PAC_StampajDatRodj THEN "
-    "  CASE WHEN p.PAC_DssPol = 'ženski' THEN f.MAX_NusZeneOd ELSE f.MAX_NusMuskarciOd END "
-    "ELSE CASE WHEN p.PAC_DssPol = 'ženski' THEN r.ZeneOd ELSE r.MuskarciOd END END, "
-    "CASE WHEN p.PAC_StampajDatRodj THEN "
-    "  CASE WHEN p.PAC_DssPol = 'ženski' THEN f.MAX_NusZeneDo ELSE f.MAX_NusMuskarciDo END "
-    "ELSE CASE WHEN p.PAC_DssPol = 'ženski' THEN r.ZeneDo ELSE r.MuskarciDo END END "
+    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 0), "
+    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 1) "
     "FROM tblZaglavljeRezultataTestova h "
     "INNER JOIN tblPacijenti p "
     "  ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
@@ -32,7 +29,6 @@ const char* const kSql =
     "    ON i.SRT_CdiStavkeRezulataTestova = f.SRT_CdiStavkeRezulataTestova "
     "   AND i.SRT_OplZaStampu = 1 AND i.SRT_CdiStavkeRezulataTestova <= :srt) "
     "  ON f.ZRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova "
-    "LEFT JOIN qryMinMaxRefVredZaArhivu r ON r.MAX_CdiSifrarnikKanala = f.SFK_CdiSifrarnikKanala "
     "WHERE h.ZRT_CdiZaglavljeRezultataTestova <= :zrt "
     "  AND lower(trim(ifnull(h.ZRT_CosFunctionChr, ''))) <> 'f' "
     "ORDER BY h.ZRT_CdiZaglavljeRezultataTestova, f.SFK_NuiRedosledStampe, i.SRT_CdiStavkeRezulataTestova";
@@ -73,6 +69,13 @@ QDate DanZaIzvoz::dan() const
 
 std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice, QString* greska)
 {
+    try {
+        RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
+    } catch (const GreskaBaze& e) {
+        if (greska)
+            *greska = QString::fromStdString(e.what());
+        return std::nullopt;
+    }
     QSqlQuery q = Db::prepare(db, QString::fromUtf8(kSql));
     q.setForwardOnly(true);
     q.bindValue(QStringLiteral(":pac"), granice.pacijenti);

@@ -19,8 +19,7 @@ struct StavkaIzvoza {
     QString naziv;
     QString rezultat; // as stored, blanks around it removed
     QString jedinica;
-    // The reference range of the patient's sex: at his age when his date of birth counts
-    // (PAC_StampajDatRodj), the channel's age-independent range otherwise, as archived.
+    // The reference range the item's flag was judged by (RefOpseg::ZaPacijenta).
     std::optional<double> donja;
     std::optional<double> gornja;
     QString patVred; // SRT_CosPatVred

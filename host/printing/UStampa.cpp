@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 #include "ProgramFolder.h"
 #include "database/UDataModule.h"
+#include "evaluation/UProveraPatVred.h"
+#include "evaluation/UReferentniOpseg.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +24,16 @@ const char* const kPacijentiZaStampu =
     " WHERE PAC_OplStampaj = :PAC_OplStampaj OR PAC_OplStampaj = :Dodatak"
     " ORDER BY PAC_CdiPacijenti";
 
-// A patient without date of birth still gets his items (matched by number alone).
+// A patient without date of birth still gets his items (matched by number alone). The
+// ranges are those his flags were judged by (RefOpseg::PoznajFunkcije).
 const char* const kZaStampu =
     "SELECT q.SFK_CdiSifrarnikKanala, q.SRT_CosPatVred, q.SRT_CosKanal, q.SRT_OpiDisketa,"
     " q.ZRT_CosIdentNo, q.SFK_CosSkracenica, q.SFK_DssNaziv, q.SRT_CosRezultat, q.SRT_DssPrioritet,"
-    " a.ARI_DssIme, q.Zene, q.Muskarci, q.SFK_NuiRedosledStampe, q.Jedinice"
+    " a.ARI_DssIme,"
+    " RefOpsegKolone(q.SFK_CdiSifrarnikKanala, :PAC_DssPol, :PAC_VldDatumRodjenja, :PAC_StampajDatRodj, 'Z') AS Zene,"
+    " RefOpsegKolone(q.SFK_CdiSifrarnikKanala, :PAC_DssPol, :PAC_VldDatumRodjenja, :PAC_StampajDatRodj, 'M')"
+    " AS Muskarci,"
+    " q.SFK_NuiRedosledStampe, q.Jedinice"
     " FROM qryZaStampu q LEFT JOIN tblAlarmi a ON q.SRT_CosAlarm = a.ARI_CdsAlarm"
     " WHERE q.ZRT_CosIdentNo = :PAC_CosIdentNo"
     " AND ifnull(q.PAC_VldDatumRodjenja, '') = ifnull(:PAC_VldDatumRodjenja, '')"
@@ -210,6 +217,11 @@ Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& prom
     auto pacijenti = izvor(kPacijentiZaStampu);
     pacijenti->setValue(QStringLiteral("PAC_OplStampaj"), 1);
     pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
+    try {
+        RefOpseg::PoznajFunkcije(DataModule1->ADOConnection1(), QStringLiteral("ADOQZaStampu"));
+    } catch (const GreskaBaze& e) {
+        return greska(e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
     auto stavke = izvor(kZaStampu);
     Report::Data data;
     data.variables = promenljive;
