@@ -176,6 +176,9 @@ private:
     QList<const Band*> titles, pageHeaders, pageFooters, summaries;
     QList<Group> groups;
     QHash<const Object*, QImage> pictures;
+    // Items of one object share its font (and its bold variant) instead of a copy each.
+    QHash<std::pair<const Object*, bool>, QFont> fonts;
+    qint64 items = 0;
 
     bool pageOpen = false;
     bool firstPage = true;
@@ -225,6 +228,26 @@ private:
         if (message.isEmpty())
             message = m;
         return false;
+    }
+
+    bool tooLarge() const { return items > data.maxItems; }
+    QString tooLargeMessage() const
+    {
+        return QStringLiteral("Izveštaj je prevelik: na stranama bi bilo više od %1 objekata. Smanjite broj "
+                              "objekata u trakama šablona ili broj redova koji se štampaju.")
+            .arg(data.maxItems);
+    }
+    // Refuses, before laying them out, rows of a band that would pass the cap.
+    bool roomFor(const Band& b, int rows)
+    {
+        if (!b.visible || items + qint64(rows) * b.objects.size() <= data.maxItems)
+            return true;
+        return fail(QStringLiteral("Izveštaj je prevelik: traka %1 ima %2 objekata i %3 redova, a na stranama može "
+                                   "biti najviše %4 objekata. Smanjite broj objekata u traci ili broj redova.")
+                        .arg(b.name)
+                        .arg(b.objects.size())
+                        .arg(rows)
+                        .arg(data.maxItems));
     }
 
     void startPage()
@@ -289,6 +312,8 @@ private:
         QString why;
         if (!master->open(nullptr, &why))
             return fail(why);
+        if (!roomFor(*g.master, master->rowCount()))
+            return false;
         QList<DataSource*> details;
         for (const DetailSet& d : g.details) {
             DataSource* s = data.find(d.data->dataset);
@@ -300,6 +325,8 @@ private:
         for (master->first(); !master->eof(); master->next()) {
             if (out.pages.size() > kMaxPages)
                 return fail(QStringLiteral("Izveštaj ima više od %1 strana.").arg(kMaxPages));
+            if (tooLarge())
+                return fail(tooLargeMessage());
             active = {master};
             if (g.master->newPage && !firstRow && pageOpen)
                 newPage();
@@ -326,6 +353,8 @@ private:
                     return fail(why);
                 if (d->rowCount() == 0)
                     continue;
+                if (!roomFor(*g.details[i].data, d->rowCount()))
+                    return false;
                 for (const Band* b : g.details[i].headers) {
                     ensure(height(*b) + height(*g.details[i].data));
                     put(*b);
@@ -335,6 +364,8 @@ private:
                 for (d->first(); !d->eof(); d->next()) {
                     if (out.pages.size() > kMaxPages)
                         return fail(QStringLiteral("Izveštaj ima više od %1 strana.").arg(kMaxPages));
+                    if (tooLarge())
+                        return fail(tooLargeMessage());
                     ensure(height(*g.details[i].data));
                     put(*g.details[i].data);
                 }
@@ -474,18 +505,22 @@ private:
             item.wordWrap = o.wordWrap;
             if (o.kind == ObjectKind::Text) {
                 item.text = expand(o.text, o.format);
-                QFont f(o.fontFamily);
-                f.setPointSizeF(o.fontSize);
                 bool bold = o.bold;
                 if (!o.boldWhen.isEmpty()) {
                     QVariant v;
                     if (field(o.boldWhen, &v) && !v.toString().trimmed().isEmpty())
                         bold = true;
                 }
-                f.setBold(bold);
-                f.setItalic(o.italic);
-                f.setUnderline(o.underline);
-                item.font = f;
+                auto font = fonts.find({&o, bold});
+                if (font == fonts.end()) {
+                    QFont f(o.fontFamily);
+                    f.setPointSizeF(o.fontSize);
+                    f.setBold(bold);
+                    f.setItalic(o.italic);
+                    f.setUnderline(o.underline);
+                    font = fonts.insert({&o, bold}, f);
+                }
+                item.font = *font;
             } else if (o.kind == ObjectKind::Picture) {
                 if (!o.source.isEmpty())
                     item.image = supplied(o.source);
@@ -497,6 +532,7 @@ private:
                 }
             }
             page.items << item;
+            ++items;
         }
         y += b.height;
     }

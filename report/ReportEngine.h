@@ -49,11 +49,17 @@ struct Data {
     void add(const QString& name, DataSource* source) { sources.insert(name.toLower(), source); }
     DataSource* find(const QString& name) const { return sources.value(name.toLower()); }
     void addImage(const QString& name, const QImage& image) { images.insert(name.toLower(), image); }
+    // At most this many objects are drawn on all pages together, so that a template of many
+    // objects over many rows ends in a message, not in exhausted memory.
+    qint64 maxItems = kMaxPreparedItems;
+    static constexpr qint64 kMaxPreparedItems = 2'000'000;
 };
 
 // Walks the master rows (and for each the detail rows) and lays the bands out on pages.
 // False with `error` set when a dataset is missing or cannot be read; a master without
-// rows gives no pages. Pages are capped so that a damaged template cannot run away.
+// rows gives no pages. Pages and drawn objects are capped (Data::maxItems) so that a damaged
+// or overgrown template cannot run away; a band whose rows would pass the cap is refused
+// before its rows are laid out.
 bool prepare(const Template& t, const Data& data, PreparedReport& out, QString* error);
 
 // A number in a display format of the form ",0.00;-,0.00" (positive;negative;zero

@@ -7,9 +7,72 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace Report {
+
+namespace {
+// Below this share of its size a text would no longer be read safely.
+constexpr double kSmallest = 0.59;
+const QString kCut = QStringLiteral("###");
+const QChar kEllipsis(0x2026);
+
+QFont deviceFont(const QFont& font, double dpi)
+{
+    // The painter's scale already enlarges the text: size it for 96 units an inch.
+    QFont f = font;
+    f.setPointSizeF(font.pointSizeF() * 96.0 / dpi);
+    return f;
+}
+
+bool fits(const QFontMetricsF& fm, const QRectF& box, int flags, const QString& text)
+{
+    const QRectF need = fm.boundingRect(box, flags, text);
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+QRectF textBox(const PreparedItem& i)
+{
+    return i.rect.adjusted(2, 0, -2, 0);
+}
+} // namespace
+
+ShownText shownText(const PreparedItem& item, const QPaintDevice* device, double dpi)
+{
+    ShownText s{deviceFont(item.font, dpi), item.text, int(item.align)};
+    if (item.wordWrap)
+        s.flags |= Qt::TextWordWrap;
+    const QRectF box = textBox(item);
+    if (fits(QFontMetricsF(s.font, device), box, s.flags, s.text))
+        return s;
+    const double size = s.font.pointSizeF();
+    for (double k = 0.9; k >= kSmallest; k *= 0.9) {
+        s.font.setPointSizeF(size * k);
+        if (fits(QFontMetricsF(s.font, device), box, s.flags, s.text))
+            return s;
+    }
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    if (!s.text.trimmed().contains(blank)) {
+        s.font.setPointSizeF(size);
+        s.text = kCut;
+        s.flags &= ~Qt::TextWordWrap;
+        return s;
+    }
+    // The longest beginning that fits with the mark; a long word may break anywhere.
+    s.flags |= Qt::TextWrapAnywhere;
+    const QFontMetricsF fm(s.font, device);
+    qsizetype lo = 0, hi = s.text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(fm, box, s.flags, s.text.left(mid).trimmed() + kEllipsis))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    s.text = lo > 0 ? s.text.left(lo).trimmed() + kEllipsis : kCut;
+    return s;
+}
 
 void paintPage(QPainter& p, const PreparedPage& page, double dpi)
 {
@@ -30,18 +93,15 @@ void paintPage(QPainter& p, const PreparedPage& page, double dpi)
             }
             if (i.text.isEmpty())
                 break;
-            // The painter's scale already enlarges the text: size it for 96 units an inch.
             auto font = fonts.find(i.font);
             if (font == fonts.end()) {
-                QFont f = i.font;
-                f.setPointSizeF(i.font.pointSizeF() * 96.0 / dpi);
+                const QFont f = deviceFont(i.font, dpi);
                 font = fonts.insert(i.font, {f, QFontMetricsF(f, p.device())});
             }
             const QFont& f = font->first;
             const QFontMetricsF& fm = font->second;
-            p.setFont(f);
             p.setPen(i.color);
-            const QRectF box = i.rect.adjusted(2, 0, -2, 0);
+            const QRectF box = textBox(i);
             // A single line that fits is placed directly: laying out a paragraph costs far
             // more, and most texts of a report are such lines.
             if (!i.text.contains(QLatin1Char('\n')) && !(i.align & Qt::AlignJustify)) {
@@ -57,15 +117,14 @@ void paintPage(QPainter& p, const PreparedPage& page, double dpi)
                         y = box.top() + fm.ascent();
                     else if (i.align & Qt::AlignBottom)
                         y = box.bottom() - fm.descent();
+                    p.setFont(f);
                     p.drawText(QPointF(x, y), i.text);
                     break;
                 }
             }
-            int flags = int(i.align);
-            if (i.wordWrap)
-                flags |= Qt::TextWordWrap;
-            // drawText clips to the rectangle itself, and only when the text overflows it.
-            p.drawText(box, flags, i.text);
+            const ShownText shown = shownText(i, p.device(), dpi);
+            p.setFont(shown.font);
+            p.drawText(box, shown.flags, shown.text);
             break;
         }
         case ObjectKind::Line:
@@ -114,39 +173,47 @@ QImage renderPage(const PreparedReport& report, int page, double dpi)
     return image;
 }
 
+namespace {
+bool pdfFailed(const QString& name, const QString& why, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("PDF %1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(name), why);
+    return false;
+}
+} // namespace
+
+bool writePdf(const PreparedReport& report, QIODevice* device, const QString& name, QString* error)
+{
+    if (report.pages.isEmpty())
+        return pdfFailed(name, QStringLiteral("izveštaj nema nijednu stranu."), error);
+    QPdfWriter writer(device);
+    constexpr int kDpi = 300;
+    writer.setResolution(kDpi);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Velmar"));
+    writer.setPageSize(QPageSize(report.pageSize * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p;
+    if (!p.begin(&writer))
+        return pdfFailed(name, QStringLiteral("pisanje nije moguće."), error);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(p, report.pages[i], kDpi);
+    }
+    p.end();
+    return true;
+}
+
 bool writePdf(const PreparedReport& report, const QString& path, QString* error)
 {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("PDF %1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    if (report.pages.isEmpty())
-        return fail(QStringLiteral("izveštaj nema nijednu stranu."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    {
-        QPdfWriter writer(&file);
-        constexpr int kDpi = 300;
-        writer.setResolution(kDpi);
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("Velmar"));
-        writer.setPageSize(QPageSize(report.pageSize * 72.0 / 96.0, QPageSize::Point, QString(),
-                                     QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter p;
-        if (!p.begin(&writer))
-            return fail(QStringLiteral("pisanje nije moguće."));
-        for (int i = 0; i < report.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(p, report.pages[i], kDpi);
-        }
-        p.end();
-    }
+        return pdfFailed(path, file.errorString(), error);
+    if (!writePdf(report, &file, path, error))
+        return false;
     if (!file.commit())
-        return fail(file.errorString());
+        return pdfFailed(path, file.errorString(), error);
     return true;
 }
 

@@ -240,7 +240,8 @@ private:
         const QString content = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (xml.hasError())
             return xmlFailed();
-        if (content.size() > kMaxText)
+        // A picture's data is held to the picture's limit, not to a text's.
+        if (o.kind != ObjectKind::Picture && content.size() > kMaxText)
             return fail(QStringLiteral("tekst objekta %1 je predugačak").arg(o.name));
         if (o.kind == ObjectKind::Picture) {
             const QByteArray raw = content.toLatin1();

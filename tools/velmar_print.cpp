@@ -5,13 +5,16 @@
 //   protocol  the run protocol
 //   codelist  the channel code list with its reference ranges
 //   export    the day for the hospital system (HL7 or CSV), with its own options
-// A further report is one more entry in commands().
+// An existing PDF is replaced only with --overwrite. A further report is one more entry in
+// commands().
 #include "DbConnection.h"
 #include "ReportRender.h"
 #include "database/UDataModule.h"
 #include "export/IzvozKomanda.h"
+#include "export/IzvozPodataka.h"
 #include "printing/UStampa.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,9 +46,20 @@ struct Command {
     std::function<int(const Args&)> run;
 };
 
-enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNothing = 3 };
+enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNothing = 3, kExists = 4 };
 
-int writeReport(const Stampa::Priprema& p, const QString& pdf)
+const QString kOverwrite = QStringLiteral("--overwrite");
+
+int exists(const QString& pdf)
+{
+    err() << QStringLiteral("%1 already exists; nothing written (--overwrite replaces it)\n")
+                 .arg(QDir::toNativeSeparators(pdf));
+    return kExists;
+}
+
+// The PDF goes to its name as the export's file does: complete or not at all, and over an
+// existing file only when the caller said so.
+int writeReport(const Stampa::Priprema& p, const QString& pdf, bool overwrite)
 {
     if (!p.ok) {
         err() << p.greska << '\n';
@@ -56,7 +70,16 @@ int writeReport(const Stampa::Priprema& p, const QString& pdf)
         return kNothing;
     }
     QString greska;
-    if (!Report::writePdf(p.izvestaj, pdf, &greska)) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Report::writePdf(p.izvestaj, &buffer, pdf, &greska)) {
+        err() << greska << '\n';
+        return kFailed;
+    }
+    bool postoji = false;
+    if (!Izvoz::ZapisiAtomski(pdf, buffer.data(), overwrite, &postoji, &greska)) {
+        if (postoji)
+            return exists(pdf);
         err() << greska << '\n';
         return kFailed;
     }
@@ -74,25 +97,28 @@ int results(const Args& a)
     }
     const bool sve = podesavanje->Sve || a.flags.contains(QStringLiteral("--all"));
     return writeReport(Stampa::PripremiRezultate(Stampa::SablonRezultata(a.folder, podesavanje->JedanList), sve),
-                       a.values.value(QStringLiteral("--pdf")));
+                       a.values.value(QStringLiteral("--pdf")), a.flags.contains(kOverwrite));
 }
 
 int protocol(const Args& a)
 {
-    return writeReport(Stampa::PripremiProtokol(a.folder), a.values.value(QStringLiteral("--pdf")));
+    return writeReport(Stampa::PripremiProtokol(a.folder), a.values.value(QStringLiteral("--pdf")),
+                       a.flags.contains(kOverwrite));
 }
 
 int codelist(const Args& a)
 {
-    return writeReport(Stampa::PripremiSifrarnik(a.folder), a.values.value(QStringLiteral("--pdf")));
+    return writeReport(Stampa::PripremiSifrarnik(a.folder), a.values.value(QStringLiteral("--pdf")),
+                       a.flags.contains(kOverwrite));
 }
 
 const QList<Command>& commands()
 {
     static const QList<Command> list = {
-        {"results", "--pdf FILE [--all]", {QStringLiteral("--pdf")}, {QStringLiteral("--all")}, results},
-        {"protocol", "--pdf FILE", {QStringLiteral("--pdf")}, {}, protocol},
-        {"codelist", "--pdf FILE", {QStringLiteral("--pdf")}, {}, codelist},
+        {"results", "--pdf FILE [--all] [--overwrite]", {QStringLiteral("--pdf")}, {QStringLiteral("--all"), kOverwrite},
+         results},
+        {"protocol", "--pdf FILE [--overwrite]", {QStringLiteral("--pdf")}, {kOverwrite}, protocol},
+        {"codelist", "--pdf FILE [--overwrite]", {QStringLiteral("--pdf")}, {kOverwrite}, codelist},
     };
     return list;
 }
@@ -106,7 +132,8 @@ int usage(const QString& problem = QString())
         err() << "  velmar-print FOLDER " << c.name << ' ' << c.usage << '\n';
     err() << Izvoz::upotrebaKomande();
     err() << "FOLDER is a program folder (Zirevor902.mdb and the report templates).\n"
-             "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print.\n";
+             "An existing PDF is replaced only with --overwrite.\n"
+             "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print, 4 the PDF exists.\n";
     return kUsage;
 }
 
@@ -167,6 +194,10 @@ int main(int argc, char* argv[])
         err() << a.folder << " is not a folder\n";
         return kFailed;
     }
+    // Refused before the work of preparing; the write refuses a file that appears meanwhile.
+    const QString pdf = a.values.value(QStringLiteral("--pdf"));
+    if (!a.flags.contains(kOverwrite) && (QFileInfo::exists(pdf) || QFileInfo(pdf).isSymLink()))
+        return exists(pdf);
     // As in the program: databases open by bare name in the program folder.
     QDir::setCurrent(a.folder);
     if (!DataModule1->ADOConnection1().isOpen()) {

@@ -53,16 +53,6 @@ QString broj(double d)
     return QString::number(d, 'g', 15);
 }
 
-QString csvPolje(const QString& s)
-{
-    static const QRegularExpression navodnici(QStringLiteral("[\",\r\n]"));
-    if (!s.contains(navodnici))
-        return s;
-    QString out = s;
-    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
 // The moment of the header's first result, or its date.
 QString vremeOpservacije(const PorukaIzvoza& p)
 {
@@ -87,8 +77,8 @@ QString hl7Tekst(const QString& s)
         case '^': out += QStringLiteral("\\S\\"); break;
         case '&': out += QStringLiteral("\\T\\"); break;
         case '~': out += QStringLiteral("\\R\\"); break;
-        case '\r':
-        case '\n': out += QLatin1Char(' '); break;
+        case '\r': out += QStringLiteral("\\X0D\\"); break;
+        case '\n': out += QStringLiteral("\\X0A\\"); break;
         default: out += c;
         }
     }
@@ -99,6 +89,30 @@ bool jeNM(const QString& rezultat)
 {
     static const QRegularExpression nm(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     return nm.match(rezultat).hasMatch();
+}
+
+TipRezultata tipRezultata(const QString& rezultat)
+{
+    static const QRegularExpression crtice(QStringLiteral("^-*$"));
+    static const QRegularExpression sn(QStringLiteral("^(<=|>=|<>|<|>|=)\\s*(\\S+)$"));
+    if (crtice.match(rezultat).hasMatch())
+        return TipRezultata::Nedobijen;
+    if (jeNM(rezultat))
+        return TipRezultata::NM;
+    if (const QRegularExpressionMatch m = sn.match(rezultat); m.hasMatch() && jeNM(m.captured(2)))
+        return TipRezultata::SN;
+    return TipRezultata::ST;
+}
+
+QString imeTipa(TipRezultata tip)
+{
+    switch (tip) {
+    case TipRezultata::NM: return QStringLiteral("NM");
+    case TipRezultata::SN: return QStringLiteral("SN");
+    case TipRezultata::ST: return QStringLiteral("ST");
+    case TipRezultata::Nedobijen: break;
+    }
+    return {};
 }
 
 QString oznakaAbnormalnosti(const QString& patVred)
@@ -123,7 +137,21 @@ QString referentniOpseg(const StavkaIzvoza& s)
 {
     if (!s.donja || !s.gornja)
         return {};
-    return broj(*s.donja) + QLatin1Char('-') + broj(*s.gornja);
+    const QString crta = *s.donja < 0 ? QStringLiteral(" - ") : QStringLiteral("-");
+    return broj(*s.donja) + crta + broj(*s.gornja);
+}
+
+QString csvPolje(const QString& s)
+{
+    static const QRegularExpression navodnici(QStringLiteral("[\",\r\n]"));
+    static const QRegularExpression formula(QStringLiteral("^[=+\\-@\t\r]"));
+    QString out = s;
+    if (out.contains(formula) && !jeNM(out))
+        out.prepend(QLatin1Char('\''));
+    if (!out.contains(navodnici))
+        return out;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const QDateTime& sada)
@@ -165,15 +193,23 @@ QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const 
                    .tekst();
         int obx = 0;
         for (const StavkaIzvoza& s : p.stavke) {
+            const TipRezultata tip = tipRezultata(s.rezultat);
+            QString vrednost = hl7Tekst(s.rezultat);
+            if (tip == TipRezultata::SN) {
+                static const QRegularExpression poredjenje(QStringLiteral("^([<>=]+)\\s*"));
+                vrednost.replace(poredjenje, QStringLiteral("\\1^"));
+            }
+            const bool dobijen = tip != TipRezultata::Nedobijen;
+            // Without a value OBX-2 and OBX-5 stay empty, as status X requires.
             out += Segment(QStringLiteral("OBX"))
                        .polje(1, QString::number(++obx))
-                       .polje(2, jeNM(s.rezultat) ? QStringLiteral("NM") : QStringLiteral("ST"))
+                       .polje(2, imeTipa(tip))
                        .polje(3, komponente({s.skracenica, s.naziv}))
-                       .polje(5, hl7Tekst(s.rezultat))
+                       .polje(5, dobijen ? vrednost : QString())
                        .polje(6, hl7Tekst(s.jedinica))
                        .polje(7, referentniOpseg(s))
-                       .polje(8, oznakaAbnormalnosti(s.patVred))
-                       .polje(11, QStringLiteral("F"))
+                       .polje(8, dobijen ? oznakaAbnormalnosti(s.patVred) : QString())
+                       .polje(11, dobijen ? QStringLiteral("F") : QStringLiteral("X"))
                        .polje(14, hl7Vreme(s.vreme))
                        .tekst();
         }
@@ -194,9 +230,9 @@ QByteArray NapisiCsv(const DanZaIzvoz& dan)
         for (const StavkaIzvoza& s : p.stavke) {
             const QStringList red = {
                 p.identNo, p.prezime, p.ime, p.datumRodjenja, polHl7(p.pol), p.brojUzorka,
-                s.skracenica, s.naziv, s.rezultat,
-                jeNM(s.rezultat) ? QStringLiteral("NM") : QStringLiteral("ST"),
-                s.jedinica, referentniOpseg(s), oznakaAbnormalnosti(s.patVred), QStringLiteral("F"),
+                s.skracenica, s.naziv, s.rezultat, imeTipa(tipRezultata(s.rezultat)),
+                s.jedinica, referentniOpseg(s), oznakaAbnormalnosti(s.patVred),
+                tipRezultata(s.rezultat) == TipRezultata::Nedobijen ? QStringLiteral("X") : QStringLiteral("F"),
                 s.vreme.left(19)};
             QStringList polja;
             for (const QString& v : red)

@@ -14,12 +14,20 @@ struct Posiljalac {
 };
 
 // HL7 text: the delimiters | ^ & ~ and the escape character become the escapes F, S, T, R
-// and E between escape characters; a line break becomes a blank, since it would end the
-// segment.
+// and E between escape characters; CR and LF, which would end the segment, become the hex
+// escapes \X0D\ and \X0A\, so the receiver gets the line breaks back.
 QString hl7Tekst(const QString& s);
 
-// "5.1", "-2", ".5": the result goes out as NM; anything else ("<0.1", "1,5") as ST.
+// "5.1", "-2", ".5": the result goes out as NM.
 bool jeNM(const QString& rezultat);
+
+// How a result goes out: NM a number; SN a number behind a comparator ("<0.1", ">=500"), as
+// comparator^number; ST any other text ("1,5" stays as written); Nedobijen: no value, empty
+// or only dashes ("------", the analyser's failed test), which goes out with status X.
+enum class TipRezultata { NM, SN, ST, Nedobijen };
+TipRezultata tipRezultata(const QString& rezultat);
+// "NM", "SN", "ST", or empty for a result not obtained.
+QString imeTipa(TipRezultata tip);
 
 // "H", "L" as they are; "p" (flagged by hand) as "A", abnormal; anything else empty.
 QString oznakaAbnormalnosti(const QString& patVred);
@@ -32,7 +40,11 @@ QString referentniOpseg(const StavkaIzvoza& s);
 // `sada` is the time of the export (MSH-7, control ids).
 QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const QDateTime& sada);
 
-// UTF-8, CR LF, a header row, one row per item; fields quoted where RFC 4180 needs it.
+// UTF-8, CR LF, a header row, one row per item; fields quoted where RFC 4180 needs it. A cell
+// that a spreadsheet would take for a formula (it begins with = + - @, a tab or a CR) and is no
+// number gets a leading apostrophe, so it shows as text; -1.5 stays a number.
 QByteArray NapisiCsv(const DanZaIzvoz& dan);
+// One CSV cell as NapisiCsv writes it.
+QString csvPolje(const QString& s);
 
 } // namespace Izvoz

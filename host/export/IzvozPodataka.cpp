@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -58,12 +60,27 @@ bool ZapisiAtomski(const QString& putanja, const QByteArray& sadrzaj, bool prepi
             *postoji = true;
         return false;
     }
+    // The user knows the export by its name, not by the temporary file that stands in for it.
+    const QString ime = QDir::toNativeSeparators(cilj.absoluteFilePath());
+    auto nijeZapisana = [&](int greskaSistema, const QString& razlog) {
+        if (greskaSistema == ENOSPC || greskaSistema == EDQUOT)
+            return neuspeh(QStringLiteral("disk je pun, datoteka %1 nije zapisana").arg(ime));
+        return neuspeh(QStringLiteral("datoteka %1 nije zapisana: %2").arg(ime, razlog));
+    };
     QTemporaryFile privremena(cilj.absolutePath() + QStringLiteral("/.") + cilj.fileName() +
                               QStringLiteral(".XXXXXX"));
+    errno = 0;
     if (!privremena.open())
-        return neuspeh(QStringLiteral("%1: %2").arg(cilj.absolutePath(), privremena.errorString()));
-    if (privremena.write(sadrzaj) != sadrzaj.size() || !privremena.flush() || ::fsync(privremena.handle()) != 0)
-        return neuspeh(QStringLiteral("%1: %2").arg(privremena.fileName(), privremena.errorString()));
+        return nijeZapisana(errno, privremena.errorString());
+    errno = 0;
+    if (privremena.write(sadrzaj) != sadrzaj.size() || !privremena.flush()) {
+        // Qt reports a full disk as ResourceError, whatever errno holds afterwards.
+        const int e = privremena.error() == QFileDevice::ResourceError ? ENOSPC : errno;
+        return nijeZapisana(e, privremena.errorString());
+    }
+    errno = 0;
+    if (::fsync(privremena.handle()) != 0)
+        return nijeZapisana(errno, QString::fromLocal8Bit(std::strerror(errno)));
     // Another program imports it: readable like any document, not only by its owner as
     // the temporary file is made.
     privremena.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |

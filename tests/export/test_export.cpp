@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Izvoz;
@@ -171,6 +172,42 @@ void upisiPodesavanja(const QString& folder, const QString& putanja, bool poDatu
     p.ustanovaPosiljaoca = QStringLiteral("Dom zdravlja & Bolnica");
     QVERIFY(p.Snimi(folder));
 }
+
+// A day of one patient with one result, for the cases of a single value.
+DanZaIzvoz jedanRezultat(const QString& prezime, const QString& rezultat, std::optional<double> donja = {},
+                         std::optional<double> gornja = {})
+{
+    StavkaIzvoza s;
+    s.kanal = QStringLiteral("10");
+    s.disketa = 1;
+    s.skracenica = QStringLiteral("GLU");
+    s.naziv = QStringLiteral("Glukoza");
+    s.rezultat = rezultat;
+    s.jedinica = QStringLiteral("mmol/L");
+    s.donja = donja;
+    s.gornja = gornja;
+    s.patVred = QStringLiteral("H");
+    s.vreme = QStringLiteral("2026-12-10 08:15:30.000");
+    PorukaIzvoza p;
+    p.datum = QStringLiteral("2026-12-10");
+    p.brojUzorka = QStringLiteral("0001");
+    p.identNo = QStringLiteral("P1");
+    p.ime = QStringLiteral("Marko");
+    p.prezime = prezime;
+    p.pol = QStringLiteral("muški");
+    p.stavke = {s};
+    DanZaIzvoz dan;
+    dan.poruke = {p};
+    return dan;
+}
+
+QString upisiUFolder(const TestFolder& folder, const QString& ime, const QByteArray& sadrzaj)
+{
+    QFile f(folder.file(ime));
+    if (!f.open(QIODevice::WriteOnly) || f.write(sadrzaj) != sadrzaj.size())
+        return {};
+    return f.fileName();
+}
 } // namespace
 
 class TestExport : public QObject
@@ -183,12 +220,17 @@ private slots:
     void valueType_data();
     void valueType();
     void hl7ReadBackByPythonHl7();
+    void obxReadBackByPythonHl7_data();
+    void obxReadBackByPythonHl7();
     void csvReadBackByPythonCsv();
+    void csvFormulaGuardReadBackByPythonCsv_data();
+    void csvFormulaGuardReadBackByPythonCsv();
     void settingsDefaultsAndRoundTrip();
     void settingsWrittenByHand();
     void documentName_data();
     void documentName();
     void existingFileIsNotReplacedUnasked();
+    void fullDiskNamesTheTarget();
     void emptyDayWritesNothing();
     void boundsLimitTheExport();
     void commandLine_data();
@@ -205,7 +247,7 @@ void TestExport::escaping_data()
     QTest::newRow("repetition") << "x~y" << "x\\R\\y";
     QTest::newRow("escape") << "C:\\x" << "C:\\E\\x";
     QTest::newRow("all, escape first") << "O|Brien^&~\\" << "O\\F\\Brien\\S\\\\T\\\\R\\\\E\\";
-    QTest::newRow("line breaks") << "a\r\nb" << "a  b";
+    QTest::newRow("line breaks") << "a\r\nb" << "a\\X0D\\\\X0A\\b";
     QTest::newRow("plain") << "Petrović Đorđe" << "Petrović Đorđe";
 }
 
@@ -277,8 +319,9 @@ void TestExport::hl7ReadBackByPythonHl7()
         QStringLiteral("10^9/L"), QStringLiteral("4.5-11"), {}, QStringLiteral("20261210081530"));
     obx(p1, 2, QStringLiteral("NM"), QStringLiteral("GLU"), QStringLiteral("Glukoza"), QStringLiteral("6.5"),
         QStringLiteral("mmol/L"), QStringLiteral("4-6.2"), QStringLiteral("H"), QStringLiteral("20261210081532"));
-    obx(p1, 3, QStringLiteral("ST"), QStringLiteral("CRP"), QStringLiteral("C-reaktivni protein, hs"),
-        QStringLiteral("<0.1"), QStringLiteral("mg/L"), {}, {}, QStringLiteral("20261210081531"));
+    obx(p1, 3, QStringLiteral("SN"), QStringLiteral("CRP"), QStringLiteral("C-reaktivni protein, hs"),
+        QStringLiteral("<"), QStringLiteral("mg/L"), {}, {}, QStringLiteral("20261210081531"));
+    p1[QStringLiteral("OBX3.5.2")] = QStringLiteral("0.1");
     uporedi(polja(0), p1);
 
     // Age not used: the ranges for her sex regardless of age; "p" goes out as abnormal.
@@ -302,6 +345,76 @@ void TestExport::hl7ReadBackByPythonHl7()
                                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(dnevnik, QStringList{QStringLiteral("2026-12-13 14:05:06\tHL7\tna zahtev\tporuka: 3\tstavki: 5\t") +
                                   ishod.putanja});
+}
+
+void TestExport::obxReadBackByPythonHl7_data()
+{
+    QTest::addColumn<QString>("rezultat");
+    QTest::addColumn<double>("donja");
+    QTest::addColumn<double>("gornja");
+    QTest::addColumn<QString>("tip");      // OBX-2
+    QTest::addColumn<QStringList>("obx5"); // OBX-5's components as read back
+    QTest::addColumn<QString>("opseg");    // OBX-7
+    QTest::addColumn<QString>("oznaka");   // OBX-8
+    QTest::addColumn<QString>("status");   // OBX-11
+    QTest::newRow("number") << "6.5" << 3.9 << 6.1 << "NM" << QStringList{"6.5"} << "3.9-6.1" << "H" << "F";
+    QTest::newRow("dashes: not obtained") << "------" << 3.9 << 6.1 << "" << QStringList{} << "3.9-6.1" << "" << "X";
+    QTest::newRow("empty: not obtained") << "" << 3.9 << 6.1 << "" << QStringList{} << "3.9-6.1" << "" << "X";
+    QTest::newRow("less than") << "<0.1" << 3.9 << 6.1 << "SN" << QStringList{"<", "0.1"} << "3.9-6.1" << "H" << "F";
+    QTest::newRow("greater than") << ">500" << 3.9 << 6.1 << "SN" << QStringList{">", "500"} << "3.9-6.1" << "H"
+                                  << "F";
+    QTest::newRow("at least, blank") << ">= 2.5" << 3.9 << 6.1 << "SN" << QStringList{">=", "2.5"} << "3.9-6.1"
+                                     << "H" << "F";
+    QTest::newRow("decimal comma: as written") << "5,1" << 3.9 << 6.1 << "ST" << QStringList{"5,1"} << "3.9-6.1"
+                                               << "H" << "F";
+    QTest::newRow("text") << "hemoliza" << 3.9 << 6.1 << "ST" << QStringList{"hemoliza"} << "3.9-6.1" << "H" << "F";
+    QTest::newRow("text with line breaks") << "hemoliza\r\nponoviti\nuzorak" << 3.9 << 6.1 << "ST"
+                                           << QStringList{"hemoliza\r\nponoviti\nuzorak"} << "3.9-6.1" << "H"
+                                           << "F";
+    QTest::newRow("comparator before text") << "<nizak" << 3.9 << 6.1 << "ST" << QStringList{"<nizak"} << "3.9-6.1"
+                                            << "H" << "F";
+    QTest::newRow("negative lower limit") << "-1.2" << -5.0 << 10.0 << "NM" << QStringList{"-1.2"} << "-5 - 10"
+                                          << "H" << "F";
+    QTest::newRow("both limits negative") << "-3" << -10.0 << -2.5 << "NM" << QStringList{"-3"} << "-10 - -2.5"
+                                          << "H" << "F";
+}
+
+void TestExport::obxReadBackByPythonHl7()
+{
+    QFETCH(QString, rezultat);
+    QFETCH(double, donja);
+    QFETCH(double, gornja);
+    QFETCH(QString, tip);
+    QFETCH(QStringList, obx5);
+    QFETCH(QString, opseg);
+    QFETCH(QString, oznaka);
+    QFETCH(QString, status);
+    bool imaPython = false;
+    const QString python = ExportFixture::python(QStringLiteral("hl7"), &imaPython);
+    if (!imaPython)
+        QSKIP("python3 is missing: the HL7 export cannot be read back by python3-hl7");
+    QVERIFY2(!python.isEmpty(), "python3-hl7 is not installed (scripts/deps.sh installs it)");
+
+    TestFolder folder;
+    const QString putanja = upisiUFolder(folder, QStringLiteral("jedan.hl7"),
+                                         NapisiHl7(jedanRezultat(QStringLiteral("Petrović"), rezultat, donja, gornja),
+                                                   {QStringLiteral("Velmar"), {}}, kSada));
+    QVERIFY(!putanja.isEmpty());
+    const QJsonArray poruke =
+        QJsonDocument::fromJson(ExportFixture::pokreniPython(python, QString::fromUtf8(kHl7Skripta), {putanja})).array();
+    QCOMPARE(poruke.size(), 1);
+    const QJsonObject polja = poruke.at(0).toObject();
+    QStringList dobijeno5;
+    for (int c = 1; polja.contains(QStringLiteral("OBX1.5.%1").arg(c)); ++c)
+        dobijeno5 << polja.value(QStringLiteral("OBX1.5.%1").arg(c)).toString();
+    QCOMPARE(dobijeno5, obx5);
+    QCOMPARE(polja.value(QStringLiteral("OBX1.2.1")).toString(), tip);
+    QCOMPARE(polja.value(QStringLiteral("OBX1.7.1")).toString(), opseg);
+    QCOMPARE(polja.value(QStringLiteral("OBX1.8.1")).toString(), oznaka);
+    QCOMPARE(polja.value(QStringLiteral("OBX1.11.1")).toString(), status);
+    // The unit and the code travel whatever the value is.
+    QCOMPARE(polja.value(QStringLiteral("OBX1.3.1")).toString(), QStringLiteral("GLU"));
+    QCOMPARE(polja.value(QStringLiteral("OBX1.6.1")).toString(), QStringLiteral("mmol/L"));
 }
 
 void TestExport::csvReadBackByPythonCsv()
@@ -340,7 +453,7 @@ void TestExport::csvReadBackByPythonCsv()
          "2026-12-10 08:15:30"},
         {"P1", "Petrović", "Marko", d1, "M", "0001", "GLU", "Glukoza", "6.5", "NM", "mmol/L", "4-6.2", "H", "F",
          "2026-12-10 08:15:32"},
-        {"P1", "Petrović", "Marko", d1, "M", "0001", "CRP", "C-reaktivni protein, hs", "<0.1", "ST", "mg/L", "", "", "F",
+        {"P1", "Petrović", "Marko", d1, "M", "0001", "CRP", "C-reaktivni protein, hs", "<0.1", "SN", "mg/L", "", "", "F",
          "2026-12-10 08:15:31"},
         {"P2", tezak, "Ana", d2, "F", "0002", "WBC", "Leukociti", "12", "NM", "10^9/L", "4-10", "A", "F",
          "2026-12-10 09:00:01"},
@@ -348,6 +461,62 @@ void TestExport::csvReadBackByPythonCsv()
          "2026-12-10 09:00:00"},
     };
     QCOMPARE(dobijeno, ocekivano);
+}
+
+void TestExport::csvFormulaGuardReadBackByPythonCsv_data()
+{
+    QTest::addColumn<QString>("vrednost");
+    QTest::addColumn<QString>("celija");   // the cell as a spreadsheet gets it
+    QTest::addColumn<QString>("tip");      // TipVrednosti of the same text as a result
+    QTest::addColumn<QString>("status");
+    QTest::newRow("formula") << "=1+2" << "'=1+2" << "ST" << "F";
+    QTest::newRow("call with quotes and comma") << "=HYPERLINK(\"http://x\",\"y\")"
+                                                << "'=HYPERLINK(\"http://x\",\"y\")" << "ST" << "F";
+    QTest::newRow("plus") << "+381 11 123" << "'+381 11 123" << "ST" << "F";
+    QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)" << "ST" << "F";
+    QTest::newRow("minus text") << "-2+3" << "'-2+3" << "ST" << "F";
+    QTest::newRow("tab") << "\t=1" << "'\t=1" << "ST" << "F";
+    QTest::newRow("dashes") << "------" << "'------" << "" << "X";
+    QTest::newRow("negative number stays a number") << "-1.5" << "-1.5" << "NM" << "F";
+    QTest::newRow("signed number stays a number") << "+3" << "+3" << "NM" << "F";
+    QTest::newRow("comparator") << "<0.1" << "<0.1" << "SN" << "F";
+    QTest::newRow("plain") << "Petrović" << "Petrović" << "ST" << "F";
+    QTest::newRow("equals inside") << "a=b" << "a=b" << "ST" << "F";
+}
+
+void TestExport::csvFormulaGuardReadBackByPythonCsv()
+{
+    QFETCH(QString, vrednost);
+    QFETCH(QString, celija);
+    QFETCH(QString, tip);
+    QFETCH(QString, status);
+    bool imaPython = false;
+    const QString python = ExportFixture::python(QStringLiteral("csv"), &imaPython);
+    if (!imaPython)
+        QSKIP("python3 is missing: the CSV export cannot be read back by Python's csv module");
+    QVERIFY(!python.isEmpty());
+
+    TestFolder folder;
+    const QString putanja =
+        upisiUFolder(folder, QStringLiteral("jedan.csv"), NapisiCsv(jedanRezultat(vrednost, vrednost)));
+    QVERIFY(!putanja.isEmpty());
+    const QJsonArray redovi =
+        QJsonDocument::fromJson(ExportFixture::pokreniPython(python, QString::fromUtf8(kCsvSkripta), {putanja})).array();
+    QCOMPARE(redovi.size(), 2);
+    const QJsonArray zaglavlje = redovi.at(0).toArray();
+    const QJsonArray red = redovi.at(1).toArray();
+    QCOMPARE(red.size(), zaglavlje.size());
+    auto kolona = [&](const char* ime) {
+        for (qsizetype i = 0; i < zaglavlje.size(); ++i)
+            if (zaglavlje.at(i).toString() == QLatin1String(ime))
+                return red.at(i).toString();
+        return QStringLiteral("<no column %1>").arg(QLatin1String(ime));
+    };
+    QCOMPARE(kolona("Prezime"), celija);
+    QCOMPARE(kolona("Rezultat"), celija);
+    QCOMPARE(kolona("TipVrednosti"), tip);
+    QCOMPARE(kolona("Status"), status);
+    QCOMPARE(kolona("Ime"), QStringLiteral("Marko"));
 }
 
 void TestExport::settingsDefaultsAndRoundTrip()
@@ -445,6 +614,42 @@ void TestExport::existingFileIsNotReplacedUnasked()
     QCOMPARE(QDir(f.folder.file(QStringLiteral("bolnica"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("dan.csv")});
     QCOMPARE(QString::fromUtf8(procitaj(f.folder.file(QString::fromLatin1(kDnevnik)))).count(QStringLiteral("\r\n")), 1);
+}
+
+void TestExport::fullDiskNamesTheTarget()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare is missing: no small filesystem to fill");
+    Folder f;
+    TestFolder disk;
+    // In a mount namespace of its own a 32 KB filesystem is mounted over `disk`, filled, and
+    // the export pointed at it; the listing afterwards shows what the export left there.
+    const QString skripta = QStringLiteral(
+        "mount -t tmpfs -o size=32k tmpfs \"$1\" || exit 97\n"
+        "head -c 1000000 /dev/zero > \"$1/ispuna\" 2>/dev/null\n"
+        "\"$2\" \"$3\" export csv --out \"$1/dan.csv\"\n"
+        "echo \"kod=$?\"\n"
+        "ls -A \"$1\"\n");
+    QProcess p;
+    p.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), skripta, QStringLiteral("sh"),
+                      disk.path(), QFileInfo(QDir(binDir()).filePath(QStringLiteral("velmar-print"))).absoluteFilePath(),
+                      f.folder.path()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString izlaz = QString::fromUtf8(p.readAllStandardOutput());
+    const QString greska = QString::fromUtf8(p.readAllStandardError());
+    if (p.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("no tmpfs in a namespace of our own here: %1").arg(greska.trimmed())));
+    const QString cilj = disk.file(QStringLiteral("dan.csv"));
+    QVERIFY2(izlaz.contains(QStringLiteral("kod=1\n")), qPrintable(izlaz + greska));
+    QVERIFY2(greska.contains(QStringLiteral("disk je pun")), qPrintable(greska));
+    QVERIFY2(greska.contains(cilj), qPrintable(greska));
+    QVERIFY2(!greska.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive), qPrintable(greska));
+    QVERIFY2(!greska.contains(QStringLiteral(".dan.csv.")), qPrintable(greska));
+    // Neither the export nor its temporary file is left on the full disk.
+    QCOMPARE(izlaz.section(QStringLiteral("kod=1\n"), 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList{QStringLiteral("ispuna")});
+    QVERIFY(!QFile::exists(f.folder.file(QString::fromLatin1(kDnevnik))));
 }
 
 void TestExport::emptyDayWritesNothing()

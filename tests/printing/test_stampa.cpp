@@ -93,6 +93,8 @@ private slots:
     void settingsOnASavedTemplate();
     void templateWithoutHeaderOrObjects();
     void resultReport();
+    void longResultPrinted_data();
+    void longResultPrinted();
     void onePatientPerSheet();
     void sixtyResultsRunOverPages();
     void resultReportFailures();
@@ -100,6 +102,8 @@ private slots:
     void goldenPages_data();
     void goldenPages();
     void velmarPrint();
+    void velmarPrintKeepsAnExistingPdf_data();
+    void velmarPrintKeepsAnExistingPdf();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -280,6 +284,39 @@ void TestStampa::resultReport()
     QVERIFY(p.prazno);
 }
 
+void TestStampa::longResultPrinted_data()
+{
+    QTest::addColumn<QString>("rezultat");
+    QTest::addColumn<QString>("naStrani"); // what the page shows in the result's cell
+    QTest::newRow("fits") << "7.2" << "7.2";
+    QTest::newRow("long negative: smaller, whole") << "-1234567890.123" << "-1234567890.123";
+    QTest::newRow("long text value: smaller, whole") << "<0.000000001234" << "<0.000000001234";
+    QTest::newRow("far too long: marked as cut") << "-12345678901234567890123.45" << "###";
+}
+
+void TestStampa::longResultPrinted()
+{
+    QFETCH(QString, rezultat);
+    QFETCH(QString, naStrani);
+    maliDan();
+    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosRezultat = ? WHERE SRT_CosRezultat = '7.2'"),
+           {rezultat});
+    const Stampa::Priprema p = Stampa::PripremiRezultate(Stampa::SablonRezultata(folder->path(), false), false);
+    QVERIFY2(p.ok, qPrintable(p.greska));
+    const QString pdf = folder->file(QStringLiteral("dug.pdf"));
+    QString greska;
+    QVERIFY2(Report::writePdf(p.izvestaj, pdf, &greska), qPrintable(greska));
+    const QString tekst = pdfText(pdf);
+    // The glucose row: its name, then the cell as printed, then its flag.
+    const QRegularExpression red(QStringLiteral("Glukoza\\s+(\\S+)\\s+H\\s"));
+    const QRegularExpressionMatch m = red.match(tekst);
+    QVERIFY2(m.hasMatch(), qPrintable(tekst));
+    QCOMPARE(m.captured(1), naStrani);
+    // Nothing of a value that did not fit is left on the page as if it were the result.
+    if (naStrani != rezultat)
+        QVERIFY2(!tekst.contains(rezultat.right(6)), qPrintable(tekst));
+}
+
 void TestStampa::onePatientPerSheet()
 {
     maliDan();
@@ -454,7 +491,9 @@ void TestStampa::velmarPrint()
     QVERIFY(tekst.contains(QRegularExpression(QStringLiteral("9\\.8\\s+H"))));
     QVERIFY(!tekst.contains(QStringLiteral("Čolić")));
     // --all: every patient, the flag "L" of the unmarked one too; print marks untouched.
-    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf, QStringLiteral("--all")}), 0);
+    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf, QStringLiteral("--all"),
+                      QStringLiteral("--overwrite")}),
+             0);
     tekst = pdfText(pdf);
     QVERIFY(tekst.contains(QStringLiteral("Čolić Žana")));
     QVERIFY(tekst.contains(QRegularExpression(QStringLiteral("3\\.1\\s+L"))));
@@ -463,7 +502,7 @@ void TestStampa::velmarPrint()
     Db::close(QStringLiteral("Zirevor902.mdb"));
     // The settings file decides the template as in the window run: one patient per sheet.
     pisi(Stampa::PodesavanjeStampe::Datoteka(folder->path()), "-1\r\n0\r\n-1\r\n0\r\n");
-    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf}), 0);
+    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf, QStringLiteral("--overwrite")}), 0);
     QCOMPARE(pdfText(pdf).count(QLatin1Char('\f')), 3);
 
     const QString protokol = folder->file(QStringLiteral("protokol.pdf"));
@@ -482,13 +521,69 @@ void TestStampa::velmarPrint()
     QCOMPARE(pokreni({folder->path(), QStringLiteral("results")}, &poruka), 2);
     QCOMPARE(pokreni({folder->path(), QStringLiteral("protocol"), QStringLiteral("--pdf"), protokol, QStringLiteral("--all")}, &poruka), 2);
     pisi(folder->file(QStringLiteral("Protokol.frf")), "<LabReport version=\"1\"><Page");
-    QCOMPARE(pokreni({folder->path(), QStringLiteral("protocol"), QStringLiteral("--pdf"), protokol}, &poruka), 1);
+    QCOMPARE(pokreni({folder->path(), QStringLiteral("protocol"), QStringLiteral("--pdf"), protokol,
+                      QStringLiteral("--overwrite")},
+                     &poruka),
+             1);
     QVERIFY2(poruka.contains(QStringLiteral("Protokol.frf")), qPrintable(poruka));
     pisi(Stampa::PodesavanjeStampe::Datoteka(folder->path()), "0\r\n0\r\n0\r\n0\r\n");
     izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_OplStampaj = 0"));
     Db::close(QStringLiteral("Zirevor902.mdb"));
-    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf}), 3);
+    QCOMPARE(pokreni({folder->path(), QStringLiteral("results"), QStringLiteral("--pdf"), pdf, QStringLiteral("--overwrite")}), 3);
     QCOMPARE(pokreni({folder->file(QStringLiteral("nema")), QStringLiteral("results"), QStringLiteral("--pdf"), pdf}), 1);
+}
+
+void TestStampa::velmarPrintKeepsAnExistingPdf_data()
+{
+    QTest::addColumn<QString>("izvestaj");
+    QTest::addColumn<bool>("prepisi");
+    QTest::addColumn<bool>("veza"); // the name is a dangling symbolic link, not a file
+    QTest::addColumn<int>("kod");
+    for (const char* izvestaj : {"results", "protocol", "codelist"}) {
+        QTest::addRow("%s, exists", izvestaj) << izvestaj << false << false << 4;
+        QTest::addRow("%s, dangling link", izvestaj) << izvestaj << false << true << 4;
+        QTest::addRow("%s, exists, --overwrite", izvestaj) << izvestaj << true << false << 0;
+    }
+}
+
+void TestStampa::velmarPrintKeepsAnExistingPdf()
+{
+    QFETCH(QString, izvestaj);
+    QFETCH(bool, prepisi);
+    QFETCH(bool, veza);
+    QFETCH(int, kod);
+    maliDan();
+    izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_OplStampaj = 1"));
+    Db::close(QStringLiteral("Zirevor902.mdb"));
+    const QString pdf = folder->file(QStringLiteral("izvestaj.pdf"));
+    const QByteArray staro("stari izveštaj, ne dirati");
+    if (veza)
+        QVERIFY(QFile::link(folder->file(QStringLiteral("nema/cilj.pdf")), pdf));
+    else
+        pisi(pdf, staro);
+    QStringList argumenti{folder->path(), izvestaj, QStringLiteral("--pdf"), pdf};
+    if (prepisi)
+        argumenti << QStringLiteral("--overwrite");
+    QProcess p;
+    p.start(binDir() + QStringLiteral("/velmar-print"), argumenti);
+    QVERIFY(p.waitForFinished(60000));
+    const QString poruka = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), kod);
+    if (kod == 0) {
+        QVERIFY(citaj(pdf).startsWith("%PDF"));
+        // Readable, like the export, by whoever collects it.
+        QVERIFY(QFileInfo(pdf).permissions().testFlag(QFileDevice::ReadOther));
+        return;
+    }
+    QVERIFY2(poruka.contains(QStringLiteral("already exists")), qPrintable(poruka));
+    QVERIFY2(poruka.contains(QStringLiteral("--overwrite")), qPrintable(poruka));
+    QVERIFY2(poruka.contains(pdf), qPrintable(poruka));
+    if (veza) {
+        QVERIFY(QFileInfo(pdf).isSymLink());
+        QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("nema"))));
+    } else {
+        QCOMPARE(citaj(pdf), staro);
+    }
 }
 
 QTEST_MAIN(TestStampa)

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QToolButton>
@@ -136,6 +137,12 @@ private slots:
     void fontsAndDiacriticsInPdf();
     void pictureFromTheData_data();
     void pictureFromTheData();
+    void textThatDoesNotFit_data();
+    void textThatDoesNotFit();
+    void preparationIsBounded_data();
+    void preparationIsBounded();
+    void picturesUpToTheirLimit_data();
+    void picturesUpToTheirLimit();
     void previewOfTheArchiveTemplate();
 };
 
@@ -557,6 +564,179 @@ void TestReportEngine::pictureFromTheData()
     QVERIFY2(p.waitForFinished(30000) && p.exitCode() == 0, "pdfimages (poppler-utils) is needed");
     const QStringList list = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(list.size() - 2, expected.first().isValid() ? 2 : 0); // two heading lines
+}
+
+void TestReportEngine::textThatDoesNotFit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("outcome"); // 0 whole (its own size or smaller), 1 "###", 2 cut, ending in "…"
+    const QString sentence = QStringLiteral("Uzorak je hemolizovan, rezultat kalijuma i LDH nije pouzdan; "
+                                            "molimo ponovite uzorkovanje i pošaljite novi uzorak u laboratoriju.");
+    QTest::newRow("fits") << "7.2" << 80.0 << 17.0 << true << 0;
+    QTest::newRow("long negative, wrapping cell") << "-1234567890.123" << 80.0 << 17.0 << true << 0;
+    QTest::newRow("long negative, one-line cell") << "-1234567890.123" << 80.0 << 17.0 << false << 0;
+    QTest::newRow("far too long value") << "-12345678901234567890123.45" << 80.0 << 17.0 << true << 1;
+    QTest::newRow("far too long, one-line cell") << "-12345678901234567890123.45" << 80.0 << 17.0 << false << 1;
+    QTest::newRow("too low for its font") << "5.1" << 80.0 << 9.0 << true << 0;
+    QTest::newRow("long comment in a small box") << sentence + QLatin1Char(' ') + sentence << 200.0 << 30.0 << true << 2;
+    QTest::newRow("sentence that shrinks") << sentence.left(60) << 200.0 << 17.0 << true << 0;
+}
+
+void TestReportEngine::textThatDoesNotFit()
+{
+    QFETCH(QString, value);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, wrap);
+    QFETCH(int, outcome);
+    PreparedItem item;
+    item.rect = QRectF(10, 10, width, height);
+    item.text = value;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    item.font = font;
+    item.align = Qt::AlignRight | Qt::AlignVCenter;
+    item.wordWrap = wrap;
+
+    // The preview's image at two zooms and the PDF decide alike.
+    QImage image(10, 10, QImage::Format_RGB32);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    for (const double dpi : {96.0, 40.0, 300.0}) {
+        const QPaintDevice* device = &pdf;
+        if (dpi < 300) {
+            image.setDotsPerMeterX(qRound(dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(dpi / 0.0254));
+            device = &image;
+        }
+        const ShownText shown = shownText(item, device, dpi);
+        const QString at = QStringLiteral("at %1 dpi: \"%2\" in %3 pt").arg(dpi).arg(shown.text).arg(shown.font.pointSizeF());
+        const double own = 9 * 96.0 / dpi;
+        switch (outcome) {
+        case 0:
+            QVERIFY2(shown.text == value, qPrintable(at));
+            QVERIFY2(shown.font.pointSizeF() <= own + 1e-9 && shown.font.pointSizeF() >= own * 0.55, qPrintable(at));
+            break;
+        case 1:
+            QVERIFY2(shown.text == QStringLiteral("###"), qPrintable(at));
+            break;
+        default:
+            QVERIFY2(shown.text.endsWith(QChar(0x2026)), qPrintable(at));
+            QVERIFY2(value.startsWith(shown.text.chopped(1)), qPrintable(at));
+            QVERIFY2(shown.text.size() > 20, qPrintable(at));
+            break;
+        }
+        // What is drawn fits its box (less the 2-unit inner margins).
+        const QRectF box = item.rect.adjusted(2, 0, -2, 0);
+        const QRectF need = QFontMetricsF(shown.font, device).boundingRect(box, shown.flags, shown.text);
+        QVERIFY2(need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5, qPrintable(at));
+    }
+}
+
+void TestReportEngine::preparationIsBounded_data()
+{
+    QTest::addColumn<int>("masterObjects");
+    QTest::addColumn<int>("masters");
+    QTest::addColumn<int>("detailObjects");
+    QTest::addColumn<int>("details"); // per master row
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<bool>("prepared");
+    const qint64 shipped = Data::kMaxPreparedItems;
+    // 4 900 objects in a detail band over 30 000 rows: refused before a row is laid out.
+    QTest::newRow("hostile detail band") << 1 << 1 << 4900 << 30000 << shipped << false;
+    QTest::newRow("hostile master band") << 4900 << 30000 << 0 << 0 << shipped << false;
+    // Within the bound band by band, over it in total: refused on the way.
+    QTest::newRow("over the bound in total") << 2 << 400 << 5 << 30 << qint64(20000) << false;
+    QTest::newRow("under the bound") << 2 << 100 << 5 << 30 << qint64(20000) << true;
+}
+
+void TestReportEngine::preparationIsBounded()
+{
+    QFETCH(int, masterObjects);
+    QFETCH(int, masters);
+    QFETCH(int, detailObjects);
+    QFETCH(int, details);
+    QFETCH(qint64, bound);
+    QFETCH(bool, prepared);
+    Template t;
+    t.pageSize = QSizeF(400, 300);
+    t.margins = QMarginsF(10, 10, 10, 10);
+    Band m = band(QStringLiteral("MasterData1"), BandType::MasterData, 2, QStringLiteral("Pacijenti"));
+    for (int i = 0; i < masterObjects; ++i)
+        m.objects << text(QStringLiteral("M%1").arg(i), QStringLiteral("[Ime]"), 0, 2);
+    t.bands << m;
+    if (detailObjects > 0) {
+        Band d = band(QStringLiteral("DetailData1"), BandType::DetailData, 2, QStringLiteral("Stavke"));
+        for (int i = 0; i < detailObjects; ++i)
+            d.objects << text(QStringLiteral("D%1").arg(i), QStringLiteral("[Rezultat]"), 0, 2);
+        t.bands << d;
+    }
+    QList<QVariantList> masterRows;
+    for (int i = 0; i < masters; ++i)
+        masterRows << QVariantList{QStringLiteral("P%1").arg(i)};
+    MemoryDataSource pacijenti({QStringLiteral("Ime")}, masterRows);
+    QList<QVariantList> detailRows;
+    for (int i = 0; i < details; ++i)
+        detailRows << QVariantList{QString::number(i)};
+    MemoryDataSource stavke({QStringLiteral("Rezultat")}, detailRows);
+    Data data;
+    data.add(QStringLiteral("Pacijenti"), &pacijenti);
+    data.add(QStringLiteral("Stavke"), &stavke);
+    data.maxItems = bound;
+    PreparedReport r;
+    QString error;
+    QCOMPARE(prepare(t, data, r, &error), prepared);
+    if (prepared) {
+        QVERIFY(error.isEmpty());
+        QCOMPARE(count(r, QStringLiteral("P")), masters * masterObjects);
+        return;
+    }
+    QVERIFY2(error.contains(QStringLiteral("prevelik")), qPrintable(error));
+    QVERIFY2(error.contains(QString::number(bound)), qPrintable(error));
+    QCOMPARE(r.pageCount(), 0);
+}
+
+void TestReportEngine::picturesUpToTheirLimit_data()
+{
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("logo of 200 KB") << qsizetype(200 * 1024) << true;
+    QTest::newRow("16 MB") << qsizetype(16 * 1024 * 1024) << true;
+    QTest::newRow("over 16 MB") << qsizetype(16 * 1024 * 1024 + 3) << false;
+}
+
+void TestReportEngine::picturesUpToTheirLimit()
+{
+    QFETCH(qsizetype, bytes);
+    QFETCH(bool, accepted);
+    QByteArray picture(bytes, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7919 % 251);
+    Template t;
+    Band b = band(QStringLiteral("PageHeader1"), BandType::PageHeader, 100);
+    Object logo;
+    logo.kind = ObjectKind::Picture;
+    logo.name = QStringLiteral("Logo");
+    logo.rect = QRectF(0, 0, 100, 100);
+    logo.picture = picture;
+    b.objects << logo;
+    t.bands << b;
+    Template back;
+    QString error;
+    QCOMPARE(loadFromData(toXml(t), QStringLiteral("logo.frf"), back, &error), accepted);
+    if (!accepted) {
+        QVERIFY2(error.contains(QStringLiteral("Logo")), qPrintable(error));
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Object* o = back.findObject(QStringLiteral("Logo"));
+    QVERIFY(o);
+    QVERIFY(o->picture == picture);
 }
 
 void TestReportEngine::previewOfTheArchiveTemplate()
