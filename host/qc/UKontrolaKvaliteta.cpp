@@ -177,21 +177,18 @@ double TfrmKontrolaKvaliteta::XTacke(qsizetype i)
 
 QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<KontrolnaTacka>& tacke)
 {
-    // The date under the first run of each day; with many days only every k-th, so that the
-    // labels never run into each other.
-    constexpr int kNajviseOznaka = 12;
-    QList<std::pair<double, QString>> dani;
+    // The date under the first run of each day, but never closer to the label before than
+    // an eighth of the axis, so that the labels never run into each other.
+    constexpr qsizetype kNajviseOznaka = 8;
+    const double razmak = double(std::max<qsizetype>(1, (tacke.size() + kNajviseOznaka - 1) / kNajviseOznaka));
+    QList<std::pair<double, QString>> out;
     QDate bio;
     for (qsizetype i = 0; i < tacke.size(); ++i) {
         const QDate dan = tacke[i].vreme.date();
-        if (dan != bio)
-            dani.append({XTacke(i), kratakDatum(dan)});
+        if (dan != bio && (out.isEmpty() || XTacke(i) - out.last().first >= razmak))
+            out.append({XTacke(i), kratakDatum(dan)});
         bio = dan;
     }
-    const qsizetype korak = (dani.size() + kNajviseOznaka - 1) / kNajviseOznaka;
-    QList<std::pair<double, QString>> out;
-    for (qsizetype i = 0; i < dani.size(); i += std::max<qsizetype>(korak, 1))
-        out << dani[i];
     return out;
 }
 

@@ -50,7 +50,7 @@ public:
     // result at index i of the series stands at XTacke(i), its run's place in the sequence.
     static QString ImeOseX() { return QStringLiteral("osaRun"); }
     static double XTacke(qsizetype i);
-    // The x axis' labels: the short date at the first run of each day, at most twelve.
+    // The x axis' labels: the short date at the first run of each day, kept apart.
     static QList<std::pair<double, QString>> OznakeOseX(const QList<KontrolnaTacka>& tacke);
     // The Levey-Jennings chart of `tacke`; the caller owns it.
     static QChart* NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov);
