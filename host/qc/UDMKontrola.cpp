@@ -11,15 +11,21 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
 const QString kVremeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+// `what()` holds the whole description for the error file; `tekst` is what a person is
+// shown: the database's own words, never the statement.
 class Neuspeh : public std::runtime_error
 {
 public:
-    explicit Neuspeh(const QString& opis) : std::runtime_error(opis.toStdString()), tekst(opis) {}
+    explicit Neuspeh(const QString& opis, const QString& zaKorisnika = {})
+        : std::runtime_error(opis.toStdString()), tekst(zaKorisnika.isEmpty() ? opis : zaKorisnika)
+    {
+    }
     QString tekst;
 };
 
@@ -28,8 +34,10 @@ QSqlQuery izvrsi(const QSqlDatabase& db, const QString& sql, const QVariantList&
     QSqlQuery q = Db::prepare(db, sql);
     for (int i = 0; i < vrednosti.size(); ++i)
         q.bindValue(i, vrednosti[i]);
-    if (!Db::exec(q))
-        throw Neuspeh(Db::describeFailure(q));
+    if (!Db::exec(q)) {
+        const QString baza = q.lastError().databaseText();
+        throw Neuspeh(Db::describeFailure(q), baza.isEmpty() ? q.lastError().text() : baza);
+    }
     return q;
 }
 
@@ -81,47 +89,77 @@ QList<Westgard::Pravilo> pravilaIzTeksta(const QString& tekst)
     return out;
 }
 
-// The series' earlier z-scores, oldest first.
-struct Istorija {
-    QList<double> z;
-};
-
-Istorija istorija(const QSqlDatabase& db, qint64 materijal, const QString& kanal, int disketa, qint64 pre)
+// The channel's earlier judged results that the rules of result `pre` look at: the last
+// nine of its material, the last nine of all materials and every earlier one of its run,
+// oldest first. A result without a value or a target is no measurement for the rules.
+QList<Westgard::Mera> ranije(const QSqlDatabase& db, qint64 materijal, qint64 run, const QString& kanal,
+                             int disketa, qint64 pre)
 {
-    Istorija h;
+    const QString serija = QStringLiteral(
+        " FROM tblKontrolniRezultati WHERE KRE_CosKanal = ? AND KRE_OpiDisketa = ? AND KRE_CdiKontrolniRezultat < ? "
+        "AND KRE_NusVrednost IS NOT NULL AND KRE_NusSD > 0 AND KRE_CdiKontrolniMaterijal IS NOT NULL");
     QSqlQuery q = izvrsi(db, QStringLiteral(
-        "SELECT KRE_CdiKontrolniRezultat, KRE_NusVrednost, KRE_NusSrednja, KRE_NusSD "
-        "FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniMaterijal = ? AND KRE_CosKanal = ? "
-        "AND KRE_OpiDisketa = ? AND KRE_CdiKontrolniRezultat < ? AND KRE_NusVrednost IS NOT NULL "
-        "AND KRE_NusSD > 0 ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 9"),
-        {materijal, kanal, disketa, pre});
+        "SELECT KRE_CdiKontrolniMaterijal, KRE_NuiRun, KRE_NusVrednost, KRE_NusSrednja, KRE_NusSD "
+        "FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniRezultat IN ("
+        " SELECT id FROM (SELECT KRE_CdiKontrolniRezultat AS id") + serija +
+        QStringLiteral(" AND KRE_CdiKontrolniMaterijal = ? ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 9)"
+        " UNION SELECT id FROM (SELECT KRE_CdiKontrolniRezultat AS id") + serija +
+        QStringLiteral(" ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 9)"
+        " UNION SELECT KRE_CdiKontrolniRezultat") + serija +
+        QStringLiteral(" AND KRE_NuiRun = ?) ORDER BY KRE_CdiKontrolniRezultat"),
+        {kanal, disketa, pre, materijal, kanal, disketa, pre, kanal, disketa, pre, run});
+    QList<Westgard::Mera> out;
     while (q.next()) {
-        if (auto z = Westgard::zScore(q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()))
-            h.z.prepend(*z);
+        if (auto z = Westgard::zScore(q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()))
+            out << Westgard::Mera{q.value(0).toLongLong(), q.value(1).toLongLong(), *z};
     }
-    return h;
+    return out;
 }
 
-// The other level's result of the same run: the result stored on this channel and disk set
-// just before this one, when it is of another level and at most kMinutaRuna older.
-constexpr int kMinutaRuna = 60;
-
-std::optional<double> drugiNivo(const QSqlDatabase& db, const KontrolniMaterijal& m, const QString& kanal,
-                                int disketa, qint64 id)
+// How many samples the working database has been given: every message stored, held as a
+// duplicate or held without a number takes a key in one of these tables, and keys never
+// come back, not even after the day close empties them.
+qint64 brojUzoraka(const QSqlDatabase& db)
 {
     QSqlQuery q = izvrsi(db, QStringLiteral(
-        "SELECT r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, m.KMA_OpiNivo, r.KRE_CdiKontrolniMaterijal, "
-        "(julianday(n.KRE_VltVreme) - julianday(r.KRE_VltVreme)) * 1440 "
-        "FROM tblKontrolniRezultati r "
-        "JOIN tblKontrolniRezultati n ON n.KRE_CdiKontrolniRezultat = ? "
-        "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
-        "WHERE r.KRE_CosKanal = ? AND r.KRE_OpiDisketa = ? AND r.KRE_CdiKontrolniRezultat < ? "
-        "ORDER BY r.KRE_CdiKontrolniRezultat DESC LIMIT 1"),
-        {id, kanal, disketa, id});
-    if (!q.next() || q.value(0).isNull() || q.value(3).isNull() || q.value(4).toLongLong() == m.id ||
-        q.value(3).toInt() == m.nivo || q.value(5).toDouble() > kMinutaRuna)
-        return std::nullopt;
-    return Westgard::zScore(q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble());
+        "SELECT COALESCE(sum(seq), 0) FROM sqlite_sequence WHERE name IN "
+        "('tblZaglavljeRezultataTestova', 'tblDupliraniIdentNoZaglavlje', 'tblPrazanIdentNoZaglavlje')"));
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// A run is the control samples measured together: control messages that follow each other
+// with no other sample stored between them, on one day, each material at most once (a
+// material measured again begins the next run). This is the one place that decides it.
+struct Run {
+    qint64 broj = 0;
+    qint64 uzorak = 0;
+};
+
+Run runPoruke(const QSqlDatabase& db, const std::optional<KontrolniMaterijal>& m)
+{
+    Run r;
+    r.uzorak = brojUzoraka(db);
+    QSqlQuery q = izvrsi(db, QStringLiteral(
+        "SELECT KRE_NuiRun, KRE_NuiUzorak, substr(KRE_VltVreme, 1, 10) = date('now', 'localtime') "
+        "FROM tblKontrolniRezultati ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 1"));
+    // This message's own header is the one sample since the previous control.
+    if (q.next() && !q.value(0).isNull() && !q.value(1).isNull() && q.value(1).toLongLong() + 1 == r.uzorak &&
+        q.value(2).toInt() == 1) {
+        const qint64 prethodni = q.value(0).toLongLong();
+        q.finish();
+        const bool ponovo = m && izvrsi(db, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati WHERE KRE_NuiRun = ? "
+                                                          "AND KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
+                                        {prethodni, m->id})
+                                     .next();
+        if (!ponovo) {
+            r.broj = prethodni;
+            return r;
+        }
+    }
+    q.finish();
+    QSqlQuery novi = izvrsi(db, QStringLiteral("SELECT COALESCE(max(KRE_NuiRun), 0) + 1 FROM tblKontrolniRezultati"));
+    r.broj = novi.next() ? novi.value(0).toLongLong() : 1;
+    return r;
 }
 
 // An update of row `id` when it has one, else an insert; the key of the row either way.
@@ -218,6 +256,7 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
     int odbacivanja = 0;
     try {
         const std::optional<KontrolniMaterijal> m = MaterijalZa(db, poruka.SampleNo, poruka.PositionNo);
+        const Run run = runPoruke(db, m);
         for (const TResult& r : poruka.Rezultati) {
             double v = 0;
             const bool jeBroj = ProcitajBroj(r.Rezultat, v);
@@ -227,24 +266,23 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
             QSqlQuery ins = izvrsi(db, QStringLiteral(
                 "INSERT INTO tblKontrolniRezultati (KRE_CdiKontrolniMaterijal, KRE_CdiZaglavljeRezultataTestova, "
                 "KRE_CosIdentNo, KRE_CosSampleNo, KRE_CosPositionNo, KRE_OpiDisketa, KRE_CosKanal, "
-                "KRE_CosRezultat, KRE_NusVrednost, KRE_CosAlarm, KRE_NusSrednja, KRE_NusSD) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                "KRE_CosRezultat, KRE_NusVrednost, KRE_CosAlarm, KRE_NusSrednja, KRE_NusSD, KRE_NuiRun, KRE_NuiUzorak) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {m ? QVariant(m->id) : QVariant(QMetaType::fromType<qint64>()),
                  headerId > 0 ? QVariant(headerId) : QVariant(QMetaType::fromType<qint64>()),
                  t(identNo), t(poruka.SampleNo), t(poruka.PositionNo.trimmed()), disketa, t(r.Kanal),
                  r.Rezultat.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.Rezultat),
                  jeBroj ? QVariant(v) : QVariant(QMetaType::fromType<double>()), t(r.Alarm),
                  cilj ? QVariant(cilj->srednja) : QVariant(QMetaType::fromType<double>()),
-                 cilj ? QVariant(cilj->sd) : QVariant(QMetaType::fromType<double>())});
+                 cilj ? QVariant(cilj->sd) : QVariant(QMetaType::fromType<double>()), run.broj, run.uzorak});
             const qint64 id = ins.lastInsertId().toLongLong();
             if (!m || !cilj || !jeBroj || id <= 0)
                 continue;
             const std::optional<double> z = Westgard::zScore(v, cilj->srednja, cilj->sd);
             if (!z)
                 continue;
-            const Istorija h = istorija(db, m->id, r.Kanal, disketa, id);
-            const Westgard::Ishod ishod =
-                Westgard::Proveri(h.z, *z, drugiNivo(db, *m, r.Kanal, disketa, id));
+            const Westgard::Ishod ishod = Westgard::Proveri(ranije(db, m->id, run.broj, r.Kanal, disketa, id),
+                                                            Westgard::Mera{m->id, run.broj, *z});
             for (Westgard::Pravilo p : ishod.pravila) {
                 izvrsi(db, QStringLiteral("INSERT INTO tblKontrolnaKrsenja (KKR_CdiKontrolniRezultat, "
                                           "KKR_CosPravilo, KKR_OplOdbacivanje) VALUES (?, ?, ?)"),
@@ -282,7 +320,33 @@ QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db, QString* gresk
 std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska)
 {
     try {
-        return sacuvaj(db, m.id,
+        Db::Transaction tr(db);
+        if (!tr.active())
+            throw Neuspeh(tr.error());
+        // Two active materials under one number would leave the intake to guess: the
+        // controls would go to one of them, perhaps the one without targets.
+        if (m.aktivan) {
+            const QString pozicija = NormalizujBroj(m.pozicija);
+            const QString uzorak = NormalizujBroj(m.sampleNo);
+            QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
+                                         QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
+                                                        "AND KMA_CdiKontrolniMaterijal <> ? "
+                                                        "ORDER BY KMA_CdiKontrolniMaterijal"),
+                                 {m.id});
+            while (q.next()) {
+                const KontrolniMaterijal d = materijalIzReda(q);
+                const bool istaPozicija = !pozicija.isEmpty() && NormalizujBroj(d.pozicija) == pozicija;
+                if (istaPozicija || (!uzorak.isEmpty() && NormalizujBroj(d.sampleNo) == uzorak)) {
+                    postavi(greska, QStringLiteral("Aktivan materijal ") + d.naziv + QStringLiteral(" (nivo ") +
+                                        QString::number(d.nivo) + QStringLiteral(") već se šalje pod ") +
+                                        (istaPozicija ? QStringLiteral("pozicijom ") + d.pozicija.trimmed()
+                                                      : QStringLiteral("brojem uzorka ") + d.sampleNo.trimmed()) +
+                                        QStringLiteral(". Označite ga kao neaktivan ili upišite drugi broj."));
+                    return std::nullopt;
+                }
+            }
+        }
+        const qint64 id = sacuvaj(db, m.id,
                        QStringLiteral("INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, "
                                       "KMA_VldIstice, KMA_CosPozicija, KMA_CosSampleNo, KMA_OplAktivan) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -291,6 +355,9 @@ std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const Kontro
                                       "KMA_OplAktivan = ? WHERE KMA_CdiKontrolniMaterijal = ?"),
                        {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
                         t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
+        if (!tr.commit())
+            throw Neuspeh(tr.error());
+        return id;
     } catch (const Neuspeh& e) {
         postavi(greska, e.tekst);
         return std::nullopt;
@@ -351,8 +418,28 @@ QList<KontrolniCilj> DMKontrola::Ciljevi(QSqlDatabase db, qint64 materijal, QStr
     return out;
 }
 
+std::optional<QString> DMKontrola::NeispravnaSrednja(double srednja)
+{
+    if (std::isfinite(srednja) && std::abs(srednja) <= kNajvecaVrednost)
+        return std::nullopt;
+    return QStringLiteral("Srednja vrednost mora biti broj između -%1 i %1.").arg(kNajvecaVrednost, 0, 'f', 0);
+}
+
+std::optional<QString> DMKontrola::NeispravanSD(double sd)
+{
+    if (std::isfinite(sd) && sd > 0 && sd <= kNajvecaVrednost)
+        return std::nullopt;
+    return QStringLiteral("SD mora biti broj veći od nule i najviše %1.").arg(kNajvecaVrednost, 0, 'f', 0);
+}
+
 std::optional<qint64> DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska)
 {
+    for (const std::optional<QString>& zasto : {NeispravnaSrednja(c.srednja), NeispravanSD(c.sd)}) {
+        if (zasto) {
+            postavi(greska, *zasto);
+            return std::nullopt;
+        }
+    }
     try {
         return sacuvaj(db, c.id,
                        QStringLiteral("INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, "
@@ -398,18 +485,23 @@ std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const Kontro
     return c;
 }
 
-QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal)
+QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal, bool samoSRezultatima)
 {
     QList<KontrolnaSerija> out;
     try {
         QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT KRE_OpiDisketa, KRE_CosKanal FROM tblKontrolniRezultati WHERE "
+            "SELECT KRE_OpiDisketa, KRE_CosKanal, 1 FROM tblKontrolniRezultati WHERE "
             "COALESCE(KRE_CdiKontrolniMaterijal, 0) = ? "
-            "UNION SELECT KCI_OpiDisketa, KCI_CosKanal FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
-            "ORDER BY 1, 2"),
+            "UNION SELECT KCI_OpiDisketa, KCI_CosKanal, 0 FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
+            "ORDER BY 1, 2, 3 DESC"),
             {materijal, materijal});
-        while (q.next())
-            out << KontrolnaSerija{materijal, q.value(0).toInt(), q.value(1).toString()};
+        while (q.next()) {
+            const KontrolnaSerija s{materijal, q.value(0).toInt(), q.value(1).toString()};
+            // A series with results and a target comes twice, with results first.
+            const bool vec = !out.isEmpty() && out.last().disketa == s.disketa && out.last().kanal == s.kanal;
+            if (!vec && (!samoSRezultatima || q.value(2).toInt() == 1))
+                out << s;
+        }
     } catch (const Neuspeh&) {
     }
     std::stable_sort(out.begin(), out.end(), [](const KontrolnaSerija& a, const KontrolnaSerija& b) {
@@ -417,6 +509,19 @@ QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal)
             return a.disketa < b.disketa;
         return a.kanal.toInt() < b.kanal.toInt();
     });
+    return out;
+}
+
+QSet<qint64> DMKontrola::MaterijaliSRezultatima(QSqlDatabase db)
+{
+    QSet<qint64> out;
+    try {
+        QSqlQuery q = izvrsi(db, QStringLiteral(
+            "SELECT DISTINCT COALESCE(KRE_CdiKontrolniMaterijal, 0) FROM tblKontrolniRezultati"));
+        while (q.next())
+            out.insert(q.value(0).toLongLong());
+    } catch (const Neuspeh&) {
+    }
     return out;
 }
 
@@ -511,7 +616,7 @@ QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
     return out;
 }
 
-std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 doKrsenja, QString* greska)
+std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, QString* greska)
 {
     try {
         Db::Transaction tr(db);
@@ -522,9 +627,13 @@ std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qi
         const qint64 potvrda = ins.lastInsertId().toLongLong();
         QSqlQuery upd = izvrsi(db, QStringLiteral(
             "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
-            "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolnoKrsenje <= ?"),
-            {potvrda, doKrsenja});
+            "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolniRezultat = "
+            " (SELECT KKR_CdiKontrolniRezultat FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolnoKrsenje = ?)"),
+            {potvrda, krsenje});
         const int n = upd.numRowsAffected();
+        // Nothing was open any more: no note without a rejection.
+        if (n <= 0)
+            return 0;
         if (!tr.commit())
             throw Neuspeh(tr.error());
         return n;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -90,26 +91,38 @@ inline QString DatotekaGreske() { return QStringLiteral("KontrolaKvaliteta.txt")
 // Position and sample numbers compare trimmed and without leading zeros ("007" is "7").
 QString NormalizujBroj(const QString& broj);
 // The active material that the analyser's sample or position number identifies; the
-// newest one when several do.
+// newest one when several do (a register kept by SacuvajMaterijal never has several).
 std::optional<KontrolniMaterijal> MaterijalZa(QSqlDatabase db, const QString& sampleNo,
                                               const QString& positionNo);
 
 // ---- Register ----
-// Failures return false / empty with `greska` set (the driver's text).
+// Failures return false / empty with `greska` set: a sentence for the user, or the
+// database's own words (never the statement).
 QList<KontrolniMaterijal> Materijali(QSqlDatabase db, QString* greska = nullptr);
+// An active material is refused when another active one has its position or sample number.
 std::optional<qint64> SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska = nullptr);
 // A material with recorded results is kept (its chart would lose its name): false, and
 // `imaRezultate` set.
 bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr, QString* greska = nullptr);
 QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal, QString* greska = nullptr);
+// A target's mean and SD lie within what the analyser can send (six characters); a SD of
+// 1e308 or a mean of nan would silence or trip every rule.
+constexpr double kNajvecaVrednost = 999999;
+// Why a mean, or a SD, cannot be a target's; empty when it can.
+std::optional<QString> NeispravnaSrednja(double srednja);
+std::optional<QString> NeispravanSD(double sd);
+// Refused (with one of those sentences) when the mean or SD cannot be a target's.
 std::optional<qint64> SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska = nullptr);
 bool ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska = nullptr);
 // The target in force for a series on `dan`: the one with the latest start date not after it.
 std::optional<KontrolniCilj> CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
 
 // ---- Charts and statistics ----
-// The disk sets and channels a material has results or targets for.
-QList<KontrolnaSerija> Serije(QSqlDatabase db, qint64 materijal);
+// The disk sets and channels a material has results or targets for (only results: with
+// `samoSRezultatima`).
+QList<KontrolnaSerija> Serije(QSqlDatabase db, qint64 materijal, bool samoSRezultatima = false);
+// The materials that have results (0: unassigned results).
+QSet<qint64> MaterijaliSRezultatima(QSqlDatabase db);
 // The series' results from `od` to `do_` (whole days), oldest first.
 QList<KontrolnaTacka> Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od, const QDate& do_,
                             QString* greska = nullptr);
@@ -118,8 +131,9 @@ QList<double> VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, cons
 
 // ---- Rejections ----
 QList<OtvorenoOdbacivanje> OtvorenaOdbacivanja(QSqlDatabase db);
-// Records an acknowledgement with `tekst` and closes every rejection open up to `doKrsenja`
-// (the newest the user saw). Returns how many it closed; empty on failure.
-std::optional<int> Potvrdi(QSqlDatabase db, const QString& tekst, qint64 doKrsenja, QString* greska = nullptr);
+// Records an acknowledgement with `tekst` for the one rejected control result that rule
+// violation `krsenje` belongs to: its open rules are closed, no other result's. Returns how
+// many it closed (0: none was open, and nothing is recorded); empty on failure.
+std::optional<int> Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, QString* greska = nullptr);
 
 } // namespace DMKontrola

@@ -12,7 +12,7 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -76,6 +76,17 @@ TfrmKontrolaKvaliteta::~TfrmKontrolaKvaliteta() = default;
 void TfrmKontrolaKvaliteta::Prikazi()
 {
     OsveziMaterijale();
+    // Opened on a material without results, the window would show an empty chart while
+    // another material's controls wait: it opens on the first one that has results.
+    const QSet<qint64> saRezultatima = DMKontrola::MaterijaliSRezultatima(baza());
+    if (!saRezultatima.contains(ui->cmbMaterijal->currentData().toLongLong())) {
+        for (int i = 0; i < ui->cmbMaterijal->count(); ++i) {
+            if (saRezultatima.contains(ui->cmbMaterijal->itemData(i).toLongLong())) {
+                ui->cmbMaterijal->setCurrentIndex(i); // fills the channels and draws
+                break;
+            }
+        }
+    }
     show();
     raise();
     activateWindow();
@@ -105,14 +116,23 @@ void TfrmKontrolaKvaliteta::PopuniKanale()
     const KontrolnaSerija bila = TekucaSerija();
     QSignalBlocker blok(ui->cmbKanal);
     ui->cmbKanal->clear();
-    serije = DMKontrola::Serije(baza(), ui->cmbMaterijal->currentData().toLongLong());
-    int izbor = 0;
+    const qint64 materijal = ui->cmbMaterijal->currentData().toLongLong();
+    serije = DMKontrola::Serije(baza(), materijal);
+    // Without an earlier choice, the first channel that has results.
+    const QList<KontrolnaSerija> saRezultatima = DMKontrola::Serije(baza(), materijal, true);
+    const KontrolnaSerija pocetna = saRezultatima.isEmpty() ? KontrolnaSerija{} : saRezultatima.first();
+    int izbor = -1;
+    int prva = 0;
     for (int i = 0; i < serije.size(); ++i) {
         ui->cmbKanal->addItem(QStringLiteral("Disketa ") + QString::number(serije[i].disketa) +
                               QStringLiteral(", kanal ") + serije[i].kanal);
         if (serije[i].disketa == bila.disketa && serije[i].kanal == bila.kanal)
             izbor = i;
+        if (serije[i].disketa == pocetna.disketa && serije[i].kanal == pocetna.kanal)
+            prva = i;
     }
+    if (izbor < 0)
+        izbor = prva;
     ui->cmbKanal->setCurrentIndex(serije.isEmpty() ? -1 : izbor);
 }
 
@@ -150,13 +170,42 @@ QString TfrmKontrolaKvaliteta::Naslov() const
            QStringLiteral(" - ") + kratakDatum(ui->dtDo->date());
 }
 
+double TfrmKontrolaKvaliteta::XTacke(qsizetype i)
+{
+    return double(i) + 1;
+}
+
+QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<KontrolnaTacka>& tacke)
+{
+    // The date under the first run of each day, but never closer to the label before than
+    // an eighth of the axis, so that the labels never run into each other.
+    constexpr qsizetype kNajviseOznaka = 8;
+    const double razmak = double(std::max<qsizetype>(1, (tacke.size() + kNajviseOznaka - 1) / kNajviseOznaka));
+    QList<std::pair<double, QString>> out;
+    QDate bio;
+    for (qsizetype i = 0; i < tacke.size(); ++i) {
+        const QDate dan = tacke[i].vreme.date();
+        if (dan != bio && (out.isEmpty() || XTacke(i) - out.last().first >= razmak))
+            out.append({XTacke(i), kratakDatum(dan)});
+        bio = dan;
+    }
+    return out;
+}
+
 QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov)
 {
     auto* chart = new QChart;
     chart->setTitle(naslov);
-    auto* osaX = new QDateTimeAxis;
-    osaX->setFormat(QStringLiteral("dd.MM. HH:mm"));
-    osaX->setTitleText(QStringLiteral("Vreme"));
+    // Runs, not clock time: each result of the series is one run, so the points stand evenly
+    // spaced whether the runs were minutes or days apart; the dates are the labels.
+    auto* osaX = new QCategoryAxis;
+    osaX->setObjectName(ImeOseX());
+    osaX->setTitleText(QStringLiteral("Serija"));
+    osaX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const QList<std::pair<double, QString>> oznake = OznakeOseX(tacke);
+    for (const auto& [x, tekst] : oznake)
+        osaX->append(tekst, x);
+    osaX->setRange(0.5, std::max<double>(1, double(tacke.size())) + 0.5);
     auto* osaY = new QValueAxis;
     chart->addAxis(osaX, Qt::AlignBottom);
     chart->addAxis(osaY, Qt::AlignLeft);
@@ -166,21 +215,8 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
         s->attachAxis(osaX);
         s->attachAxis(osaY);
     };
-
-    QDateTime od;
-    QDateTime do_;
-    if (!tacke.isEmpty()) {
-        od = tacke.first().vreme;
-        do_ = tacke.last().vreme;
-        if (od == do_) {
-            od = od.addSecs(-3600);
-            do_ = do_.addSecs(3600);
-        }
-        const qint64 rub = std::max<qint64>(60, od.secsTo(do_) / 20);
-        od = od.addSecs(-rub);
-        do_ = do_.addSecs(rub);
-        osaX->setRange(od, do_);
-    }
+    const double od = osaX->min();
+    const double do_ = osaX->max();
 
     // The target lines follow the target each point was judged against, from one edge of
     // the chart to the other.
@@ -202,18 +238,19 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
         QPen pen(l.boja);
         pen.setStyle(l.stil);
         s->setPen(pen);
-        for (const KontrolnaTacka& t : tacke) {
+        for (qsizetype i = 0; i < tacke.size(); ++i) {
+            const KontrolnaTacka& t = tacke[i];
             if (!t.srednja || !t.sd)
                 continue;
             const double y = *t.srednja + l.k * *t.sd;
             if (s->count() == 0)
-                s->append(double(od.toMSecsSinceEpoch()), y);
-            s->append(double(t.vreme.toMSecsSinceEpoch()), y);
+                s->append(od, y);
+            s->append(XTacke(i), y);
             min = std::min(min, y);
             max = std::max(max, y);
         }
         if (s->count() > 0)
-            s->append(double(do_.toMSecsSinceEpoch()), s->points().last().y());
+            s->append(do_, s->points().last().y());
         if (s->count() == 0) {
             delete s;
             continue;
@@ -229,10 +266,11 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
     uKontroli->setColor(Qt::darkBlue);
     uKontroli->setMarkerSize(7);
     QMap<QString, QScatterSeries*> krsenja;
-    for (const KontrolnaTacka& t : tacke) {
+    for (qsizetype i = 0; i < tacke.size(); ++i) {
+        const KontrolnaTacka& t = tacke[i];
         if (!t.vrednost)
             continue;
-        const double x = double(t.vreme.toMSecsSinceEpoch());
+        const double x = XTacke(i);
         vrednosti->append(x, *t.vrednost);
         min = std::min(min, *t.vrednost);
         max = std::max(max, *t.vrednost);

@@ -1,6 +1,6 @@
 #pragma once
 // The quality-control window: a material and channel over a period as a Levey-Jennings
-// chart (values against time; mean and 1, 2, 3 SD lines of the target; points that broke a
+// chart (values against the run sequence, dates as labels; mean and 1, 2, 3 SD lines of the target; points that broke a
 // rule in colour, named), the rows below, the period's statistics, the proposal of a
 // target, and the print of the chart with its rows through the report engine's preview.
 #include "qc/UDMKontrola.h"
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace Ui {
 class TfrmKontrolaKvaliteta;
@@ -45,6 +46,12 @@ public:
     // Series names of the chart: the values joined in time order, the points in control.
     static QString ImeVrednosti() { return QStringLiteral("Vrednosti"); }
     static QString ImeUKontroli() { return QStringLiteral("U kontroli"); }
+    // The x axis: a QCategoryAxis from 0.5 to n + 0.5 with the labels of OznakeOseX; the
+    // result at index i of the series stands at XTacke(i), its run's place in the sequence.
+    static QString ImeOseX() { return QStringLiteral("osaRun"); }
+    static double XTacke(qsizetype i);
+    // The x axis' labels: the short date at the first run of each day, kept apart.
+    static QList<std::pair<double, QString>> OznakeOseX(const QList<KontrolnaTacka>& tacke);
     // The Levey-Jennings chart of `tacke`; the caller owns it.
     static QChart* NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov);
     // The chart laid out at `velicina` (report units) and drawn for paper.

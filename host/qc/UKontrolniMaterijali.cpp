@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 
+#include <utility>
+
 namespace {
 QSqlDatabase baza()
 {
@@ -282,6 +284,14 @@ bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
         YUMessageDlg(QStringLiteral("SD mora biti broj veći od nule."), mtWarning, mbOK, 0);
         ui->edtSD->setFocus();
         return false;
+    }
+    for (const auto& [zasto, polje] : {std::pair{DMKontrola::NeispravnaSrednja(*srednja), ui->edtSrednja},
+                                       std::pair{DMKontrola::NeispravanSD(*sd), ui->edtSD}}) {
+        if (zasto) {
+            YUMessageDlg(*zasto, mtWarning, mbOK, 0);
+            polje->setFocus();
+            return false;
+        }
     }
     c.srednja = *srednja;
     c.sd = *sd;

@@ -24,12 +24,13 @@ public:
 
     // Reads the open rejections; shows the warning while there are any.
     void Osvezi();
-    // Records the acknowledgement with the typed note; false (and a message) without one.
+    // Records the acknowledgement of the rejected result shown, with the typed note; the
+    // next one waiting is shown then. False (and a message) without a note.
     bool btnPotvrdiClick();
     QString Tekst() const;
 
 private:
     std::unique_ptr<Ui::TfrmUpozorenjeKontrole> ui;
     QTimer* tajmer = nullptr;
-    qint64 poslednjeVidjeno = 0; // the newest rejection the warning shows
+    qint64 poslednjeVidjeno = 0; // a rule violation of the rejected result the warning shows
 };

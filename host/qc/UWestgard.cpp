@@ -48,17 +48,18 @@ std::optional<double> zScore(double vrednost, double srednja, double sd)
 }
 
 namespace {
-// The last `n` values including `z` all lie beyond `granica` on one side.
-bool nizIznad(const QList<double>& prethodni, double z, int n, double granica)
+// The last `n` values of `niz`, which ends with the new one, all lie beyond `granica` on
+// one side.
+bool nizIznad(const QList<double>& niz, int n, double granica)
 {
-    if (prethodni.size() < n - 1)
+    if (niz.size() < n)
         return false;
-    const bool gore = z > granica;
-    const bool dole = z < -granica;
+    const bool gore = niz.last() > granica;
+    const bool dole = niz.last() < -granica;
     if (!gore && !dole)
         return false;
-    for (qsizetype i = prethodni.size() - (n - 1); i < prethodni.size(); ++i) {
-        const double p = prethodni[i];
+    for (qsizetype i = niz.size() - n; i < niz.size(); ++i) {
+        const double p = niz[i];
         if (gore ? !(p > granica) : !(p < -granica))
             return false;
     }
@@ -76,23 +77,44 @@ bool suprotnePreko2(double a, double b)
 }
 } // namespace
 
-Ishod Proveri(const QList<double>& prethodni, double z, std::optional<double> drugiNivo)
+Ishod Proveri(const QList<Mera>& ranije, const Mera& nova)
 {
     Ishod r;
+    const double z = nova.z;
     if (!std::isfinite(z))
         return r;
+
+    QList<double> materijal; // within the material, across runs
+    QList<double> svi;       // across materials and runs, in the order measured
+    QList<double> run;       // the other materials of this run
+    for (const Mera& m : ranije) {
+        if (!std::isfinite(m.z))
+            continue;
+        svi << m.z;
+        if (m.materijal == nova.materijal)
+            materijal << m.z;
+        else if (m.run == nova.run)
+            run << m.z;
+    }
+    svi << z;
+
+    bool p2_2s = !materijal.isEmpty() && istaStranaPreko2(materijal.last(), z);
+    bool r_4s = false;
+    for (double d : run) {
+        p2_2s = p2_2s || istaStranaPreko2(d, z);
+        r_4s = r_4s || suprotnePreko2(d, z);
+    }
+    materijal << z;
+
     if (std::abs(z) > 3)
         r.pravila << Pravilo::P1_3s;
-    const bool imaPrethodni = !prethodni.isEmpty();
-    if ((imaPrethodni && istaStranaPreko2(prethodni.last(), z)) ||
-        (drugiNivo && istaStranaPreko2(*drugiNivo, z)))
+    if (p2_2s)
         r.pravila << Pravilo::P2_2s;
-    if ((imaPrethodni && suprotnePreko2(prethodni.last(), z)) ||
-        (drugiNivo && suprotnePreko2(*drugiNivo, z)))
+    if (r_4s)
         r.pravila << Pravilo::R_4s;
-    if (nizIznad(prethodni, z, 4, 1))
+    if (nizIznad(materijal, 4, 1) || nizIznad(svi, 4, 1))
         r.pravila << Pravilo::P4_1s;
-    if (nizIznad(prethodni, z, 10, 0))
+    if (nizIznad(materijal, 10, 0) || nizIznad(svi, 10, 0))
         r.pravila << Pravilo::P10x;
     if (r.pravila.isEmpty() && std::abs(z) > 2)
         r.pravila << Pravilo::P1_2s;

@@ -1,6 +1,14 @@
 #pragma once
-// Westgard's multirule on the z-scores of one control series (a material on one channel of
-// one disk set): pure logic, no database. z = (value - target mean) / target SD.
+// Westgard's multirule on the z-scores of the control results of one channel of one disk
+// set: pure logic, no database. z = (value - target mean) / target SD.
+//
+// The rules look at the results in three ways: within one material across runs, across the
+// materials (levels) of one run, and across materials and runs together. 1-3s and 1-2s judge
+// the single value; 2-2s the material's previous run and the other materials of this run;
+// R-4s only the other materials of this run, never an earlier run; 4-1s and 10x the
+// material's own last results and the channel's last results of every material in the
+// order they were measured (so 4-1s fires over 2 runs of 2 levels, 10x over 5 runs of 2).
+// What a run is, is decided where results are recorded (DMKontrola); here it is a number.
 #include <QList>
 #include <QString>
 
@@ -11,8 +19,8 @@ namespace Westgard {
 enum class Pravilo {
     P1_2s, // one value beyond 2 SD: a warning
     P1_3s, // one value beyond 3 SD
-    P2_2s, // two values in a row beyond 2 SD on the same side
-    R_4s,  // one value beyond +2 SD and the next beyond -2 SD (or the reverse)
+    P2_2s, // two values beyond 2 SD on the same side
+    R_4s,  // within one run, one value beyond +2 SD and another beyond -2 SD
     P4_1s, // four values in a row beyond 1 SD on the same side
     P10x   // ten values in a row on the same side of the mean
 };
@@ -30,12 +38,19 @@ struct Ishod {
     QString tekst() const;
 };
 
-// The rules that the newest value `z` breaks. `prethodni`: the z-scores of the series'
-// earlier values, oldest first (only the last nine matter). `drugiNivo`: the z-score of the
-// other level's value in the same run, when the run has two levels; 2-2s and R-4s then also
-// apply across the two levels. A limit is broken only beyond it: exactly 2 SD is not 1-2s.
-// 1-2s is named only when no rejecting rule fires, as it is contained in each of them.
-Ishod Proveri(const QList<double>& prethodni, double z, std::optional<double> drugiNivo = {});
+// One judged control result of the channel.
+struct Mera {
+    qint64 materijal = 0;
+    qint64 run = 0;
+    double z = 0;
+};
+
+// The rules that `nova` breaks. `ranije`: the channel's earlier results of every material,
+// in the order they were measured; it must hold at least the last nine of `nova`'s
+// material, the last nine of all, and every earlier result of `nova`'s run. A limit is
+// broken only beyond it: exactly 2 SD is not 1-2s. 1-2s is named only when no rejecting
+// rule fires, as it is contained in each of them.
+Ishod Proveri(const QList<Mera>& ranije, const Mera& nova);
 
 // (value - mean) / sd; empty when sd is not positive.
 std::optional<double> zScore(double vrednost, double srednja, double sd);

@@ -30,11 +30,22 @@ private slots:
     void patientSampleIsNotAControl();
     void rulesThroughIntakeAndAcknowledgement();
     void ruleAcrossTwoLevels();
+    void controlsMeasuredTogetherAreOneRun_data();
+    void controlsMeasuredTogetherAreOneRun();
+    void rulesAcrossLevelsAndRunsThroughIntake_data();
+    void rulesAcrossLevelsAndRunsThroughIntake();
+    void acknowledgedOneRejectionAtATime();
+    void existingControlsGetTheirRuns();
     void failedControlRecordLeavesTheResult();
     void rejectedMessageLeavesNoControl();
     void dayCloseKeepsTheControls();
 
 private:
+    // Plays a day at the analyser, written as events separated by blanks: "K1:5.2" level 1
+    // (sample 9001) on channel 1, "K2:12.1" level 2 (9002), "U:3" a control of no material,
+    // "P" a patient sample, "D" that patient's sample again (held as a duplicate), "E" a
+    // sample without a number (held), "Y" everything so far moved to yesterday.
+    void dan(const QString& dogadjaji);
     TSkladistenjeRezultata::Obrada obradi(const QByteArray& tekst, qint64 red = 0, int disketa = 1)
     {
         return s->ObradiPoruku(Dekodiranje::Dekodiraj(tekst, QByteArray("\x03")), disketa, red, controlCount);
@@ -168,15 +179,157 @@ void TestKontrolaPrijem::ruleAcrossTwoLevels()
     const auto t1 = DMKontrola::Tacke(baza(), {nivo1, 1, "1"}, QDate::currentDate(), QDate::currentDate());
     QCOMPARE(t1[0].pravilaTekst(), QStringLiteral("1-2s"));
 
-    // Level 2 an hour and more after level 1 is another run: no pair.
-    izvrsi("UPDATE tblKontrolniRezultati SET KRE_VltVreme = strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime', "
-           "'-61 minutes')");
+    // A patient sample between the two levels makes them two runs: no pair, however close
+    // in time.
     izvrsi("DELETE FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniMaterijal = ?", {nivo2});
+    obradi(rezultati("N ", "P1", {stavka("1", "5.9")}, "  1"));
     obradi(kontrola("9002", "2", {{"1", "12.9"}}));
-    const auto t3 = DMKontrola::Tacke(baza(), {nivo2, 1, "1"}, QDate::currentDate().addDays(-1),
-                                      QDate::currentDate());
+    const auto t3 = DMKontrola::Tacke(baza(), {nivo2, 1, "1"}, QDate::currentDate(), QDate::currentDate());
     QCOMPARE(t3.size(), 1);
     QCOMPARE(t3[0].pravilaTekst(), QStringLiteral("1-2s"));
+}
+
+void TestKontrolaPrijem::dan(const QString& dogadjaji)
+{
+    int pacijenata = 0;
+    for (const QString& d : dogadjaji.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString vrednost = d.section(QLatin1Char(':'), 1);
+        Ishod ocekivano = Ishod::Rezultat;
+        TSkladistenjeRezultata::Obrada o;
+        if (d.startsWith("K1") || d.startsWith("K2") || d.startsWith("U")) {
+            const QByteArray uzorak = d.startsWith("K1") ? "9001" : d.startsWith("K2") ? "9002" : "77";
+            o = obradi(kontrola(uzorak, "5", {{"1", vrednost.toLatin1()}}));
+        } else if (d == "P") {
+            o = obradi(rezultati("N ", "P" + QByteArray::number(++pacijenata), {stavka("1", "5.9")}, "  1"));
+        } else if (d == "D") {
+            o = obradi(rezultati("N ", "P" + QByteArray::number(pacijenata), {stavka("1", "6.1")}, "  1"));
+            ocekivano = Ishod::Duplikat;
+        } else if (d == "E") {
+            o = obradi(rezultati("N ", "", {stavka("1", "6.3")}, "  1"));
+            ocekivano = Ishod::PrazanIdent;
+        } else if (d == "Y") {
+            izvrsi("UPDATE tblKontrolniRezultati SET KRE_VltVreme = "
+                   "strftime('%Y-%m-%d %H:%M:%f', KRE_VltVreme, '-1 day')");
+            continue;
+        } else {
+            QFAIL(qPrintable("unknown event " + d));
+        }
+        QCOMPARE(o.ishod, ocekivano);
+    }
+}
+
+void TestKontrolaPrijem::controlsMeasuredTogetherAreOneRun_data()
+{
+    QTest::addColumn<QString>("dogadjaji");
+    QTest::addColumn<QString>("runovi"); // the run of each control result, in order
+
+    QTest::newRow("two levels back to back") << "K1:5.0 K2:12.0" << "1 1";
+    QTest::newRow("a patient sample between") << "K1:5.0 P K2:12.0" << "1 2";
+    QTest::newRow("a held sample without a number between") << "K1:5.0 E K2:12.0" << "1 2";
+    QTest::newRow("a held duplicate between") << "P K1:5.0 D K2:12.0" << "1 2";
+    QTest::newRow("the same level again") << "K1:5.0 K2:12.0 K1:5.1" << "1 1 2";
+    QTest::newRow("a control of no material joins") << "K1:5.0 U:3 K2:12.0" << "1 1 1";
+    QTest::newRow("the previous control was yesterday") << "K1:5.0 Y K2:12.0" << "1 2";
+    QTest::newRow("runs go on after patients") << "K1:5.0 K2:12.0 P P K2:12.1 K1:5.1 P K1:5.0" << "1 1 2 2 3";
+}
+
+// The run is decided once, when the intake records the control, and stored with it.
+void TestKontrolaPrijem::controlsMeasuredTogetherAreOneRun()
+{
+    QFETCH(QString, dogadjaji);
+    QFETCH(QString, runovi);
+    dan(dogadjaji);
+    QSqlQuery q(baza());
+    QVERIFY(q.exec("SELECT KRE_NuiRun FROM tblKontrolniRezultati ORDER BY KRE_CdiKontrolniRezultat"));
+    QStringList stvarni;
+    while (q.next())
+        stvarni << q.value(0).toString();
+    QCOMPARE(stvarni.join(' '), runovi);
+}
+
+void TestKontrolaPrijem::rulesAcrossLevelsAndRunsThroughIntake_data()
+{
+    // Level 1: 5.0 +- 0.2; level 2: 12.0 +- 0.4.
+    QTest::addColumn<QString>("dogadjaji");
+    QTest::addColumn<QString>("pravila"); // of the last control result
+
+    QTest::newRow("4-1s over 2 runs x 2 levels") << "K1:5.24 K2:12.48 P K1:5.22 K2:12.52" << "4-1s";
+    QTest::newRow("4-1s, one level within 1 SD") << "K1:5.24 K2:12.39 P K1:5.22 K2:12.52" << "";
+    QTest::newRow("10x over 5 runs x 2 levels")
+        << "K1:5.1 K2:12.2 P K2:12.1 K1:5.06 P K1:5.1 K2:12.2 P K1:5.04 K2:12.3 P K2:12.2 K1:5.1" << "10x";
+    QTest::newRow("10x, one on the mean")
+        << "K1:5.1 K2:12.0 P K2:12.1 K1:5.06 P K1:5.1 K2:12.2 P K1:5.04 K2:12.3 P K2:12.2 K1:5.1" << "";
+    QTest::newRow("R-4s within a run") << "K1:5.5 K2:11.0" << "R-4s";
+    QTest::newRow("R-4s not across runs") << "K1:5.5 P K1:4.5" << "1-2s";
+    QTest::newRow("R-4s not across runs of two levels") << "K1:5.5 P K2:11.0" << "1-2s";
+    QTest::newRow("2-2s within a run") << "K1:5.45 K2:12.9" << "2-2s";
+    QTest::newRow("2-2s not across levels of two runs") << "K1:5.45 P K2:12.9" << "1-2s";
+}
+
+void TestKontrolaPrijem::rulesAcrossLevelsAndRunsThroughIntake()
+{
+    QFETCH(QString, dogadjaji);
+    QFETCH(QString, pravila);
+    dan(dogadjaji);
+    const QString posledniji = jedna("SELECT KRE_CdiKontrolniRezultat FROM tblKontrolniRezultati "
+                                     "ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 1").toString();
+    QCOMPARE(jedna("SELECT COALESCE(group_concat(KKR_CosPravilo, ', '), '') FROM "
+                   "(SELECT KKR_CosPravilo FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolniRezultat = ? "
+                   "ORDER BY KKR_CdiKontrolnoKrsenje)", {posledniji}).toString(),
+             pravila);
+}
+
+// Two rejected results wait; acknowledging one leaves the other open.
+void TestKontrolaPrijem::acknowledgedOneRejectionAtATime()
+{
+    dan("K1:5.8 P K1:4.2");
+    const QList<OtvorenoOdbacivanje> otvorena = DMKontrola::OtvorenaOdbacivanja(baza());
+    QCOMPARE(otvorena.size(), 2);
+    QVERIFY(otvorena[0].kontrolniRezultat != otvorena[1].kontrolniRezultat);
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Ponovljeno"), otvorena[1].krsenje), std::optional<int>(1));
+    const QList<OtvorenoOdbacivanje> ostala = DMKontrola::OtvorenaOdbacivanja(baza());
+    QCOMPARE(ostala.size(), 1);
+    QCOMPARE(ostala[0].rezultat, QStringLiteral("5.8"));
+    // A rejection already acknowledged is not acknowledged again, and no note is kept for it.
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Opet"), otvorena[1].krsenje), std::optional<int>(0));
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnePotvrde").toInt(), 1);
+}
+
+// A laboratory's database of the version before runs: its control results get the runs of
+// the same definition, as far as the stored headers tell it.
+void TestKontrolaPrijem::existingControlsGetTheirRuns()
+{
+    const QString path = folder->file(QStringLiteral("Stara.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stara"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(Schema::execScript(db, Schema::script(Schema::File::Zirevor902)).ok);
+        QFile korak(QStringLiteral(":/db/Zirevor902/upgrade/2/01-kontrola-kvaliteta.sql"));
+        QVERIFY(korak.open(QIODevice::ReadOnly));
+        QVERIFY(Schema::execScript(db, QString::fromUtf8(korak.readAll())).ok);
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA user_version = 2"));
+        QVERIFY(q.exec("INSERT INTO tblKontrolniMaterijali (KMA_CdiKontrolniMaterijal, KMA_DssNaziv) "
+                       "VALUES (1, 'A'), (2, 'B')"));
+        // Headers 10 and 11 back to back (two items each), 13 after a patient's 12, 14 the
+        // same material again, 15 the next day.
+        QVERIFY(q.exec("INSERT INTO tblKontrolniRezultati (KRE_CdiKontrolniMaterijal, "
+                       "KRE_CdiZaglavljeRezultataTestova, KRE_OpiDisketa, KRE_CosKanal, KRE_VltVreme) VALUES "
+                       "(1, 10, 1, '1', '2026-03-02 08:00:00.000'), (1, 10, 1, '2', '2026-03-02 08:00:00.000'), "
+                       "(2, 11, 1, '1', '2026-03-02 08:01:00.000'), (2, 11, 1, '2', '2026-03-02 08:01:00.000'), "
+                       "(1, 13, 1, '1', '2026-03-02 09:00:00.000'), (1, 14, 1, '1', '2026-03-02 09:01:00.000'), "
+                       "(2, 15, 1, '1', '2026-03-03 07:00:00.000')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stara"));
+    const Schema::Result r = Schema::upgradeFile(path, Schema::File::Zirevor902);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(queryValue(path, "SELECT group_concat(KRE_NuiRun, ' ') FROM (SELECT KRE_NuiRun FROM "
+                              "tblKontrolniRezultati ORDER BY KRE_CdiKontrolniRezultat)").toString(),
+             QStringLiteral("1 1 1 1 2 3 4"));
+    QVERIFY(queryValue(path, "SELECT count(*) FROM tblKontrolniRezultati WHERE KRE_NuiUzorak IS NOT NULL")
+                .toInt() == 0);
 }
 
 void TestKontrolaPrijem::failedControlRecordLeavesTheResult()

@@ -11,7 +11,13 @@
 #include "qc/UKontrolniMaterijali.h"
 #include "qc/UUpozorenjeKontrole.h"
 
+#include "RegionalFormat.h"
+
+#include <QCategoryAxis>
 #include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
 #include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +38,15 @@ private slots:
     void init();
     void cleanup();
     void chartShowsTheStoredValues();
+    void chartXAxisIsTheRunSequence();
+    void opensOnTheFirstMaterialWithResults();
     void warningStaysUntilAcknowledged();
     void registerByKeyboard();
     void materialWithResultsIsNotDeleted();
+    void duplicateActiveMaterialIsRefused_data();
+    void duplicateActiveMaterialIsRefused();
+    void targetThatWouldDefeatTheRulesIsRefused_data();
+    void targetThatWouldDefeatTheRulesIsRefused();
     void targetProposal();
 
 private:
@@ -87,14 +99,14 @@ void TestKontrolaProzori::chartShowsTheStoredValues()
     QVERIFY(w.IzaberiSeriju({nivo1, 1, "1"}, QDate::currentDate().addDays(-1), QDate::currentDate()));
     QChart* chart = w.Grafikon()->chart();
 
+    // Each stored result at its place in the run sequence; the one that is no number keeps
+    // its place empty.
     QList<QPointF> ocekivano;
     QSqlQuery q(baza());
-    QVERIFY(q.exec("SELECT KRE_VltVreme, KRE_NusVrednost FROM tblKontrolniRezultati "
-                   "WHERE KRE_NusVrednost IS NOT NULL ORDER BY KRE_CdiKontrolniRezultat"));
-    while (q.next())
-        ocekivano << QPointF(double(QDateTime::fromString(q.value(0).toString(), "yyyy-MM-dd HH:mm:ss.zzz")
-                                        .toMSecsSinceEpoch()),
-                             q.value(1).toDouble());
+    QVERIFY(q.exec("SELECT KRE_NusVrednost FROM tblKontrolniRezultati ORDER BY KRE_CdiKontrolniRezultat"));
+    for (int i = 1; q.next(); ++i)
+        if (!q.value(0).isNull())
+            ocekivano << QPointF(i, q.value(0).toDouble());
     QCOMPARE(ocekivano.size(), 5);
     QCOMPARE(tacke<QLineSeries>(chart, TfrmKontrolaKvaliteta::ImeVrednosti()), ocekivano);
     // Each point once: in control, or in the series of the rules it broke, drawn in colour.
@@ -122,6 +134,54 @@ void TestKontrolaProzori::chartShowsTheStoredValues()
     QCOMPARE(grd->item(3, 6)->text(), QStringLiteral("1-3s, 2-2s"));
     QCOMPARE(grd->item(4, 2)->text(), QStringLiteral("----"));
     QVERIFY(w.findChild<QLabel*>("lblStatistika")->text().startsWith("n: 5   Srednja vrednost: 5.26"));
+}
+
+// Runs of two days, minutes and a day apart: the points stand one run apart, and the x
+// axis names each day once, under its first run.
+void TestKontrolaProzori::chartXAxisIsTheRunSequence()
+{
+    for (const char* v : {"5.1", "4.92", "5.0", "5.05", "4.95"})
+        obradi(kontrola("9001", "1", {{"1", v}}));
+    const QDate juce = QDate::currentDate().addDays(-1);
+    izvrsi("UPDATE tblKontrolniRezultati SET KRE_VltVreme = strftime('%Y-%m-%d %H:%M:%f', KRE_VltVreme, '-1 day') "
+           "WHERE KRE_CdiKontrolniRezultat IN (SELECT KRE_CdiKontrolniRezultat FROM tblKontrolniRezultati "
+           "ORDER BY KRE_CdiKontrolniRezultat LIMIT 2)");
+
+    TfrmKontrolaKvaliteta w;
+    w.OsveziMaterijale();
+    QVERIFY(w.IzaberiSeriju({nivo1, 1, "1"}, juce, QDate::currentDate()));
+    QChart* chart = w.Grafikon()->chart();
+    const QList<QPointF> tacke = this->tacke<QLineSeries>(chart, TfrmKontrolaKvaliteta::ImeVrednosti());
+    QCOMPARE(tacke.size(), 5);
+    for (int i = 0; i < tacke.size(); ++i)
+        QCOMPARE(tacke[i].x(), double(i + 1));
+
+    QCategoryAxis* osa = nullptr;
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
+        if (a->objectName() == TfrmKontrolaKvaliteta::ImeOseX())
+            osa = qobject_cast<QCategoryAxis*>(a);
+    QVERIFY(osa);
+    QCOMPARE(osa->min(), 0.5);
+    QCOMPARE(osa->max(), 5.5);
+    QCOMPARE(osa->categoriesLabels(), (QStringList{kratakDatum(juce), kratakDatum(QDate::currentDate())}));
+    QCOMPARE(osa->endValue(kratakDatum(juce)), 1.0);
+    QCOMPARE(osa->endValue(kratakDatum(QDate::currentDate())), 3.0);
+    // The target lines span the whole axis.
+    QCOMPARE(this->tacke<QLineSeries>(chart, "Srednja").first().x(), 0.5);
+    QCOMPARE(this->tacke<QLineSeries>(chart, "Srednja").last().x(), 5.5);
+}
+
+// A material without results listed first: the window opens on the one with results, on
+// its channel that has them (not on the one with only a target).
+void TestKontrolaProzori::opensOnTheFirstMaterialWithResults()
+{
+    materijal("Aaa kontrola", 1, "9005");
+    obradi(kontrola("9001", "1", {{"7", "40"}}));
+    TfrmKontrolaKvaliteta w;
+    w.Prikazi();
+    QCOMPARE(w.findChild<QComboBox*>("cmbMaterijal")->currentData().toLongLong(), nivo1);
+    QCOMPARE(w.findChild<QComboBox*>("cmbKanal")->currentText(), QStringLiteral("Disketa 1, kanal 7"));
+    QCOMPARE(w.Tacke().size(), 1);
 }
 
 void TestKontrolaProzori::warningStaysUntilAcknowledged()
@@ -152,15 +212,27 @@ void TestKontrolaProzori::warningStaysUntilAcknowledged()
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolnaPotvrda IS NULL "
                    "AND KKR_OplOdbacivanje = 1").toInt(), 0);
 
-    // A new rejection brings it back.
+    // A new rejection brings it back; -4 SD after +3.5 SD in the run before is no R-4s.
     obradi(kontrola("9001", "1", {{"1", "4.2"}}));
     u.Osvezi();
     QVERIFY(u.isVisible());
-    QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s, R-4s (4.2)"));
+    QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s (4.2)"));
     // Two rejected results wait: the newest is named, the other counted.
     obradi(kontrola("9001", "1", {{"1", "5.7"}}));
     u.Osvezi();
-    QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s, R-4s (5.7) i još 1"));
+    QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s (5.7) i još 1"));
+    // Each is acknowledged on its own: the note closes the one named, the other comes up.
+    QLineEdit* potvrda = u.findChild<QLineEdit*>("edtPotvrda");
+    QTest::keyClicks(potvrda, "Nova kalibracija");
+    QTest::keyClick(potvrda, Qt::Key_Return);
+    QVERIFY(u.isVisible());
+    QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s (4.2)"));
+    QTest::keyClicks(potvrda, "Ponovljeno");
+    QTest::keyClick(potvrda, Qt::Key_Return);
+    QVERIFY(u.isHidden());
+    QCOMPARE(jedna("SELECT group_concat(KPO_DssTekst, '|') FROM (SELECT KPO_DssTekst FROM tblKontrolnePotvrde "
+                   "ORDER BY KPO_CdiKontrolnaPotvrda)").toString(),
+             QString::fromUtf8("Ponovljeno, nova bočica|Nova kalibracija|Ponovljeno"));
 }
 
 void TestKontrolaProzori::registerByKeyboard()
@@ -224,6 +296,107 @@ void TestKontrolaProzori::materialWithResultsIsNotDeleted()
              QStringLiteral("Materijal ima zabeležene rezultate kontrole i ne može se obrisati. Označite ga kao "
                             "neaktivan."));
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniMaterijali").toInt(), 1);
+}
+
+void TestKontrolaProzori::duplicateActiveMaterialIsRefused_data()
+{
+    // Registered: Precinorm under sample number 9001, Pozicija under position 031.
+    QTest::addColumn<QString>("pozicija");
+    QTest::addColumn<QString>("uzorak");
+    QTest::addColumn<bool>("aktivan");
+    QTest::addColumn<QString>("poruka"); // empty: saved
+    const QString uzorkom = QString::fromUtf8("Materijal nije sačuvan: Aktivan materijal Precinorm (nivo 1) već se "
+                                              "šalje pod brojem uzorka 9001. Označite ga kao neaktivan ili upišite "
+                                              "drugi broj.");
+    QTest::newRow("same sample number") << "" << "9001" << true << uzorkom;
+    QTest::newRow("same sample number, leading zeros") << "" << "009001" << true << uzorkom;
+    QTest::newRow("same position") << "31" << "" << true
+                                   << QString::fromUtf8("Materijal nije sačuvan: Aktivan materijal Pozicija (nivo 1) "
+                                                        "već se šalje pod pozicijom 031. Označite ga kao neaktivan "
+                                                        "ili upišite drugi broj.");
+    QTest::newRow("same sample number, new one inactive") << "" << "9001" << false << "";
+    QTest::newRow("another sample number") << "" << "9010" << true << "";
+}
+
+// Typed into the register as a person would: Ins, the fields, Enter.
+void TestKontrolaProzori::duplicateActiveMaterialIsRefused()
+{
+    QFETCH(QString, pozicija);
+    QFETCH(QString, uzorak);
+    QFETCH(bool, aktivan);
+    QFETCH(QString, poruka);
+    materijal("Pozicija", 1, {}, "031");
+    ScriptedDialogs dlg;
+    TfrmKontrolniMaterijali w;
+    w.Prikazi();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* grd = w.findChild<QTableWidget*>("grdMaterijali");
+    QTest::keyClick(grd, Qt::Key_Insert);
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtNaziv"), "Nova kontrola");
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtPozicija"), pozicija);
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtSampleNo"), uzorak);
+    if (!aktivan)
+        QTest::keyClick(w.findChild<QCheckBox*>("chkAktivan"), Qt::Key_Space);
+    QTest::keyClick(w.findChild<QLineEdit*>("edtSampleNo"), Qt::Key_Return);
+
+    QCOMPARE(dlg.texts(), poruka.isEmpty() ? QStringList{} : QStringList{poruka});
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniMaterijali").toInt(), poruka.isEmpty() ? 3 : 2);
+    QCOMPARE(grd->rowCount(), poruka.isEmpty() ? 3 : 2);
+    // A refused material keeps what was typed, to be corrected.
+    if (!poruka.isEmpty())
+        QCOMPARE(w.findChild<QLineEdit*>("edtSampleNo")->text(), uzorak);
+}
+
+void TestKontrolaProzori::targetThatWouldDefeatTheRulesIsRefused_data()
+{
+    QTest::addColumn<QString>("srednja");
+    QTest::addColumn<QString>("sd");
+    QTest::addColumn<QString>("poruka"); // empty: saved
+    const QString srednjaVan = QString::fromUtf8("Srednja vrednost mora biti broj između -999999 i 999999.");
+    const QString sdVan = QString::fromUtf8("SD mora biti broj veći od nule i najviše 999999.");
+    QTest::newRow("mean inf") << "inf" << "0.2" << srednjaVan;
+    QTest::newRow("mean -inf") << "-inf" << "0.2" << srednjaVan;
+    QTest::newRow("mean nan") << "nan" << "0.2" << srednjaVan;
+    QTest::newRow("mean 1e308") << "1e308" << "0.2" << srednjaVan;
+    QTest::newRow("mean just above the limit") << "1000000" << "0.2" << srednjaVan;
+    QTest::newRow("mean at the limit") << "-999999" << "0.2" << "";
+    QTest::newRow("SD inf") << "5" << "inf" << sdVan;
+    QTest::newRow("SD 1e308") << "5" << "1e308" << sdVan;
+    QTest::newRow("SD nan") << "5" << "nan" << QString::fromUtf8("SD mora biti broj veći od nule.");
+    QTest::newRow("SD just above the limit") << "5" << "999999.5" << sdVan;
+    QTest::newRow("SD at the limit") << "5" << "999999" << "";
+}
+
+void TestKontrolaProzori::targetThatWouldDefeatTheRulesIsRefused()
+{
+    QFETCH(QString, srednja);
+    QFETCH(QString, sd);
+    QFETCH(QString, poruka);
+    ScriptedDialogs dlg;
+    TfrmKontrolniMaterijali w;
+    w.Prikazi();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.TekuciMaterijal(), nivo1);
+    QTest::keyClick(w.findChild<QTableWidget*>("grdCiljevi"), Qt::Key_Insert);
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtKanal"), "4");
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtSrednja"), srednja);
+    QTest::keyClicks(w.findChild<QLineEdit*>("edtSD"), sd);
+    QTest::keyClick(w.findChild<QLineEdit*>("edtSD"), Qt::Key_Return);
+
+    QCOMPARE(dlg.texts(), poruka.isEmpty() ? QStringList{} : QStringList{poruka});
+    QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniCiljevi WHERE KCI_CosKanal = '4'").toInt(),
+             poruka.isEmpty() ? 1 : 0);
+    // The register refuses it too, whoever calls it, with the same sentence.
+    QString greska;
+    const bool sacuvan = DMKontrola::SacuvajCilj(baza(), KontrolniCilj{0, nivo1, 2, "4", QLocale::c().toDouble(srednja),
+                                                                      QLocale::c().toDouble(sd), QDate::currentDate()},
+                                                 &greska)
+                             .has_value();
+    QCOMPARE(sacuvan, poruka.isEmpty());
+    if (!poruka.isEmpty())
+        QVERIFY2(greska.startsWith(QStringLiteral("Srednja vrednost mora biti broj između")) ||
+                     greska.startsWith(QStringLiteral("SD mora biti broj veći od nule")),
+                 qPrintable(greska));
 }
 
 // Values 5.0, 5.2, 4.8, 5.4 in control and 9.9 rejected: the proposal is mean 5.1 and
