@@ -1,6 +1,7 @@
 #include "PristupniKod.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,6 @@ namespace PristupniKod {
 namespace {
 constexpr int kSoBajtova = 16;
 constexpr int kDuzina = 32;
-// A damaged file must not make the check run for minutes.
-constexpr int kNajviseIteracija = 10000000;
 
 bool jednako(const QByteArray& a, const QByteArray& b)
 {
@@ -66,8 +65,18 @@ QByteArray Zapis(const QString& kod, int iteracija)
     return "pbkdf2-sha256$" + QByteArray::number(iteracija) + '$' + so.toBase64() + '$' + hash.toBase64();
 }
 
+bool Prihvatljiv(const QString& kod)
+{
+    return !kod.trimmed().isEmpty();
+}
+
 bool Snimi(const QString& folder, const QString& kod, QString* greska)
 {
+    if (!Prihvatljiv(kod)) {
+        if (greska)
+            *greska = QStringLiteral("Pristupni kod ne može biti prazan niti samo od razmaka.");
+        return false;
+    }
     const QByteArray line = Zapis(kod) + "\r\n";
     QString razlog;
     if (!AtomicFile::write(Datoteka(folder), line, &razlog)) {
@@ -95,11 +104,12 @@ bool ProveriZapis(const QByteArray& zapis, const QString& kod)
     return jednako(Pbkdf2Sha256(kod.toUtf8(), so.decoded, iteracija, kDuzina), hash.decoded);
 }
 
-bool Proveri(const QString& folder, const QString& kod)
+bool Proveri(const QString& folder, const QString& kod, QString* odbijeno)
 {
-    QFile f(Datoteka(folder));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return ProveriZapis(f.read(1024), kod);
+    // The file is one short line; a link, a pipe or a large file lets nobody in.
+    const RegularFile::Contents f = RegularFile::read(Datoteka(folder), 1024);
+    if (odbijeno)
+        *odbijeno = f.error;
+    return Prihvatljiv(kod) && f.read() && ProveriZapis(f.bytes, kod);
 }
 } // namespace PristupniKod

@@ -1,9 +1,9 @@
 #include "UObradaPrimljenogKoda.h"
 
+#include "AtomicFile.h"
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "YUDlg.h"
-
-#include <QFile>
 
 namespace {
 QByteArray firstLine(const QByteArray& content)
@@ -23,33 +23,33 @@ bool endsWith(const QByteArray& text, const QByteArray& code)
 TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
 {
     EndCodeFile = ProgramFolder::file(QStringLiteral("EndOfDataCode.txt"));
-    QFile file(EndCodeFile);
-    if (!file.exists()) {
+    const RegularFile::Contents file = RegularFile::read(EndCodeFile, RegularFile::kSettingsMax);
+    QString problem;
+    if (file.state == RegularFile::Contents::State::Missing) {
         if (variant == Variant::Zelvan) {
             YUMessageDlg(QStringLiteral("Datoteka ") + EndCodeFile + QStringLiteral(" ne postoji!"),
                          mtWarning, mbOK, 0);
             return;
         }
-        QFile out(EndCodeFile);
-        if (out.open(QIODevice::WriteOnly))
-            out.write("[ETX]\r\n");
+        // Also when it cannot be written (read-only folder): the default it would hold.
+        AtomicFile::write(EndCodeFile, QByteArrayLiteral("[ETX]\r\n"));
+        EndCodeTokens = kPodrazumevaniKod;
+    } else if (file.read()) {
+        // Blanks and empty lines around the code are how editors and people leave a file.
+        EndCodeTokens = firstLine(file.bytes.trimmed()).trimmed();
+        if (!IspravniTokeni(EndCodeTokens))
+            problem = QStringLiteral("Datoteka ") + EndCodeFile +
+                      QStringLiteral(" ne sadrži ispravan kod kraja podataka (\"") +
+                      RegularFile::excerpt(EndCodeTokens) + QStringLiteral("\")!");
+    } else {
+        problem = file.error;
     }
-    if (file.open(QIODevice::ReadOnly)) {
-        EndCodeTokens = firstLine(file.readAll());
-    } else if (variant == Variant::Velmar) {
-        // The file could not be written or read (read-only folder): the default it would hold.
-        EndCodeTokens = "[ETX]";
-    }
-    if (!IspravniTokeni(EndCodeTokens)) {
+    if (!problem.isEmpty()) {
         // An end code that never matches, or matches every read, stops the intake without
         // a word; each program says so once and uses the default.
-        if (!NeispravanKodPrijavljen.exchange(true)) {
-            YUMessageDlg(QStringLiteral("Datoteka ") + EndCodeFile +
-                             QStringLiteral(" ne sadrži ispravan kod kraja podataka (\"") +
-                             QString::fromLatin1(EndCodeTokens) + QStringLiteral("\")! Koristi se ") +
-                             QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
+        if (!NeispravanKodPrijavljen.exchange(true))
+            YUMessageDlg(problem + QStringLiteral(" Koristi se ") + QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
                          mtWarning, mbOK, 0);
-        }
         EndCodeTokens = kPodrazumevaniKod;
     }
     EndCode = TokensToText(EndCodeTokens);
@@ -58,18 +58,20 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
 bool TObradaPrimljenogKoda::IspravniTokeni(const QByteArray& s)
 {
     static const QByteArrayList poznati = {"[STX]", "[ETX]", "[CR]", "[LF]", "[BCC]", "[CKSH]", "[CKSL]"};
+    if (s.isEmpty())
+        return false;
     qsizetype i = 0;
     while (i < s.size()) {
-        if (s[i] != '[') {
-            ++i;
-            continue;
-        }
+        // Tokens only: a literal character ("ETX", "<ETX>", a blank) is a slip of the pen,
+        // and as part of the code it would never match what the analyser sends.
+        if (s[i] != '[')
+            return false;
         const qsizetype close = s.indexOf(']', i + 1);
         if (close < 0 || !poznati.contains(s.mid(i, close - i + 1).toUpper()))
             return false;
         i = close + 1;
     }
-    return !TokensToText(s).isEmpty();
+    return true;
 }
 
 QByteArrayList TObradaPrimljenogKoda::UzmiZavrsene()

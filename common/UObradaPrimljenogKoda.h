@@ -26,8 +26,7 @@ public:
     void PostaviEndCode(const QByteArray& tokens);
 
     static QByteArray TokensToText(const QByteArray& s);
-    // A token string that yields an end code: not empty, every bracket closed and every
-    // bracketed name a known token.
+    // A token string that yields an end code: not empty, made of known tokens only.
     static bool IspravniTokeni(const QByteArray& s);
     static QByteArray TextToTokens(const QByteArray& s);
     bool EndsWithEndCode() const;

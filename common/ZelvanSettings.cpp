@@ -1,6 +1,7 @@
 #include "ZelvanSettings.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QList>
 
 #include <utility>
@@ -78,29 +79,46 @@ std::optional<QByteArray> ZelvanSettings::iniValue(const QByteArray& content, co
     return std::nullopt;
 }
 
-void ZelvanSettings::applyIni(const QByteArray& content, Port& port)
+void ZelvanSettings::applyIni(const QByteArray& content, Port& port, QByteArrayList* unknown)
 {
     const auto value = [&](const char* key) { return iniValue(content, kSection, key); };
+    // A value the port does not know gets the fallback, and is named: a wrong rate or
+    // framing reads only noise, and the intake would stop without a word.
+    const auto note = [unknown](const char* key, const QByteArray& text) {
+        if (unknown)
+            *unknown << QByteArray(key) + "=" + text;
+    };
+    const auto apply = [&](const char* key, auto& property, const auto& table, auto fallback) {
+        if (const auto v = value(key)) {
+            const auto known = lookUp(*v, table);
+            if (!known)
+                note(key, *v);
+            property = known.value_or(fallback);
+        }
+    };
 
     if (const auto v = value("Port"))
         port.name = QString::fromLocal8Bit(*v);
     if (const auto v = value("BaudRate")) {
         if (sameText(*v, "Custom")) {
-            const auto custom = value("CustomBaudRate");
-            const auto rate = custom ? wholeNumber(*custom) : std::nullopt;
-            port.baudRate = rate && *rate > 0 ? *rate : 9600;
+            const QByteArray custom = value("CustomBaudRate").value_or(QByteArray());
+            const qint32 rate = wholeNumber(custom).value_or(0);
+            if (rate <= 0)
+                note("CustomBaudRate", custom);
+            port.baudRate = rate > 0 ? rate : 9600;
         } else {
-            port.baudRate = lookUp(*v, kBaudRates).value_or(9600);
+            apply("BaudRate", port.baudRate, kBaudRates, qint32(9600));
         }
     }
-    if (const auto v = value("StopBits"))
-        port.stopBits = lookUp(*v, kStopBits).value_or(QSerialPort::OneStop);
-    if (const auto v = value("DataBits"))
-        port.dataBits = lookUp(*v, kDataBits).value_or(QSerialPort::Data8);
-    if (const auto v = value("Parity"))
-        port.parity = lookUp(*v, kParities).value_or(QSerialPort::NoParity);
-    if (const auto v = value("FlowControl"))
-        port.flowControl = lookUp(*v, kFlowControls).value_or(port.flowControl);
+    apply("StopBits", port.stopBits, kStopBits, QSerialPort::OneStop);
+    apply("DataBits", port.dataBits, kDataBits, QSerialPort::Data8);
+    apply("Parity", port.parity, kParities, QSerialPort::NoParity);
+    if (const auto v = value("FlowControl")) {
+        const auto known = lookUp(*v, kFlowControls);
+        if (!known && !sameText(*v, "Custom"))
+            note("FlowControl", *v);
+        port.flowControl = known.value_or(port.flowControl);
+    }
 }
 
 namespace {
@@ -177,12 +195,22 @@ bool ZelvanSettings::applyTexts(const Texts& texts, Port& port, QByteArray* unkn
     return true;
 }
 
-bool ZelvanSettings::loadIni(const QString& path, Port& port)
+bool ZelvanSettings::loadIni(const QString& path, Port& port, QString* problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Contents file = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (problem)
+        *problem = file.error;
+    if (!file.read())
         return false;
-    applyIni(file.readAll(), port);
+    QByteArrayList unknown;
+    applyIni(file.bytes, port, &unknown);
+    if (problem && !unknown.isEmpty()) {
+        QStringList shown;
+        for (const QByteArray& u : unknown)
+            shown << RegularFile::excerpt(u);
+        *problem = QStringLiteral("Datoteka %1 sadrži nepoznate vrednosti (%2); za njih se koriste podrazumevane.")
+                       .arg(path, shown.join(QStringLiteral(", ")));
+    }
     return true;
 }
 
@@ -200,19 +228,22 @@ ZelvanSettings::Delay ZelvanSettings::delayOf(const QByteArray& content)
 
 ZelvanSettings::Delay ZelvanSettings::loadDelay(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const RegularFile::Contents file = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (file.state == RegularFile::Contents::State::Missing)
         return Delay{};
-    if (!file.open(QIODevice::ReadOnly))
-        return Delay{kDefaultDelayMs, false, {}};
-    return delayOf(file.readAll());
+    if (!file.read())
+        return Delay{kDefaultDelayMs, false, {}, file.error};
+    return delayOf(file.bytes);
 }
 
 QString ZelvanSettings::delayWarning(const Delay& delay)
 {
+    if (!delay.refused.isEmpty())
+        return delay.refused + QStringLiteral("\rKoristi se %1 ms.").arg(delay.ms);
+    // Only a short printable excerpt: the file may hold anything.
     return QStringLiteral("Vreme odziva u datoteci VremeOdziva.txt (\"%1\") nije ispravno, dozvoljeno je od 0 do %2 ms!"
                           "\rKoristi se %3 ms.")
-        .arg(QString::fromLocal8Bit(delay.line))
+        .arg(RegularFile::excerpt(delay.line))
         .arg(kMaxDelayMs)
         .arg(delay.ms);
 }

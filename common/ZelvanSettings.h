@@ -36,7 +36,8 @@ std::optional<QByteArray> iniValue(const QByteArray& content, const QByteArray& 
 // Applies the keys found in `content` to `port`; a missing key leaves its property as it
 // is, a value not in the list gives that property's fallback (9600 baud, 1 stop bit,
 // 8 data bits, no parity; "Custom" flow control, which keeps the flow control as it is).
-void applyIni(const QByteArray& content, Port& port);
+// `unknown` collects "Key=value" of each value not in its list.
+void applyIni(const QByteArray& content, Port& port, QByteArrayList* unknown = nullptr);
 
 // The values the file knows for each property, in its spelling and in the order the
 // settings dialog lists them ("Custom" baud rate and flow control are not offered: they
@@ -59,7 +60,9 @@ Texts textsOf(const Port& port);
 bool applyTexts(const Texts& texts, Port& port, QByteArray* unknownKey = nullptr);
 
 // Reads `path` into `port` when the file exists; false when it does not or cannot be read.
-bool loadIni(const QString& path, Port& port);
+// `problem` names the file and why it was not read (not a regular file, too large) or which
+// of its values are unknown; empty when there is nothing to say.
+bool loadIni(const QString& path, Port& port, QString* problem = nullptr);
 
 // Answer delay in milliseconds used when VremeOdziva.txt is missing or does not hold one.
 inline constexpr int kDefaultDelayMs = 100;
@@ -73,6 +76,8 @@ struct Delay {
     int ms = kDefaultDelayMs;
     bool valid = true;
     QByteArray line;
+    // The file was not read: why, naming it.
+    QString refused;
 };
 Delay delayOf(const QByteArray& content);
 Delay loadDelay(const QString& path);

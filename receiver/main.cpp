@@ -1,6 +1,7 @@
 // Zelvan: the serial receiver. No window; only error dialogs.
 #include "ProgramFolder.h"
 #include "Unit1.h"
+#include "YUDlg.h"
 #include "YUDlgForm.h"
 
 #include <QApplication>
@@ -18,7 +19,12 @@ int main(int argc, char* argv[])
 
     auto* port = new TMyComPort(&app);
     ZelvanSettings::Port settings;
-    ZelvanSettings::loadIni(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")), settings);
+    QString problem;
+    if (!ZelvanSettings::loadIni(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")), settings, &problem) &&
+        !problem.isEmpty())
+        problem += QStringLiteral("\rKoriste se podrazumevani parametri porta.");
+    if (!problem.isEmpty())
+        YUMessageDlg(problem, mtWarning, mbOK, 0);
     port->ApplySettings(settings);
 
     TForm1 form(port);

@@ -1,9 +1,11 @@
 #include "ReportTemplate.h"
 
+#include "AtomicFile.h"
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -64,8 +66,17 @@ private:
 
     bool fail(const QString& what)
     {
+        // Names and values quoted from the file are its content: short and printable only.
+        constexpr qsizetype kMost = 160;
+        QString shown = what.left(kMost);
+        for (QChar& c : shown) {
+            if (!c.isPrint())
+                c = u'?';
+        }
+        if (what.size() > kMost)
+            shown += QStringLiteral("…");
         if (message.isEmpty())
-            message = QStringLiteral("Šablon izveštaja %1 nije ispravan: %2").arg(file, what);
+            message = QStringLiteral("Šablon izveštaja %1 nije ispravan: %2").arg(file, shown);
         return false;
     }
 
@@ -373,14 +384,15 @@ bool load(const QString& path, Template& out, QString* error)
             *error = QStringLiteral("Šablon izveštaja %1 %2").arg(QDir::toNativeSeparators(path), what);
         return false;
     };
-    QFile f(path);
-    if (!QFileInfo(path).isFile())
+    const RegularFile::Contents f = RegularFile::read(path, kMaxFile);
+    if (f.state == RegularFile::Contents::State::Missing)
         return fail(QStringLiteral("ne postoji."));
-    if (f.size() > kMaxFile)
-        return fail(QStringLiteral("je prevelik."));
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("ne može da se pročita: %1").arg(f.errorString()));
-    const QByteArray data = f.readAll();
+    if (!f.read()) {
+        if (error)
+            *error = QStringLiteral("Šablon izveštaja: ") + f.error;
+        return false;
+    }
+    const QByteArray& data = f.bytes;
     if (data.trimmed().isEmpty())
         return fail(QStringLiteral("je prazan."));
     return loadFromData(data, QDir::toNativeSeparators(path), out, error);
@@ -469,14 +481,12 @@ QByteArray toXml(const Template& t)
 
 bool save(const Template& t, const QString& path, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml(t)) < 0 || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Šablon izveštaja %1 ne može da se sačuva: %2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (AtomicFile::write(path, toXml(t), &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Šablon izveštaja %1 ne može da se sačuva: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
 }
 
 } // namespace Report

@@ -182,9 +182,9 @@ VelmarFolder::Result VelmarFolder::setAccessCode(const QString& folder, const QS
         r.lines << QStringLiteral("%1 is not a folder").arg(folder);
         return r;
     }
-    if (code.isEmpty()) {
+    if (!PristupniKod::Prihvatljiv(code)) {
         r.ok = false;
-        r.lines << QStringLiteral("an empty access code is not accepted");
+        r.lines << QStringLiteral("an empty or blank access code is not accepted");
         return r;
     }
     QString error;

@@ -115,16 +115,6 @@ bool zameniKopijom(const QString& source, const QString& target)
     return zameni(tmp, target);
 }
 
-// Greska.txt and Protok.txt keep growing; a file that exists but cannot be read is left
-// alone rather than replaced by its last line.
-bool dodajRedove(const QString& path, const QStringList& lines)
-{
-    QFileInfo info(path);
-    if (info.exists() && !info.isReadable())
-        return false;
-    return ErrorLog::writeFile(path, ErrorLog::readFile(path) + lines);
-}
-
 QStringList redoviTeksta(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -330,13 +320,13 @@ void DatotekeBaze::AppException(const QString& message, const QString& intakeLog
     const QString datum = kratakDatum(QDate::currentDate());
     const bool haveFolder = napraviFolder(folder);
     if (haveFolder)
-        dodajRedove(QDir(folder).filePath(QStringLiteral("Greska.txt")), {datum + QLatin1Char(' ') + message});
+        ErrorLog::appendFile(QDir(folder).filePath(QStringLiteral("Greska.txt")), {datum + QLatin1Char(' ') + message});
     if (running)
         return;
     running = true;
     try {
         if (haveFolder) {
-            dodajRedove(QDir(folder).filePath(QStringLiteral("Protok.txt")),
+            ErrorLog::appendFile(QDir(folder).filePath(QStringLiteral("Protok.txt")),
                         QStringList{datum, QString()} + redoviTeksta(intakeLog));
             if (!SnimiKopiju(QDir(folder).filePath(TDataModule1::fileName())))
                 ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\Zirevor902.mdb nije snimljen")});

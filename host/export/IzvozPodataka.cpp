@@ -1,6 +1,7 @@
 #include "export/IzvozPodataka.h"
 
 #include "DbConnection.h"
+#include "RegularFile.h"
 #include "Schema.h"
 #include "export/FormatiIzvoza.h"
 
@@ -118,7 +119,12 @@ QByteArray Sadrzaj(const DanZaIzvoz& dan, Format format, const PodesavanjaIzvoza
 Ishod IzveziDan(const Zahtev& zahtev)
 {
     Ishod ishod;
-    const PodesavanjaIzvoza podesavanja = PodesavanjaIzvoza::Ucitaj(zahtev.programFolder);
+    QString odbijeno;
+    const PodesavanjaIzvoza podesavanja = PodesavanjaIzvoza::Ucitaj(zahtev.programFolder, &odbijeno);
+    if (!odbijeno.isEmpty()) {
+        ishod.greska = odbijeno;
+        return ishod;
+    }
     const QDateTime sada = zahtev.sada.isValid() ? zahtev.sada : QDateTime::currentDateTime();
 
     const QString baza = zahtev.baza.isEmpty() ? Schema::fileName(Schema::File::Zirevor902) : zahtev.baza;
@@ -159,11 +165,8 @@ Ishod IzveziDan(const Zahtev& zahtev)
                                        QStringLiteral("stavki: %1").arg(ishod.stavki), ishod.putanja}
                                .join(QLatin1Char('\t')) +
                            QStringLiteral("\r\n");
-    QFile dnevnik(QDir(zahtev.programFolder).filePath(QString::fromLatin1(kDnevnik)));
-    const QByteArray bajtovi = linija.toUtf8();
-    if (!dnevnik.open(QIODevice::WriteOnly | QIODevice::Append) || dnevnik.write(bajtovi) != bajtovi.size() ||
-        !dnevnik.flush())
-        ishod.greska = QStringLiteral("%1: %2").arg(dnevnik.fileName(), dnevnik.errorString());
+    RegularFile::append(QDir(zahtev.programFolder).filePath(QString::fromLatin1(kDnevnik)), linija.toUtf8(),
+                        &ishod.greska);
     return ishod;
 }
 

@@ -1,6 +1,7 @@
 #include "export/PodesavanjaIzvoza.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,13 +67,16 @@ QString ekstenzija(Format format)
     return format == Format::CSV ? QStringLiteral(".csv") : QStringLiteral(".hl7");
 }
 
-PodesavanjaIzvoza PodesavanjaIzvoza::Ucitaj(const QString& folder)
+PodesavanjaIzvoza PodesavanjaIzvoza::Ucitaj(const QString& folder, QString* greska)
 {
     PodesavanjaIzvoza p;
-    QFile f(QDir(folder).filePath(QString::fromLatin1(kDatoteka)));
-    if (!f.open(QIODevice::ReadOnly))
+    const RegularFile::Contents f =
+        RegularFile::read(QDir(folder).filePath(QString::fromLatin1(kDatoteka)), RegularFile::kSettingsMax);
+    if (greska)
+        *greska = f.error;
+    if (!f.read())
         return p;
-    const QString tekst = QString::fromUtf8(f.readAll());
+    const QString tekst = QString::fromUtf8(f.bytes);
     for (QString linija : tekst.split(QLatin1Char('\n'))) {
         if (linija.endsWith(QLatin1Char('\r')))
             linija.chop(1);
@@ -114,7 +118,13 @@ bool PodesavanjaIzvoza::Snimi(const QString& folder, QString* greska) const
         kUstanova + QLatin1Char('=') + jednaLinija(ustanovaPosiljaoca),
     };
     const QByteArray sadrzaj = (linije.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    return AtomicFile::write(QDir(folder).filePath(QString::fromLatin1(kDatoteka)), sadrzaj, greska);
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kDatoteka));
+    QString razlog;
+    if (AtomicFile::write(path, sadrzaj, &razlog))
+        return true;
+    if (greska)
+        *greska = QDir::toNativeSeparators(path) + QStringLiteral(" (") + razlog + QLatin1Char(')');
+    return false;
 }
 
 QString PodesavanjaIzvoza::folderIzvoza(const QString& programFolder) const

@@ -37,10 +37,11 @@ struct PodesavanjaIzvoza {
     QString ustanovaPosiljaoca;
 
     // The settings of DatotekaZaIzvoz.txt in `folder`; the defaults above when the file is
-    // missing or unreadable.
-    static PodesavanjaIzvoza Ucitaj(const QString& folder);
-    // Replaces DatotekaZaIzvoz.txt in `folder` atomically; false with the reason when it
-    // cannot be written (the old file then stays as it was).
+    // missing or unreadable; `greska` then says why, naming the file, when it was refused
+    // (not a regular file, too large).
+    static PodesavanjaIzvoza Ucitaj(const QString& folder, QString* greska = nullptr);
+    // Replaces DatotekaZaIzvoz.txt in `folder` atomically; false with the file and the
+    // reason when it cannot be written (the old file then stays as it was).
     bool Snimi(const QString& folder, QString* greska = nullptr) const;
 
     // The export folder, resolved against `programFolder` when relative or empty.

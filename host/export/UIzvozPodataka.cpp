@@ -33,7 +33,15 @@ void zapisiGresku(const QString& procedura, const QString& razlog)
 
 bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska)
 {
-    const Izvoz::PodesavanjaIzvoza podesavanja = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
+    QString odbijeno;
+    const Izvoz::PodesavanjaIzvoza podesavanja = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path(), &odbijeno);
+    if (!odbijeno.isEmpty()) {
+        // Whether the day was to be exported is not known: said, never passed over.
+        zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), odbijeno);
+        if (greska)
+            *greska = odbijeno;
+        return false;
+    }
     if (!podesavanja.izvozPriZatvaranjuDana)
         return true;
     Izvoz::Zahtev zahtev;

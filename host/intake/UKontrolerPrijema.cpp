@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "app/UModeliDana.h"
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
@@ -14,7 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTime>
@@ -48,20 +49,26 @@ QByteArray TComPort1::PodrazumevaniIni()
                              "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
 }
 
-void TComPort1::Ucitaj(const QString& path)
+QString TComPort1::Ucitaj(const QString& path)
 {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ini = f.readAll();
+    const RegularFile::Contents f = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (f.read())
+        ini = f.bytes;
+    return f.error;
 }
 
-bool TComPort1::Snimi(const QString& path) const
+bool TComPort1::Snimi(const QString& path, QString* greska) const
 {
     const QByteArray sadrzaj = ini.isEmpty() ? PodrazumevaniIni() : ini;
-    QFile postojeci(path);
-    if (postojeci.open(QIODevice::ReadOnly) && postojeci.readAll() == sadrzaj)
+    const RegularFile::Contents postojeci = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (postojeci.read() && postojeci.bytes == sadrzaj)
         return true; // the same settings: the file stays as it is
-    return AtomicFile::write(path, sadrzaj);
+    QString razlog;
+    if (AtomicFile::write(path, sadrzaj, &razlog))
+        return true;
+    if (greska)
+        *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(path), razlog);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -167,8 +174,8 @@ void TKontrolerPrijema::Pokreni()
     if (!worker)
         pitaj(upozorenje(QStringLiteral("Ne mogu da kreiram ThreadHandle!")));
 
-    if (QFileInfo::exists(iniFajl()))
-        ComPort1.Ucitaj(iniFajl());
+    if (const QString greska = ComPort1.Ucitaj(iniFajl()); !greska.isEmpty())
+        pitaj(upozorenje(greska + QStringLiteral("\rKoriste se podrazumevani parametri porta.")));
 
     if (!StartReceiver())
         pitaj(upozorenje(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")));
@@ -459,7 +466,11 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     if (odgovor != mrYes && odgovor != mrNo)
         return false;
 
-    ComPort1.Snimi(iniFajl());
+    // The receiver is stopped after this: a port settings file left empty would keep it
+    // from the port at the next start.
+    if (QString greska; !ComPort1.Snimi(iniFajl(), &greska))
+        pitaj(upozorenje(QStringLiteral("Ne mogu da snimim parametre porta!\r") + greska +
+                         QStringLiteral("\rPrethodna datoteka je ostala nepromenjena.")));
     emit ZatvaranjePocinje();
     pustiPoruke();
 

@@ -27,8 +27,10 @@ class TProcesPrijemnika;
 struct TComPort1 {
     QByteArray ini;
     static QByteArray PodrazumevaniIni();
-    void Ucitaj(const QString& path);
-    bool Snimi(const QString& path) const;
+    // Empty, or why the file was not read (naming it).
+    QString Ucitaj(const QString& path);
+    // False with the reason, naming the file, in `greska`: the old file is then as it was.
+    bool Snimi(const QString& path, QString* greska = nullptr) const;
 };
 
 // A dialog that the sequence needs shown before it goes on; the answer comes back through

@@ -48,8 +48,12 @@ void TfrmLogin::showEvent(QShowEvent* event)
 void TfrmLogin::btnUreduClick()
 {
     // A wrong code says nothing: the window closes and nothing opens.
-    const bool ispravan = PristupniKod::Proveri(ProgramFolder::path(), ui->edtLozinka->text());
+    QString odbijeno;
+    const bool ispravan = PristupniKod::Proveri(ProgramFolder::path(), ui->edtLozinka->text(), &odbijeno);
     ui->edtLozinka->clear();
+    // A file that is not the code's own is no wrong code: the laboratory must hear of it.
+    if (!odbijeno.isEmpty())
+        YUMessageDlg(odbijeno, mtWarning, mbOK, 0);
     if (ispravan && OtvoriDizajner) {
         hide();
         OtvoriDizajner(Stampa::PutanjaSablona());

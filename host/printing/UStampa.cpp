@@ -1,6 +1,7 @@
 #include "printing/UStampa.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "ProgramFolder.h"
 #include "database/UDataModule.h"
 #include "evaluation/UProveraPatVred.h"
@@ -133,17 +134,17 @@ QString PodesavanjeStampe::Datoteka(const QString& folder)
 std::optional<PodesavanjeStampe> PodesavanjeStampe::Procitaj(const QString& folder, QString* greska, bool* postoji)
 {
     const QString path = Datoteka(folder);
+    const RegularFile::Contents f = RegularFile::read(path, RegularFile::kSettingsMax);
     if (postoji)
-        *postoji = QFileInfo::exists(path);
-    if (!QFileInfo::exists(path))
+        *postoji = f.state != RegularFile::Contents::State::Missing;
+    if (f.state == RegularFile::Contents::State::Missing)
         return PodesavanjeStampe();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.read()) {
         if (greska)
-            *greska = QStringLiteral("%1 ne može da se pročita: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+            *greska = f.error;
         return std::nullopt;
     }
-    const QStringList lines = QString::fromLatin1(f.read(4096)).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromLatin1(f.bytes).split(QLatin1Char('\n'));
     bool* polja[] = {nullptr, nullptr, nullptr, nullptr};
     PodesavanjeStampe p;
     polja[0] = &p.JedanList;

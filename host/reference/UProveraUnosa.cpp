@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "evaluation/UProveraPatVred.h"
 
 #include <QFile>
@@ -92,12 +93,14 @@ QString ProveraUnosa::DatotekaJedinica()
     return ProgramFolder::file(QStringLiteral("Jedinice.txt"));
 }
 
-std::optional<QStringList> ProveraUnosa::UcitajJedinice(const QString& putanja)
+std::optional<QStringList> ProveraUnosa::UcitajJedinice(const QString& putanja, QString* odbijeno)
 {
-    QFile f(putanja);
-    if (!f.open(QIODevice::ReadOnly))
+    const RegularFile::Contents f = RegularFile::read(putanja, RegularFile::kListMax);
+    if (odbijeno)
+        *odbijeno = f.error;
+    if (!f.read())
         return std::nullopt;
-    QByteArray bajtovi = f.readAll();
+    QByteArray bajtovi = f.bytes;
     if (bajtovi.startsWith("\xEF\xBB\xBF"))
         bajtovi.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -26,8 +26,9 @@ QStringList JediniceVremena();
 QString DatotekaJedinica();
 // The lines of a units file, whole and in file order (a trailing empty line is the end
 // of the last line, not a unit). UTF-8, or code page 1250 when the bytes are not UTF-8.
-// Empty when the file cannot be read.
-std::optional<QStringList> UcitajJedinice(const QString& putanja);
+// Empty when the file cannot be read; `odbijeno` then says why, naming the file, when it is
+// there but not a regular file of a sensible size.
+std::optional<QStringList> UcitajJedinice(const QString& putanja, QString* odbijeno = nullptr);
 
 // The texts of the field checks.
 QString PorukaCeoBroj();

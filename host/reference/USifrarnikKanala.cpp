@@ -120,14 +120,17 @@ void TfrmSifrarnikKanala::UcitajJedinice()
     const QString putanja = ProveraUnosa::DatotekaJedinica();
     ui->cbxJedinice->clear();
     ui->cbxJedinice->addItem(QString()); // a unit may be left empty
-    const std::optional<QStringList> jedinice = ProveraUnosa::UcitajJedinice(putanja);
+    QString odbijeno;
+    const std::optional<QStringList> jedinice = ProveraUnosa::UcitajJedinice(putanja, &odbijeno);
     if (jedinice) {
         ui->cbxJedinice->addItems(*jedinice);
         return;
     }
     const QString folder = QFileInfo(putanja).absolutePath() + QLatin1Char('/');
-    YUMessageDlg(QStringLiteral("Datoteka ") + folder + QStringLiteral("Jedinice.txt") +
-                     QStringLiteral(" ne postoji!") + QLatin1Char('\r') +
+    YUMessageDlg((odbijeno.isEmpty() ? QStringLiteral("Datoteka ") + folder + QStringLiteral("Jedinice.txt") +
+                                           QStringLiteral(" ne postoji!")
+                                     : odbijeno) +
+                     QLatin1Char('\r') +
                      QStringLiteral("Nećete moći unositi jedinice, kreirajte fajl, i unesite ih."),
                  mtWarning, mbOK, 0);
 }

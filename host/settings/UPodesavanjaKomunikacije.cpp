@@ -3,6 +3,7 @@
 #include "ui_UPodesavanjaKomunikacije.h"
 
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "YUDlg.h"
 #include "ZelvanSettings.h"
 #include "app/UVelmar.h"
@@ -13,21 +14,19 @@
 #include "settings/UDialogSnimanje.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QSerialPortInfo>
 #include <QShowEvent>
 #include <QTimer>
 
 namespace {
-QByteArray prvaLinija(const QString& path)
+QByteArray prvaLinija(const QString& path, QStringList& odbijene)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line;
+    const RegularFile::Contents f = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (!f.error.isEmpty())
+        odbijene << f.error;
+    const QByteArray content = f.bytes.trimmed();
+    const qsizetype end = content.indexOf('\n');
+    return (end < 0 ? content : content.left(end)).trimmed();
 }
 } // namespace
 
@@ -69,7 +68,9 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     // The end code in force: exactly one of the captions, or the selection stays.
     const QString endCodeFile = glavni && glavni->Prijem() ? glavni->Prijem()->IntakeAccumulator().EndCodeFile
                                                            : SnimanjePodesavanja::DatotekaEndCode();
-    const int izabran = int(SnimanjePodesavanja::EndOfDataCodes().indexOf(prvaLinija(endCodeFile)));
+    // A file that is not read is named, so OK is not pressed believing it was.
+    QStringList odbijene;
+    const int izabran = int(SnimanjePodesavanja::EndOfDataCodes().indexOf(prvaLinija(endCodeFile, odbijene)));
     if (izabran >= 0)
         findChild<QRadioButton*>(QStringLiteral("rgEndOfData_%1").arg(izabran))->setChecked(true);
 
@@ -98,15 +99,22 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     PopuniListu(5, ZelvanSettings::parityTexts(), t.parity);
     PopuniListu(6, ZelvanSettings::flowControlTexts(), t.flowControl);
 
-    ui->edtVremeOdziva->setText(
-        QString::number(ZelvanSettings::readDelay(SnimanjePodesavanja::DatotekaVremena())));
+    const ZelvanSettings::Delay vreme = ZelvanSettings::loadDelay(SnimanjePodesavanja::DatotekaVremena());
+    if (!vreme.refused.isEmpty())
+        odbijene << vreme.refused;
+    ui->edtVremeOdziva->setText(QString::number(vreme.ms));
 
     // "Izvoz podataka": the export settings in force.
-    const Izvoz::PodesavanjaIzvoza izvoz = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
+    QString izvozOdbijen;
+    const Izvoz::PodesavanjaIzvoza izvoz = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path(), &izvozOdbijen);
+    if (!izvozOdbijen.isEmpty())
+        odbijene << izvozOdbijen;
     ui->edtPutanja->setText(izvoz.putanja);
     ui->rbDatum->setChecked(izvoz.imePoDatumu);
     ui->rbFiksno->setChecked(!izvoz.imePoDatumu);
     ui->Edit1->setText(izvoz.fiksnoIme);
+    if (!odbijene.isEmpty())
+        YUMessageDlg(odbijene.join(QLatin1Char('\r')), mtWarning, mbOK, 0);
 }
 
 void TfrmPodesavanjaKomunikacije::PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca)
@@ -152,8 +160,10 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     const SnimanjePodesavanja::Upis upis =
         SnimanjePodesavanja::Upisi(izbor, glavni ? glavni->ComPort1.ini : QByteArray());
     if (glavni) {
-        // The settings confirmed are the ones stored again at shutdown.
-        glavni->ComPort1.ini = upis.ini;
+        // The settings confirmed are the ones stored again at shutdown, once they reached
+        // the file: one that could not be written is not written behind the user's back.
+        if (upis.upisane.contains(SnimanjePodesavanja::DatotekaPorta()))
+            glavni->ComPort1.ini = upis.ini;
         glavni->StopReceiver();
     }
     PrimeniNaPrijem(upis, izbor.endCode);

@@ -1,7 +1,9 @@
 // Code page 1250 and the error-log files that the laboratory reads on Windows.
+#include "AtomicFile.h"
 #include "Cp1250.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -16,6 +18,9 @@ private slots:
     void serbianLettersMapToTheCodePage();
     void errorLogIsCp1250WithCrLfAndReplaced();
     void emptyErrorLogRecordsOnlyTheFailure();
+    void readIsBoundedAtTheLimit_data();
+    void readIsBoundedAtTheLimit();
+    void replacedFileKeepsItsPermissions();
 };
 
 void TestFiles::everyByteSurvivesTheRoundTrip()
@@ -70,6 +75,48 @@ void TestFiles::emptyErrorLogRecordsOnlyTheFailure()
     // A folder that cannot be written reports failure instead of throwing.
     ProgramFolder::setPathForTesting(folder.file("no/such/folder"));
     QVERIFY(!ErrorLog::write("Greska1.txt", {"x"}));
+}
+
+void TestFiles::readIsBoundedAtTheLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("state");
+    QTest::newRow("empty") << qint64(0) << int(RegularFile::Contents::State::Read);
+    QTest::newRow("at the limit") << RegularFile::kSettingsMax << int(RegularFile::Contents::State::Read);
+    QTest::newRow("one byte over") << RegularFile::kSettingsMax + 1 << int(RegularFile::Contents::State::Refused);
+    QTest::newRow("missing") << qint64(-1) << int(RegularFile::Contents::State::Missing);
+}
+
+void TestFiles::readIsBoundedAtTheLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, state);
+    TestFolder folder;
+    const QString path = folder.file("VremeOdziva.txt");
+    const QByteArray content(qMax<qint64>(size, 0), '7');
+    if (size >= 0) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    }
+    const RegularFile::Contents c = RegularFile::read(path, RegularFile::kSettingsMax);
+    QCOMPARE(int(c.state), state);
+    QCOMPARE(c.bytes, c.read() ? content : QByteArray());
+    QCOMPARE(c.error.isEmpty(), c.state != RegularFile::Contents::State::Refused);
+}
+
+void TestFiles::replacedFileKeepsItsPermissions()
+{
+    // The access code's file is for its owner only: a new code must not open it to others.
+    TestFolder folder;
+    const QString path = folder.file("PristupDizajnu.txt");
+    QVERIFY(AtomicFile::write(path, "prvi\r\n"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(AtomicFile::write(path, "drugi\r\n"));
+    QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("drugi\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

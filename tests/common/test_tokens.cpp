@@ -186,27 +186,44 @@ void TestTokens::missingFileDiffersPerProgram()
 
 void TestTokens::invalidEndCodeGivesDialogAndDefault_data()
 {
-    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QByteArray>("endCode");
-    QTest::newRow("unclosed bracket") << QByteArray("[ETX][CR") << false << bytes({3});
-    QTest::newRow("lone bracket") << QByteArray("[") << false << bytes({3});
-    QTest::newRow("unknown token") << QByteArray("[ETX][XYZ]") << false << bytes({3});
-    QTest::newRow("only unknown tokens") << QByteArray("[EOT]") << false << bytes({3});
-    QTest::newRow("empty line") << QByteArray("") << false << bytes({3});
-    QTest::newRow("lower case is valid") << QByteArray("[etx][cr][lf]") << true << bytes({3, 13, 10});
-    QTest::newRow("literals are valid") << QByteArray("A[STX]B") << true << QByteArray("A\x02" "B");
-    QTest::newRow("check characters") << QByteArray("[ETX][CKSH][CKSL][CR]") << true << bytes({3, '3', 'E', 13});
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unclosed bracket") << QByteArray("[ETX][CR\r\n") << false << bytes({3}) << "[ETX][CR";
+    QTest::newRow("lone bracket") << QByteArray("[\r\n") << false << bytes({3}) << "[";
+    QTest::newRow("unknown token") << QByteArray("[ETX][XYZ]\r\n") << false << bytes({3}) << "[ETX][XYZ]";
+    QTest::newRow("only unknown tokens") << QByteArray("[EOT]\r\n") << false << bytes({3}) << "[EOT]";
+    QTest::newRow("empty line") << QByteArray("\r\n") << false << bytes({3}) << "";
+    QTest::newRow("lower case is valid") << QByteArray("[etx][cr][lf]\r\n") << true << bytes({3, 13, 10}) << "";
+    QTest::newRow("check characters") << QByteArray("[ETX][CKSH][CKSL][CR]\r\n") << true << bytes({3, '3', 'E', 13})
+                                      << "";
+    // Blanks around the code are how an editor or a person leaves the file, not part of it.
+    QTest::newRow("trailing blank") << QByteArray("[ETX][CR][LF] \r\n") << true << bytes({3, 13, 10}) << "";
+    QTest::newRow("blanks, tab, no line end") << QByteArray(" \t[ETX] \t") << true << bytes({3}) << "";
+    QTest::newRow("empty lines before") << QByteArray("\r\n\r\n[ETX][CR]\r\n") << true << bytes({3, 13}) << "";
+    // A literal is never what the analyser sends: the intake would wait for ever.
+    QTest::newRow("literals are refused") << QByteArray("A[STX]B\r\n") << false << bytes({3}) << "A[STX]B";
+    QTest::newRow("ETX without brackets") << QByteArray("ETX\r\n") << false << bytes({3}) << "ETX";
+    QTest::newRow("angle brackets") << QByteArray("<ETX>\r\n") << false << bytes({3}) << "<ETX>";
+    QTest::newRow("blank inside") << QByteArray("[ETX] [CR]\r\n") << false << bytes({3}) << "[ETX] [CR]";
+    QTest::newRow("binary") << QByteArray("\x01\xfe[ETX]\x00\x7f\x1b", 10) << false << bytes({3}) << "??[ETX]???";
+    QTest::newRow("long junk is cut")
+        << QByteArray(200, 'x') + "\r\n" << false << bytes({3}) << QString(32, u'x') + QStringLiteral("…");
 }
 
 void TestTokens::invalidEndCodeGivesDialogAndDefault()
 {
-    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, content);
     QFETCH(bool, valid);
     QFETCH(QByteArray, endCode);
-    QCOMPARE(TObradaPrimljenogKoda::IspravniTokeni(line), valid);
+    QFETCH(QString, shown);
     TestFolder folder;
-    writeEndCode(folder, line);
+    {
+        QFile f(folder.file("EndOfDataCode.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
     for (const auto variant : {TObradaPrimljenogKoda::Variant::Zelvan, TObradaPrimljenogKoda::Variant::Velmar}) {
         TObradaPrimljenogKoda::NeispravanKodPrijavljen = false;
         ScriptedDialogs dialogs;
@@ -218,13 +235,17 @@ void TestTokens::invalidEndCodeGivesDialogAndDefault()
             QVERIFY(dialogs.shown.isEmpty());
             continue;
         }
-        // Once per program, naming the file, what it holds and the code used.
+        // Once per program, naming the file, a printable excerpt of what it holds and the code used.
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].kind, mtWarning);
         QCOMPARE(dialogs.shown[0].text, "Datoteka " + folder.file("EndOfDataCode.txt") +
-                                            " ne sadrži ispravan kod kraja podataka (\"" + QString::fromLatin1(line) +
+                                            " ne sadrži ispravan kod kraja podataka (\"" + shown +
                                             "\")! Koristi se [ETX].");
     }
+    // The file itself is left as the laboratory wrote it.
+    QFile f(folder.file("EndOfDataCode.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
 }
 
 void TestTokens::completeTextsAreTakenOneByOne_data()

@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& content)
@@ -113,6 +116,8 @@ private slots:
         QTest::newRow("other scheme") << QByteArray(dobar).replace("pbkdf2-sha256", "md5");
         QTest::newRow("no rounds") << QByteArray(dobar).replace("$1000$", "$0$");
         QTest::newRow("absurd rounds") << QByteArray(dobar).replace("$1000$", "$999999999$");
+        // A genuine record, but one check would hold the window for seconds.
+        QTest::newRow("rounds above the bound") << PristupniKod::Zapis(QStringLiteral("abc"), PristupniKod::kNajviseIteracija + 1);
         QTest::newRow("short hash") << dobar.left(dobar.size() - 8);
         QTest::newRow("bad base64") << QByteArray(dobar).replace('$', "$*");
     }
@@ -123,6 +128,51 @@ private slots:
         const bool good = QTest::currentDataTag() == QByteArray("good");
         QCOMPARE(PristupniKod::ProveriZapis(zapis, QStringLiteral("abc")), good);
         QVERIFY(!PristupniKod::ProveriZapis(zapis, QStringLiteral("abd")));
+    }
+
+    void accessCodeIsRefusedNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
+        QTest::newRow("tab and blanks") << QStringLiteral(" \t ") << QString();
+        QTest::newRow("link to a file outside") << QStringLiteral("Nova-2027") << QStringLiteral("link");
+        QTest::newRow("named pipe") << QStringLiteral("Nova-2027") << QStringLiteral("pipe");
+    }
+
+    void accessCodeIsRefusedNotWrittenThrough()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, place);
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing"))).ok);
+        const QString file = PristupniKod::Datoteka(target);
+        const QString outside = folder.file(QStringLiteral("passwd"));
+        writeFile(outside, "root:x:0:0:root:/root:/bin/bash\n");
+        if (!place.isEmpty()) {
+            QVERIFY(QFile::remove(file));
+            if (place == QStringLiteral("link"))
+                QVERIFY(QFile::link(outside, file));
+            else
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        const VelmarFolder::Result r = VelmarFolder::setAccessCode(target, code);
+        QVERIFY(!r.ok);
+        if (!place.isEmpty())
+            QVERIFY2(r.lines.join(u' ').contains(QStringLiteral("PristupDizajnu.txt")), qPrintable(r.lines.join(u' ')));
+        QCOMPARE(readFile(outside), QByteArray("root:x:0:0:root:/root:/bin/bash\n"));
+        if (place == QStringLiteral("link"))
+            QVERIFY(QFileInfo(file).isSymLink());
+        if (place.isEmpty()) {
+            // The code in force still opens the designer; the blank one does not.
+            QVERIFY(PristupniKod::Proveri(target, VelmarFolder::initialAccessCode()));
+            QVERIFY(!PristupniKod::Proveri(target, code));
+        } else {
+            QString odbijeno;
+            QVERIFY(!PristupniKod::Proveri(target, QStringLiteral("Nova-2027"), &odbijeno));
+            QVERIFY2(odbijeno.contains(QStringLiteral("PristupDizajnu.txt")), qPrintable(odbijeno));
+        }
     }
 
     void pbkdf2KnownAnswer()

@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -70,7 +73,8 @@ public:
 
     // Opens a pseudo-terminal for the port unless `portName` names another one, starts
     // Zelvan, and with a pseudo-terminal waits until Zelvan has it open.
-    bool start(const QByteArray& portName = {})
+    // `keepIni`: the port settings file is left as the test laid it out.
+    bool start(const QByteArray& portName = {}, bool keepIni = false)
     {
         QByteArray port = portName;
         if (port.isEmpty()) {
@@ -82,9 +86,9 @@ public:
             master = line.fd;
             port = line.slavePath;
         }
-        if (!ready || !writeFile(folder.file(QStringLiteral("ComPodesavanja.Ini")),
+        if (!ready || (!keepIni && !writeFile(folder.file(QStringLiteral("ComPodesavanja.Ini")),
                                  "[ComPort1]\r\nPort=" + port + "\r\nBaudRate=9600\r\nStopBits=1\r\n"
-                                 "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n"))
+                                 "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n")))
             return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -195,6 +199,9 @@ private slots:
         QTest::newRow("end code ETX alone")
             << QByteArray("[ETX]") << QByteArrayList{QByteArray("\x02" "1\x03")} << QByteArrayList{QByteArray("\x02" "1\x03")}
             << QByteArray::fromRawData("\x02\x3e\x03", 3);
+        // Blanks around the code in the file are not part of it.
+        QTest::newRow("end code with blanks around")
+            << QByteArray(" [ETX][CR][LF] \t") << QByteArrayList{m1} << QByteArrayList{m1} << kAnswer;
         QTest::newRow("end code with fixed check characters")
             << QByteArray("[ETX][CKSH][CKSL][CR]") << QByteArrayList{QByteArray("\x02:A\x03" "3E\r")}
             << QByteArrayList{QByteArray("\x02:A\x03" "3E\r")} << QByteArray("\x02>\x03" "3E\r");
@@ -269,6 +276,10 @@ private slots:
         QTest::newRow("unclosed bracket") << QByteArray("100\r\n") << QByteArray("[ETX][CR") << code + "[ETX][CR\")! Koristi se [ETX].";
         QTest::newRow("lone bracket") << QByteArray("100\r\n") << QByteArray("[") << code + "[\")! Koristi se [ETX].";
         QTest::newRow("unknown token") << QByteArray("100\r\n") << QByteArray("[XYZ]") << code + "[XYZ]\")! Koristi se [ETX].";
+        QTest::newRow("ETX without brackets") << QByteArray("100\r\n") << QByteArray("ETX") << code + "ETX\")! Koristi se [ETX].";
+        QTest::newRow("angle brackets") << QByteArray("100\r\n") << QByteArray("<ETX>") << code + "<ETX>\")! Koristi se [ETX].";
+        QTest::newRow("binary") << QByteArray("100\r\n") << QByteArray("\x01\xfe\x7f[ETX]\x1b") << code + "???[ETX]?\")! Koristi se [ETX].";
+        QTest::newRow("blank inside") << QByteArray("100\r\n") << QByteArray("[ETX] [CR][LF]") << code + "[ETX] [CR][LF]\")! Koristi se [ETX].";
     }
 
     void badSettingsGiveADialogAndTheDefault()
@@ -289,6 +300,62 @@ private slots:
         QCOMPARE(r.rows(), (QByteArrayList{m1, m2}));
         r.stop();
         QCOMPARE(r.errors.count("DIALOG kind="), 1);
+    }
+
+    // A link, a pipe, a folder or a huge file in place of a settings file: Zelvan names it,
+    // neither follows nor blocks on it, and goes on with the default.
+    void settingsFileThatIsNoFileIsNamedNotFollowed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("place");
+        for (const char* file : {"VremeOdziva.txt", "EndOfDataCode.txt", "ComPodesavanja.Ini"}) {
+            for (const char* place : {"link", "pipe", "folder", "huge"})
+                QTest::addRow("%s %s", file, place) << QString::fromLatin1(file) << QString::fromLatin1(place);
+        }
+    }
+
+    void settingsFileThatIsNoFileIsNamedNotFollowed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, place);
+        const bool ini = file == QStringLiteral("ComPodesavanja.Ini");
+        Receiver r(file == QStringLiteral("EndOfDataCode.txt") ? Receiver::NoEndCodeFile : Receiver::Plain);
+        QTemporaryDir outside;
+        const QString secret = outside.filePath(QStringLiteral("tajna"));
+        const QByteArray secretText = "TAJNA root:$6$x:19000\n";
+        QVERIFY(writeFile(secret, secretText));
+        const QString path = r.folder.file(file);
+        if (place == QStringLiteral("link"))
+            QVERIFY(QFile::link(secret, path));
+        else if (place == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (place == QStringLiteral("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else {
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(secretText) > 0 && huge.resize(50 * 1024 * 1024));
+        }
+        // The port settings are left where they stand: the port is then the default one.
+        QVERIFY(r.start(ini ? QByteArray("/dev/ttyNoSuchPort7") : QByteArray(), ini));
+        const QByteArray named = file.toUtf8();
+        // Reaching the port's dialog means every file was read past; the pipe held nothing up.
+        const QByteArray errors = ini ? r.stderrWith(kPortDialog) : r.stderrWith(named);
+        QVERIFY2(errors.contains("DIALOG kind=Warning") && errors.contains(named), errors.constData());
+        if (ini)
+            QVERIFY2(errors.contains(kPortDialog), errors.constData());
+        QVERIFY2(!errors.contains("TAJNA"), errors.constData());
+        QCOMPARE(r.process.state(), QProcess::Running);
+        if (!ini) {
+            const QByteArray m1 = "\x02:N1\x03";
+            QVERIFY(r.send(m1));
+            QCOMPARE(r.answers(3), QByteArray("\x02>\x03"));
+            QCOMPARE(r.rows(), QByteArrayList{m1});
+        }
+        r.stop();
+        QCOMPARE(r.errors.count("DIALOG kind="), ini ? 2 : 1);
+        QFile s(secret);
+        QVERIFY(s.open(QIODevice::ReadOnly));
+        QCOMPARE(s.readAll(), secretText);
     }
 
     void unavailablePortShowsTheDialogOnce_data()

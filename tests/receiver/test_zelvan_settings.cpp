@@ -126,6 +126,44 @@ private slots:
         QCOMPARE(p, after);
     }
 
+    // A fallback taken without a word would leave the line reading noise: each is named.
+    void unknownValuesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArrayList>("unknown");
+        QTest::newRow("all known, blanks around")
+            << QByteArray("[ComPort1]\nBaudRate=19200 \nStopBits= 2\nDataBits=7\nParity=Even\nFlowControl=Custom\n")
+            << QByteArrayList{};
+        QTest::newRow("rate with a unit") << QByteArray("[ComPort1]\nBaudRate=19200 baud\n")
+                                          << QByteArrayList{"BaudRate=19200 baud"};
+        QTest::newRow("every property unknown")
+            << QByteArray("[ComPort1]\nBaudRate=12345\nStopBits=3\nDataBits=9\nParity=Weird\nFlowControl=Xon\n")
+            << QByteArrayList{"BaudRate=12345", "StopBits=3", "DataBits=9", "Parity=Weird", "FlowControl=Xon"};
+        QTest::newRow("custom rate not a number") << QByteArray("[ComPort1]\nBaudRate=Custom\nCustomBaudRate=fast\n")
+                                                  << QByteArrayList{"CustomBaudRate=fast"};
+        QTest::newRow("another section is not judged") << QByteArray("[Drugi]\nBaudRate=brzo\n") << QByteArrayList{};
+    }
+
+    void unknownValuesAreNamed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArrayList, unknown);
+        Port p;
+        QByteArrayList found;
+        ZelvanSettings::applyIni(content, p, &found);
+        QCOMPARE(found, unknown);
+        TestFolder folder;
+        QFile f(folder.file(QStringLiteral("ComPodesavanja.Ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QString problem;
+        QVERIFY(ZelvanSettings::loadIni(f.fileName(), p, &problem));
+        QCOMPARE(problem.isEmpty(), unknown.isEmpty());
+        for (const QByteArray& u : unknown)
+            QVERIFY2(problem.contains(QString::fromLatin1(u)) && problem.contains(f.fileName()), qPrintable(problem));
+    }
+
     void everyListedBaudRateIsTaken()
     {
         for (const int baud : {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200,

@@ -101,6 +101,7 @@ private slots:
     void cancelChangesNothing();
     void exportGroupIsChosenAndStoredForTheExport();
     void unwritableFileIsNamedAndNothingElseLost();
+    void fullDiskKeepsEveryOldFileAndSaysSo();
 
     void roundTripThroughARealZelvan();
     void cleanup();
@@ -438,6 +439,46 @@ void TestPodesavanjaKomunikacije::unwritableFileIsNamedAndNothingElseLost()
                                 folder->file(QStringLiteral("ComPodesavanja.Ini"))));
     QCOMPARE(procitaj(folder->file(QStringLiteral("EndOfDataCode.txt"))), QByteArray("[ETX]\r\n"));
     QVERIFY(QFileInfo(folder->file(QStringLiteral("ComPodesavanja.Ini"))).isDir());
+}
+
+void TestPodesavanjaKomunikacije::fullDiskKeepsEveryOldFileAndSaysSo()
+{
+    folderIGlavni();
+    const QString stari = QStringLiteral("[ComPort1]\r\nPort=/dev/ttyS3\r\nBaudRate=19200\r\nStopBits=1\r\n"
+                                         "DataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
+    const QList<std::pair<QString, QByteArray>> datoteke = {
+        {QStringLiteral("ComPodesavanja.Ini"), stari.toLatin1()},
+        {QStringLiteral("EndOfDataCode.txt"), "[ETX][CKSH][CKSL][CR]\r\n"},
+        {QStringLiteral("VremeOdziva.txt"), "750\r\n"},
+        {QStringLiteral("DatotekaZaIzvoz.txt"), "# Izvoz podataka (Velmar)\r\nPutanja=/srv/izvoz\r\n"},
+    };
+    for (const auto& [ime, sadrzaj] : datoteke)
+        QVERIFY(upisi(folder->file(ime), sadrzaj));
+    Prozori p;
+    p.glavni.ComPort1.ini = stari.toLatin1();
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
+    dlg.show();
+    deo<QRadioButton>(&dlg, "rgEndOfData_1")->setChecked(true);
+    deo<QLineEdit>(&dlg, "edtVremeOdziva")->setText(QStringLiteral("0"));
+    deo<QComboBox>(&dlg, "Combo2")->setCurrentText(QStringLiteral("9600"));
+    deo<QLineEdit>(&dlg, "edtPutanja")->setText(QStringLiteral("/srv/drugi"));
+    {
+        FullDisk pun;
+        QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
+    }
+    // Every file as it was, none left empty, and nothing claimed as saved.
+    for (const auto& [ime, sadrzaj] : datoteke)
+        QCOMPARE(procitaj(folder->file(ime)), sadrzaj);
+    const QStringList texts = dialogs->texts();
+    const QStringList greske = texts.filter(QStringLiteral("Ne mogu da snimim parametre!\r"));
+    QVERIFY2(greske.size() == 1, qPrintable(texts.join(u'|')));
+    for (const auto& [ime, sadrzaj] : datoteke)
+        QVERIFY2(greske[0].contains(folder->file(ime)), qPrintable(greske[0]));
+    QVERIFY2(texts.filter(QStringLiteral("Parametri su snimljeni u:")).isEmpty(), qPrintable(texts.join(u'|')));
+    // What is stored again at shutdown is still what the file holds.
+    QCOMPARE(p.glavni.ComPort1.ini, stari.toLatin1());
+    // No temporary file is left beside them.
+    QCOMPARE(QDir(folder->path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestPodesavanjaKomunikacije::roundTripThroughARealZelvan()

@@ -8,6 +8,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 TestFolder::TestFolder()
 {
     previousCurrent = QDir::currentPath();
@@ -114,4 +119,26 @@ QVariant queryValue(const QString& path, const QString& sql)
     }
     QSqlDatabase::removeDatabase(name);
     return value;
+}
+
+FullDisk::FullDisk()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("getrlimit: %s", std::strerror(errno));
+    previousLimit = limit.rlim_cur;
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("setrlimit: %s", std::strerror(errno));
+}
+
+FullDisk::~FullDisk()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(previousLimit);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("setrlimit: %s", std::strerror(errno));
+    std::signal(SIGXFSZ, previousHandler);
 }

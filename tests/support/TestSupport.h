@@ -48,6 +48,23 @@ public:
     ~DialogHandler();
 };
 
+// While it lives, every write into a regular file fails in the kernel as on a full disk
+// (the process may write files of 0 bytes at most, and SIGXFSZ is ignored): the writers
+// meet a real failed write(), with no hook in their code. A tmpfs mounted full needs
+// privileges a test cannot count on.
+class FullDisk
+{
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    unsigned long long previousLimit = 0;
+    void (*previousHandler)(int) = nullptr;
+};
+
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
 // tests/fixtures of the source tree: one folder per area, one folder per case.
