@@ -37,6 +37,16 @@ QString iniFajl()
 {
     return ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
 }
+
+int brojRedova(QSqlQuery q)
+{
+    int broj = 0;
+    if (Db::exec(q)) {
+        while (q.next())
+            ++broj;
+    }
+    return broj;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -193,6 +203,15 @@ void TKontrolerPrijema::Pokreni()
     }
 
     emit RezultatiZastareli();
+
+    // Sets held by a run that ended without resolving them (a crash, a power cut) would
+    // otherwise wait unseen until the next one of their kind arrives.
+    if (DataModule1) {
+        if (brojRedova(DataModule1->ADODSDupliraniIdentNoZaglavlje()) > 0)
+            emit DuplikatZadrzan();
+        if (brojRedova(DataModule1->ADOQPrazanIdentNoZaglavlje()) > 0)
+            emit PrazanIdZadrzan();
+    }
 
     pustiPoruke();
     if (stanje == Stanje::Pokretanje)
@@ -433,14 +452,7 @@ bool TKontrolerPrijema::DrainBuffer()
 bool TKontrolerPrijema::upitZaZatvaranje()
 {
     const int redovaUBufferu = prijem ? prijem->BrojRedova() : 0;
-    int duplikata = 0;
-    {
-        QSqlQuery q = DataModule1->ADODSDupliraniIdentNoZaglavlje();
-        if (Db::exec(q)) {
-            while (q.next())
-                ++duplikata;
-        }
-    }
+    const int duplikata = brojRedova(DataModule1->ADODSDupliraniIdentNoZaglavlje());
 
     if (redovaUBufferu > 2 || duplikata > 0) {
         const QString pitanje =
