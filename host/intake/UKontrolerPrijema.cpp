@@ -180,7 +180,9 @@ void TKontrolerPrijema::Pokreni()
     if (QFileInfo::exists(iniFajl()))
         ComPort1.Ucitaj(iniFajl());
 
-    if (!StartReceiver())
+    // A receiver left running by a Velmar of this folder that was killed keeps the port and
+    // whatever it holds: it is taken over rather than a second one started beside it.
+    if (!prijemnik->Preuzmi() && !StartReceiver())
         pitaj(upozorenje(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")));
 
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), prijemnik.get());
