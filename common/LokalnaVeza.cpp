@@ -1,6 +1,8 @@
 #include "LokalnaVeza.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -36,6 +38,16 @@ QString LokalnaVeza::LockFile(const QString& naslov)
 QString LokalnaVeza::ImeServera(const QString& naslov)
 {
     return QDir(folder()).filePath(ime(naslov) + QStringLiteral(".socket"));
+}
+
+QString LokalnaVeza::ImeServeraPrijemnika(const QString& folder)
+{
+    const QString kanonski = QFileInfo(folder).canonicalFilePath();
+    const QByteArray kljuc = QCryptographicHash::hash((kanonski.isEmpty() ? folder : kanonski).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(16);
+    return QDir(::folder()).filePath(QStringLiteral("Zelvan-%1.socket").arg(QLatin1String(kljuc)));
 }
 
 bool LokalnaVeza::Posalji(const QString& naslov, const QByteArray& poruka, int cekajMs)

@@ -16,6 +16,18 @@ inline constexpr char kNaslovVelmara[] = "Velmar";
 // runtime folder, so copies run by other users never meet.
 QString LockFile(const QString& naslov);
 QString ImeServera(const QString& naslov);
+// The receiver's pause: Velmar holds Zelvan between two texts while it rewrites what those
+// texts must not overtake. "pause <ms>" asks for a pause of at most <ms>; the receiver
+// answers "paused" once no text is half stored or unanswered; "resume", the limit or the
+// asker's connection closing (its process gone) ends it.
+inline constexpr char kPauza[] = "pause";
+inline constexpr char kPauzirano[] = "paused";
+inline constexpr char kNastavi[] = "resume";
+inline constexpr int kNajduzaPauzaMs = 10000;
+// Where the receiver of the program folder `folder` listens: one per folder, whatever the
+// program is called.
+QString ImeServeraPrijemnika(const QString& folder);
+
 // Sends one message to the copy that runs under `naslov`, waiting at most `cekajMs` for it
 // to listen; false when none listens.
 bool Posalji(const QString& naslov, const QByteArray& poruka, int cekajMs = 2000);

@@ -2,16 +2,21 @@
 
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "LokalnaVeza.h"
 #include "ProgramFolder.h"
 #include "YUDlg.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSqlQuery>
 #include <QtDebug>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -29,6 +34,41 @@ bool hungUp(QSerialPort* port)
 }
 } // namespace
 
+GreskaPorta::Uzrok GreskaPorta::Utvrdi(const QString& portName, QSerialPort::SerialPortError greska)
+{
+    // The port says PermissionError both for a device without the right to it and for one
+    // another program holds (its lock file, or the exclusive open of a terminal).
+    if (greska != QSerialPort::PermissionError)
+        return Uzrok::Ostalo;
+#ifdef Q_OS_UNIX
+    // As the port resolves a bare name ("ttyS0").
+    const QByteArray uredjaj =
+        QFile::encodeName(portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName);
+    if (::access(uredjaj.constData(), R_OK | W_OK) != 0)
+        return errno == EACCES || errno == EPERM ? Uzrok::BezDozvole : Uzrok::Ostalo;
+#else
+    Q_UNUSED(portName);
+#endif
+    return Uzrok::Zauzet;
+}
+
+QString GreskaPorta::Poruka(const QString& portName, Uzrok uzrok)
+{
+    switch (uzrok) {
+    case Uzrok::Zauzet:
+        return QStringLiteral("Ne mogu da otvorim serijski port %1!\rPort je zauzet: koristi ga drugi program "
+                              "(možda već pokrenut Zelvan). Zatvorite taj program ili izaberite drugi port.")
+            .arg(portName);
+    case Uzrok::BezDozvole:
+        return QStringLiteral("Ne mogu da otvorim serijski port %1!\rNemate pravo pristupa tom portu: korisnik "
+                              "mora biti u grupi dialout (posle dodavanja u grupu prijavite se ponovo).")
+            .arg(portName);
+    case Uzrok::Ostalo:
+        break;
+    }
+    return QStringLiteral("Ne mogu da otvorim serijski port!\rMolim vas promenite parametre.");
+}
+
 TMyComPort::TMyComPort(QObject* owner)
     : QSerialPort(owner)
 {
@@ -39,6 +79,7 @@ TMyComPort::TMyComPort(QObject* owner)
 
 void TMyComPort::ApplySettings(const ZelvanSettings::Port& settings)
 {
+    Naziv = settings.name;
     setPortName(settings.name);
     setBaudRate(settings.baudRate);
     setDataBits(settings.dataBits);
@@ -71,6 +112,12 @@ TForm1::TForm1(TMyComPort* port, QObject* parent)
     connect(&answerTimer, &QTimer::timeout, this, &TForm1::PosaljiOdgovor);
     connect(&reopenTimer, &QTimer::timeout, this, &TForm1::PonovoOtvori);
     connect(ComPort1, &QSerialPort::errorOccurred, this, &TForm1::PortGreska);
+    pauzaIstice.setSingleShot(true);
+    connect(&pauzaIstice, &QTimer::timeout, this, [this] {
+        qWarning("the pause ran out before Velmar ended it; receiving goes on");
+        ZavrsiPauzu();
+    });
+    connect(&pauzaServer, &QLocalServer::newConnection, this, &TForm1::NovaVeza);
 }
 
 TForm1::~TForm1()
@@ -85,11 +132,13 @@ void TForm1::FormCreate()
     if (!delay.valid)
         YUMessageDlg(ZelvanSettings::delayWarning(delay), mtWarning, mbOK, 0);
     QCoreApplication::processEvents();
+    SlusajPauze();
     if (!ComPort1->open(QIODevice::ReadWrite)) {
-        qWarning().noquote() << "cannot open" << ComPort1->portName() << ComPort1->errorString();
-        YUMessageDlg(QStringLiteral("Ne mogu da otvorim serijski port!\rMolim vas promenite parametre."),
-                     mtInformation, mbOK, 0);
+        const QSerialPort::SerialPortError greska = ComPort1->error();
+        qWarning().noquote() << "cannot open" << ComPort1->portName() << greska << ComPort1->errorString();
         ComPort1->close();
+        YUMessageDlg(GreskaPorta::Poruka(ComPort1->Naziv, GreskaPorta::Utvrdi(ComPort1->Naziv, greska)),
+                     mtInformation, mbOK, 0);
     }
     kod = std::make_unique<TObradaPrimljenogKoda>(TObradaPrimljenogKoda::Variant::Zelvan);
     // Bytes that came while the dialogs above were open.
@@ -118,7 +167,7 @@ void TForm1::Primljeno(const QByteArray& bytes)
 // One text at a time: stored first, answered when its delay has run out, then the next.
 void TForm1::ObradiSledeci()
 {
-    if (busy || texts.empty())
+    if (busy || pauzirano || texts.empty())
         return;
     busy = true;
     PokusajUpis();
@@ -224,6 +273,8 @@ void TForm1::PosaljiOdgovor()
     }
     texts.pop_front();
     busy = false;
+    if (pauzirano)
+        PotvrdiPauzu();
     ObradiSledeci();
 }
 
@@ -247,4 +298,78 @@ void TForm1::PonovoOtvori()
 {
     if (ComPort1->isOpen() || ComPort1->open(QIODevice::ReadWrite))
         reopenTimer.stop();
+}
+
+// ---------------------------------------------------------------------------------------
+// The pause Velmar asks for
+
+void TForm1::SlusajPauze()
+{
+    const QString ime = LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path());
+    // Another receiver of this folder already listens (this one was started by hand beside
+    // it): its socket stays its own.
+    QLocalSocket proba;
+    proba.connectToServer(ime);
+    if (proba.waitForConnected(200)) {
+        proba.disconnectFromServer();
+        qWarning().noquote() << "another receiver of this folder listens on" << ime;
+        return;
+    }
+    QLocalServer::removeServer(ime);
+    pauzaServer.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!pauzaServer.listen(ime))
+        qWarning().noquote() << "cannot listen on" << ime << pauzaServer.errorString();
+}
+
+void TForm1::NovaVeza()
+{
+    while (QLocalSocket* veza = pauzaServer.nextPendingConnection()) {
+        connect(veza, &QLocalSocket::readyRead, this, [this, veza] { PorukaVeze(veza); });
+        connect(veza, &QLocalSocket::disconnected, this, [this, veza] {
+            // The asker is gone, also when its process was killed: the pause goes with it.
+            if (veza == pauzaOd)
+                ZavrsiPauzu();
+            veza->deleteLater();
+        });
+    }
+}
+
+void TForm1::PorukaVeze(QLocalSocket* veza)
+{
+    while (veza->canReadLine()) {
+        const QList<QByteArray> reci = veza->readLine().trimmed().split(' ');
+        if (reci.value(0) == LokalnaVeza::kPauza) {
+            bool ok = false;
+            const int ms = reci.value(1).toInt(&ok);
+            pauzaOd = veza;
+            pauzirano = true;
+            potvrdaNaCekanju = true;
+            pauzaIstice.start(qBound(0, ok ? ms : 0, LokalnaVeza::kNajduzaPauzaMs));
+            // A text being stored and answered finishes first.
+            if (!busy)
+                PotvrdiPauzu();
+        } else if (reci.value(0) == LokalnaVeza::kNastavi && veza == pauzaOd) {
+            ZavrsiPauzu();
+        }
+    }
+}
+
+void TForm1::PotvrdiPauzu()
+{
+    if (!potvrdaNaCekanju || !pauzaOd)
+        return;
+    potvrdaNaCekanju = false;
+    pauzaOd->write(QByteArray(LokalnaVeza::kPauzirano) + '\n');
+    pauzaOd->flush();
+}
+
+void TForm1::ZavrsiPauzu()
+{
+    if (!pauzirano)
+        return;
+    pauzirano = false;
+    potvrdaNaCekanju = false;
+    pauzaOd = nullptr;
+    pauzaIstice.stop();
+    ObradiSledeci();
 }

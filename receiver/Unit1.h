@@ -6,14 +6,27 @@
 #include "ZelvanSettings.h"
 
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTimer>
 
 #include <deque>
 #include <memory>
 
+class QLocalSocket;
 class TForm1;
+
+// Why a port did not open, in words a person at the workstation can act on: which port,
+// and whether another program holds it or the user lacks the right to it.
+namespace GreskaPorta {
+enum class Uzrok { Zauzet, BezDozvole, Ostalo };
+// `greska` is what the port reported; the device itself is looked at only to tell the two
+// causes that the port reports alike.
+Uzrok Utvrdi(const QString& portName, QSerialPort::SerialPortError greska);
+QString Poruka(const QString& portName, Uzrok uzrok);
+} // namespace GreskaPorta
 
 // The serial port; its object name "ComPort1" is the section of ComPodesavanja.Ini.
 class TMyComPort : public QSerialPort
@@ -26,6 +39,8 @@ public:
     void ComPort1RxChar(qint64 count);
 
     TForm1* Form1 = nullptr;
+    // The port as ComPodesavanja.Ini names it ("/dev/ttyUSB0"); portName() shortens it.
+    QString Naziv;
 };
 
 class TForm1 : public QObject
@@ -55,6 +70,8 @@ public:
     void Primljeno(const QByteArray& bytes);
 
     int DelayMs() const { return delayMs; }
+    // Whether Velmar holds the receiver between two texts now.
+    bool Pauzirano() const { return pauzirano; }
     TObradaPrimljenogKoda* Kod() const { return kod.get(); }
 
 private:
@@ -72,6 +89,11 @@ private:
     void PosaljiOdgovor();
     void PortGreska(QSerialPort::SerialPortError error);
     void PonovoOtvori();
+    void SlusajPauze();
+    void NovaVeza();
+    void PorukaVeze(QLocalSocket* veza);
+    void PotvrdiPauzu();
+    void ZavrsiPauzu();
 
     TMyComPort* ComPort1;
     int delayMs = ZelvanSettings::kDefaultDelayMs;
@@ -88,4 +110,10 @@ private:
     QTimer reopenTimer;
     // Identity of the Buffer.mdb file the connection was opened on.
     QByteArray connectedFile;
+    // The pause: no new text is stored or answered while it holds; what arrives is kept.
+    QLocalServer pauzaServer;
+    QPointer<QLocalSocket> pauzaOd;
+    QTimer pauzaIstice;
+    bool pauzirano = false;
+    bool potvrdaNaCekanju = false;
 };

@@ -51,6 +51,7 @@ TfrmMain::TfrmMain(QWidget* parent)
         frmMain = this;
     ucitajSlike();
     ui->setupUi(this);
+    ui->memPrimanje->setMaximumBlockCount(kRedovaULogu);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(742, 513);

@@ -44,8 +44,10 @@ public:
 
     // The disk set whose button is down, 0 when none is.
     int Disketa() const;
-    // The whole intake log, as AppException saves it.
+    // The intake log as shown, as AppException saves it: its last kRedovaULogu lines.
     QString TekstPrijema() const;
+    // A day of messages must not grow the window's memory without end.
+    static constexpr int kRedovaULogu = 5000;
 
     // The window that resolves held duplicates: while it is on screen the program stays open.
     void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }

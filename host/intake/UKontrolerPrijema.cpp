@@ -38,6 +38,16 @@ QString iniFajl()
 {
     return ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
 }
+
+int brojRedova(QSqlQuery q)
+{
+    int broj = 0;
+    if (Db::exec(q)) {
+        while (q.next())
+            ++broj;
+    }
+    return broj;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -177,7 +187,9 @@ void TKontrolerPrijema::Pokreni()
     if (const QString greska = ComPort1.Ucitaj(iniFajl()); !greska.isEmpty())
         pitaj(upozorenje(greska + QStringLiteral("\rKoriste se podrazumevani parametri porta.")));
 
-    if (!StartReceiver())
+    // A receiver left running by a Velmar of this folder that was killed keeps the port and
+    // whatever it holds: it is taken over rather than a second one started beside it.
+    if (!prijemnik->Preuzmi() && !StartReceiver())
         pitaj(upozorenje(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")));
 
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), prijemnik.get());
@@ -200,6 +212,15 @@ void TKontrolerPrijema::Pokreni()
     }
 
     emit RezultatiZastareli();
+
+    // Sets held by a run that ended without resolving them (a crash, a power cut) would
+    // otherwise wait unseen until the next one of their kind arrives.
+    if (DataModule1) {
+        if (brojRedova(DataModule1->ADODSDupliraniIdentNoZaglavlje()) > 0)
+            emit DuplikatZadrzan();
+        if (brojRedova(DataModule1->ADOQPrazanIdentNoZaglavlje()) > 0)
+            emit PrazanIdZadrzan();
+    }
 
     pustiPoruke();
     if (stanje == Stanje::Pokretanje)
@@ -440,14 +461,7 @@ bool TKontrolerPrijema::DrainBuffer()
 bool TKontrolerPrijema::upitZaZatvaranje()
 {
     const int redovaUBufferu = prijem ? prijem->BrojRedova() : 0;
-    int duplikata = 0;
-    {
-        QSqlQuery q = DataModule1->ADODSDupliraniIdentNoZaglavlje();
-        if (Db::exec(q)) {
-            while (q.next())
-                ++duplikata;
-        }
-    }
+    const int duplikata = brojRedova(DataModule1->ADODSDupliraniIdentNoZaglavlje());
 
     if (redovaUBufferu > 2 || duplikata > 0) {
         const QString pitanje =

@@ -1,16 +1,67 @@
 #include "intake/UProcesPrijemnika.h"
 
+#include "AtomicFile.h"
+#include "LokalnaVeza.h"
 #include "ProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+#include <QtDebug>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
+
+namespace {
+struct StanjeProcesa {
+    char stanje = '?';
+    quint64 pocetak = 0;
+};
+
+// Fields 3 (state) and 22 (start time) of /proc/PID/stat; the name before them may hold
+// blanks and parentheses, so counting starts after its last ')'.
+std::optional<StanjeProcesa> procitaj(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray s = f.readAll();
+    const qsizetype kraj = s.lastIndexOf(')');
+    if (kraj < 0)
+        return std::nullopt;
+    const QList<QByteArray> polja = s.mid(kraj + 2).split(' ');
+    if (polja.size() < 20 || polja[0].isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const quint64 pocetak = polja[19].toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return StanjeProcesa{polja[0][0], pocetak};
+}
+
+// The process `pid` that started at `pocetak` still runs (a zombie has let its port go).
+bool isti(pid_t pid, quint64 pocetak)
+{
+    const std::optional<StanjeProcesa> s = procitaj(pid);
+    return s && s->pocetak == pocetak && s->stanje != 'Z' && s->stanje != 'X';
+}
+
+QString kanonskiFolder()
+{
+    const QString folder = ProgramFolder::path();
+    const QString kanonski = QFileInfo(folder).canonicalFilePath();
+    return kanonski.isEmpty() ? folder : kanonski;
+}
+} // namespace
 
 TProcesPrijemnika::TProcesPrijemnika()
     : TProcesPrijemnika(ProgramFolder::file(QStringLiteral("Zelvan")))
@@ -22,10 +73,23 @@ TProcesPrijemnika::TProcesPrijemnika(const QString& program)
 {
 }
 
+TProcesPrijemnika::~TProcesPrijemnika() = default;
+
+QString TProcesPrijemnika::Zapis()
+{
+    return ProgramFolder::file(QStringLiteral("Zelvan.pid"));
+}
+
 bool TProcesPrijemnika::Radi()
 {
     if (pid <= 0)
         return false;
+    if (preuzet) {
+        if (isti(pid, pocetak))
+            return true;
+        pid = 0;
+        return false;
+    }
     int status = 0;
     pid_t r;
     do {
@@ -36,6 +100,34 @@ bool TProcesPrijemnika::Radi()
     // Ended (now reaped) or not our child any more: the id must not be used again.
     pid = 0;
     return false;
+}
+
+// The record holds the id, the start time and the canonical program folder; a record
+// copied with the folder, or left by a process whose id has since been given to another,
+// names nothing that runs here.
+bool TProcesPrijemnika::Preuzmi()
+{
+    if (Radi())
+        return false;
+    QFile f(Zapis());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> polja = f.read(4096).trimmed().split('\n');
+    const QList<QByteArray> broj = polja.value(0).split(' ');
+    bool okPid = false;
+    bool okPocetak = false;
+    const pid_t stari = pid_t(broj.value(0).toInt(&okPid));
+    const quint64 stariPocetak = broj.value(1).toULongLong(&okPocetak);
+    if (!okPid || !okPocetak || stari <= 0 || stari == ::getpid() ||
+        QString::fromUtf8(polja.value(1)) != kanonskiFolder() || !isti(stari, stariPocetak))
+        return false;
+    pid = stari;
+    pocetak = stariPocetak;
+    preuzet = true;
+    // A receiver held by the stop signal of an older Velmar would never answer again.
+    ::kill(pid, SIGCONT);
+    qWarning("took over the receiver %d left running by an earlier Velmar of this folder", int(pid));
+    return true;
 }
 
 bool TProcesPrijemnika::StartReceiver(QString* greska)
@@ -73,30 +165,82 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
         return false;
     }
     pid = child;
+    preuzet = false;
+    // Until it is reaped the child's entry stays, so its start time can be read.
+    const std::optional<StanjeProcesa> s = procitaj(child);
+    pocetak = s ? s->pocetak : 0;
+    QString razlog;
+    if (!s || !AtomicFile::write(Zapis(), QByteArray::number(child) + ' ' + QByteArray::number(pocetak) + '\n' +
+                                              kanonskiFolder().toUtf8() + '\n',
+                                 &razlog))
+        qWarning().noquote() << "cannot record the receiver in" << Zapis() << razlog;
     return true;
 }
 
 void TProcesPrijemnika::StopReceiver()
 {
+    pauza.reset();
     if (pid <= 0)
         return;
-    // The id stays ours until the child is reaped, so the signal cannot reach a stranger
-    // that got the same number.
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (preuzet) {
+        // Not ours to reap: it is gone once its entry is, or is only a zombie. Its id is
+        // checked with its start time before the signal, so no stranger gets it.
+        if (isti(pid, pocetak))
+            ::kill(pid, SIGKILL);
+        QElapsedTimer sat;
+        sat.start();
+        while (isti(pid, pocetak) && sat.elapsed() < 10000)
+            QThread::msleep(10);
+    } else {
+        // The id stays ours until the child is reaped, so the signal cannot reach a
+        // stranger that got the same number.
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // The record goes with its process (another object's process keeps its own).
+    QFile zapis(Zapis());
+    if (zapis.open(QIODevice::ReadOnly) && zapis.readLine().split(' ').value(0).toInt() == int(pid)) {
+        zapis.close();
+        zapis.remove();
     }
     pid = 0;
+    preuzet = false;
 }
 
-void TProcesPrijemnika::Zaustavi()
+bool TProcesPrijemnika::Zaustavi()
 {
-    if (Radi())
-        ::kill(pid, SIGSTOP);
+    pauza.reset();
+    if (!Radi())
+        return false;
+    auto veza = std::make_unique<QLocalSocket>();
+    veza->connectToServer(LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path()));
+    if (!veza->waitForConnected(1000))
+        return false;
+    veza->write(QByteArray(LokalnaVeza::kPauza) + ' ' + QByteArray::number(kPauzaMs) + '\n');
+    veza->flush();
+    // The text the receiver is storing and answering now goes first.
+    QElapsedTimer sat;
+    sat.start();
+    while (!veza->canReadLine() && veza->state() == QLocalSocket::ConnectedState && sat.elapsed() < kPauzaMs)
+        veza->waitForReadyRead(int(qMax<qint64>(1, kPauzaMs - sat.elapsed())));
+    const bool potvrdjeno = veza->canReadLine() && veza->readLine().trimmed() == LokalnaVeza::kPauzirano;
+    if (!potvrdjeno)
+        qWarning("the receiver did not confirm the pause");
+    pauza = std::move(veza);
+    return potvrdjeno;
 }
 
 void TProcesPrijemnika::Nastavi()
 {
-    if (Radi())
-        ::kill(pid, SIGCONT);
+    if (!pauza)
+        return;
+    if (pauza->state() == QLocalSocket::ConnectedState) {
+        pauza->write(QByteArray(LokalnaVeza::kNastavi) + '\n');
+        pauza->flush();
+        pauza->waitForBytesWritten(1000);
+        pauza->disconnectFromServer();
+    }
+    pauza.reset();
 }

@@ -1,10 +1,16 @@
 #pragma once
-// The receiver process Zelvan as Velmar starts and ends it: one process, known by the id
-// this program got when it started it, never looked up by name. Zelvan is started in its
-// own session, so it outlives Velmar when Velmar closes without stopping it.
+// The receiver process Zelvan as Velmar starts and ends it: one process, known by its id
+// and the moment it started, never looked up by name. Zelvan is started in its own
+// session, so it outlives Velmar when Velmar closes without stopping it (or is killed);
+// the next Velmar of the same program folder then takes that receiver over through the
+// record Zelvan.pid in the folder.
 #include <QString>
 
+#include <memory>
+
 #include <sys/types.h>
+
+class QLocalSocket;
 
 class TProcesPrijemnika
 {
@@ -14,27 +20,44 @@ public:
     // Another executable (tests).
     explicit TProcesPrijemnika(const QString& program);
     // Leaves the process running: only StopReceiver ends it.
-    ~TProcesPrijemnika() = default;
+    ~TProcesPrijemnika();
     TProcesPrijemnika(const TProcesPrijemnika&) = delete;
     TProcesPrijemnika& operator=(const TProcesPrijemnika&) = delete;
 
-    // Starts the receiver without arguments in the current folder. False, with the reason
-    // in `greska` when given, when the process cannot be created. While the process this
-    // object started last still runs, nothing is started and the answer is true.
+    // Starts the receiver without arguments in the current folder and records it. False,
+    // with the reason in `greska` when given, when the process cannot be created. While the
+    // process this object started or took over still runs, nothing is started and the
+    // answer is true.
     bool StartReceiver(QString* greska = nullptr);
-    // Ends the process this object started last and reaps it. Before any start, or again
-    // after the process has ended, nothing visible happens.
+    // At start-up: when the folder's record names a receiver that still runs (left by a
+    // Velmar that was killed), it becomes this object's, and true.
+    bool Preuzmi();
+    // Ends the process this object started or took over last, and waits until it is gone.
+    // Before any start, or again after the process has ended, nothing visible happens.
     void StopReceiver();
-    // Holds the receiver's execution and lets it go on (SIGSTOP, SIGCONT).
-    void Zaustavi();
+    // Holds the receiver between two texts: it stores and answers nothing new until
+    // Nastavi, for at most kPauzaMs, or until this program's process is gone. True once
+    // the receiver has confirmed; false when none answered (nothing to hold).
+    bool Zaustavi();
     void Nastavi();
+    static constexpr int kPauzaMs = 5000;
 
-    // Id of the process started last and not yet stopped; 0 when there is none.
+    // Id of the process started or taken over and not yet stopped; 0 when there is none.
     pid_t Pid() const { return pid; }
-    // Whether that process still runs (reaps it when it has ended on its own).
+    // Whether that process still runs (reaps it when it is this program's child and has
+    // ended on its own).
     bool Radi();
+    // The record of the folder's receiver.
+    static QString Zapis();
 
 private:
+
     QString program;
     pid_t pid = 0;
+    // When the process started (clock ticks since boot): with the id, what makes the
+    // process this one and not a later one that got the same number.
+    quint64 pocetak = 0;
+    // Taken over from an earlier Velmar: not a child of this process.
+    bool preuzet = false;
+    std::unique_ptr<QLocalSocket> pauza;
 };

@@ -9,8 +9,8 @@ struct TUpravljanjePrijemom {
     std::function<void()> UkljuciTajmere;    // both on again
     std::function<void()> UkljuciTimer1;     // the polling timer on
     std::function<void()> IskljuciTimer1;    // the polling timer off
-    std::function<void()> ZaustaviPrijemnik; // Zelvan's execution held
-    std::function<void()> NastaviPrijemnik;  // and let go on
+    std::function<void()> ZaustaviPrijemnik; // Zelvan holds new texts (a pause with a time limit)
+    std::function<void()> NastaviPrijemnik;  // and takes them on again
 
     static void Pozovi(const std::function<void()>& f)
     {

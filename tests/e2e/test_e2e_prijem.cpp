@@ -3,6 +3,7 @@
 // analyser saw answered must be stored exactly once, with its items and flags; killing
 // either program with SIGKILL at any moment loses nothing and stores nothing twice.
 #include "Laboratorija.h"
+#include "LokalnaVeza.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>
@@ -16,10 +17,16 @@
 
 #include <functional>
 
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace e2e;
@@ -125,6 +132,8 @@ private slots:
     void initTestCase();
     void everyMessageStoredOnceWithItsItemsAndFlags();
     void killedAtRandomMomentsNothingLostNothingTwice();
+    void killedVelmarItsReceiverAnswersAndTheNextTakesItOver_data();
+    void killedVelmarItsReceiverAnswersAndTheNextTakesItOver();
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
     void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
     void workingDatabaseRemovedWhileMessagesFlow();
@@ -211,6 +220,110 @@ void TestE2ePrijem::killedAtRandomMomentsNothingLostNothingTwice()
         qWarning().noquote() << lab.Log().right(5000);
         qWarning().noquote() << sim.linije.join('\n');
     }
+}
+
+namespace {
+// A process that holds the receiver's pause the way Velmar does while it moves a held
+// set, and stays in it until it is killed. Its id once the receiver has confirmed; 0 when
+// it did not. Only system calls after the fork: the test's threads do not exist there.
+pid_t drziPauzu(const QString& imeServera)
+{
+    const QByteArray put = QFile::encodeName(imeServera);
+    const QByteArray zahtev = QByteArray(LokalnaVeza::kPauza) + ' ' + QByteArray::number(LokalnaVeza::kNajduzaPauzaMs) + '\n';
+    const QByteArray potvrda = QByteArray(LokalnaVeza::kPauzirano) + '\n';
+    int cev[2];
+    if (::pipe(cev) != 0 || put.size() >= int(sizeof(sockaddr_un::sun_path)))
+        return 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(cev[0]);
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un adresa{};
+        adresa.sun_family = AF_UNIX;
+        std::memcpy(adresa.sun_path, put.constData(), size_t(put.size()));
+        char odgovor[32] = {};
+        ssize_t procitano = 0;
+        if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&adresa), sizeof adresa) == 0 &&
+            ::write(s, zahtev.constData(), size_t(zahtev.size())) == zahtev.size()) {
+            while (procitano < potvrda.size()) {
+                const ssize_t n = ::read(s, odgovor + procitano, size_t(potvrda.size() - procitano));
+                if (n <= 0)
+                    break;
+                procitano += n;
+            }
+        }
+        const char ishod = procitano == potvrda.size() && std::memcmp(odgovor, potvrda.constData(), size_t(procitano)) == 0 ? 'y' : 'n';
+        if (::write(cev[1], &ishod, 1) != 1 || ishod != 'y')
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(cev[1]);
+    char ishod = 'n';
+    pollfd p{cev[0], POLLIN, 0};
+    const bool stiglo = pid > 0 && ::poll(&p, 1, kCekanjeMs) == 1 && ::read(cev[0], &ishod, 1) == 1;
+    ::close(cev[0]);
+    if (pid > 0 && (!stiglo || ishod != 'y')) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    return pid;
+}
+} // namespace
+
+void TestE2ePrijem::killedVelmarItsReceiverAnswersAndTheNextTakesItOver_data()
+{
+    QTest::addColumn<bool>("usredPremestanja");
+    QTest::newRow("while receiving") << false;
+    QTest::newRow("during a held-set move") << true;
+}
+
+// Velmar killed with SIGKILL, also while it holds the receiver to move a held set: its
+// receiver is never left stopped, answers every message within the analyser's wait, and
+// the next Velmar of the folder takes that receiver over instead of failing on the port.
+void TestE2ePrijem::killedVelmarItsReceiverAnswersAndTheNextTakesItOver()
+{
+    QFETCH(bool, usredPremestanja);
+    Postava p;
+    pokreni(p, {"--count", "60", "--interval-ms", "100", "--answer-timeout-ms", "2000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    QTRY_VERIFY_WITH_TIMEOUT(lab.BrojZaglavlja() >= 5, kCekanjeMs);
+    const QList<pid_t> zelvan = lab.Zelvani();
+    QCOMPARE(zelvan.size(), 1);
+
+    pid_t pauza = 0;
+    if (usredPremestanja) {
+        // Zelvan finds the runtime folder through the environment Velmar gave it.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(lab.fajl(QStringLiteral("runtime"))));
+        pauza = drziPauzu(LokalnaVeza::ImeServeraPrijemnika(p.dir.path()));
+        QVERIFY2(pauza > 0, "the receiver did not confirm the pause");
+    }
+    lab.UbijVelmar();
+    if (pauza > 0) {
+        ::kill(pauza, SIGKILL);
+        QCOMPARE(::waitpid(pauza, nullptr, 0), pauza);
+    }
+    QCOMPARE(lab.Zelvani(), zelvan);
+    QVERIFY(stanjeProcesa(zelvan.first()) != 'T');
+
+    QVERIFY(lab.PokreniVelmar());
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(sim.poslato.size(), 60);
+    // Every answer came within the analyser's wait: none timed out, none was lost.
+    QVERIFY2(sim.linije.filter(QRegularExpression(QStringLiteral("^ANSWER \\d+ (?!ok)"))).isEmpty(),
+             qPrintable(sim.linije.join('\n')));
+    QCOMPARE(odgovorenih(sim), 60);
+    QVERIFY2(cekajDaSePrimi(lab, 60), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    // The same receiver went on: taken over, not a second one failing on the busy port.
+    QCOMPARE(lab.Zelvani(), zelvan);
+    const QByteArray log = lab.Log();
+    QVERIFY2(!log.contains("text=Ne mogu da otvorim serijski port"), log.right(3000).constData());
+    QVERIFY2(log.contains("took over the receiver"), log.right(3000).constData());
 }
 
 void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()

@@ -1,5 +1,6 @@
 // The receiver process: started without arguments in the current folder, in a session of
-// its own, ended only by the id this object got, and left running when Velmar goes.
+// its own, ended only by the id this object got, left running when Velmar goes, and taken
+// over by the next Velmar of the same folder.
 #include "LazniPrijemnik.h"
 #include "TestSupport.h"
 #include "intake/UProcesPrijemnika.h"
@@ -21,15 +22,6 @@ bool postoji(pid_t pid)
     return pid > 0 && ::kill(pid, 0) == 0;
 }
 
-char stanje(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return '?';
-    const QByteArray s = f.readAll();
-    const qsizetype i = s.lastIndexOf(')');
-    return i < 0 || i + 2 >= s.size() ? '?' : s[i + 2];
-}
 
 QStringList pokretanja(const TestFolder& folder)
 {
@@ -51,7 +43,9 @@ private slots:
     void secondStartWhileRunningStartsNothing();
     void startAgainAfterItEndedOnItsOwn();
     void missingProgramIsReported();
-    void holdAndGoOn();
+    void holdNeverStopsTheProcess();
+    void aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn_data();
+    void aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn();
 };
 
 void TestProcesPrijemnika::startsWithoutArgumentsInTheCurrentFolder()
@@ -175,7 +169,9 @@ void TestProcesPrijemnika::missingProgramIsReported()
     p.StopReceiver();
 }
 
-void TestProcesPrijemnika::holdAndGoOn()
+// The hold is a request to the receiver, never a stop signal: a receiver that does not
+// answer it (this stand-in) is not held at all, and certainly not left stopped.
+void TestProcesPrijemnika::holdNeverStopsTheProcess()
 {
     TestFolder folder;
     napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
@@ -183,16 +179,86 @@ void TestProcesPrijemnika::holdAndGoOn()
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QVERIFY(p.StartReceiver());
     QTRY_COMPARE(pokretanja(folder).size(), 1);
-    p.Zaustavi();
-    QTRY_COMPARE(stanje(p.Pid()), 'T');
+    QVERIFY(!p.Zaustavi());
+    QVERIFY(stanjeProcesa(p.Pid()) != 'T');
     p.Nastavi();
-    QTRY_VERIFY(stanje(p.Pid()) != 'T');
-    // A held receiver is ended as well.
-    p.Zaustavi();
-    QTRY_COMPARE(stanje(p.Pid()), 'T');
+    QVERIFY(stanjeProcesa(p.Pid()) != 'T');
     const pid_t pid = p.Pid();
     p.StopReceiver();
     QVERIFY(!postoji(pid));
+}
+
+void TestProcesPrijemnika::aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn_data()
+{
+    QTest::addColumn<QString>("izmena");
+    QTest::addColumn<bool>("preuzima");
+    QTest::newRow("the receiver itself") << QString() << true;
+    QTest::newRow("its id since given to another process") << "start time" << false;
+    QTest::newRow("a record copied from another folder") << "folder" << false;
+    QTest::newRow("the receiver has ended") << "ended" << false;
+    QTest::newRow("no record") << "no record" << false;
+}
+
+// Velmar was killed and its receiver goes on: the next Velmar of the folder takes exactly
+// that process over (and can end it), and anything else the record might name is left alone.
+void TestProcesPrijemnika::aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn()
+{
+    QFETCH(QString, izmena);
+    QFETCH(bool, preuzima);
+    TestFolder folder;
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziPokretanje);
+    pid_t stari = 0;
+    const auto kraj = qScopeGuard([&stari] {
+        if (stari > 0 && ::kill(stari, SIGKILL) == 0)
+            ::waitpid(stari, nullptr, 0);
+    });
+    {
+        TProcesPrijemnika prvi;
+        QVERIFY(prvi.StartReceiver());
+        stari = prvi.Pid();
+    }
+    QTRY_COMPARE(pokretanja(folder).size(), 1);
+    QFile zapis(TProcesPrijemnika::Zapis());
+    QVERIFY(zapis.open(QIODevice::ReadOnly));
+    QList<QByteArray> redovi = zapis.readAll().split('\n');
+    zapis.close();
+    QList<QByteArray> broj = redovi.value(0).split(' ');
+    QCOMPARE(broj.value(0).toInt(), int(stari));
+    if (izmena == QLatin1String("start time"))
+        broj[1] = QByteArray::number(broj.value(1).toULongLong() + 1);
+    else if (izmena == QLatin1String("folder"))
+        redovi[1] = "/some/other/laboratory";
+    redovi[0] = broj.join(' ');
+    QVERIFY(zapis.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    zapis.write(redovi.join('\n'));
+    zapis.close();
+    if (izmena == QLatin1String("ended")) {
+        ::kill(stari, SIGKILL);
+        ::waitpid(stari, nullptr, 0);
+        stari = 0;
+    } else if (izmena == QLatin1String("no record")) {
+        QVERIFY(QFile::remove(TProcesPrijemnika::Zapis()));
+    }
+
+    TProcesPrijemnika drugi;
+    QCOMPARE(drugi.Preuzmi(), preuzima);
+    QCOMPARE(drugi.Pid(), preuzima ? stari : pid_t(0));
+    QVERIFY(drugi.StartReceiver());
+    QCOMPARE(drugi.Pid() == stari, preuzima);
+    QTRY_COMPARE(pokretanja(folder).size(), preuzima ? 1 : 2);
+    const pid_t novi = drugi.Pid();
+    drugi.StopReceiver();
+    if (preuzima) {
+        // Not its child: ended all the same, and this test (its parent) reaps it.
+        QTRY_COMPARE(stanjeProcesa(stari), 'Z');
+        QCOMPARE(::waitpid(stari, nullptr, 0), stari);
+        stari = 0;
+    } else {
+        QVERIFY(!postoji(novi));
+        // What the record wrongly named is untouched.
+        if (izmena != QLatin1String("ended"))
+            QVERIFY(stanjeProcesa(stari) != 'Z' && postoji(stari));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProcesPrijemnika)

@@ -151,6 +151,10 @@ private slots:
     void resultStoredFloodIsOneReReadAndKeepsTheRow();
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
+    void heldSetsLeftFromAnEarlierRunAreShownAtStart_data();
+    void heldSetsLeftFromAnEarlierRunAreShownAtStart();
+    void intakeLogKeepsOnlyItsLastLines_data();
+    void intakeLogKeepsOnlyItsLastLines();
     void watchdogRestartsPollingOfASleepingWorker();
     void timersSwitchedByTheOtherWindows();
     void messageQueuedBeforeALateIdleReportIsStored_data();
@@ -624,6 +628,62 @@ void TestVelmarWindow::heldSetsAreHandedToTheirWindows()
     // The day's list did not change.
     QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
     QVERIFY(timer1()->isActive());
+}
+
+void TestVelmarWindow::heldSetsLeftFromAnEarlierRunAreShownAtStart_data()
+{
+    QTest::addColumn<int>("duplikata");
+    QTest::addColumn<int>("praznih");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("a duplicate") << 1 << 0;
+    QTest::newRow("two without number") << 0 << 2;
+    QTest::newRow("both kinds") << 2 << 1;
+}
+
+// A run that ended while sets were held (killed, a power cut): the next start shows each
+// kind's window once, before anything new arrives.
+void TestVelmarWindow::heldSetsLeftFromAnEarlierRunAreShownAtStart()
+{
+    QFETCH(int, duplikata);
+    QFETCH(int, praznih);
+    for (int i = 0; i < duplikata; ++i)
+        izvrsi(zirevor(), QStringLiteral("INSERT INTO tblDupliraniIdentNoZaglavlje (DIZ_CosIdentNo) VALUES (?)"),
+               {QStringLiteral("ID%1").arg(i + 1)});
+    for (int i = 0; i < praznih; ++i)
+        izvrsi(zirevor(), QStringLiteral("INSERT INTO tblPrazanIdentNoZaglavlje (PIZ_CosIdentNo) VALUES ('')"));
+    prozor = std::make_unique<TfrmMain>();
+    QSignalSpy duplirani(prozor.get(), &TfrmMain::PrikaziDupliraniIdentNo);
+    QSignalSpy prazan(prozor.get(), &TfrmMain::PrikaziPrazanId);
+    prozor->show();
+    pusti();
+    QCOMPARE(duplirani.size(), duplikata > 0 ? 1 : 0);
+    QCOMPARE(prazan.size(), praznih > 0 ? 1 : 0);
+    QVERIFY(timer1()->isActive());
+}
+
+void TestVelmarWindow::intakeLogKeepsOnlyItsLastLines_data()
+{
+    QTest::addColumn<int>("linija");
+    QTest::newRow("one below the bound") << TfrmMain::kRedovaULogu - 1;
+    QTest::newRow("at the bound") << TfrmMain::kRedovaULogu;
+    QTest::newRow("a long day") << TfrmMain::kRedovaULogu * 3 + 17;
+}
+
+void TestVelmarWindow::intakeLogKeepsOnlyItsLastLines()
+{
+    QFETCH(int, linija);
+    prozor = std::make_unique<TfrmMain>();
+    QStringList poslate;
+    for (int i = 0; i < linija; ++i)
+        poslate << QStringLiteral("12:00:00:000 Primam: [STX]red %1").arg(i);
+    // In pieces, as the ticks log them.
+    for (int i = 0; i < poslate.size(); i += 250)
+        emit kontroler()->Log(poslate.mid(i, 250));
+    const QStringList prikazane = prozor->TekstPrijema().split(QLatin1Char('\n'));
+    const int ostaje = qMin(linija, int(TfrmMain::kRedovaULogu));
+    QCOMPARE(prikazane.size(), ostaje);
+    // The newest kept in order, the oldest dropped.
+    QCOMPARE(prikazane, poslate.mid(linija - ostaje));
 }
 
 void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()

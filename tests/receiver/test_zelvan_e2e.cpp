@@ -3,6 +3,7 @@
 #include "AnalyserMessage.h"
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "LokalnaVeza.h"
 #include "PseudoTerminal.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -10,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -377,6 +381,105 @@ private slots:
         r.stop();
         QCOMPARE(r.errors.count("DIALOG kind="), 1);
         QCOMPARE(r.rows(), QByteArrayList());
+    }
+
+    void portInUseOrForbiddenSaysWhichAndWhy_data()
+    {
+        QTest::addColumn<QString>("drzi");
+        QTest::addColumn<QByteArray>("razlog");
+        QTest::newRow("held by the folder's receiver") << "receiver" << QByteArray("Port je zauzet: koristi ga drugi program");
+        QTest::newRow("held by another program") << "program" << QByteArray("Port je zauzet: koristi ga drugi program");
+        QTest::newRow("no right to the device") << "permission" << QByteArray("korisnik mora biti u grupi dialout");
+    }
+
+    // Zelvan started by hand while the port is taken, or not the user's to open: the one
+    // dialog names the port and the cause.
+    void portInUseOrForbiddenSaysWhichAndWhy()
+    {
+        QFETCH(QString, drzi);
+        QFETCH(QByteArray, razlog);
+        if (drzi == QLatin1String("permission") && ::geteuid() == 0)
+            QSKIP("the superuser has the right to every device");
+        const PseudoTerminal::Line line = PseudoTerminal::openPty();
+        QVERIFY2(line.ok(), line.error.constData());
+        const auto zatvori = qScopeGuard([&] { PseudoTerminal::close(line.fd); });
+        Receiver prvi;
+        QSerialPort program;
+        if (drzi == QLatin1String("receiver")) {
+            QVERIFY(prvi.start(line.slavePath));
+            QVERIFY(PseudoTerminal::waitPeerOpen(line.fd, kWaitMs));
+        } else if (drzi == QLatin1String("program")) {
+            program.setPortName(QString::fromLatin1(line.slavePath));
+            QVERIFY2(program.open(QIODevice::ReadWrite), qPrintable(program.errorString()));
+        } else {
+            QVERIFY(QFile::setPermissions(QString::fromLatin1(line.slavePath), QFileDevice::Permissions()));
+        }
+
+        Receiver drugi;
+        QVERIFY(drugi.start(line.slavePath));
+        const QByteArray dialog = "DIALOG kind=Information buttons=OK answer=OK text=Ne mogu da otvorim serijski port " +
+                                  line.slavePath + "!\\r";
+        const QByteArray errors = drugi.stderrWith(razlog);
+        QVERIFY2(errors.contains(dialog) && errors.contains(razlog), errors.constData());
+        QCOMPARE(drugi.process.state(), QProcess::Running);
+        drugi.stop();
+        QCOMPARE(drugi.errors.count("DIALOG kind="), 1);
+        if (drzi == QLatin1String("receiver")) {
+            // The first one still has the line and answers on it (once it has stored the text).
+            QVERIFY(PseudoTerminal::writeAll(line.fd, message(1)));
+            QCOMPARE(PseudoTerminal::readFor(line.fd, kAnswer.size(), kWaitMs), kAnswer);
+        }
+    }
+
+    void pauseHoldsNewTextsUntilItEnds_data()
+    {
+        QTest::addColumn<QString>("kraj");
+        QTest::newRow("Velmar resumes it") << "resume";
+        QTest::newRow("Velmar's process is gone") << "gone";
+        QTest::newRow("the limit runs out") << "limit";
+    }
+
+    // Velmar holds the receiver while it moves a held set: a text that arrives meanwhile is
+    // kept, neither stored nor answered, and goes through once the hold ends, however it
+    // ends, and the process is never stopped.
+    void pauseHoldsNewTextsUntilItEnds()
+    {
+        QFETCH(QString, kraj);
+        Receiver r;
+        QVERIFY(r.start());
+        QLocalSocket velmar;
+        QElapsedTimer sat;
+        sat.start();
+        do {
+            velmar.connectToServer(LokalnaVeza::ImeServeraPrijemnika(r.folder.path()));
+        } while (!velmar.waitForConnected(200) && sat.elapsed() < kWaitMs);
+        QCOMPARE(velmar.state(), QLocalSocket::ConnectedState);
+        const int granica = kraj == QLatin1String("limit") ? 1500 : LokalnaVeza::kNajduzaPauzaMs;
+        velmar.write(QByteArray(LokalnaVeza::kPauza) + ' ' + QByteArray::number(granica) + '\n');
+        QVERIFY(velmar.waitForReadyRead(kWaitMs));
+        QCOMPARE(velmar.readLine().trimmed(), QByteArray(LokalnaVeza::kPauzirano));
+
+        const QByteArray m = message(1);
+        QVERIFY(r.send(m));
+        if (kraj != QLatin1String("limit")) {
+            // Held: nothing answered, nothing stored, the process running.
+            QCOMPARE(r.answers(kAnswer.size(), 400), QByteArray());
+            QCOMPARE(r.rows(), QByteArrayList());
+        }
+        if (kraj == QLatin1String("resume")) {
+            velmar.write(QByteArray(LokalnaVeza::kNastavi) + '\n');
+            velmar.flush();
+        } else if (kraj == QLatin1String("gone")) {
+            velmar.abort();
+        }
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        QCOMPARE(r.rows(), QByteArrayList{m});
+        QCOMPARE(r.process.state(), QProcess::Running);
+        // Later texts are not held.
+        const QByteArray m2 = message(2);
+        QVERIFY(r.send(m2));
+        QCOMPARE(r.answers(kAnswer.size()), kAnswer);
+        QCOMPARE(r.rows(), (QByteArrayList{m, m2}));
     }
 
     void missingEndCodeFileAnswersEveryRead()

@@ -4,6 +4,7 @@
 #include "Schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -96,6 +97,16 @@ QStringList ScriptedDialogs::texts() const
 QString binDir()
 {
     return qEnvironmentVariable("LABHOST_BIN");
+}
+
+char stanjeProcesa(long long pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray s = f.readAll();
+    const qsizetype i = s.lastIndexOf(')');
+    return i < 0 || i + 2 >= s.size() ? '?' : s[i + 2];
 }
 
 QString fixturesDir()

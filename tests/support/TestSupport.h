@@ -67,6 +67,9 @@ private:
 
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
+// The state letter of a process (/proc/PID/stat: 'T' stopped, 'Z' ended and not yet
+// reaped); '?' when there is no such process.
+char stanjeProcesa(long long pid);
 // tests/fixtures of the source tree: one folder per area, one folder per case.
 QString fixturesDir();
 
