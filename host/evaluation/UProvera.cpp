@@ -14,6 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 namespace {
 // Identification numbers compare as SQLite's NOCASE does: ASCII letters folded only.
 QString sklopljen(const QString& s)
@@ -45,22 +49,44 @@ public:
 };
 
 struct Nova {
-    QString zastava;
+    char zastava = 0;        // 'H', 'L', or 0 for the empty text
     bool poStarosti = false; // judged at the patient's age
+};
+
+// A patient as the rule needs him, his age worked out once.
+struct PacijentDana {
+    RefOpseg::Pol pol = RefOpseg::Pol::Nepoznat;
+    std::optional<int> starost;
 };
 
 // What the statement's two functions read and leave behind.
 struct Dan {
-    QList<RefOpseg::Pacijent> pacijenti;
+    QList<PacijentDana> pacijenti;
     QHash<qint64, int> pacijentZaglavlja; // header key -> index into pacijenti
     RefOpseg::Opsezi opsezi;
-    QDate danas;
-    QHash<qint64, Nova> nove; // item key -> its new flag
-    qint64 upisuje = 0;       // the item whose flag is being written
+    // "disk set|channel" -> its ranges (null: not in the code list); short keys, no allocation.
+    std::unordered_map<std::string, const RefOpseg::Kanal*> kanali;
+    std::unordered_map<qint64, Nova> nove; // item key -> its new flag
+    qint64 upisuje = 0;                    // the item whose flag is being written
     int posecenih = 0;
     qint64 pregledano = 0;
     qint64 ukupno = 0;
+    int javljeno = -1;
     std::function<void(int)> napredak;
+
+    const RefOpseg::Kanal* kanal(int disketa, sqlite3_value* v)
+    {
+        std::string kljuc = std::to_string(disketa);
+        kljuc.push_back('|');
+        kljuc.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        const auto it = kanali.find(kljuc);
+        if (it != kanali.end())
+            return it->second;
+        const RefOpseg::Kanal* k =
+            opsezi.PoKanalu(disketa, QString::fromUtf8(kljuc.data() + kljuc.find('|') + 1));
+        kanali.emplace(std::move(kljuc), k);
+        return k;
+    }
 };
 
 void ucitaj(QSqlDatabase db, Dan& d)
@@ -74,7 +100,8 @@ void ucitaj(QSqlDatabase db, Dan& d)
         if (poBroju.contains(broj))
             continue; // the first patient of a number, as the intake takes him
         poBroju.insert(broj, int(d.pacijenti.size()));
-        d.pacijenti << RefOpseg::Pacijent{p.value(1).toString(), p.value(2), p.value(3).toInt() != 0};
+        const RefOpseg::Pacijent pacijent{p.value(1).toString(), p.value(2), p.value(3).toInt() != 0};
+        d.pacijenti << PacijentDana{RefOpseg::PolIz(pacijent.pol), RefOpseg::Starost(pacijent, QDate::currentDate())};
     }
     QSqlQuery z = citaj(db, QStringLiteral("ADOQPatVrednosti"),
                         QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosIdentNo"
@@ -85,7 +112,6 @@ void ucitaj(QSqlDatabase db, Dan& d)
             d.pacijentZaglavlja.insert(z.value(0).toLongLong(), *it);
     }
     d.opsezi = RefOpseg::Opsezi::Ucitaj(db, QStringLiteral("ADOQProveraPatVredZLiH"));
-    d.danas = QDate::currentDate();
 }
 
 QString tekst(sqlite3_value* v)
@@ -100,26 +126,35 @@ void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
     ++d.pregledano;
-    if (d.napredak && d.ukupno > 0)
-        d.napredak(int(d.pregledano * 100 / d.ukupno));
+    if (d.napredak && d.ukupno > 0) {
+        const int procenat = int(d.pregledano * 100 / d.ukupno);
+        if (procenat > d.javljeno) {
+            d.javljeno = procenat;
+            d.napredak(procenat);
+        }
+    }
     const auto p = d.pacijentZaglavlja.constFind(sqlite3_value_int64(argv[1]));
     if (p == d.pacijentZaglavlja.constEnd() || sqlite3_value_type(argv[2]) == SQLITE_NULL ||
         sqlite3_value_type(argv[3]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 0);
         return;
     }
-    const RefOpseg::Kanal* k = d.opsezi.PoKanalu(sqlite3_value_int(argv[3]), tekst(argv[2]));
+    const RefOpseg::Kanal* k = d.kanal(sqlite3_value_int(argv[3]), argv[2]);
     if (!k) {
         sqlite3_result_int(ctx, 0);
         return;
     }
     ++d.posecenih;
-    const RefOpseg::Pacijent& pacijent = d.pacijenti[*p];
+    const PacijentDana& pacijent = d.pacijenti[*p];
     const QString rezultat = sqlite3_value_type(argv[4]) == SQLITE_NULL ? QString() : tekst(argv[4]);
-    const QString nova = RefOpseg::Zastava(rezultat, RefOpseg::ZaPacijenta(*k, pacijent, d.danas));
-    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || tekst(argv[5]) != nova;
+    const QString nova = RefOpseg::Zastava(rezultat, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost));
+    const char z = nova.isEmpty() ? 0 : char(nova.at(0).unicode());
+    // The flag it has, compared as stored: NULL differs from every flag.
+    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL ||
+                       sqlite3_value_bytes(argv[5]) != (z ? 1 : 0) ||
+                       (z && *sqlite3_value_text(argv[5]) != static_cast<unsigned char>(z));
     if (menja)
-        d.nove.insert(sqlite3_value_int64(argv[0]), Nova{nova, RefOpseg::Starost(pacijent, d.danas).has_value()});
+        d.nove[sqlite3_value_int64(argv[0])] = Nova{z, pacijent.starost.has_value()};
     sqlite3_result_int(ctx, menja ? 1 : 0);
 }
 
@@ -127,8 +162,9 @@ void novaZastava(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
     d.upisuje = sqlite3_value_int64(argv[0]);
-    const QByteArray z = d.nove.value(d.upisuje).zastava.toUtf8();
-    sqlite3_result_text(ctx, z.constData(), int(z.size()), SQLITE_TRANSIENT);
+    const auto it = d.nove.find(d.upisuje);
+    const char z = it == d.nove.end() ? 0 : it->second.zastava;
+    sqlite3_result_text(ctx, &z, z ? 1 : 0, SQLITE_TRANSIENT);
 }
 
 // The two functions known on the connection for as long as it lives.
@@ -179,7 +215,7 @@ int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<v
                            " SRT_CosPatVred)"));
     upis.addBindValue(odKljuca);
     if (!Db::exec(upis) || !Db::inTransaction(db))
-        throw GreskaUpisa(d.nove.value(d.upisuje).poStarosti, Db::describeFailure(upis));
+        throw GreskaUpisa(d.nove.count(d.upisuje) && d.nove.at(d.upisuje).poStarosti, Db::describeFailure(upis));
     return d.posecenih;
 }
 
