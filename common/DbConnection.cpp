@@ -67,33 +67,43 @@ QSqlDatabase openConnection(const QString& fileName, bool readOnly)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
         return QSqlDatabase();
-    const QString name = QStringLiteral("%1#%2").arg(key).arg(counter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    // mode=rw: a missing file is an error, never silently created empty.
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                       (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyTimeoutMs));
-    bool usable = db.open();
-    if (usable) {
-        QSqlQuery q(db);
-        // A file that is not a database fails here.
-        usable = readOnly ? q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
-                          : q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-                                q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        if (!usable)
-            qWarning().noquote() << "cannot use" << path << q.lastError().text();
-    } else {
-        qWarning().noquote() << "cannot open" << path << db.lastError().text();
-    }
-    if (!usable) {
+    // A WAL file copied without its -wal and -shm files onto read-only media (a CD, a
+    // read-only share) cannot be opened read-only: SQLite cannot create the -shm file. With
+    // no -wal file beside it nobody is writing it, so it is then read as immutable.
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const bool bezWal = !wal.exists() || wal.size() == 0;
+    const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QStringList modes{readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")};
+    if (readOnly && bezWal)
+        modes << QStringLiteral("?mode=ro&immutable=1");
+    for (const QString& mode : modes) {
+        const QString name = QStringLiteral("%1#%2").arg(key).arg(counter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // mode=rw: a missing file is an error, never silently created empty.
+        db.setDatabaseName(uri + mode);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyTimeoutMs));
+        bool usable = db.open();
+        if (usable) {
+            QSqlQuery q(db);
+            // A file that is not a database fails here.
+            usable = readOnly ? q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                              : q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+                                    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            if (!usable)
+                qWarning().noquote() << "cannot use" << path << q.lastError().text();
+        } else {
+            qWarning().noquote() << "cannot open" << path << db.lastError().text();
+        }
+        if (usable) {
+            threadConnections.names.emplace(key, name);
+            return db;
+        }
         // Nothing is kept: the next call tries afresh with every setting.
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return QSqlDatabase();
     }
-    threadConnections.names.emplace(key, name);
-    return db;
+    return QSqlDatabase();
 }
 } // namespace
 

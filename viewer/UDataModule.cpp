@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TDataModule1* DataModule1 = nullptr;
 
@@ -71,6 +72,38 @@ QString prikazBroja(const QVariant& v)
 }
 } // namespace
 
+QString OpisGreske(const QSqlQuery& q)
+{
+    // The primary result code is the low byte of the extended one.
+    const int kod = q.lastError().nativeErrorCode().toInt() & 0xff;
+    constexpr int kSqliteCorrupt = 11;
+    constexpr int kSqliteNotADb = 26;
+    const QString opis = Db::describeFailure(q);
+    if (kod == kSqliteCorrupt || kod == kSqliteNotADb)
+        return QStringLiteral("Arhiva %1 je oštećena; ono što je pročitano nije potpuno. (%2)")
+            .arg(QFileInfo(TDataModule1::fileName()).absoluteFilePath(), opis);
+    return opis;
+}
+
+QString TStavka::Rezultat() const
+{
+    if (!SRT_CosRezultatTekst.isNull())
+        return SRT_CosRezultatTekst.toString().trimmed();
+    return prikazBroja(SRT_CosRezultat);
+}
+
+QString TStavka::Skracenica() const
+{
+    if (!SFK_CosSkracenica.isEmpty() || SRT_CosKanal.isEmpty())
+        return SFK_CosSkracenica;
+    return QStringLiteral("kanal ") + SRT_CosKanal;
+}
+
+QString TStavka::Naziv() const
+{
+    return SFK_DssNaziv.isEmpty() ? Skracenica() : SFK_DssNaziv;
+}
+
 // ---------------------------------------------------------------------------------------
 
 QString Pretraga::GlobBezVelicineSlova(const QString& tekst)
@@ -109,13 +142,9 @@ TKursorZaglavlja::TKursorZaglavlja(QString fileName)
 {
 }
 
-std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, bool napred, int koliko) const
+bool TKursorZaglavlja::Upit(QSqlQuery& q, const QString& kolone, qint64 kljuc, bool napred,
+                            std::optional<int> koliko) const
 {
-    std::deque<TZaglavlje> out;
-    if (filter.nista)
-        return out;
-    QSqlQuery q(Db::readOnlyConnection(fileName));
-    q.setForwardOnly(true);
     const QString poredak = napred ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     const QString veze = napred ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     QString sql;
@@ -123,23 +152,24 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
     const QString indeks = filter.indeks.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + filter.indeks;
     if (filter.fts.isEmpty()) {
         kljucKolona = QStringLiteral("z.AZR_Cdi");
-        sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z%3 WHERE z.AZR_Cdi%2").arg(kKolone, veze, indeks);
+        sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z%3 WHERE z.AZR_Cdi%2").arg(kolone, veze, indeks);
     } else {
         // The trigram index yields its headers in key order, so a page stops early.
         kljucKolona = QStringLiteral("ArhivaZRTTrazenje.rowid");
         sql = QStringLiteral("SELECT %1 FROM ArhivaZRTTrazenje JOIN ArhivaZRT z%3 ON z.AZR_Cdi = ArhivaZRTTrazenje.rowid "
                              "WHERE ArhivaZRTTrazenje MATCH ? AND ArhivaZRTTrazenje.rowid%2")
-                  .arg(kKolone, veze, indeks);
+                  .arg(kolone, veze, indeks);
     }
     // On the key that drives the page, so the trigram index, too, starts at the range.
     if (filter.kljucOd)
         sql += QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(kljucKolona);
     for (const QString& u : filter.uslovi)
         sql += QStringLiteral(" AND ") + u;
-    sql += QStringLiteral(" ORDER BY ") + kljucKolona + poredak + QStringLiteral(" LIMIT ?");
+    if (koliko)
+        sql += QStringLiteral(" ORDER BY ") + kljucKolona + poredak + QStringLiteral(" LIMIT ?");
     if (!q.prepare(sql)) {
-        poslednjaGreska = Db::describeFailure(q);
-        return std::nullopt;
+        poslednjaGreska = OpisGreske(q);
+        return false;
     }
     if (!filter.fts.isEmpty())
         q.addBindValue(filter.fts);
@@ -150,9 +180,22 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
     }
     for (const QVariant& v : filter.vrednosti)
         q.addBindValue(v);
-    q.addBindValue(koliko);
+    if (koliko)
+        q.addBindValue(*koliko);
+    return true;
+}
+
+std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, bool napred, int koliko) const
+{
+    std::deque<TZaglavlje> out;
+    if (filter.nista)
+        return out;
+    QSqlQuery q(Db::readOnlyConnection(fileName));
+    q.setForwardOnly(true);
+    if (!Upit(q, kKolone, kljuc, napred, koliko))
+        return std::nullopt;
     if (!Db::exec(q)) {
-        poslednjaGreska = Db::describeFailure(q);
+        poslednjaGreska = OpisGreske(q);
         return std::nullopt;
     }
     while (q.next()) {
@@ -161,7 +204,51 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
         else
             out.push_front(procitajZaglavlje(q));
     }
+    // A damaged page can end a read early without an error on the row; the query's own
+    // error then tells it.
+    if (q.lastError().isValid()) {
+        poslednjaGreska = OpisGreske(q);
+        return std::nullopt;
+    }
     return out;
+}
+
+std::optional<qint64> TKursorZaglavlja::Broj(std::optional<qint64> doKljuca) const
+{
+    if (filter.nista)
+        return 0;
+    QSqlQuery q(Db::readOnlyConnection(fileName));
+    q.setForwardOnly(true);
+    // Keys are positive: below 0 is nothing, above the largest is everything.
+    if (!Upit(q, QStringLiteral("count(*)"), doKljuca ? *doKljuca : std::numeric_limits<qint64>::max(), false,
+              std::nullopt))
+        return std::nullopt;
+    if (!Db::exec(q) || !q.next()) {
+        poslednjaGreska = OpisGreske(q);
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
+}
+
+std::optional<std::pair<qint64, qint64>> TKursorZaglavlja::Polozaj()
+{
+    const TZaglavlje* z = Tekuce();
+    if (!z)
+        return std::nullopt;
+    if (!redniBroj) {
+        const std::optional<qint64> pre = Broj(z->AZR_Cdi);
+        if (!pre)
+            return std::nullopt;
+        redniBroj = *pre + 1;
+    }
+    if (!ukupno) {
+        ukupno = Broj(std::nullopt);
+        if (!ukupno)
+            return std::nullopt;
+    }
+    // A day archived meanwhile shows up at the end.
+    ukupno = std::max(*ukupno, *redniBroj);
+    return std::pair{*redniBroj, *ukupno};
 }
 
 bool TKursorZaglavlja::Otvori(const TFilter& f)
@@ -170,12 +257,14 @@ bool TKursorZaglavlja::Otvori(const TFilter& f)
     prozor.clear();
     pozicija = -1;
     otvoren = false;
+    ukupno.reset();
     auto strana = Strana(0, true, kStrana);
     if (!strana)
         return false;
     prozor = std::move(*strana);
     krajNazad = true;
     pozicija = prozor.empty() ? -1 : 0;
+    redniBroj = 1;
     otvoren = true;
     return true;
 }
@@ -184,6 +273,8 @@ bool TKursorZaglavlja::Osvezi()
 {
     if (!otvoren)
         return Otvori(filter);
+    redniBroj.reset();
+    ukupno.reset();
     const qint64 kljuc = Tekuce() ? Tekuce()->AZR_Cdi : 0;
     // The page from the current header on, and the one before it.
     auto posle = Strana(kljuc - 1, true, kStrana);
@@ -239,6 +330,8 @@ bool TKursorZaglavlja::Sledeci()
             return false;
     }
     ++pozicija;
+    if (redniBroj)
+        ++*redniBroj;
     Skrati();
     return true;
 }
@@ -262,6 +355,8 @@ bool TKursorZaglavlja::Prethodni()
             return false;
     }
     --pozicija;
+    if (redniBroj)
+        --*redniBroj;
     Skrati();
     return true;
 }
@@ -270,6 +365,7 @@ bool TKursorZaglavlja::Prvi()
 {
     if (krajNazad && !prozor.empty()) {
         pozicija = 0;
+        redniBroj = 1;
         return true;
     }
     return Otvori(filter);
@@ -339,9 +435,9 @@ QVariant TStavkeModel::data(const QModelIndex& index, int role) const
     const TStavka& s = stavke[index.row()];
     switch (index.column()) {
     case Id: return s.ZRT_CosIdentNo;
-    case Skracenica: return s.SFK_CosSkracenica;
+    case Skracenica: return s.Skracenica();
     case Naziv: return s.SFK_DssNaziv;
-    case Rezultat: return prikazBroja(s.SRT_CosRezultat);
+    case Rezultat: return s.Rezultat();
     case Alarm: return s.ARI_DssIme;
     case Disketa: return s.SRT_OpiDisketa.isNull() ? QString() : s.SRT_OpiDisketa.toString();
     case PatoloskaVrednost: return s.SRT_CosPatVred;
@@ -410,6 +506,14 @@ TDataModule1::Otvaranje TDataModule1::Otvori()
         return Otvaranje::NijeArhiva;
     imaIndekse = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaZRTTrazenje'")) && q.next();
     imaRecnik = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'")) && q.next();
+    imaTekst = q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('qrySRT') WHERE name = 'SRT_CosRezultatTekst'")) &&
+               q.next();
+    // Overwritten pages would otherwise only show as searches that end early.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() ||
+        q.value(0).toString() != QLatin1String("ok")) {
+        poslednjaGreska = q.lastError().isValid() ? OpisGreske(q) : q.value(0).toString();
+        return Otvaranje::Ostecena;
+    }
     return Otvaranje::Otvorena;
 }
 
@@ -428,6 +532,10 @@ QString TDataModule1::PorukaOtvaranja(Otvaranje ishod)
     case Otvaranje::NovijaVerzija:
         return QStringLiteral("Arhivu %1 je zapisala novija verzija programa; ova verzija ne može da je čita. "
                               "Program se zatvara.")
+            .arg(putanja);
+    case Otvaranje::Ostecena:
+        return QStringLiteral("Arhiva %1 je oštećena: provera njenih stranica nije prošla, pa ne bi mogla da "
+                              "prikaže sve rezultate. Vratite je iz rezervne kopije. Program se zatvara.")
             .arg(putanja);
     }
     return {};
@@ -498,7 +606,7 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
             for (const QVariant& x : v)
                 q.addBindValue(x);
             if (!Db::exec(q) || !q.next()) {
-                poslednjaGreska = Db::describeFailure(q);
+                poslednjaGreska = OpisGreske(q);
                 return std::nullopt;
             }
             mnogo = q.value(0).toInt() >= kGranicaIndeksaRodjenja;
@@ -543,7 +651,7 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         q.addBindValue(doDatuma);
         q.addBindValue(doDatuma);
         if (!Db::exec(q) || !q.next()) {
-            poslednjaGreska = Db::describeFailure(q);
+            poslednjaGreska = OpisGreske(q);
             return std::nullopt;
         }
         if (q.value(0).isNull()) {
@@ -569,7 +677,7 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     if (imaRecnik && !uskiOpseg && !f.nista) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT")) || !q.next()) {
-            poslednjaGreska = Db::describeFailure(q);
+            poslednjaGreska = OpisGreske(q);
             return std::nullopt;
         }
         const qint64 granica = std::max(
@@ -625,7 +733,7 @@ std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona
     q.addBindValue(glob);
     q.addBindValue(granica + 1);
     if (!Db::exec(q) || !q.next()) {
-        poslednjaGreska = Db::describeFailure(q);
+        poslednjaGreska = OpisGreske(q);
         return std::nullopt;
     }
     return q.value(0).toLongLong() > granica ? granica + 1 : std::min(q.value(1).toLongLong(), granica + 1);
@@ -651,12 +759,14 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
     q.prepare(QStringLiteral(
         "SELECT ASR_Cdi, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, MAX_NusZeneOd, MAX_NusZeneDo, "
         "MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, SRT_CosRezultat, ARI_DssIme, SRT_OpiDisketa, "
-        "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum FROM qrySRT "
-        "WHERE SRT_VldDatum = ? AND ZRT_CosIdentNo = ? ORDER BY ASR_Cdi"));
+        "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum, %1 FROM qrySRT "
+        "WHERE SRT_VldDatum = ? AND ZRT_CosIdentNo = ? ORDER BY ASR_Cdi")
+                  .arg(imaTekst ? QStringLiteral("SRT_CosRezultatTekst, SRT_CosKanal")
+                                : QStringLiteral("NULL, NULL")));
     q.addBindValue(z.ZRT_VldDatum);
     q.addBindValue(z.ZRT_CosIdentNo);
     if (!Db::exec(q)) {
-        poslednjaGreska = Db::describeFailure(q);
+        poslednjaGreska = OpisGreske(q);
         return std::nullopt;
     }
     while (q.next()) {
@@ -676,7 +786,13 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
         s.SRT_CosPatVred = q.value(12).toString();
         s.SRT_DssPrioritet = q.value(13).toString();
         s.SRT_VldDatum = q.value(14).toString();
+        s.SRT_CosRezultatTekst = q.value(15);
+        s.SRT_CosKanal = q.value(16).toString();
         out << s;
+    }
+    if (q.lastError().isValid()) {
+        poslednjaGreska = OpisGreske(q);
+        return std::nullopt;
     }
     return out;
 }

@@ -15,6 +15,9 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
+
+class QSqlQuery;
 
 // One archived result header with its patient's data (a row of ArhivaZRT).
 struct TZaglavlje {
@@ -31,7 +34,12 @@ struct TZaglavlje {
     bool PAC_StampajDatRodj = false;
     QString PAC_DssKomentar;
     QString PAC_DssOdelenje;
+    // A sample whose number had no patient at the day close: archived under that number.
+    bool BezPacijenta() const { return PAC_CdiPacijenti.isNull(); }
 };
+
+// What stands in the patient's name for a sample archived without one.
+inline const QString kBezPacijenta = QStringLiteral("bez pacijenta");
 
 // One archived result item (a row of qrySRT).
 struct TStavka {
@@ -47,6 +55,14 @@ struct TStavka {
     QString SRT_CosPatVred;
     QString SRT_DssPrioritet;
     QString SRT_VldDatum;
+    QVariant SRT_CosRezultatTekst; // as written in the day; null in rows archived before it was kept
+    QString SRT_CosKanal; // empty in rows archived before it was kept
+    // The result as written in the day, else the archived number.
+    QString Rezultat() const;
+    // The test's short name, else its channel (a channel deleted from the code list).
+    QString Skracenica() const;
+    // The test's name, else as Skracenica.
+    QString Naziv() const;
 };
 
 // The criteria of the search window: an empty text or a null date adds no condition.
@@ -92,6 +108,9 @@ public:
     bool ZaSvako(const std::function<bool(const TZaglavlje&)>& zaSvako) const;
     // The number of headers of the filter, counted up to `granica` (more give granica).
     std::optional<int> Prebroj(int granica) const;
+    // Where the current header stands among those of the filter: its ordinal from 1 and
+    // their number; nullopt on a database error (see greska()) or without a header.
+    std::optional<std::pair<qint64, qint64>> Polozaj();
     const TFilter& Filter() const { return filter; }
     QString greska() const { return poslednjaGreska; }
     // How many headers are held in memory now.
@@ -100,6 +119,11 @@ public:
 private:
     // A page after (napred) or before the key, in key order.
     std::optional<std::deque<TZaglavlje>> Strana(qint64 kljuc, bool napred, int koliko) const;
+    // The headers of the filter before `kljuc` (all of them when null).
+    std::optional<qint64> Broj(std::optional<qint64> doKljuca) const;
+    // Prepares `kolone` over the filter's headers with a key after (napred) or before
+    // `kljuc`, in key order, at most `koliko` when given; the filter's values bound.
+    bool Upit(QSqlQuery& q, const QString& kolone, qint64 kljuc, bool napred, std::optional<int> koliko) const;
     void Skrati();
 
     QString fileName;
@@ -108,6 +132,8 @@ private:
     std::deque<TZaglavlje> prozor;
     int pozicija = -1;
     bool krajNazad = false; // nothing before the first header held
+    // Polozaj, kept by the steps once counted; empty until asked after an opening.
+    std::optional<qint64> redniBroj, ukupno;
     mutable QString poslednjaGreska;
 };
 
@@ -138,14 +164,15 @@ class TDataModule1 : public QObject
 {
     Q_OBJECT
 public:
-    enum class Otvaranje { Otvorena, NemaFajla, NijeBaza, NijeArhiva, NovijaVerzija };
+    enum class Otvaranje { Otvorena, NemaFajla, NijeBaza, NijeArhiva, NovijaVerzija, Ostecena };
 
     explicit TDataModule1(QObject* parent = nullptr);
     ~TDataModule1() override;
 
     // Arhiva.mdb, a bare name in the current folder.
     static QString fileName();
-    // Opens the archive read-only and checks that it is one this program reads.
+    // Opens the archive read-only (immutable on read-only media) and checks that it is one
+    // this program reads and that its pages are intact.
     Otvaranje Otvori();
     // The message for a failed opening, for the user.
     static QString PorukaOtvaranja(Otvaranje ishod);
@@ -192,11 +219,16 @@ private:
     QSqlDatabase Baza() const;
     bool imaIndekse = false;
     bool imaRecnik = false;
+    bool imaTekst = false; // the result text and channel columns (upgrade 4)
     mutable QString poslednjaGreska;
 };
 
 // The instance of the program (the windows reach the data through it).
 extern TDataModule1* DataModule1;
+
+// The reason of a failed statement; a damaged archive says so first, since its searches
+// would otherwise end early as if there were nothing more.
+QString OpisGreske(const QSqlQuery& q);
 
 namespace Pretraga {
 // A GLOB pattern that finds `tekst` anywhere, ignoring the case of every letter.

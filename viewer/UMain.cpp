@@ -87,6 +87,9 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     ui->fcStatusBar1->addWidget(pnlBrAnaliza);
     ui->fcStatusBar1->addWidget(pnlFiterText);
     ui->fcStatusBar1->addWidget(pnlFilter, 1);
+    pnlPolozaj = panel(this, "pnlPolozaj", 90, QStringLiteral("Redni broj prikazanog zaglavlja od broja nađenih"));
+    pnlPolozaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->fcStatusBar1->addPermanentWidget(pnlPolozaj);
 
     tmrPonavljanje = new QTimer(this);
     tmrPonavljanje->setObjectName(QStringLiteral("tmrPonavljanje"));
@@ -135,6 +138,11 @@ TfrmMain::TBojaReda TfrmMain::tvSifrarnikCustomDrawCell(const QString& patoloska
 {
     if (patoloskaVrednost == QLatin1String("p"))
         return {izabran ? QColor(0, 255, 255) : QColor(255, 0, 0), true};
+    // Above and below the range at a glance, readable on the selection's dark blue too.
+    if (patoloskaVrednost == QLatin1String("H"))
+        return {izabran ? QColor(255, 190, 190) : QColor(200, 0, 0), true};
+    if (patoloskaVrednost == QLatin1String("L"))
+        return {izabran ? QColor(190, 215, 255) : QColor(0, 0, 220), true};
     return {izabran ? QColor(255, 255, 255) : QColor(0, 0, 0), false};
 }
 
@@ -165,7 +173,8 @@ void TfrmMain::PrikaziPacijenta()
     const TZaglavlje& r = z ? *z : prazno;
     ui->edtIdentBr->setText(r.ZRT_CosIdentNo);
     ui->edtIme->setText(r.PAC_DssIme);
-    ui->edtPrezime->setText(r.PAC_DssPrezime);
+    // A sample archived without patient says so where the name would stand.
+    ui->edtPrezime->setText(z && r.BezPacijenta() ? kBezPacijenta : r.PAC_DssPrezime);
     ui->edtPol->setText(r.PAC_DssPol);
     ui->cbxPrikaziDatRodj->setChecked(r.PAC_StampajDatRodj);
     ui->lblDatRodj->setVisible(r.PAC_StampajDatRodj);
@@ -173,6 +182,13 @@ void TfrmMain::PrikaziPacijenta()
     ui->edtDatumRodjenja->setText(r.PAC_StampajDatRodj ? datum(r.PAC_VldDatumRodjenja) : QString());
     ui->edtDatum->setText(datum(r.ZRT_VldDatum));
     ui->edtOdeljenje->setText(r.PAC_DssOdelenje);
+    const std::optional<std::pair<qint64, qint64>> polozaj = z ? dm->ADOQPretragaZRT.Polozaj() : std::nullopt;
+    if (polozaj)
+        pnlPolozaj->setText(QStringLiteral("%1 od %2").arg(polozaj->first).arg(polozaj->second));
+    else
+        pnlPolozaj->setText(z ? QString() : QStringLiteral("0 od 0"));
+    if (z && !polozaj)
+        PrijaviGresku(dm->ADOQPretragaZRT.greska());
 }
 
 void TfrmMain::UcitajStavke()

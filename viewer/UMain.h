@@ -36,8 +36,8 @@ public:
         QColor boja;
         bool podebljano = false;
     };
-    // "p" is bold red (aqua when selected); every other value, H and L included, is plain
-    // black (white when selected).
+    // "p" is bold red (aqua when selected); "H" bold red and "L" bold blue, lighter when
+    // selected; every other value plain black (white when selected).
     static TBojaReda tvSifrarnikCustomDrawCell(const QString& patoloskaVrednost, bool izabran);
 
     void PostaviPretragu(TfrmPretraga* pretraga);
@@ -92,6 +92,7 @@ private:
     QLabel* pnlBrAnaliza = nullptr;
     QLabel* pnlFiterText = nullptr;
     QLabel* pnlFilter = nullptr;
+    QLabel* pnlPolozaj = nullptr; // "n od m": the current header among those found
     QTimer* tmrPonavljanje = nullptr;
     int smerPonavljanja = 0; // the repeat flag: +1 Sledeći, -1 Prethodni, 0 none
     bool tasterDrzan = false; // F5/F6 held: its auto-repeat steps without items

@@ -33,15 +33,17 @@ bool TStampaArhive::Pripremi(const TDataModule1& dm, QString* greska)
     QList<QVariantList> redovi;
     stavke.poZaglavlju.clear();
     const bool procitano = dm.StampaniPodaci([&](const TZaglavlje& z, const QList<TStavka>& s) {
+        // A sample without patient is printed as the window shows it.
         redovi << QVariantList{z.AZR_Cdi,        z.PAC_CdiPacijenti, z.PAC_CosIdentNo,     z.PAC_DssIme,
-                               z.PAC_DssPrezime, z.ZRT_CosIdentNo,   z.PAC_DssPol,         z.PAC_VldDatumRodjenja,
+                               z.BezPacijenta() ? kBezPacijenta : z.PAC_DssPrezime,
+                               z.ZRT_CosIdentNo,   z.PAC_DssPol,         z.PAC_VldDatumRodjenja,
                                z.PAC_OplStampaj, z.ZRT_VldDatum,     z.PAC_StampajDatRodj, z.PAC_DssKomentar,
                                z.PAC_DssOdelenje};
         QList<QVariantList>& svoje = stavke.poZaglavlju[z.AZR_Cdi];
         for (const TStavka& t : s)
-            svoje << QVariantList{t.ASR_Cdi,           t.ZRT_CosIdentNo,  t.SFK_CosSkracenica, t.SFK_DssNaziv,
+            svoje << QVariantList{t.ASR_Cdi,           t.ZRT_CosIdentNo,  t.Skracenica(),      t.Naziv(),
                                   t.MAX_NusZeneOd,     t.MAX_NusZeneDo,   t.MAX_NusMuskarciOd, t.MAX_NusMuskarciDo,
-                                  t.SFK_CosJedinice,   t.SRT_CosRezultat, t.ARI_DssIme,        t.SRT_OpiDisketa,
+                                  t.SFK_CosJedinice,   t.Rezultat(),      t.ARI_DssIme,        t.SRT_OpiDisketa,
                                   t.SRT_CosPatVred,    t.SRT_DssPrioritet, t.SRT_VldDatum};
         return true;
     });

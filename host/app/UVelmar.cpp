@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSystemTrayIcon>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -229,6 +230,15 @@ void TfrmMain::PoveziKontroler()
 
 void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
 {
+    // "Molim vas sačekajte." stays on top of every window: a question asked meanwhile
+    // (the day close's) would open under it, unseen. It steps aside until answered.
+    const bool cekanje = frmPorukaPriZatvaranju && frmPorukaPriZatvaranju->isVisible();
+    if (cekanje)
+        frmPorukaPriZatvaranju->hide();
+    const auto vrati = qScopeGuard([cekanje] {
+        if (cekanje && frmPorukaPriZatvaranju)
+            frmPorukaPriZatvaranju->Prikazi();
+    });
     if (dijalog.type == YUDlg::Request::Plain) {
         ShowMessage(dijalog.text);
         kontroler->Odgovori(mrOk);

@@ -24,8 +24,9 @@ TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu = &instance;
 
 namespace {
 const QString kPitanje = QStringLiteral(
-    "Postoje rezultati sa za ciji id nije unet pacijent, ti rezultati nece biti arhivirani. \r"
-    "Da li ste sigurni?");
+    "Postoje rezultati uzoraka za čiji broj nije unet pacijent. Ti rezultati biće arhivirani pod "
+    "brojem uzorka, kao \"bez pacijenta\".\r"
+    "Da li želite da nastavite arhiviranje?");
 
 // One transfer: its id and the highest keys of the day tables that it covers.
 struct Granice {
@@ -255,36 +256,65 @@ QString TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest()
 
 QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
 {
-    // Items of patients whose channel has an age-independent range; the limits of the
-    // patient's age when his date of birth counts, the age-independent ones otherwise.
-    // Print order over all patients, ties in the order the items arrived.
+    // Every item that the day close deletes, each with its result as written and its
+    // channel. Items of patients on a channel of the code list take the limits of the
+    // patient's age when his date of birth counts, the age-independent ones otherwise;
+    // items of a sample without patient take the age-independent ones; an item whose
+    // channel has left the code list keeps only its channel. Print order over all
+    // patients, ties in the order the items arrived; items without channel last.
     return QStringLiteral(
         "INSERT INTO arh.ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
         "SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, "
-        "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme, SRT_VldDatum) "
+        "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme, SRT_VldDatum, "
+        "SRT_CosKanal, SRT_CosRezultatTekst) "
+        "SELECT SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, "
+        "SRT_CosRezultat, SRT_DssPrioritet, ZeneMin, ZeneMax, MuskarciMin, MuskarciMax, SFK_CosJedinice, "
+        "ARI_DssIme, :datum, SRT_CosKanal, SRT_CosRezultat FROM ("
         "SELECT f.SRT_CosPatVred, f.SRT_OpiDisketa, f.ZRT_CosIdentNo, f.SFK_CosSkracenica, "
         "f.SFK_DssNaziv, f.SRT_CosRezultat, f.SRT_DssPrioritet, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneOd ELSE r.ZeneOd END AS ZeneMin, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneDo ELSE r.ZeneDo END AS ZeneMax, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciOd ELSE r.MuskarciOd END AS MuskarciMin, "
         "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciDo ELSE r.MuskarciDo END AS MuskarciMax, "
-        "f.SFK_CosJedinice, f.ARI_DssIme, :datum "
+        "f.SFK_CosJedinice, f.ARI_DssIme, k.SRT_CosKanal, "
+        "f.SFK_NuiRedosledStampe AS redosled, f.SRT_CdiStavkeRezulataTestova AS kljuc "
         "FROM main.qryZaArhiviranjeFinal f "
-        "INNER JOIN main.qryMinMaxRefVredZaArhivu r "
+        "INNER JOIN main.tblStavkeRezultataTestova k "
+        "ON k.SRT_CdiStavkeRezulataTestova = f.SRT_CdiStavkeRezulataTestova "
+        "LEFT JOIN main.qryMinMaxRefVredZaArhivu r "
         "ON f.SFK_CdiSifrarnikKanala = r.MAX_CdiSifrarnikKanala "
         "WHERE f.SRT_CdiStavkeRezulataTestova <= :srt "
         "AND f.ZRT_CdiZaglavljeRezultataTestova <= :zrt AND f.PAC_CdiPacijenti <= :pac "
-        "ORDER BY f.SFK_NuiRedosledStampe, f.SRT_CdiStavkeRezulataTestova");
+        "UNION ALL "
+        "SELECT i.SRT_CosPatVred, i.SRT_OpiDisketa, h.ZRT_CosIdentNo, s.SFK_CosSkracenica, "
+        "s.SFK_DssNaziv, i.SRT_CosRezultat, i.SRT_DssPrioritet, r.ZeneOd, r.ZeneDo, r.MuskarciOd, "
+        "r.MuskarciDo, s.SFK_CosJedinice, a.ARI_DssIme, i.SRT_CosKanal, "
+        "s.SFK_NuiRedosledStampe, i.SRT_CdiStavkeRezulataTestova "
+        "FROM main.tblStavkeRezultataTestova i "
+        "LEFT JOIN main.tblZaglavljeRezultataTestova h "
+        "ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova "
+        "LEFT JOIN main.tblSifrarnikKanala s "
+        "ON s.SFK_CosKanal = i.SRT_CosKanal AND s.SFK_OpiDisketa = i.SRT_OpiDisketa "
+        "LEFT JOIN main.qryMinMaxRefVredZaArhivu r ON r.MAX_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala "
+        "LEFT JOIN main.tblAlarmi a ON a.ARI_CdsAlarm = i.SRT_CosAlarm "
+        // Exactly the items that the first part leaves out.
+        "WHERE i.SRT_CdiStavkeRezulataTestova <= :srt "
+        "AND (h.ZRT_CdiZaglavljeRezultataTestova IS NULL OR h.ZRT_CdiZaglavljeRezultataTestova > :zrt "
+        "OR s.SFK_CdiSifrarnikKanala IS NULL OR NOT EXISTS (SELECT 1 FROM main.tblPacijenti p "
+        "WHERE p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac))"
+        ") ORDER BY redosled IS NULL, redosled, kljuc");
 }
 
 QString TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()
 {
     // The result column has REAL affinity: SQLite stores a text that is a well-formed
     // number (blanks around it allowed, point as decimal separator) as a number and keeps
-    // any other text as text. That other text ("<0.1", "1,5", "", "***") is not a
-    // result the archive can compare or print as a number, so it becomes NULL.
+    // any other text as text. That other text ("<0.1", "1,5", "", "***"), and a number
+    // beyond the range of a double, is not a result the archive can compare as a number,
+    // so it becomes NULL; the text column beside it keeps what was written.
     return QStringLiteral("UPDATE arh.ArhivaSRT SET SRT_CosRezultat = NULL "
-                          "WHERE ASR_Cdi > :prije AND typeof(SRT_CosRezultat) IN ('text', 'blob')");
+                          "WHERE ASR_Cdi > :prije AND (typeof(SRT_CosRezultat) IN ('text', 'blob') "
+                          "OR abs(SRT_CosRezultat) > 1.7976931348623157e308)");
 }
 
 YUDlg::Request TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()

@@ -39,7 +39,8 @@ class TDMPrebacivanjeUArhivu
 {
 public:
     // IzvozNeuspeo: the export of the day before it is archived failed; nothing changed.
-    // TrebaPotvrda: headers without patient would be lost and the user has not agreed yet;
+    // TrebaPotvrda: samples without patient would be archived without one and the user has
+    // not agreed yet;
     // nothing changed. Odbijeno: the user said no.
     enum class Ishod { Prebaceno, Odbijeno, Greska, IzvozNeuspeo, TrebaPotvrda };
 

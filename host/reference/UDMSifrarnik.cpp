@@ -216,6 +216,17 @@ void DMSifrarnik::BrisiKanal(qint64 sfk)
     p.potvrdi();
 }
 
+qint64 DMSifrarnik::BrojRezultata(qint64 sfk)
+{
+    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQBrojRezultataKanala"),
+                         QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova i"
+                                        " INNER JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal"
+                                        " AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"
+                                        " WHERE s.SFK_CdiSifrarnikKanala = ?"),
+                         {sfk});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
 {
     Promena p(QStringLiteral("ADOQAppendMAX"));

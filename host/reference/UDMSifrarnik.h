@@ -50,6 +50,9 @@ Ishod DodajKanal(const Kanal& k, const Opseg& bazni, qint64* noviKljuc = nullptr
 Ishod IzmeniKanal(const Kanal& k, const Opseg& bazni);
 // ADOQBrisanjeKanala: the channel and its range rows; results keep their channel number.
 void BrisiKanal(qint64 sfk);
+// The working day's results on channel `sfk` (its number on its disk set), which the
+// delete leaves where they are.
+qint64 BrojRezultata(qint64 sfk);
 
 // ADOQAppendMAX for channel `o.sfk`.
 Ishod DodajOpseg(const Opseg& o);

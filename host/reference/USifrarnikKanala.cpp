@@ -392,8 +392,23 @@ void TfrmSifrarnikKanala::btnBrisiClick()
     const DMSifrarnik::Kanal* k = FokusiraniKanal();
     if (!k)
         return;
+    // The day's results on the channel stay and are archived under its number; the user
+    // learns how many before they leave the main window's lists.
+    qint64 rezultata = 0;
+    try {
+        rezultata = DMSifrarnik::BrojRezultata(k->sfk);
+    } catch (const GreskaBaze& e) {
+        PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQBrojRezultataKanala"), greska(e));
+        return;
+    }
+    const QString oRezultatima =
+        rezultata > 0 ? QStringLiteral("Rezultata na ovom kanalu u radnom danu: %1. Oni ostaju sačuvani i biće "
+                                       "arhivirani sa brojem kanala, ali se više neće videti u glavnom prozoru.")
+                                .arg(rezultata) +
+                            QLatin1Char('\r')
+                      : QString();
     if (YUMessageDlg(QStringLiteral("Ovim cete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
-                         QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?"),
+                         QLatin1Char('\r') + oRezultatima + QStringLiteral("Da li ste sigurni?"),
                      mtWarning, mbYes | mbNo, 0) != mrYes)
         return;
     try {

@@ -9,6 +9,7 @@
 #include "PrenosSaPitanjem.h"
 #include "TestSupport.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "reference/UDMSifrarnik.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,9 @@ Q_DECLARE_METATYPE(TDMPrebacivanjeUArhivu::Tacka)
 
 namespace {
 const QString kPitanje = QStringLiteral(
-    "Postoje rezultati sa za ciji id nije unet pacijent, ti rezultati nece biti arhivirani. \r"
-    "Da li ste sigurni?");
+    "Postoje rezultati uzoraka za čiji broj nije unet pacijent. Ti rezultati biće arhivirani pod "
+    "brojem uzorka, kao \"bez pacijenta\".\r"
+    "Da li želite da nastavite arhiviranje?");
 const QStringList kDan = {QStringLiteral("tblPacijenti"), QStringLiteral("tblZaglavljeRezultataTestova"),
                           QStringLiteral("tblStavkeRezultataTestova")};
 
@@ -61,7 +63,8 @@ struct Folder {
     QSqlDatabase db() const { return Db::connection(QStringLiteral("Zirevor902.mdb")); }
     QString radna() const { return folder.file(QStringLiteral("Zirevor902.mdb")); }
     QString arhiva() const { return folder.file(QStringLiteral("Arhiva.mdb")); }
-    // The test rows of two patients with results and one header without patient.
+    // The test rows of two patients with results and one header without patient: seven
+    // items, each of them archived.
     void triZaglavljaDvaPacijenta()
     {
         pacijent(db(), QStringLiteral("P1"), QStringLiteral("Petrović"), QStringLiteral("muški"), starost(40), true);
@@ -214,6 +217,7 @@ private slots:
     void transferUsesTheIndexesAndNeverScansTheArchive();
     void archiveOfAnEarlierReleaseIsUpgradedFirst_data();
     void archiveOfAnEarlierReleaseIsUpgradedFirst();
+    void channelDeletedDuringTheDayKeepsItsResults();
 };
 
 void TestArchive::questionWhenHeadersOutnumberPatients_data()
@@ -440,7 +444,7 @@ void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
 
     QCOMPARE(f.brojDana(), 0);
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
-    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 7);
     QCOMPARE(f.redovi(QStringLiteral("SELECT count(*) FROM tblPrenosUArhivu WHERE PUA_OplZavrsen = 0")),
              QStringList{"0"});
     QCOMPARE(f.dialogs.shown.size(), 1); // the finished day is not counted again
@@ -482,7 +486,7 @@ void TestArchive::interruptedTransferIsFinishedOrDropped()
     if (arhivirano) {
         QCOMPARE(f.brojDana(), 0);
         QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
-        QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+        QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 7);
         QCOMPARE(f.redovi(QStringLiteral("SELECT PUA_OplZavrsen FROM tblPrenosUArhivu")), QStringList{"1"});
     } else {
         QCOMPARE(dump(f.radna()), radnaPre);
@@ -567,7 +571,7 @@ void TestArchive::rowsArrivingDuringTheTransferStayForTheNextDay()
              QStringList({"5", "9"}));
     QCOMPARE(f.redovi(QStringLiteral("SELECT count(*) FROM pregled.ArhivaZRT WHERE ZRT_CosIdentNo = 'N1'")),
              QStringList{"0"});
-    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 4);
+    QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaSRT")), 7);
 }
 
 void TestArchive::headersAndItemsGetOneDate()
@@ -640,6 +644,48 @@ void TestArchive::transferUsesTheIndexesAndNeverScansTheArchive()
     }
     q.finish();
     QVERIFY(Db::exec(db, QStringLiteral("DETACH DATABASE arh")));
+}
+
+void TestArchive::channelDeletedDuringTheDayKeepsItsResults()
+{
+    // Twelve results on three channels; GLU leaves the code list with three of them.
+    Folder f;
+    const qint64 glu = scalar(f.radna(), QStringLiteral("SELECT SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala "
+                                                        "WHERE SFK_CosSkracenica = 'GLU'"))
+                           .toLongLong();
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), false);
+    pacijent(f.db(), QStringLiteral("P2"), QStringLiteral("Drugi"), QStringLiteral("muški"), starost(30), true);
+    QStringList napisano;
+    int n = 0;
+    for (const QString& ident : {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}) {
+        const qint64 h = zaglavlje(f.db(), ident);
+        for (const QString& kanal : {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+                                     QStringLiteral("11")}) {
+            const QString rezultat = QStringLiteral("%1.%2").arg(kanal).arg(++n);
+            stavka(f.db(), h, kanal, rezultat);
+            napisano << ident + QLatin1Char('|') + kanal + QLatin1Char('|') + rezultat;
+        }
+    }
+    QCOMPARE(DMSifrarnik::BrojRezultata(glu), qint64(3));
+    DMSifrarnik::BrisiKanal(glu);
+    QCOMPARE(DMSifrarnik::BrojRezultata(glu), qint64(0)); // the channel is gone, its results are not
+    QCOMPARE(count(f.radna(), QStringLiteral("tblStavkeRezultataTestova")), qint64(12));
+    f.dialogs.answer(mrYes); // P3 has no patient
+    QString greska;
+
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
+
+    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QCOMPARE(f.brojDana(), 0);
+    QStringList arhivirano = f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, SRT_CosKanal, SRT_CosRezultatTekst "
+                                                     "FROM pregled.ArhivaSRT"));
+    arhivirano.sort();
+    napisano.sort();
+    QCOMPARE(arhivirano, napisano);
+    // The gone channel's results carry its number and no name, range or unit of another.
+    QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT ifnull(SFK_CosSkracenica, 'NULL'), MAX_NusZeneOd, "
+                                     "SFK_CosJedinice FROM pregled.ArhivaSRT WHERE SRT_CosKanal = '10'")),
+             QStringList{QStringLiteral("NULL|NULL|NULL")});
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

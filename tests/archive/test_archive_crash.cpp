@@ -92,7 +92,8 @@ void TestArchiveCrash::initTestCase()
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     arhivaPosle = ArchiveFixture::dump(arhiva(ceo.path()), kArhiva);
     QCOMPARE(ArchiveFixture::count(arhiva(ceo.path()), QStringLiteral("ArhivaZRT")), 3100);
-    QCOMPARE(ArchiveFixture::count(arhiva(ceo.path()), QStringLiteral("ArhivaSRT")), 3000 * 12);
+    // The samples without patient keep their items too.
+    QCOMPARE(ArchiveFixture::count(arhiva(ceo.path()), QStringLiteral("ArhivaSRT")), 3100 * 12);
     QCOMPARE(ArchiveFixture::count(radna(ceo.path()), QStringLiteral("tblStavkeRezultataTestova")), 0);
     qInfo("an uninterrupted transfer of the day took %lld ms (child start to exit)", trajanjeMs);
 }

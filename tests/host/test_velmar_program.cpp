@@ -93,8 +93,9 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
                  "DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
                  "DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
                  "radnog dana, pocinjem da ih arhiviram",
-                 "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za ciji id nije "
-                 "unet pacijent, ti rezultati nece biti arhivirani. \\rDa li ste sigurni?",
+                 "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati uzoraka za čiji broj "
+                 "nije unet pacijent. Ti rezultati biće arhivirani pod brojem uzorka, kao \"bez pacijenta\"."
+                 "\\rDa li želite da nastavite arhiviranje?",
              }));
     // Its files went to its own folder, not to the folder it was started from.
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("EndOfDataCode.txt"))));

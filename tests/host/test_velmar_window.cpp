@@ -181,6 +181,7 @@ private slots:
     void closingWithTwoBufferedRowsDrainsThem();
     void closingWithArchivingMovesTheDay();
     void cancelOnTheArchiveQuestionKeepsRunning();
+    void closingQuestionAboutSamplesWithoutPatientIsNotCovered();
     void secondCopyEndsAndBringsTheFirstForward();
 
 private:
@@ -1215,6 +1216,38 @@ void TestVelmarWindow::closingWithArchivingMovesTheDay()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), TComPort1::PodrazumevaniIni());
     QVERIFY(!poruka->isVisible());
+}
+
+void TestVelmarWindow::closingQuestionAboutSamplesWithoutPatientIsNotCovered()
+{
+    dan(1);
+    const qint64 bez = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("UZ77"));
+    ArchiveFixture::stavka(zirevor(), bez, QStringLiteral("1"), QStringLiteral("7.7"));
+    ArchiveFixture::stavka(zirevor(), bez, QStringLiteral("2"), QStringLiteral("<5"));
+    pokreni();
+    // Whether "Molim vas sačekajte." (on top of every window) stands over each question.
+    QStringList pitanja;
+    QList<bool> pokriveno;
+    {
+        DialogHandler odgovori([&](const YUDlg::Request& r) {
+            pitanja << r.text;
+            pokriveno << poruka->isVisible();
+            return int(mrYes);
+        });
+        QVERIFY(zatvori());
+    }
+    QCOMPARE(pitanja, (QStringList{kPitanjeArhiva, TDMPrebacivanjeUArhivu::PitanjeBezPacijenta().text}));
+    QCOMPARE(pokriveno, (QList<bool>{false, false}));
+    // "Da" archives the sample without patient under its number, with both results.
+    const QString arhiva = folder->file("Arhiva.mdb");
+    QCOMPARE(ArchiveFixture::scalar(arhiva, "SELECT count(*) FROM ArhivaZRT WHERE ZRT_CosIdentNo = 'UZ77' "
+                                            "AND PAC_CdiPacijenti IS NULL").toInt(),
+             1);
+    QCOMPARE(ArchiveFixture::scalar(arhiva, "SELECT group_concat(SRT_CosRezultatTekst, '|') FROM (SELECT "
+                                            "SRT_CosRezultatTekst FROM ArhivaSRT WHERE ZRT_CosIdentNo = 'UZ77' "
+                                            "ORDER BY ASR_Cdi)").toString(),
+             QStringLiteral("7.7|<5"));
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 0);
 }
 
 void TestVelmarWindow::cancelOnTheArchiveQuestionKeepsRunning()

@@ -365,15 +365,33 @@ void TestSifrarnikKanala::deleteAsksFirst_data()
 {
     QTest::addColumn<int>("odgovor");
     QTest::addColumn<int>("ostaje");
-    QTest::newRow("Yes") << int(mrYes) << 0;
-    QTest::newRow("No") << int(mrNo) << 1;
+    QTest::addColumn<int>("naKanalu");   // the day's results on channel 7 of disk set 1
+    QTest::addColumn<int>("naDrugoj");   // on channel 7 of disk set 2: another channel's
+    QTest::addColumn<QString>("pitanje");
+    const QString bez = QStringLiteral("Ovim cete obrisati kanal: 7.\rDa li ste sigurni?");
+    const QString sa = QStringLiteral("Ovim cete obrisati kanal: 7.\rRezultata na ovom kanalu u radnom danu: 3. "
+                                      "Oni ostaju sačuvani i biće arhivirani sa brojem kanala, ali se više neće "
+                                      "videti u glavnom prozoru.\rDa li ste sigurni?");
+    QTest::newRow("Yes") << int(mrYes) << 0 << 0 << 0 << bez;
+    QTest::newRow("No") << int(mrNo) << 1 << 0 << 0 << bez;
+    QTest::newRow("Yes, with results today") << int(mrYes) << 0 << 3 << 0 << sa;
+    QTest::newRow("No, with results today") << int(mrNo) << 1 << 3 << 0 << sa;
+    QTest::newRow("results of the same number on another disk set") << int(mrYes) << 0 << 0 << 2 << bez;
 }
 
 void TestSifrarnikKanala::deleteAsksFirst()
 {
     QFETCH(int, odgovor);
     QFETCH(int, ostaje);
+    QFETCH(int, naKanalu);
+    QFETCH(int, naDrugoj);
+    QFETCH(QString, pitanje);
     const qint64 sfk = dodaj(1, "7", "Glukoza");
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('P1')"));
+    for (int i = 0; i < naKanalu + naDrugoj; ++i)
+        izvrsi(QStringLiteral("INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, "
+                              "SRT_CosKanal, SRT_CosRezultat, SRT_OpiDisketa) VALUES (1, '7', '5', ?)"),
+               {i < naKanalu ? 1 : 2});
     TfrmSifrarnikKanala w;
     otvori(w);
     auto* grid = dete<QTableView>(&w, "tvSifrarnik");
@@ -382,7 +400,7 @@ void TestSifrarnikKanala::deleteAsksFirst()
     QCOMPARE(polje(&w, "edtKanal")->text(), QStringLiteral("7"));
     dialogs->answer(odgovor);
     pritisni(&w, Qt::Key_F10);
-    QCOMPARE(dialogs->texts(), QStringList{"Ovim cete obrisati kanal: 7.\rDa li ste sigurni?"});
+    QCOMPARE(dialogs->texts(), QStringList{pitanje});
     QCOMPARE(dialogs->shown[0].kind, mtWarning);
     QCOMPARE(dialogs->shown[0].buttons, TMsgDlgButtons(mbYes | mbNo));
     QCOMPARE(kanala(), ostaje);
@@ -390,6 +408,8 @@ void TestSifrarnikKanala::deleteAsksFirst()
     QCOMPARE(grid->model()->rowCount(), ostaje);
     QCOMPARE(dete<QPushButton>(&w, "btnDodatneVrednosti")->isEnabled(), ostaje > 0);
     QCOMPARE(polje(&w, "edtKanal")->text(), ostaje ? QStringLiteral("7") : QStringLiteral("0"));
+    // The results stay in the day either way.
+    QCOMPARE(broj("SELECT count(*) FROM tblStavkeRezultataTestova"), naKanalu + naDrugoj);
 }
 
 void TestSifrarnikKanala::busyWindowDoesNotClose()

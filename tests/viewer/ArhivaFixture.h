@@ -25,6 +25,7 @@ struct ZaglavljeFixture {
     bool prikaziDatumRodjenja = true;
     QString pol = QStringLiteral("ženski");
     QString odeljenje = QStringLiteral("Interno");
+    bool bezPacijenta = false; // a sample whose number had no patient: PAC_CdiPacijenti NULL
 };
 
 struct StavkaFixture {
@@ -33,6 +34,10 @@ struct StavkaFixture {
     QString skracenica;
     QVariant rezultat;
     QString patVred;
+    // The result as written and the channel, kept since the archive's fourth version; both
+    // left out (NULL) when null, as in rows archived before.
+    QVariant tekst = QVariant();
+    QVariant kanal = QVariant();
 };
 
 inline void izvrsiFixture(QSqlDatabase db, const QString& sql, const QVariantList& vrednosti = {})
@@ -123,16 +128,26 @@ inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja,
                           QStringLiteral("INSERT INTO ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
                                          "ZRT_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_OplStampaj, ZRT_VldDatum, "
                                          "PAC_StampajDatRodj, PAC_DssKomentar, PAC_DssOdelenje) "
-                                         "VALUES (1, ?, ?, ?, ?, ?, ?, 0, ?, ?, '', ?)"),
-                          {z.ident, z.ime, z.prezime, z.ident, z.pol, z.datumRodjenja, z.datum,
-                           z.prikaziDatumRodjenja ? 1 : 0, z.odeljenje});
-        for (const StavkaFixture& s : stavke)
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, '', ?)"),
+                          {z.bezPacijenta ? QVariant() : QVariant(1), z.ident, z.ime, z.prezime, z.ident, z.pol,
+                           z.datumRodjenja, z.datum, z.prikaziDatumRodjenja ? 1 : 0, z.odeljenje});
+        for (const StavkaFixture& s : stavke) {
+            if (!s.tekst.isNull() || !s.kanal.isNull()) {
+                izvrsiFixture(db,
+                              QStringLiteral("INSERT INTO ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
+                                             "SFK_CosSkracenica, SRT_CosRezultat, SRT_VldDatum, SRT_CosRezultatTekst, "
+                                             "SRT_CosKanal) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
+                              {s.patVred, s.ident, s.skracenica.isEmpty() ? QVariant() : QVariant(s.skracenica),
+                               s.rezultat, s.datum, s.tekst, s.kanal});
+                continue;
+            }
             izvrsiFixture(db,
                           QStringLiteral("INSERT INTO ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, "
                                          "SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, "
                                          "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, ARI_DssIme, "
                                          "SRT_VldDatum) VALUES (?, 1, ?, ?, ?, ?, 'Rutina', 1, 2, 1.5, 2.5, 'mmol/L', '', ?)"),
                           {s.patVred, s.ident, s.skracenica, s.skracenica + QStringLiteral(" naziv"), s.rezultat, s.datum});
+        }
         izvrsiFixture(db, QStringLiteral("COMMIT"));
         db.close();
     }

@@ -9,14 +9,29 @@
 #include <QtTest>
 
 namespace {
-// Every row of both tables as text, to compare before and after.
-QStringList sadrzaj(const QString& path)
+// The columns a table has now.
+QString kolone(const QString& path, const QString& tabela)
+{
+    QStringList out;
+    QSqlQuery q(Db::connection(path));
+    if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(tabela)))
+        qFatal("%s", qPrintable(Db::describeFailure(q)));
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QStringLiteral(", "));
+}
+
+// Every row of both tables as text, in the columns given (all when empty), to compare
+// before and after.
+QStringList sadrzaj(const QString& path, const QString& zrt = QStringLiteral("*"),
+                    const QString& srt = QStringLiteral("*"))
 {
     QStringList out;
     QSqlDatabase db = Db::connection(path);
-    for (const char* sql : {"SELECT * FROM ArhivaZRT ORDER BY AZR_Cdi", "SELECT * FROM ArhivaSRT ORDER BY ASR_Cdi"}) {
+    for (const QString& sql : {QStringLiteral("SELECT %1 FROM ArhivaZRT ORDER BY AZR_Cdi").arg(zrt),
+                               QStringLiteral("SELECT %1 FROM ArhivaSRT ORDER BY ASR_Cdi").arg(srt)}) {
         QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(sql)))
+        if (!q.exec(sql))
             qFatal("%s", qPrintable(Db::describeFailure(q)));
         while (q.next()) {
             QStringList red;
@@ -65,6 +80,8 @@ void TestArhivaNadogradnja::oldArchiveIsUpgradedKeepingEveryRow()
     upisi(path, z, s);
     const QStringList pre = sadrzaj(path);
     QCOMPARE(pre.size(), 600);
+    const QString zrt = kolone(path, QStringLiteral("ArhivaZRT"));
+    const QString srt = kolone(path, QStringLiteral("ArhivaSRT"));
     QSqlDatabase db = Db::connection(path);
     QCOMPARE(Schema::version(db), 1);
 
@@ -72,7 +89,13 @@ void TestArhivaNadogradnja::oldArchiveIsUpgradedKeepingEveryRow()
     QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
     QCOMPARE(Schema::version(db), Schema::latestVersion(Schema::File::Arhiva));
     QVERIFY(Schema::latestVersion(Schema::File::Arhiva) >= 2);
-    QCOMPARE(sadrzaj(path), pre);
+    QCOMPARE(sadrzaj(path, zrt, srt), pre);
+    // Columns added later are empty in the rows that were there: nothing is made up.
+    QCOMPARE(queryValue(path, "SELECT count(*) FROM ArhivaSRT WHERE SRT_CosRezultatTekst IS NOT NULL "
+                              "OR SRT_CosKanal IS NOT NULL").toInt(),
+             0);
+    // The viewer's query of the items reads them, for old rows as for new.
+    QCOMPARE(queryValue(path, "SELECT count(*) FROM qrySRT WHERE SRT_CosRezultatTekst IS NULL").toInt(), 300);
     // The old headers are in the index, in every case of č.
     QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"ČEDIĆ\""), 150);
     QCOMPARE(pogodaka(path, "PAC_DssPrezime : \"d'angelo\""), 150);
@@ -88,7 +111,7 @@ void TestArhivaNadogradnja::oldArchiveIsUpgradedKeepingEveryRow()
     QCOMPARE(recnik(path), izZaglavlja(path));
     // A second run finds nothing to do.
     QVERIFY(Schema::upgrade(db, Schema::File::Arhiva).ok);
-    QCOMPARE(sadrzaj(path), pre);
+    QCOMPARE(sadrzaj(path, zrt, srt), pre);
     Db::close(path);
 
     // The viewer searches the upgraded file through its index.

@@ -47,10 +47,11 @@ struct Prozor {
     std::unique_ptr<TfrmPretraga> pretraga;
 
     // `javljaVelmaru`: the window's own notice on closing, else none.
-    explicit Prozor(const QList<ZaglavljeFixture>& zaglavlja = kZaglavlja, bool javljaVelmaru = false)
+    explicit Prozor(const QList<ZaglavljeFixture>& zaglavlja = kZaglavlja, bool javljaVelmaru = false,
+                    const QList<StavkaFixture>& stavke = kStavke)
     {
         napraviArhivu(folder.file("Arhiva.mdb"));
-        upisi(folder.file("Arhiva.mdb"), zaglavlja, kStavke);
+        upisi(folder.file("Arhiva.mdb"), zaglavlja, stavke);
         dm = std::make_unique<TDataModule1>();
         if (dm->Otvori() != TDataModule1::Otvaranje::Otvorena)
             qFatal("the fixture archive does not open");
@@ -101,6 +102,22 @@ struct Prozor {
         QApplication::sendEvent(nadji<QTableView>("dbgSifrarnik"), &e);
     }
     int poruka(const QString& tekst) const { return int(dijalozi.texts().count(tekst)); }
+    // Every text of the shipped frArhiva.frf printed over the current filter.
+    QString odstampano() const
+    {
+        TStampaArhive stampa;
+        QString greska;
+        Report::Template sablon;
+        Report::PreparedReport izvestaj;
+        if (!stampa.Pripremi(*dm, &greska) ||
+            !Report::load(QStringLiteral(LABHOST_TEMPLATES "/frArhiva.frf"), sablon, &greska) ||
+            !Report::prepare(sablon, stampa.Podaci(), izvestaj, &greska))
+            qFatal("the print fails: %s", qPrintable(greska));
+        QStringList tekstovi;
+        for (int i = 0; i < izvestaj.pageCount(); ++i)
+            tekstovi << izvestaj.texts(i);
+        return tekstovi.join(QLatin1Char('|'));
+    }
 };
 } // namespace
 
@@ -120,6 +137,10 @@ private slots:
     void invalidDateDoesNotSearch();
     void rowsWithPAreRed_data();
     void rowsWithPAreRed();
+    void positionAmongTheFoundHeaders();
+    void sampleWithoutPatientIsShownAsSuch();
+    void resultsShowAsWrittenInTheDay_data();
+    void resultsShowAsWrittenInTheDay();
     void printAsksBeforeMoreThanHundred();
     void captionsAndCommands();
     void printOfTheFilterThroughTheTemplate();
@@ -350,24 +371,31 @@ void TestArhivaProzor::invalidDateDoesNotSearch()
 
 void TestArhivaProzor::rowsWithPAreRed_data()
 {
+    QTest::addColumn<int>("koraka"); // F6 presses to the header
     QTest::addColumn<int>("red");
     QTest::addColumn<bool>("izabran");
     QTest::addColumn<QColor>("boja");
     QTest::addColumn<bool>("podebljano");
-    QTest::newRow("p") << 0 << false << QColor(255, 0, 0) << true;
-    QTest::newRow("p selected") << 0 << true << QColor(0, 255, 255) << true;
-    QTest::newRow("H like a plain row") << 1 << false << QColor(0, 0, 0) << false;
-    QTest::newRow("H selected") << 1 << true << QColor(255, 255, 255) << false;
-    QTest::newRow("empty") << 2 << false << QColor(0, 0, 0) << false;
+    QTest::newRow("p") << 0 << 0 << false << QColor(255, 0, 0) << true;
+    QTest::newRow("p selected") << 0 << 0 << true << QColor(0, 255, 255) << true;
+    QTest::newRow("H red") << 0 << 1 << false << QColor(200, 0, 0) << true;
+    QTest::newRow("H selected, light red") << 0 << 1 << true << QColor(255, 190, 190) << true;
+    QTest::newRow("L blue") << 1 << 0 << false << QColor(0, 0, 220) << true;
+    QTest::newRow("L selected, light blue") << 1 << 0 << true << QColor(190, 215, 255) << true;
+    QTest::newRow("empty") << 0 << 2 << false << QColor(0, 0, 0) << false;
+    QTest::newRow("empty selected") << 0 << 2 << true << QColor(255, 255, 255) << false;
 }
 
 void TestArhivaProzor::rowsWithPAreRed()
 {
+    QFETCH(int, koraka);
     QFETCH(int, red);
     QFETCH(bool, izabran);
     QFETCH(QColor, boja);
     QFETCH(bool, podebljano);
     Prozor p;
+    for (int i = 0; i < koraka; ++i)
+        QTest::keyClick(p.w.get(), Qt::Key_F6);
     auto* grid = p.nadji<QTableView>("dbgSifrarnik");
     auto* crtanje = qobject_cast<TtvSifrarnikCrtanje*>(grid->itemDelegate());
     QVERIFY(crtanje);
@@ -381,6 +409,106 @@ void TestArhivaProzor::rowsWithPAreRed()
         QCOMPARE(o.palette.color(izabran ? QPalette::HighlightedText : QPalette::Text), boja);
         QCOMPARE(o.font.bold(), podebljano);
     }
+}
+
+void TestArhivaProzor::positionAmongTheFoundHeaders()
+{
+    Prozor p;
+    QCOMPARE(p.panel("pnlPolozaj"), QStringLiteral("1 od 5"));
+    QStringList polozaji;
+    for (Qt::Key k : {Qt::Key_F6, Qt::Key_F6, Qt::Key_F6, Qt::Key_F6, Qt::Key_F6, Qt::Key_F5, Qt::Key_F5}) {
+        QTest::keyClick(p.w.get(), k);
+        polozaji << p.panel("pnlPolozaj");
+    }
+    // The sixth F6 finds no further header and stays.
+    QCOMPARE(polozaji, (QStringList{"2 od 5", "3 od 5", "4 od 5", "5 od 5", "5 od 5", "4 od 5", "3 od 5"}));
+    // A search counts what it found: Petrović, Jović, Čedić.
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    p.kriterijum("edtPrezime")->setText("ić");
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QCOMPARE(p.panel("pnlPolozaj"), QStringLiteral("1 od 3"));
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtPrezime"), QStringLiteral("Čedić"));
+    QCOMPARE(p.panel("pnlPolozaj"), QStringLiteral("3 od 3"));
+    QTest::keyClick(p.w.get(), Qt::Key_F8);
+    QCOMPARE(p.panel("pnlPolozaj"), QStringLiteral("1 od 5"));
+    // A search that finds nothing.
+    TKriterijumi nista;
+    nista.Prezime = QStringLiteral("nema takvog");
+    QVERIFY(p.dm->Pretrazi(nista));
+    p.w->PrikaziPacijenta();
+    QCOMPARE(p.panel("pnlPolozaj"), QStringLiteral("0 od 0"));
+}
+
+void TestArhivaProzor::sampleWithoutPatientIsShownAsSuch()
+{
+    // As the day close archives a sample whose number had no patient: no patient columns.
+    QList<ZaglavljeFixture> zaglavlja = kZaglavlja;
+    zaglavlja << ZaglavljeFixture{"UZ77", "", "", "2005-04-02", QVariant(), false, "", "", true};
+    QList<StavkaFixture> stavke = kStavke;
+    stavke << StavkaFixture{"UZ77", "2005-04-02", "GLU", 7.7, "H", "7.7", "10"}
+           << StavkaFixture{"UZ77", "2005-04-02", "UREA", QVariant(), "", "<5", "11"};
+    Prozor p(zaglavlja, false, stavke);
+    QCOMPARE(p.tekst("edtPrezime"), QStringLiteral("Petrović"));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("UZ77"));
+    QCOMPARE(p.tekst("edtPrezime"), QStringLiteral("bez pacijenta"));
+    QCOMPARE(p.tekst("edtIme"), QString());
+    QCOMPARE(p.panel("pnlBrAnaliza"), QStringLiteral("2"));
+    QCOMPARE(p.stavke()->index(1, TStavkeModel::Rezultat).data().toString(), QStringLiteral("<5"));
+    // The header before it, of a patient, shows his name again.
+    QTest::keyClick(p.w.get(), Qt::Key_F5);
+    QCOMPARE(p.tekst("edtPrezime"), QStringLiteral("D'Angelo"));
+    // Printed the same way.
+    TKriterijumi k;
+    k.IdentBr = QStringLiteral("UZ77");
+    QVERIFY(p.dm->Pretrazi(k));
+    const QString sve = p.odstampano();
+    QVERIFY2(sve.contains(QStringLiteral("bez pacijenta")), qPrintable(sve));
+    QVERIFY2(sve.contains(QStringLiteral("<5")), qPrintable(sve));
+}
+
+void TestArhivaProzor::resultsShowAsWrittenInTheDay_data()
+{
+    QTest::addColumn<QVariant>("tekst");
+    QTest::addColumn<QVariant>("broj");
+    QTest::addColumn<QString>("skracenica");
+    QTest::addColumn<QVariant>("kanal");
+    QTest::addColumn<QString>("rezultat");
+    QTest::addColumn<QString>("naziv");
+    const QVariant nista;
+    QTest::newRow("less than") << QVariant("<5") << nista << "UREA" << QVariant("11") << "<5" << "UREA";
+    QTest::newRow("decimal comma") << QVariant("5,1") << nista << "UREA" << QVariant("11") << "5,1" << "UREA";
+    QTest::newRow("letters") << QVariant("abc") << nista << "UREA" << QVariant("11") << "abc" << "UREA";
+    QTest::newRow("beyond a double") << QVariant("1e309") << nista << "UREA" << QVariant("11") << "1e309" << "UREA";
+    QTest::newRow("below a double") << QVariant("1e-400") << QVariant(0.0) << "UREA" << QVariant("11") << "1e-400"
+                                    << "UREA";
+    QTest::newRow("trailing zero") << QVariant("0.10") << QVariant(0.1) << "UREA" << QVariant("11") << "0.10"
+                                   << "UREA";
+    QTest::newRow("archived before the text was kept") << nista << QVariant(5.5) << "UREA" << nista << "5.5"
+                                                       << "UREA";
+    QTest::newRow("channel gone from the code list") << QVariant("80") << QVariant(80.0) << "" << QVariant("13")
+                                                     << "80" << "kanal 13";
+}
+
+void TestArhivaProzor::resultsShowAsWrittenInTheDay()
+{
+    QFETCH(QVariant, tekst);
+    QFETCH(QVariant, broj);
+    QFETCH(QString, skracenica);
+    QFETCH(QVariant, kanal);
+    QFETCH(QString, rezultat);
+    QFETCH(QString, naziv);
+    Prozor p({ZaglavljeFixture{"T1", "Ana", "Test", "2006-01-10"}}, false,
+             {StavkaFixture{"T1", "2006-01-10", skracenica, broj, "", tekst, kanal}});
+    QCOMPARE(p.stavke()->rowCount(), 1);
+    QCOMPARE(p.stavke()->index(0, TStavkeModel::Rezultat).data().toString(), rezultat);
+    QCOMPARE(p.stavke()->index(0, TStavkeModel::Skracenica).data().toString(), naziv);
+    const QString sve = p.odstampano();
+    QVERIFY2(sve.split(QLatin1Char('|')).contains(rezultat), qPrintable(sve));
+    QVERIFY2(sve.contains(naziv), qPrintable(sve));
 }
 
 void TestArhivaProzor::printAsksBeforeMoreThanHundred()
