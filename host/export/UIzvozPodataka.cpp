@@ -33,13 +33,14 @@ void zapisiGresku(const QString& procedura, const QString& razlog)
 
 bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska)
 {
-    QString odbijeno;
-    const Izvoz::PodesavanjaIzvoza podesavanja = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path(), &odbijeno);
-    if (!odbijeno.isEmpty()) {
+    QString neprocitano;
+    const Izvoz::PodesavanjaIzvoza podesavanja =
+        Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path(), &neprocitano);
+    if (!neprocitano.isEmpty()) {
         // Whether the day was to be exported is not known: said, never passed over.
-        zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), odbijeno);
+        zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), neprocitano);
         if (greska)
-            *greska = odbijeno;
+            *greska = neprocitano;
         return false;
     }
     if (!podesavanja.izvozPriZatvaranjuDana)

@@ -323,7 +323,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, place);
         const bool ini = file == QStringLiteral("ComPodesavanja.Ini");
-        Receiver r(file == QStringLiteral("EndOfDataCode.txt") ? Receiver::NoEndCodeFile : Receiver::Plain);
+        // The end code in force is [ETX] in every row: the default, or the file's own.
+        Receiver r(file == QStringLiteral("EndOfDataCode.txt") ? Receiver::NoEndCodeFile : Receiver::Plain, "[ETX]");
         QTemporaryDir outside;
         const QString secret = outside.filePath(QStringLiteral("tajna"));
         const QByteArray secretText = "TAJNA root:$6$x:19000\n";
