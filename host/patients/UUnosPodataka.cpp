@@ -368,7 +368,7 @@ void TfrmUnosPodataka::btnBrisiClick()
         return;
     const QString pitanje = QStringLiteral("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
                             QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?");
-    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0) != mrYes)
+    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     const int red = ui->tvPacijenti->currentIndex().row();
     ui->tvPacijenti->setUpdatesEnabled(false);

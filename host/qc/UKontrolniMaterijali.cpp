@@ -225,7 +225,7 @@ bool TfrmKontrolniMaterijali::btnObrisiClick()
         return false;
     if (YUMessageDlg(QStringLiteral("Da li želite da obrišete materijal ") + ui->edtNaziv->text() +
                          QStringLiteral("?"),
-                     mtConfirmation, mbYes | mbNo, 0) != mrYes)
+                     mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     bool imaRezultate = false;
     QString greska;
@@ -305,7 +305,7 @@ bool TfrmKontrolniMaterijali::btnObrisiCiljClick()
 {
     if (izmenaCilja <= 0)
         return false;
-    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0) != mrYes)
+    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     QString greska;
     if (!DMKontrola::ObrisiCilj(baza(), izmenaCilja, &greska)) {

@@ -391,7 +391,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
         return;
     if (YUMessageDlg(QStringLiteral("Ovim cete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
                          QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?"),
-                     mtWarning, mbYes | mbNo, 0) != mrYes)
+                     mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     try {
         DMSifrarnik::BrisiKanal(k->sfk);
