@@ -62,7 +62,8 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
                          {Qt::Key_F8, ui->btnDodaj},
                          {Qt::Key_F9, ui->cxButton1},
                          {Qt::Key_F10, ui->btnBrisi},
-                         {Qt::Key_F11, ui->btnDodatneVrednosti}});
+                         {Qt::Key_F11, ui->btnDodatneVrednosti},
+                         {Qt::Key_F12, ui->btnStampa}});
     BezPodrazumevanogDugmeta(this);
 
     dodatne = new TfrmDodatneVrednosti(this);
