@@ -1,5 +1,6 @@
 #include "qc/UKontrolniMaterijali.h"
 
+#include "DuzinaPolja.h"
 #include "DbConnection.h"
 #include "RegionalFormat.h"
 #include "Schema.h"
@@ -31,6 +32,7 @@ TfrmKontrolniMaterijali::TfrmKontrolniMaterijali(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmKontrolniMaterijali>())
 {
     ui->setupUi(this);
+    CeliZnakoviUPoljima(this);
     ui->dtIstice->setDisplayFormat(kratkiFormatDatuma());
     ui->dtOd->setDisplayFormat(kratkiFormatDatuma());
     ui->dtIstice->setDate(QDate::currentDate().addYears(1));
