@@ -93,6 +93,15 @@ int YUDlg::defaultButton(TMsgDlgButtons buttons)
     return -1;
 }
 
+int YUDlg::defaultButton(const Request& request)
+{
+    for (int i = 0; i < kButtonCount; ++i) {
+        if ((request.safeDefault & request.buttons) & (1 << i))
+            return i;
+    }
+    return defaultButton(request.buttons);
+}
+
 int YUDlg::cancelButton(TMsgDlgButtons buttons)
 {
     if (buttons & mbCancel)
@@ -110,9 +119,10 @@ void YUDlg::setHandler(Handler h)
     handler = std::move(h);
 }
 
-int YUMessageDlg(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons, int /*helpCtx*/)
+int YUMessageDlg(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons, int /*helpCtx*/,
+                 TMsgDlgButtons safeDefault)
 {
-    return answer({YUDlg::Request::Message, msg, kind, buttons});
+    return answer({YUDlg::Request::Message, msg, kind, buttons, safeDefault});
 }
 
 void ShowMessage(const QString& msg)

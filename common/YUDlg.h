@@ -54,7 +54,12 @@ struct Request {
     QString text;
     TMsgDlgType kind = mtWarning;
     TMsgDlgButtons buttons = mbOK;
+    // A question that destroys or overwrites names its safe answer here (mbNo, mbCancel):
+    // Enter must not confirm it by habit. 0 keeps the usual default.
+    TMsgDlgButtons safeDefault = 0;
 };
+// The button Enter presses at first in this question: its safe answer when it has one.
+int defaultButton(const Request& request);
 using Handler = std::function<int(const Request&)>;
 
 // Installs the handler that answers every dialog; an empty handler restores the default,
@@ -62,6 +67,8 @@ using Handler = std::function<int(const Request&)>;
 void setHandler(Handler handler);
 } // namespace YUDlg
 
-int YUMessageDlg(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpCtx);
+// `safeDefault` (mbNo or mbCancel) for a question that destroys or overwrites something.
+int YUMessageDlg(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons, int helpCtx,
+                 TMsgDlgButtons safeDefault = 0);
 // The platform's plain message box: the application's title as caption, one OK button.
 void ShowMessage(const QString& msg);

@@ -57,6 +57,17 @@ void TMessageForm::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the button the user sees focused (he may have moved to "Ne"), the
+        // default one only when no button has the focus.
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (!button)
+            button = buttonByResult(this, property("defaultButton").toInt());
+        if (button)
+            button->click();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -111,7 +122,8 @@ YUDlg::Layout YUDlg::computeLayout(int x, int y, int textW, int textH, TMsgDlgBu
     return l;
 }
 
-TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons)
+TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                   TMsgDlgButtons safeDefault)
 {
     auto* form = new TMessageForm();
     form->setLayoutDirection(QApplication::layoutDirection());
@@ -163,9 +175,10 @@ TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDl
         left = l.clientWidth - left - textRect.width();
     label->setGeometry(left, l.vertMargin, textRect.width(), textRect.height());
 
-    const int def = YUDlg::defaultButton(buttons);
+    const int def = YUDlg::defaultButton(YUDlg::Request{YUDlg::Request::Message, msg, kind, buttons, safeDefault});
     const int cancel = YUDlg::cancelButton(buttons);
     form->setProperty("cancelButton", cancel);
+    form->setProperty("defaultButton", def);
     int bx = (l.clientWidth - l.buttonRowWidth) / 2;
     const int by = l.blockHeight + l.vertMargin + l.vertSpacing;
     for (int i = 0; i < kButtonCount; ++i) {
@@ -176,6 +189,8 @@ TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDl
         button->setGeometry(bx, by, l.buttonWidth, l.buttonHeight);
         button->setAutoDefault(false);
         button->setDefault(i == def);
+        if (i == def)
+            button->setFocus();
         if (i == 10) {
             QObject::connect(button, &QPushButton::clicked, form, &TMessageForm::HelpButtonClick);
         } else {
@@ -197,7 +212,7 @@ void YUDlg::installWidgetDialogs()
             box.exec();
             return mrOk;
         }
-        TMessageForm* form = YUCreateMessageDialog(r.text, r.kind, r.buttons);
+        TMessageForm* form = YUCreateMessageDialog(r.text, r.kind, r.buttons, r.safeDefault);
         int result = mrCancel;
         try {
             result = form->exec();
@@ -240,7 +255,7 @@ void installAutoAnswers(const QString& answers)
             if (r.buttons & (1 << i))
                 names << YUDlg::buttonName(i);
         }
-        const int enter = YUDlg::defaultButton(r.buttons);
+        const int enter = YUDlg::defaultButton(r);
         int result = enter >= 0 ? YUDlg::buttonResult(enter) : int(mrOk);
         QString answerName = enter >= 0 ? YUDlg::buttonName(enter) : QStringLiteral("OK");
         if (r.type == YUDlg::Request::Message && names.size() > 1 && !state.answers.isEmpty()) {

@@ -57,4 +57,6 @@ void installWidgetDialogs();
 void installDialogsFromEnvironment();
 } // namespace YUDlg
 
-TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons);
+// `safeDefault`: as YUMessageDlg's; the default button also has the focus when the form shows.
+TMessageForm* YUCreateMessageDialog(const QString& msg, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                   TMsgDlgButtons safeDefault = 0);

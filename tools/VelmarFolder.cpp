@@ -154,6 +154,10 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
         QString error;
         if (PristupniKod::Snimi(folder, initialAccessCode(), &error)) {
             r.lines << QStringLiteral("created %1").arg(code);
+            // Said once, here: the file keeps only its hash.
+            r.lines << QStringLiteral("initial access code of the report designer: %1 "
+                                      "(change it with: velmar-folder --access-code %2)")
+                           .arg(initialAccessCode(), folder);
         } else {
             r.ok = false;
             r.lines << error;

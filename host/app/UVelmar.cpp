@@ -81,11 +81,16 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmPodesavanjaKomunikacije->addSeparator();
     ppmPodesavanjaKomunikacije->addAction(ui->lstKontrolaKvaliteta);
     ppmPodesavanjaKomunikacije->addAction(ui->lstKontrolniMaterijali);
+    // The held sets and the print mark have no button: the menus show their keys.
+    ppmPodesavanjaKomunikacije->addSeparator();
+    ppmPodesavanjaKomunikacije->addAction(ui->lstZadrzaniRezultati);
     connect(ui->lstKontrolaKvaliteta, &QAction::triggered, this, &TfrmMain::PrikaziKontroluKvaliteta);
+    connect(ui->lstZadrzaniRezultati, &QAction::triggered, this, &TfrmMain::PrikaziZadrzaneRezultate);
     connect(ui->lstKontrolniMaterijali, &QAction::triggered, this, &TfrmMain::PrikaziKontrolneMaterijale);
     ppmStampanje = new QMenu(this);
     ppmStampanje->setObjectName(QStringLiteral("ppmStampanje"));
     ppmStampanje->addAction(ui->tampanjeprotokola1);
+    ppmStampanje->addAction(ui->lstZaStampu);
     ppmStampanje->addSeparator();
     for (const Izvoz::Format format : {Izvoz::Format::HL7, Izvoz::Format::CSV}) {
         QAction* izvoz = ppmStampanje->addAction(
@@ -103,6 +108,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(ui->sadfg1, &QAction::triggered, this, &TfrmMain::sadfg1Click);
     connect(ui->dsfg1, &QAction::triggered, this, &TfrmMain::dsfg1Click);
     connect(ui->tampanjeprotokola1, &QAction::triggered, this, &TfrmMain::tampanjeprotokola1Click);
+    connect(ui->lstZaStampu, &QAction::triggered, this, &TfrmMain::cxGrid1DBTableView1DblClick);
+    // The toggle button itself, so the key leaves the group as a click does.
+    connect(ui->lstArhiva, &QAction::triggered, ui->btnArhiva, &QToolButton::click);
 
     connect(ui->btnUnosPacijenata, &QToolButton::clicked, ui->lstUnosPacijenata, &QAction::trigger);
     connect(ui->btnStampanje, &QToolButton::clicked, ui->lstStampanje, &QAction::trigger);
@@ -243,7 +251,7 @@ void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
         ShowMessage(dijalog.text);
         kontroler->Odgovori(mrOk);
     } else {
-        kontroler->Odgovori(YUMessageDlg(dijalog.text, dijalog.kind, dijalog.buttons, 0));
+        kontroler->Odgovori(YUMessageDlg(dijalog.text, dijalog.kind, dijalog.buttons, 0, dijalog.safeDefault));
     }
 }
 

@@ -102,6 +102,7 @@ signals:
     void PrikaziPodesavanjeStampe();       // "Podešavanje štampe", modeless
     void PrikaziKontroluKvaliteta();       // "Kontrola kvaliteta"
     void PrikaziKontrolneMaterijale();     // "Kontrolni materijali"
+    void PrikaziZadrzaneRezultate();       // F8: the held-set windows, when a set waits
     void IzvozPodataka(Izvoz::Format format); // "Izvoz podataka (HL7)", "(CSV)" in the print menu
 
 protected:

@@ -1,27 +1,8 @@
 // Velmar: the laboratory's program.
+#include "app/UProgramVelmar.h"
 #include "app/UVelmar.h"
-#include "archiving/UArhiviranjeProgress.h"
-#include "archiving/UPorukaPriZatvaranju.h"
 #include "database/UDatotekeBaze.h"
-#include "printing/ULogin.h"
-#include "printing/UPodesavanjeStampe.h"
-#include "printing/UPregledStampe.h"
-#include "printing/UStampanje.h"
-#include "evaluation/UProgressProveraPatVred.h"
-#include "reference/USifrarnikKanala.h"
-#include "intake/UProcesPrijemnika.h"
-#include "patients/UDupliraniIdentNo.h"
-#include "patients/UPrazanId.h"
-#include "patients/UUnosPodataka.h"
 #include "FormWorker.h"
-#include "reference/UAnalize.h"
-#include "search/UPretraga.h"
-#include "settings/UDialogSnimanje.h"
-#include "settings/UPodesavanjaKomunikacije.h"
-#include "qc/UKontrolaKvaliteta.h"
-#include "qc/UKontrolniMaterijali.h"
-#include "qc/UUpozorenjeKontrole.h"
-#include "export/UIzvozPodataka.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -117,89 +98,10 @@ int main(int argc, char** argv)
     TfrmMain glavni;
     if (glavni.DrugaInstanca())
         return 0;
-    TfrmProgressArhiviranje progressArhiviranje;
-    TfrmPorukaPriZatvaranju porukaPriZatvaranju;
-    TfrmPodesavanjeStampe podesavanjeStampe;
-    TfrmPregledStampe pregledStampe;
-    TfrmLogin login;
-    TStampanje stampanje(&glavni, &pregledStampe);
-    podesavanjeStampe.Stampanje = &stampanje;
-    QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
-    QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
-    TfrmProgressProveraPatVred progressProveraPatVred;
-    TfrmSifrarnikKanala sifrarnikKanala(&glavni);
-    QObject::connect(&glavni, &TfrmMain::PrikaziSifrarnikKanala, &sifrarnikKanala, &TfrmSifrarnikKanala::Prikazi);
-    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::StampajSifrarnik, &stampanje, &TStampanje::StampajSifrarnik);
-    // Closing the code list judges the day again, with polling off meanwhile.
-    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
-                     &TfrmProgressProveraPatVred::Pokreni);
-    TKontrolerPrijema* kontroler = glavni.Kontroler();
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, kontroler,
-                     &TKontrolerPrijema::IskljuciTajmere);
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni, kontroler] {
-        kontroler->UkljuciTajmere();
-        glavni.OsveziRezultate();
-    });
-
-    // Patient entry and the held sets: they switch the intake off and on around their work.
-    TfrmUnosPodataka unosPodataka;
-    TfrmDupliraniIdentNo dupliraniIdentNo;
-    TfrmPrazanId prazanId;
-    const TUpravljanjePrijemom prijem{
-        [kontroler] { kontroler->IskljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTimer1(); },
-        [kontroler] { kontroler->IskljuciTimer1(); },
-        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
-        [kontroler] { kontroler->Prijemnik().Nastavi(); },
-    };
-    unosPodataka.PostaviPrijem(prijem);
-    dupliraniIdentNo.PostaviPrijem(prijem);
-    prazanId.PostaviPrijem(prijem);
-    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
-    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
-    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
-    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
-    // Closing patient entry judges the day again (directly: the timers are off meanwhile).
-    QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
-                     &TfrmProgressProveraPatVred::Pokreni);
+    TProgramVelmar program(glavni);
     // exit, not quit: quit asks every window again, and the held-set windows refuse while a
     // held set remains, which the main window's own question has already settled.
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    TfrmDialogSnimanje dialogSnimanje;
-    TfrmPodesavanjaKomunikacije podesavanjaKomunikacije(&glavni, &dialogSnimanje);
-    QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjaKomunikacije, &podesavanjaKomunikacije,
-                     &QDialog::exec);
-    TfrmPretraga pretraga;
-    QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
-    TfrmAnalize analize;
-    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
-    // The list of patients with results, and the results of the row in focus, which may
-    // have been changed by hand.
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, kontroler, &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
-    TfrmKontrolaKvaliteta kontrolaKvaliteta;
-    TfrmKontrolniMaterijali kontrolniMaterijali;
-    // The warning of rejected control runs sits in the main window's free band beside the
-    // disk-set buttons.
-    auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
-    upozorenjeKontrole->setGeometry(2, 70, 410, 36);
-    QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
-                     &TfrmKontrolniMaterijali::Prikazi);
-    QObject::connect(&kontrolaKvaliteta, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
-                     &TfrmKontrolniMaterijali::Prikazi);
-    QObject::connect(&kontrolniMaterijali, &TfrmKontrolniMaterijali::Promenjeno, &kontrolaKvaliteta,
-                     &TfrmKontrolaKvaliteta::OsveziMaterijale);
-    TIzvozPodataka izvozPodataka;
-    QObject::connect(&glavni, &TfrmMain::IzvozPodataka, &izvozPodataka, &TIzvozPodataka::Izvezi);
-    DMPrebacivanjeUArhivu->izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
 

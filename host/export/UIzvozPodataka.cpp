@@ -17,7 +17,7 @@ Izvoz::Ishod izveziPitajZaZamenu(Izvoz::Zahtev zahtev, bool* odbijeno)
         return ishod;
     if (YUMessageDlg(QStringLiteral("Datoteka %1 već postoji.\rDa li želite da je zamenite?")
                          .arg(QDir::toNativeSeparators(ishod.putanja)),
-                     mtConfirmation, mbYes | mbNo, 0) != mrYes) {
+                     mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes) {
         *odbijeno = true;
         return ishod;
     }

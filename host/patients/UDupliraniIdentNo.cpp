@@ -1,5 +1,6 @@
 #include "patients/UDupliraniIdentNo.h"
 
+#include "DuzinaPolja.h"
 #include "ui_UDupliraniIdentNo.h"
 
 #include "ErrorLog.h"
@@ -23,6 +24,7 @@ TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
       ui(std::make_unique<Ui::TfrmDupliraniIdentNo>())
 {
     ui->setupUi(this);
+    CeliZnakoviUPoljima(this);
     setFixedSize(457, 397);
     Tabela()->setObjectName(QStringLiteral("ADODSDupliraniIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);

@@ -1,5 +1,6 @@
 #include "patients/UPrazanId.h"
 
+#include "DuzinaPolja.h"
 #include "ui_UPrazanId.h"
 
 #include "ErrorLog.h"
@@ -42,6 +43,7 @@ TfrmPrazanId::TfrmPrazanId(QWidget* parent)
       ui(std::make_unique<Ui::TfrmPrazanId>())
 {
     ui->setupUi(this);
+    CeliZnakoviUPoljima(this);
     resize(466, 439);
     Tabela()->setObjectName(QStringLiteral("ADOQPrazanIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);

@@ -1,5 +1,7 @@
 #include "patients/UUnosPodataka.h"
 
+#include "PadajuceListe.h"
+#include "DuzinaPolja.h"
 #include "ui_UUnosPodataka.h"
 
 #include "ErrorLog.h"
@@ -39,6 +41,8 @@ TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
         QStringLiteral("Unesite identifikacioni broj pacijenta.\rNe mogu da postoje dva pacijenta sa istim "
                        "identifikacionim brojem, i identifikacioni broj ne može ostati prazan."));
     ui->edtIdentNo->setMaxLength(Pacijenti::kIdentNoMaxDuzina);
+    CeliZnakoviUPoljima(this);
+    EscZatvaraSamoListu();
 
     tabela = new TPacijentiTabela(this);
     tabela->setObjectName(QStringLiteral("ADODSPacijenti"));
@@ -364,23 +368,38 @@ void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& gresk
 void TfrmUnosPodataka::btnBrisiClick()
 {
     const auto p = FokusiraniPacijent();
-    if (!p)
+    if (!p || !ui->btnBrisi->isEnabled())
         return;
     const QString pitanje = QStringLiteral("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
                             QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?");
-    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0) != mrYes)
+    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
-    const int red = ui->tvPacijenti->currentIndex().row();
-    ui->tvPacijenti->setUpdatesEnabled(false);
-    try {
-        Pacijenti::Obrisi(p->kljuc);
-        PostaviListu(Pacijenti::Svi(), 0, red);
-        emit GlavnaListaPromenjena();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "ADOQBrisanjePacijenta:" << e.what();
+    // While the intake holds the database the delete waits on its own thread; the window
+    // paints, shows that it is busy, and keeps the command until the delete has ended.
+    ui->btnBrisi->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    Pokreni(
+        [kljuc = p->kljuc] {
+            Pacijenti::Obrisi(kljuc);
+            return Pacijenti::Upis::Upisan;
+        },
+        *p, &TfrmUnosPodataka::WMPatientDeleted);
+}
+
+void TfrmUnosPodataka::WMPatientDeleted(const Posao* posao, const QString& greska)
+{
+    if (!posao) {
+        qWarning().noquote() << "ADOQBrisanjePacijenta:" << greska;
         YUMessageDlg(kBrisanjeNeuspelo, mtError, mbOK, 0);
+    } else {
+        ui->tvPacijenti->setUpdatesEnabled(false);
+        PostaviListu(posao->lista, 0, ui->tvPacijenti->currentIndex().row());
+        ui->tvPacijenti->setUpdatesEnabled(true);
+        emit GlavnaListaPromenjena();
     }
-    ui->tvPacijenti->setUpdatesEnabled(true);
+    unsetCursor();
+    ui->btnBrisi->setEnabled(true);
+    emit PacijentObrisan();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,7 +422,7 @@ void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
 {
     // An add, a change or the opening under way: the window stays, silently.
     canClose = false;
-    if (!ui->btnIzmeni->isEnabled() || !ui->btnDodaj->isEnabled() || otvaranje)
+    if (!ui->btnIzmeni->isEnabled() || !ui->btnDodaj->isEnabled() || !ui->btnBrisi->isEnabled() || otvaranje)
         return;
 
     TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);

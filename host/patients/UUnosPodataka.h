@@ -56,6 +56,7 @@ signals:
     void PacijentiOtvoreni();
     void PacijentDodat();
     void PacijentIzmenjen();
+    void PacijentObrisan();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +75,7 @@ private:
     void WMPatientsOpened(const QList<TPacijent>* lista, const QString& greska);
     void WMPatientAdded(const Posao* posao, const QString& greska);
     void WMPatientChanged(const Posao* posao, const QString& greska);
+    void WMPatientDeleted(const Posao* posao, const QString& greska);
     void tvPacijentiFocusedRecordChanged();
     void cbxPrikaziDatRodjClick();
 

@@ -1,5 +1,6 @@
 #include "printing/UPodesavanjeStampe.h"
 
+#include "PadajuceListe.h"
 #include "ProgramFolder.h"
 #include "printing/ULogin.h"
 #include "printing/UStampanje.h"
@@ -16,6 +17,7 @@ TfrmPodesavanjeStampe::TfrmPodesavanjeStampe(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmPodesavanjeStampe>())
 {
     ui->setupUi(this);
+    EscZatvaraSamoListu();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);
     if (!frmPodesavanjeStampe)

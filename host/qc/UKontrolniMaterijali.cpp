@@ -1,5 +1,6 @@
 #include "qc/UKontrolniMaterijali.h"
 
+#include "DuzinaPolja.h"
 #include "DbConnection.h"
 #include "RegionalFormat.h"
 #include "Schema.h"
@@ -33,6 +34,7 @@ TfrmKontrolniMaterijali::TfrmKontrolniMaterijali(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmKontrolniMaterijali>())
 {
     ui->setupUi(this);
+    CeliZnakoviUPoljima(this);
     ui->dtIstice->setDisplayFormat(kratkiFormatDatuma());
     ui->dtOd->setDisplayFormat(kratkiFormatDatuma());
     ui->dtIstice->setDate(QDate::currentDate().addYears(1));
@@ -227,7 +229,7 @@ bool TfrmKontrolniMaterijali::btnObrisiClick()
         return false;
     if (YUMessageDlg(QStringLiteral("Da li želite da obrišete materijal ") + ui->edtNaziv->text() +
                          QStringLiteral("?"),
-                     mtConfirmation, mbYes | mbNo, 0) != mrYes)
+                     mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     bool imaRezultate = false;
     QString greska;
@@ -315,7 +317,7 @@ bool TfrmKontrolniMaterijali::btnObrisiCiljClick()
 {
     if (izmenaCilja <= 0)
         return false;
-    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0) != mrYes)
+    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     QString greska;
     if (!DMKontrola::ObrisiCilj(baza(), izmenaCilja, &greska)) {

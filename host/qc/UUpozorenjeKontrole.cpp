@@ -1,5 +1,6 @@
 #include "qc/UUpozorenjeKontrole.h"
 
+#include "DuzinaPolja.h"
 #include "DbConnection.h"
 #include "Schema.h"
 #include "YUDlg.h"
@@ -13,6 +14,7 @@ TfrmUpozorenjeKontrole::TfrmUpozorenjeKontrole(QWidget* parent)
     : QFrame(parent), ui(std::make_unique<Ui::TfrmUpozorenjeKontrole>())
 {
     ui->setupUi(this);
+    CeliZnakoviUPoljima(this);
     hide();
     tajmer = new QTimer(this);
     tajmer->setInterval(kIntervalMs);

@@ -1,5 +1,6 @@
 #include "reference/UAnalize.h"
 
+#include "PadajuceListe.h"
 #include "ui_UAnalize.h"
 
 #include "DbConnection.h"
@@ -50,6 +51,7 @@ public:
 TfrmAnalize::TfrmAnalize(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAnalize>())
 {
     ui->setupUi(this);
+    EscZatvaraSamoListu();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     const struct {
@@ -352,7 +354,17 @@ void TfrmAnalize::btnIzmeniClick()
 void TfrmAnalize::btnBrisiClick()
 {
     const qint64 stavka = TekucaStavka();
-    if (stavka != 0 && Prijavi(AnalizePodaci::Obrisi(TekuciPacijent(), stavka)))
+    if (stavka == 0)
+        return;
+    // F10 lies beside F9 and F11: a result is never deleted by a slip of the finger.
+    const int red = ui->tvRezPoPac->currentIndex().row();
+    using K = TRezultatiModel::Kolona;
+    const QString pitanje = QStringLiteral("Ovim ćete obrisati rezultat: ") + stavke->Vrednost(red, K::Skracenica).toString() +
+                            QLatin1Char(' ') + stavke->Vrednost(red, K::Rezultat).toString() + QLatin1Char('\r') +
+                            QStringLiteral("Da li ste sigurni?");
+    if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
+        return;
+    if (Prijavi(AnalizePodaci::Obrisi(TekuciPacijent(), stavka)))
         OsveziStavke();
     OcistiUnos();
 }

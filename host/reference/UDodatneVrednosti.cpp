@@ -189,7 +189,7 @@ void TfrmDodatneVrednosti::btnBrisiClick()
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (red < 0 || red >= opsezi.size())
         return;
-    if (YUMessageDlg(QStringLiteral("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0) != mrYes)
+    if (YUMessageDlg(QStringLiteral("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     const QString poslednji = QStringLiteral("Mora postojati bar jedna vrednost za tu analizu!");
     if (opsezi.size() < 2) {

@@ -62,7 +62,8 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
                          {Qt::Key_F8, ui->btnDodaj},
                          {Qt::Key_F9, ui->cxButton1},
                          {Qt::Key_F10, ui->btnBrisi},
-                         {Qt::Key_F11, ui->btnDodatneVrednosti}});
+                         {Qt::Key_F11, ui->btnDodatneVrednosti},
+                         {Qt::Key_F12, ui->btnStampa}});
     BezPodrazumevanogDugmeta(this);
 
     dodatne = new TfrmDodatneVrednosti(this);
@@ -409,7 +410,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
                       : QString();
     if (YUMessageDlg(QStringLiteral("Ovim cete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
                          QLatin1Char('\r') + oRezultatima + QStringLiteral("Da li ste sigurni?"),
-                     mtWarning, mbYes | mbNo, 0) != mrYes)
+                     mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     try {
         DMSifrarnik::BrisiKanal(k->sfk);

@@ -1,5 +1,6 @@
 #include "search/UPretraga.h"
 
+#include "PadajuceListe.h"
 #include "ui_UPretraga.h"
 
 #include "DbConnection.h"
@@ -66,6 +67,7 @@ void TPretragaStavkeDelegate::initStyleOption(QStyleOptionViewItem* option, cons
 TfrmPretraga::TfrmPretraga(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPretraga>())
 {
     ui->setupUi(this);
+    EscZatvaraSamoListu();
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The line break of this hint is a carriage return, which the form file cannot keep.

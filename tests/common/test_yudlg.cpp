@@ -17,6 +17,8 @@ private slots:
     void choices();
     void keysOfTheRealWindow_data();
     void keysOfTheRealWindow();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void closeBoxReturnsCancel();
     void captionsAndNames();
     void layoutArithmetic();
@@ -71,6 +73,55 @@ void TestYUDlg::keysOfTheRealWindow()
         YUCreateMessageDialog(QStringLiteral("Poruka"), mtConfirmation, TMsgDlgButtons(buttons)));
     QTimer::singleShot(0, form.get(), [&] { QTest::keyClick(form.get(), Qt::Key(key)); });
     QCOMPARE(form->exec(), result);
+}
+
+void TestYUDlg::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("safeDefault");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("focusedFirst");
+    QTest::newRow("Yes No: Enter") << int(mbYes | mbNo) << 0 << 0 << int(mrYes) << "Yes";
+    QTest::newRow("Yes No: Tab to Ne, Enter") << int(mbYes | mbNo) << 0 << 1 << int(mrNo) << "Yes";
+    QTest::newRow("delete question: Enter") << int(mbYes | mbNo) << int(mbNo) << 0 << int(mrNo) << "No";
+    QTest::newRow("delete question: Tab to Da, Enter") << int(mbYes | mbNo) << int(mbNo) << 1 << int(mrYes) << "No";
+    QTest::newRow("Yes No Cancel, safe Odustani: Enter")
+        << int(mbYes | mbNo | mbCancel) << int(mbCancel) << 0 << int(mrCancel) << "Cancel";
+    QTest::newRow("Yes No Cancel: Tab to Ne, Enter") << int(mbYes | mbNo | mbCancel) << 0 << 1 << int(mrNo) << "Yes";
+    QTest::newRow("OK Cancel: Tab to Odustani, Enter") << int(mbOK | mbCancel) << 0 << 1 << int(mrCancel) << "OK";
+}
+
+void TestYUDlg::enterPressesTheFocusedButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, safeDefault);
+    QFETCH(int, tabs);
+    QFETCH(int, result);
+    QFETCH(QString, focusedFirst);
+    std::unique_ptr<TMessageForm> form(YUCreateMessageDialog(QStringLiteral("Ovim ćete obrisati pacijenta.\rDa li ste sigurni?"),
+                                                             mtWarning, TMsgDlgButtons(buttons),
+                                                             TMsgDlgButtons(safeDefault)));
+    QString seenFirst;
+    QString pressed;
+    // Keys go where the user's keys go: to the widget with the focus.
+    QTimer::singleShot(0, form.get(), [&] {
+        QWidget* focused = form->focusWidget();
+        seenFirst = focused ? focused->objectName() : QString();
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), Qt::Key_Tab);
+        pressed = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+        QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.get(), Qt::Key_Return);
+    });
+    QCOMPARE(form->exec(), result);
+    QCOMPARE(seenFirst, focusedFirst);
+    QCOMPARE(pressed, YUDlg::buttonName([&] {
+                 for (int i = 0; i < kButtonCount; ++i) {
+                     if ((buttons & (1 << i)) && YUDlg::buttonResult(i) == result)
+                         return i;
+                 }
+                 return 0;
+             }()));
 }
 
 void TestYUDlg::closeBoxReturnsCancel()
@@ -200,6 +251,12 @@ void TestYUDlg::seamRecordsAndAnswers()
     QCOMPARE(dialogs.shown[0].buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
     QCOMPARE(dialogs.shown[2].type, YUDlg::Request::Plain);
     QCOMPARE(dialogs.texts(), QStringList({"Pitanje?", "Opet?", "Obaveštenje"}));
+    // The safe answer of a question that destroys is what Enter gives, and the seam sees it.
+    QCOMPARE(YUDlg::buttonResult(YUDlg::defaultButton(YUDlg::Request{YUDlg::Request::Message, "Brisanje?",
+                                                                      mtWarning, mbYes | mbNo, mbNo})),
+             int(mrNo));
+    YUMessageDlg("Brisanje?", mtWarning, mbYes | mbNo, 0, mbNo);
+    QCOMPARE(dialogs.shown.last().safeDefault, TMsgDlgButtons(mbNo));
 }
 
 QTEST_MAIN(TestYUDlg)

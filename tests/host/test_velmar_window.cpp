@@ -298,15 +298,15 @@ void TestVelmarWindow::buttonsCaptionsKeysAndHints_data()
     QTest::newRow("btnStampanjeDropDown") << "btnStampanjeDropDown" << "" << arrow;
     QTest::newRow("btnTrazi") << "btnTrazi" << "Traženje\n[F4]" << "";
     QTest::newRow("btnPodesavanjaKomunikacije")
-        << "btnPodesavanjaKomunikacije" << "Podešavanje" << "Unos šifrarnika kanala.";
+        << "btnPodesavanjaKomunikacije" << "Podešavanje\n[F5]" << "Unos šifrarnika kanala.";
     QTest::newRow("btnPodKomDropDown") << "btnPodKomDropDown" << "" << arrow;
     QTest::newRow("btnDanas") << "btnDanas" << "Danas" << "Prikazuje podatke za današnji datum";
     QTest::newRow("btnArhiviranje") << "btnArhiviranje" << "Arhiviranje"
                                     << "Briše bazu podataka sa današnjim datumom, i prebacuje u arhivu";
     QTest::newRow("btnArhiva")
-        << "btnArhiva" << "Arhiva"
+        << "btnArhiva" << "Arhiva\n[F7]"
         << "Sakriva prozor sa podacima sa današnjim datumom i prikazuje arhivirane podatke";
-    QTest::newRow("btnDodatneAnal") << "btnDodatneAnal" << "Unos\ndodatnih analiza" << "";
+    QTest::newRow("btnDodatneAnal") << "btnDodatneAnal" << "Dodatne analize\n[F6]" << "";
 }
 
 void TestVelmarWindow::buttonsCaptionsKeysAndHints()
@@ -386,7 +386,8 @@ void TestVelmarWindow::windowComponents()
 
     const std::pair<const char*, const char*> akcije[] = {
         {"lstUnosPacijenata", "F2"}, {"lstStampanje", "F3"}, {"lstTrazi", "F4"},
-        {"lstPodesavanjaKomunikacije", ""}, {"lstDodatneAnal", ""},
+        {"lstPodesavanjaKomunikacije", "F5"}, {"lstDodatneAnal", "F6"}, {"lstArhiva", "F7"},
+        {"lstZadrzaniRezultati", "F8"}, {"lstZaStampu", "F9"},
     };
     for (const auto& [ime, taster] : akcije) {
         auto* a = prozor->findChild<QAction*>(QLatin1String(ime));
@@ -395,12 +396,14 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(prozor->actions().contains(a));
     }
     auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
-    QCOMPARE(podesavanja->actions().size(), 5);
+    QCOMPARE(podesavanja->actions().size(), 7);
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
     QVERIFY(podesavanja->actions()[2]->isSeparator());
     QCOMPARE(podesavanja->actions()[3]->text(), QStringLiteral("Kontrola kvaliteta"));
     QCOMPARE(podesavanja->actions()[4]->text(), QStringLiteral("Kontrolni materijali"));
+    QVERIFY(podesavanja->actions()[5]->isSeparator());
+    QCOMPARE(podesavanja->actions()[6]->text(), QStringLiteral("Zadržani rezultati"));
     {
         QSignalSpy kontrola(prozor.get(), &TfrmMain::PrikaziKontroluKvaliteta);
         QSignalSpy materijali(prozor.get(), &TfrmMain::PrikaziKontrolneMaterijale);
@@ -410,14 +413,15 @@ void TestVelmarWindow::windowComponents()
         QCOMPARE(materijali.size(), 1);
     }
     auto* stampanje = deo<QMenu>("ppmStampanje");
-    QCOMPARE(stampanje->actions().size(), 4);
+    QCOMPARE(stampanje->actions().size(), 5);
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
-    QVERIFY(stampanje->actions()[1]->isSeparator());
-    QCOMPARE(stampanje->actions()[2]->text(), QStringLiteral("Izvoz podataka (HL7)"));
-    QCOMPARE(stampanje->actions()[3]->text(), QStringLiteral("Izvoz podataka (CSV)"));
+    QCOMPARE(stampanje->actions()[1]->text(), QStringLiteral("Označi rezultat za štampu"));
+    QVERIFY(stampanje->actions()[2]->isSeparator());
+    QCOMPARE(stampanje->actions()[3]->text(), QStringLiteral("Izvoz podataka (HL7)"));
+    QCOMPARE(stampanje->actions()[4]->text(), QStringLiteral("Izvoz podataka (CSV)"));
     QSignalSpy izvoz(prozor.get(), &TfrmMain::IzvozPodataka);
+    stampanje->actions()[4]->trigger();
     stampanje->actions()[3]->trigger();
-    stampanje->actions()[2]->trigger();
     QCOMPARE(izvoz.size(), 2);
     QCOMPARE(izvoz[0][0].value<Izvoz::Format>(), Izvoz::Format::CSV);
     QCOMPARE(izvoz[1][0].value<Izvoz::Format>(), Izvoz::Format::HL7);
@@ -1078,6 +1082,8 @@ void TestVelmarWindow::functionKeysRunTheirActions_data()
     QTest::newRow("F2") << int(Qt::Key_F2) << "lstUnosPacijenata" << "btnUnosPacijenata";
     QTest::newRow("F3") << int(Qt::Key_F3) << "lstStampanje" << "btnStampanje";
     QTest::newRow("F4") << int(Qt::Key_F4) << "lstTrazi" << "btnTrazi";
+    QTest::newRow("F5") << int(Qt::Key_F5) << "lstPodesavanjaKomunikacije" << "btnPodesavanjaKomunikacije";
+    QTest::newRow("F6") << int(Qt::Key_F6) << "lstDodatneAnal" << "btnDodatneAnal";
 }
 
 void TestVelmarWindow::functionKeysRunTheirActions()

@@ -71,6 +71,7 @@ private slots:
     void failedJobEndsItsBusyState_data();
     void failedJobEndsItsBusyState();
     void closingWhileAJobRunsIsRefusedSilently();
+    void deleteUnderALockLeavesTheWindowWorking();
     void closingSwitchesTheIntakeAndAsksForReEvaluation();
     void failedReEvaluationIsLoggedAndTheWindowCloses();
     void keysMoveAndEnterGoesToTheNextField();
@@ -438,10 +439,14 @@ void TestUnosPodataka::deleteAsksAndLeavesTheResults()
     QCOMPARE(f->dialogs->texts(), QStringList{pitanje});
     QCOMPARE(f->dialogs->shown[0].kind, mtWarning);
     QCOMPARE(f->dialogs->shown[0].buttons, TMsgDlgButtons(mbYes | mbNo));
+    QCOMPARE(f->dialogs->shown[0].safeDefault, TMsgDlgButtons(mbNo));
     QCOMPARE(pacijenata(), 2);
 
+    // The delete runs as a job; the window's list follows when it has ended.
+    QSignalSpy obrisan(prozor.get(), &TfrmUnosPodataka::PacijentObrisan);
     f->dialogs->answer(mrYes);
     QTest::mouseClick(deo<QToolButton>("btnBrisi"), Qt::LeftButton);
+    QVERIFY(obrisan.wait(30000));
     QCOMPARE(pacijenata(), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT count(*) FROM tblPacijenti WHERE PAC_CosIdentNo = 'ID1'")).toInt(), 0);
     QCOMPARE(jedna(QStringLiteral("SELECT count(*) FROM tblZaglavljeRezultataTestova")).toInt(), 1);
@@ -453,6 +458,7 @@ void TestUnosPodataka::deleteAsksAndLeavesTheResults()
     // The last one gone: the fields are cleared.
     f->dialogs->answer(mrYes);
     QTest::mouseClick(deo<QToolButton>("btnBrisi"), Qt::LeftButton);
+    QVERIFY(obrisan.wait(30000));
     QCOMPARE(pacijenata(), 0);
     QVERIFY(deo<QLineEdit>("edtIdentNo")->text().isEmpty());
 }
@@ -523,6 +529,42 @@ void TestUnosPodataka::closingWhileAJobRunsIsRefusedSilently()
     QCOMPARE(pacijenata(), 3);
     QVERIFY(prozor->close());
     QCOMPARE(provera.size(), 1);
+}
+
+// A delete while another connection holds the database: the window's thread does not wait
+// for the lock (it paints and takes keys), the window shows it is busy, and the delete goes
+// through once the lock is gone.
+void TestUnosPodataka::deleteUnderALockLeavesTheWindowWorking()
+{
+    otvori();
+    QSignalSpy obrisan(prozor.get(), &TfrmUnosPodataka::PacijentObrisan);
+    {
+        QSqlDatabase druga = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brava"));
+        druga.setDatabaseName(f->folder->file(QStringLiteral("Zirevor902.mdb")));
+        QVERIFY(druga.open());
+        QSqlQuery brava(druga);
+        QVERIFY(brava.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        f->dialogs->answer(mrYes);
+        QTest::keyClick(deo<QLineEdit>("edtPrezime"), Qt::Key_F10);
+        // Back from the key while the lock is still held: the wait is not on this thread.
+        QVERIFY(obrisan.isEmpty());
+        QCOMPARE(prozor->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!deo<QToolButton>("btnBrisi")->isEnabled());
+        QVERIFY(!prozor->close());
+        // Keys still reach the window meanwhile.
+        deo<QLineEdit>("edtOdelenje")->setFocus();
+        QTest::keyClicks(deo<QLineEdit>("edtOdelenje"), QStringLiteral("abc"));
+        QVERIFY(deo<QLineEdit>("edtOdelenje")->text().endsWith(QStringLiteral("abc")));
+        QVERIFY(brava.exec(QStringLiteral("COMMIT")));
+        brava.finish();
+        druga.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("brava"));
+    QVERIFY(obrisan.wait(30000));
+    QCOMPARE(f->dialogs->texts().size(), 1); // the question only, no failure
+    QCOMPARE(pacijenata(), 1);
+    QVERIFY(deo<QToolButton>("btnBrisi")->isEnabled());
+    QCOMPARE(prozor->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TestUnosPodataka::closingSwitchesTheIntakeAndAsksForReEvaluation()

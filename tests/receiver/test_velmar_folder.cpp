@@ -84,7 +84,12 @@ private slots:
     {
         TestFolder folder;
         const QString target = folder.file(QStringLiteral("run"));
-        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing"))).ok);
+        const VelmarFolder::Result fresh = VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing")));
+        QVERIFY(fresh.ok);
+        // The person who lays out the folder is told the code once, and how to change it.
+        const QStringList told = fresh.lines.filter(VelmarFolder::initialAccessCode());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("--access-code")), qPrintable(told[0]));
         for (const QString& name : VelmarFolder::templates())
             QVERIFY2(readFile(target + '/' + name).startsWith("<?xml"), qPrintable(name));
         // The code of a fresh folder opens the designer; only its hash is in the file.
@@ -96,7 +101,10 @@ private slots:
         writeFile(target + QStringLiteral("/StampanjeRezultata.frf"), "own layout");
         const VelmarFolder::Result code = VelmarFolder::setAccessCode(target, QStringLiteral("Šifra-2026"));
         QVERIFY2(code.ok, qPrintable(code.lines.join('\n')));
-        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing"))).ok);
+        const VelmarFolder::Result again = VelmarFolder::layOut(target, folder.file(QStringLiteral("nothing")));
+        QVERIFY(again.ok);
+        // A folder that has its code is not told the initial one.
+        QVERIFY(again.lines.filter(VelmarFolder::initialAccessCode()).isEmpty());
         QCOMPARE(readFile(target + QStringLiteral("/StampanjeRezultata.frf")), QByteArray("own layout"));
         QVERIFY(PristupniKod::Proveri(target, QStringLiteral("Šifra-2026")));
         QVERIFY(!PristupniKod::Proveri(target, VelmarFolder::initialAccessCode()));

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "reference/UAnalize.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -51,12 +52,13 @@ private slots:
     void addCreatesTheHeaderAndFlags();
     void addGoesUnderTheFirstHeader();
     void changeFlagsAgainAndStamps();
-    void deleteRemovesOnlyThePatientsItem();
+    void deleteAsksThenRemovesOnlyThePatientsItem();
     void addWithoutPatientOrAnalysisWritesNothing();
     void patientDeletedWhileShown_data();
     void patientDeletedWhileShown();
     void focusedItemFillsTheEntry();
     void closingPostsResultStored();
+    void escapeInAnOpenDropDownClosesOnlyTheDropDown();
 
 private:
     // Opens the window with the patient `ident` focused and the analysis of channel 1, disk 1.
@@ -244,7 +246,7 @@ void TestAnalize::changeFlagsAgainAndStamps()
              QStringLiteral("2H"));
 }
 
-void TestAnalize::deleteRemovesOnlyThePatientsItem()
+void TestAnalize::deleteAsksThenRemovesOnlyThePatientsItem()
 {
     const qint64 prvo = jedna(QStringLiteral("SELECT MIN(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();
     const qint64 drugo = jedna(QStringLiteral("SELECT MAX(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();
@@ -257,12 +259,23 @@ void TestAnalize::deleteRemovesOnlyThePatientsItem()
     auto* tabovi = prozor->findChild<QTabWidget*>(QStringLiteral("pcAnalize"));
     tabovi->setCurrentIndex(1);
     QCOMPARE(prozor->Stavke()->rowCount(), 2);
-    // The item under his second header goes too, without a question.
+    // F10 asks first, with "Ne" as the answer of Enter; "Ne" keeps the result.
     stavkeGrid()->setCurrentIndex(prozor->Stavke()->index(1, 4));
+    dialogs->answer(mrNo);
     taster(Qt::Key_F10);
-    QVERIFY(dialogs->shown.isEmpty());
+    QCOMPARE(dialogs->shown.size(), 1);
+    QVERIFY(dialogs->shown[0].text.startsWith(QStringLiteral("Ovim ćete obrisati rezultat: ")));
+    QVERIFY(dialogs->shown[0].text.contains(QStringLiteral("3.0")));
+    QCOMPARE(dialogs->shown[0].buttons, TMsgDlgButtons(mbYes | mbNo));
+    QCOMPARE(dialogs->shown[0].safeDefault, TMsgDlgButtons(mbNo));
+    QCOMPARE(prozor->Stavke()->rowCount(), 2);
+    QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova = ?"), {drugo}).toInt(), 1);
+    // "Da": the item under his second header goes too.
+    dialogs->answer(mrYes);
+    taster(Qt::Key_F10);
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova = ?"), {drugo}).toInt(), 0);
     QCOMPARE(prozor->Stavke()->rowCount(), 1);
+    dialogs->answer(mrYes);
     taster(Qt::Key_F10);
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_CdiZaglavljeRezultataTestova FROM tblStavkeRezultataTestova")).toLongLong(), tudje);
@@ -313,8 +326,12 @@ void TestAnalize::patientDeletedWhileShown()
     const int pre = prozor->Pacijenti()->rowCount();
 
     jedna(QStringLiteral("DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"), {dvaZaglavlja});
+    // A delete is confirmed first; the patient's absence is found after.
+    if (key == Qt::Key_F10)
+        dialogs->answer(mrYes);
     taster(Qt::Key(key));
-    QCOMPARE(dialogs->texts(), QStringList{kObrisan});
+    QCOMPARE(dialogs->texts().size(), key == Qt::Key_F10 ? 2 : 1);
+    QCOMPARE(dialogs->texts().last(), kObrisan);
     QCOMPARE(prozor->Pacijenti()->rowCount(), pre - 1);
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_CosRezultat FROM tblStavkeRezultataTestova")).toString(),
@@ -360,6 +377,25 @@ void TestAnalize::closingPostsResultStored()
     QCOMPARE(prozor->findChild<QTabWidget*>(QStringLiteral("pcAnalize"))->currentIndex(), 0);
     prozor->close();
     QCOMPARE(spy.count(), 2);
+}
+
+void TestAnalize::escapeInAnOpenDropDownClosesOnlyTheDropDown()
+{
+    otvori(QStringLiteral("Z1"));
+    QComboBox* lista = analiza();
+    lista->setFocus();
+    lista->showPopup();
+    QTRY_VERIFY(lista->view()->isVisible());
+    // Esc goes where the user's Esc goes: to the open list.
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->focusWidget()
+                                                      : lista->view(),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!lista->view()->isVisible());
+    QVERIFY(prozor->isVisible());
+    QVERIFY(dialogs->shown.isEmpty());
+    // A second Esc, with the list closed, closes the window.
+    QTest::keyClick(lista, Qt::Key_Escape);
+    QTRY_VERIFY(!prozor->isVisible());
 }
 
 QTEST_MAIN(TestAnalize)

@@ -188,7 +188,7 @@ void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
     const QList<QPair<const char*, QString>> dugmad = {
         {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeci\n[F6]"}, {"btnIzmeni", "Izmeni\n[F7]"},
         {"btnDodaj", "Dodaj\n[F8]"}, {"cxButton1", "Ocisti polja [F9]"}, {"btnBrisi", "Briši\n[F10]"},
-        {"btnStampa", "Štampaj\n[F11]"}, {"btnDodatneVrednosti", "Unos i prikaz dodatnih vrednosti [F11]"},
+        {"btnStampa", "Štampaj\n[F12]"}, {"btnDodatneVrednosti", "Unos i prikaz dodatnih vrednosti [F11]"},
         {"btnZatvori", "Zatvori\n[ESC]"}};
     for (const auto& [ime, tekst] : dugmad)
         QCOMPARE(dete<QPushButton>(&w, ime)->text(), tekst);
@@ -196,6 +196,9 @@ void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
     QSignalSpy stampa(&w, &TfrmSifrarnikKanala::StampajSifrarnik);
     QTest::mouseClick(dete<QPushButton>(&w, "btnStampa"), Qt::LeftButton);
     QCOMPARE(stampa.count(), 1);
+    // Its key is the one on it, not the reference ranges' F11.
+    pritisni(&w, Qt::Key_F12);
+    QCOMPARE(stampa.count(), 2);
     for (int i = 1; i <= 4; ++i) {
         auto* b = dete<QToolButton>(&w, qPrintable(QStringLiteral("btnDisketa%1").arg(i)));
         QCOMPARE(b->toolTip(), QStringLiteral("Disketa%1").arg(i));

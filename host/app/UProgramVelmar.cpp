@@ -1,0 +1,99 @@
+#include "app/UProgramVelmar.h"
+
+#include "app/UVelmar.h"
+#include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "intake/UProcesPrijemnika.h"
+#include "qc/UUpozorenjeKontrole.h"
+#include "YUDlg.h"
+
+TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
+    : glavni(glavni)
+    , stampanje(&glavni, &pregledStampe)
+    , sifrarnikKanala(&glavni)
+    , podesavanjaKomunikacije(&glavni, &dialogSnimanje)
+{
+    podesavanjeStampe.Stampanje = &stampanje;
+    QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
+    QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
+    // Not modal: the main window goes on working beside it.
+    QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjeStampe, &podesavanjeStampe, [this] {
+        podesavanjeStampe.show();
+        podesavanjeStampe.raise();
+        podesavanjeStampe.activateWindow();
+    });
+    QObject::connect(&glavni, &TfrmMain::PrikaziSifrarnikKanala, &sifrarnikKanala, &TfrmSifrarnikKanala::Prikazi);
+    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::StampajSifrarnik, &stampanje,
+                     &TStampanje::StampajSifrarnik);
+    // Closing the code list judges the day again, with polling off meanwhile.
+    QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
+                     &TfrmProgressProveraPatVred::Pokreni);
+    TKontrolerPrijema* kontroler = glavni.Kontroler();
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, kontroler,
+                     &TKontrolerPrijema::IskljuciTajmere);
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni, kontroler] {
+        kontroler->UkljuciTajmere();
+        glavni.OsveziRezultate();
+    });
+
+    // Patient entry and the held sets: they switch the intake off and on around their work.
+    const TUpravljanjePrijemom prijem{
+        [kontroler] { kontroler->IskljuciTajmere(); },
+        [kontroler] { kontroler->UkljuciTajmere(); },
+        [kontroler] { kontroler->UkljuciTimer1(); },
+        [kontroler] { kontroler->IskljuciTimer1(); },
+        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
+        [kontroler] { kontroler->Prijemnik().Nastavi(); },
+    };
+    unosPodataka.PostaviPrijem(prijem);
+    dupliraniIdentNo.PostaviPrijem(prijem);
+    prazanId.PostaviPrijem(prijem);
+    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
+    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
+    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziZadrzaneRezultate, &glavni, [this] { PrikaziZadrzane(); });
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
+                     &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
+                     &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
+    // Closing patient entry judges the day again (directly: the timers are off meanwhile).
+    QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
+                     &TfrmProgressProveraPatVred::Pokreni);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjaKomunikacije, &podesavanjaKomunikacije, &QDialog::exec);
+    QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
+    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
+    // The list of patients with results, and the results of the row in focus, which may
+    // have been changed by hand.
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, kontroler, &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
+    // The warning of rejected control runs sits in the main window's free band beside the
+    // disk-set buttons.
+    auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
+    upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);
+    QObject::connect(&glavni, &TfrmMain::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolaKvaliteta, &TfrmKontrolaKvaliteta::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
+                     &TfrmKontrolniMaterijali::Prikazi);
+    QObject::connect(&kontrolniMaterijali, &TfrmKontrolniMaterijali::Promenjeno, &kontrolaKvaliteta,
+                     &TfrmKontrolaKvaliteta::OsveziMaterijale);
+    QObject::connect(&glavni, &TfrmMain::IzvozPodataka, &izvozPodataka, &TIzvozPodataka::Izvezi);
+    DMPrebacivanjeUArhivu->izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
+}
+
+void TProgramVelmar::PrikaziZadrzane()
+{
+    QString greska;
+    const bool duplirani = !DrzaniSkupovi::Duplirani(&greska).isEmpty();
+    const bool prazni = !DrzaniSkupovi::Prazni(&greska).isEmpty();
+    if (duplirani)
+        dupliraniIdentNo.Prikazi();
+    if (prazni)
+        prazanId.Prikazi();
+    if (!greska.isEmpty())
+        YUMessageDlg(QStringLiteral("Ne mogu da pročitam zadržane rezultate.\r") + greska, mtWarning, mbOK, 0);
+    else if (!duplirani && !prazni)
+        YUMessageDlg(QStringLiteral("Nema zadržanih rezultata."), mtInformation, mbOK, 0);
+}
