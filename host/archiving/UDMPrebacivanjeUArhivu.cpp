@@ -24,7 +24,7 @@ TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu = &instance;
 
 namespace {
 const QString kPitanje = QStringLiteral(
-    "Postoje rezultati sa za ciji id nije unet pacijent, ti rezultati nece biti arhivirani. \r"
+    "Postoje rezultati sa za čiji id nije unet pacijent, ti rezultati neće biti arhivirani. \r"
     "Da li ste sigurni?");
 
 // One transfer: its id and the highest keys of the day tables that it covers.

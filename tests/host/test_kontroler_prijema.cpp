@@ -241,7 +241,7 @@ void TestKontrolerPrijema::transferQuestionIsLeftToTheWindow()
 
     QCOMPARE(f.pitanja.size(), 2);
     QCOMPARE(f.pitanja[1].text, TDMPrebacivanjeUArhivu::PitanjeBezPacijenta().text);
-    QVERIFY(f.pitanja[1].text.startsWith(QStringLiteral("Postoje rezultati sa za ciji id nije unet pacijent")));
+    QVERIFY(f.pitanja[1].text.startsWith(QStringLiteral("Postoje rezultati sa za čiji id nije unet pacijent")));
     QCOMPARE(f.pitanja[1].kind, mtInformation);
     QCOMPARE(f.pitanja[1].buttons, TMsgDlgButtons(mbYes | mbNo));
     QCOMPARE(ArchiveFixture::count(f.folder.file(QStringLiteral("Arhiva.mdb")), QStringLiteral("ArhivaZRT")),

@@ -93,8 +93,8 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
                  "DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
                  "DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
                  "radnog dana, pocinjem da ih arhiviram",
-                 "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za ciji id nije "
-                 "unet pacijent, ti rezultati nece biti arhivirani. \\rDa li ste sigurni?",
+                 "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati sa za čiji id nije "
+                 "unet pacijent, ti rezultati neće biti arhivirani. \\rDa li ste sigurni?",
              }));
     // Its files went to its own folder, not to the folder it was started from.
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("EndOfDataCode.txt"))));
@@ -114,7 +114,7 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     first.terminate();
     QCOMPARE(dialogLines(first, 1),
              QStringList{"DIALOG kind=Confirmation buttons=Yes,No,Cancel answer=No text=Da li želite pre "
-                         "izlaska da prebacim podatke u arhivu?."});
+                         "izlaska da prebacim podatke u arhivu?"});
     QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
