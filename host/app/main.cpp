@@ -1,4 +1,5 @@
 // Velmar: the laboratory's program.
+#include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UPorukaPriZatvaranju.h"
@@ -145,27 +146,7 @@ int main(int argc, char** argv)
     TfrmUnosPodataka unosPodataka;
     TfrmDupliraniIdentNo dupliraniIdentNo;
     TfrmPrazanId prazanId;
-    const TUpravljanjePrijemom prijem{
-        [kontroler] { kontroler->IskljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTimer1(); },
-        [kontroler] { kontroler->IskljuciTimer1(); },
-        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
-        [kontroler] { kontroler->Prijemnik().Nastavi(); },
-    };
-    unosPodataka.PostaviPrijem(prijem);
-    dupliraniIdentNo.PostaviPrijem(prijem);
-    prazanId.PostaviPrijem(prijem);
-    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
-    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
-    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
-    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
+    PoveziUnosIDrzaneSkupove(glavni, unosPodataka, dupliraniIdentNo, prazanId);
     // Closing patient entry judges the day again (directly: the timers are off meanwhile).
     QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
@@ -179,11 +160,7 @@ int main(int argc, char** argv)
     TfrmPretraga pretraga;
     QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
     TfrmAnalize analize;
-    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
-    // The list of patients with results, and the results of the row in focus, which may
-    // have been changed by hand.
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, kontroler, &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
+    PoveziAnalize(glavni, analize);
     TfrmKontrolaKvaliteta kontrolaKvaliteta;
     TfrmKontrolniMaterijali kontrolniMaterijali;
     // The warning of rejected control runs sits in the main window's free band beside the
