@@ -169,29 +169,33 @@ void TProveraPatVred::Oceni(double vrednost, const QVariant& donja, const QVaria
     oceni(vrednost, Granice{limit(donja), limit(gornja)}, patVred);
 }
 
+std::optional<TProveraPatVred::Granice> TProveraPatVred::Opseg(bool zene, int starostDana, int disketa,
+                                                               const QString& kanal)
+{
+    const int key = kljucKanala(disketa, kanal);
+    if (key == 0)
+        return std::nullopt;
+    const QString korak = zene ? QStringLiteral("ADOQProveraPatVredZLiH") : QStringLiteral("ADOQProveraPatVredMLiH");
+    QSqlQuery& q = prepared(zene ? opsegZene : opsegMuskarci, zene ? kOpsegZeneSql : kOpsegMuskarciSql, korak);
+    q.bindValue(0, disketa);
+    q.bindValue(1, key);
+    q.bindValue(2, starostDana);
+    q.bindValue(3, starostDana);
+    run(q, korak);
+    std::optional<Granice> granice;
+    if (q.next())
+        granice = Granice{limit(q.value(0)), limit(q.value(1))};
+    q.finish();
+    return granice;
+}
+
 void TProveraPatVred::Proveri(Operacija op, int starostDana, int disketa, const QString& kanal,
                               const QString& rezultat, QString& patVred)
 {
     if (kanal.isEmpty() || rezultat.isEmpty())
         return;
     const bool zene = op == Operacija::ZaZeneLiH || op == Operacija::ZaZeneLiHThread;
-
-    std::optional<Granice> granice;
-    const int key = kljucKanala(disketa, kanal);
-    if (key != 0) {
-        const QString korak =
-            zene ? QStringLiteral("ADOQProveraPatVredZLiH") : QStringLiteral("ADOQProveraPatVredMLiH");
-        QSqlQuery& q = prepared(zene ? opsegZene : opsegMuskarci,
-                                zene ? kOpsegZeneSql : kOpsegMuskarciSql, korak);
-        q.bindValue(0, disketa);
-        q.bindValue(1, key);
-        q.bindValue(2, starostDana);
-        q.bindValue(3, starostDana);
-        run(q, korak);
-        if (q.next())
-            granice = Granice{limit(q.value(0)), limit(q.value(1))};
-        q.finish();
-    }
+    const std::optional<Granice> granice = Opseg(zene, starostDana, disketa, kanal);
 
     double vrednost = 0;
     if (!ProcitajBroj(rezultat, vrednost)) {

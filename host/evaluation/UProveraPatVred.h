@@ -50,15 +50,19 @@ public:
     // upper one, else the flag untouched; a limit that is NULL or not a number is no limit.
     static void Oceni(double vrednost, const QVariant& donja, const QVariant& gornja, QString& patVred);
 
+    struct Granice {
+        std::optional<double> donja;
+        std::optional<double> gornja;
+    };
+    // The range row of the channel for the sex and age in days, as Proveri judges by it;
+    // none when the channel has no row that covers the age.
+    std::optional<Granice> Opseg(bool zene, int starostDana, int disketa, const QString& kanal);
+
     static QString ImeOperacije(Operacija op);
     static QString DatotekaGreske(Operacija op);
     static QString PorukaGreske(Operacija op);
 
 private:
-    struct Granice {
-        std::optional<double> donja;
-        std::optional<double> gornja;
-    };
     static void oceni(double vrednost, const Granice& g, QString& patVred);
     int kljucKanala(int disketa, const QString& kanal);
 

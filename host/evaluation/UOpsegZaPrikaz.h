@@ -1,0 +1,26 @@
+#pragma once
+// The reference range shown beside a result: the range the result's flag is judged by, for
+// the patient who carries the identification number. This is the one place the windows ask
+// for it, so the rule that picks the range (sex, age, a patient without them) lives only in
+// the evaluation.
+#include <QString>
+#include <QVariant>
+
+namespace OpsegZaPrikaz {
+
+// The patient of one identification number as the evaluation sees him.
+struct Pacijent {
+    QString pol;            // "ženski", "muški", or empty without a patient
+    QVariant datumRodjenja; // null without a patient or birth date
+};
+
+// Reads the patient of `identNo` on the calling thread's connection; empty fields when no
+// patient has the number.
+Pacijent ProcitajPacijenta(const QString& identNo);
+
+// The range of channel `kanal` on disk set `disketa` for the patient, as text with the
+// point as decimal separator: "3.9 - 6.1", "≥ 3.9" or "≤ 6.1"; empty when no range covers
+// the patient's age or the lookup failed.
+QString Tekst(const Pacijent& pacijent, int disketa, const QString& kanal);
+
+} // namespace OpsegZaPrikaz
