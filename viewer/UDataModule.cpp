@@ -421,7 +421,7 @@ QString TStavkeModel::Polje(int kolona)
 QVariant TStavkeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char* const naslovi[BrojKolona] = {
-        "Id", "Skracenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patoloska vrednost", "Prioritet",
+        "Id", "Skraćenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patološka vrednost", "Prioritet",
         "Datum analize", "Zene od", "Zene do", "Muskarci od", "Muskarci do", "Jedinice"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < BrojKolona)
         return QString::fromUtf8(naslovi[section]);

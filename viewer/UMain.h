@@ -16,7 +16,7 @@ class QTimer;
 class TDataModule1;
 class TfrmPretraga;
 
-// Draws the items grid: the row's "Patoloska vrednost" decides the colour of every cell.
+// Draws the items grid: the row's "Patološka vrednost" decides the colour of every cell.
 class TtvSifrarnikCrtanje : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "RegionalFormat.h"
 #include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
+#include "evaluation/UOpsegZaPrikaz.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -113,7 +114,7 @@ QString TRezultatiModel::Polje(Kolona kolona)
     switch (kolona) {
     case Kolona::Stavka: return QStringLiteral("SRT_CdiStavkeRezulataTestova");
     case Kolona::IdentNo: return QStringLiteral("Ident br");
-    case Kolona::Skracenica: return QStringLiteral("Skracenica");
+    case Kolona::Skracenica: return QStringLiteral("Skraćenica");
     case Kolona::Naziv: return QStringLiteral("Naziv");
     case Kolona::Rezultat: return QStringLiteral("Rezultat");
     case Kolona::Alarm: return QStringLiteral("Alarm");
@@ -122,6 +123,9 @@ QString TRezultatiModel::Polje(Kolona kolona)
     case Kolona::Prioritet: return QStringLiteral("Prioritet");
     case Kolona::ZaStampu: return QStringLiteral("Za štampu");
     case Kolona::Vreme: return QStringLiteral("Vreme");
+    case Kolona::Jedinice: return QStringLiteral("Jedinice");
+    case Kolona::Opseg: return QStringLiteral("Referentni opseg");
+    case Kolona::Kanal: return QStringLiteral("SRT_CosKanal");
     }
     return {};
 }
@@ -145,6 +149,8 @@ QVariant TRezultatiModel::data(const QModelIndex& index, int role) const
         return c < 0 ? QVariant() : QSqlQueryModel::data(this->index(index.row(), c), Qt::DisplayRole);
     }
     const int c = index.column();
+    if (c == Indeks(Kolona::Opseg) && role == Qt::DisplayRole)
+        return opsezi.value(index.row());
     if (c == Indeks(Kolona::ZaStampu)) {
         if (role == Qt::CheckStateRole)
             return QSqlQueryModel::data(index, Qt::DisplayRole).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
@@ -162,11 +168,22 @@ QVariant TRezultatiModel::data(const QModelIndex& index, int role) const
     return QSqlQueryModel::data(index, role);
 }
 
-bool TRezultatiModel::Otvori(const QString& identNo)
+bool TRezultatiModel::Otvori(const QString& identNo, QString* greska)
 {
     QSqlQuery q = DataModule1->ADOQRezultati();
     q.bindValue(QStringLiteral(":IdentNo"), identNo);
-    return UcitajSve(this, std::move(q));
+    opsezi.clear();
+    const bool ok = UcitajSve(this, std::move(q), greska);
+    if (ok && rowCount() > 0) {
+        const RefOpseg::Pacijent pacijent = OpsegZaPrikaz::ProcitajPacijenta(identNo);
+        for (int r = 0; r < rowCount(); ++r)
+            opsezi << OpsegZaPrikaz::Tekst(pacijent, Vrednost(r, Kolona::Disketa).toInt(),
+                                          Vrednost(r, Kolona::Kanal).toString());
+        const int c = Indeks(Kolona::Opseg);
+        if (c >= 0)
+            emit dataChanged(index(0, c), index(rowCount() - 1, c));
+    }
+    return ok;
 }
 
 int TRezultatiModel::RedStavke(const QVariant& stavka) const

@@ -36,13 +36,17 @@ public:
 
 // The results of one identification number (ADOQRezultati). "Za štampu" is shown as a
 // check mark, "Vreme" as the time of day; PatVredRole gives any cell its row's
-// "Patološke vrednosti", which decides how the whole row is drawn.
+// "Patološke vrednosti", which decides how the whole row is drawn. "Referentni opseg" is the
+// range the item is judged by for the patient of the number (OpsegZaPrikaz).
 class TRezultatiModel : public QSqlQueryModel
 {
     Q_OBJECT
 public:
     static constexpr int PatVredRole = Qt::UserRole + 1;
-    enum class Kolona { Stavka, IdentNo, Skracenica, Naziv, Rezultat, Alarm, Disketa, PatVred, Prioritet, ZaStampu, Vreme };
+    enum class Kolona {
+        Stavka, IdentNo, Skracenica, Naziv, Rezultat, Jedinice, Opseg, Alarm, Disketa, PatVred, Prioritet, ZaStampu,
+        Vreme, Kanal
+    };
     static QString Polje(Kolona kolona);
 
     using QSqlQueryModel::QSqlQueryModel;
@@ -50,10 +54,14 @@ public:
 
     int Indeks(Kolona kolona) const;
     QVariant Vrednost(int red, Kolona kolona) const;
-    // Reads the items of `identNo`; an empty list when that fails.
-    bool Otvori(const QString& identNo);
+    // Reads the items of `identNo`; an empty list when that fails, with the failed
+    // statement and the driver's text in `greska` when given.
+    bool Otvori(const QString& identNo, QString* greska = nullptr);
     // The row of an item key; -1 when the list does not hold it.
     int RedStavke(const QVariant& stavka) const;
     // Turns the print mark of the row's item over; false unless exactly that item changed.
     bool PromeniOznakuZaStampu(int red) const;
+
+private:
+    QStringList opsezi; // per row: the text of "Referentni opseg"
 };

@@ -1,5 +1,6 @@
 #include "app/UProgramVelmar.h"
 
+#include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "intake/UProcesPrijemnika.h"
@@ -36,38 +37,14 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     });
 
     // Patient entry and the held sets: they switch the intake off and on around their work.
-    const TUpravljanjePrijemom prijem{
-        [kontroler] { kontroler->IskljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTimer1(); },
-        [kontroler] { kontroler->IskljuciTimer1(); },
-        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
-        [kontroler] { kontroler->Prijemnik().Nastavi(); },
-    };
-    unosPodataka.PostaviPrijem(prijem);
-    dupliraniIdentNo.PostaviPrijem(prijem);
-    prazanId.PostaviPrijem(prijem);
-    dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
-    glavni.PoveziProzorDuplikata(&dupliraniIdentNo);
-    QObject::connect(&glavni, &TfrmMain::PrikaziUnosPodataka, &unosPodataka, &TfrmUnosPodataka::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
-    QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
+    PoveziUnosIDrzaneSkupove(glavni, unosPodataka, dupliraniIdentNo, prazanId);
     QObject::connect(&glavni, &TfrmMain::PrikaziZadrzaneRezultate, &glavni, [this] { PrikaziZadrzane(); });
-    QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
     // Closing patient entry judges the day again (directly: the timers are off meanwhile).
     QObject::connect(&unosPodataka, &TfrmUnosPodataka::PonovnaProveraPotrebna, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
     QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjaKomunikacije, &podesavanjaKomunikacije, &QDialog::exec);
     QObject::connect(&glavni, &TfrmMain::PrikaziPretragu, &pretraga, &QDialog::exec);
-    QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
-    // The list of patients with results, and the results of the row in focus, which may
-    // have been changed by hand.
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, kontroler, &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
+    PoveziAnalize(glavni, analize);
     // The warning of rejected control runs sits in the main window's free band beside the
     // disk-set buttons.
     auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);

@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "YUDlg.h"
 #include "app/USamoJednaInstanca.h"
+#include "app/UVelicinaProzora.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 
@@ -54,8 +55,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     ui->setupUi(this);
     ui->memPrimanje->setMaximumBlockCount(kRedovaULogu);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(742, 513);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // The designed size is the least; the window grows, and opens as it was left.
+    setMinimumSize(NajmanjaVelicina());
+    const std::optional<VelicinaProzora::Velicina> sacuvana = VelicinaProzora::Ucitaj(NajmanjaVelicina());
+    resize(sacuvana ? sacuvana->velicina : NajmanjaVelicina());
+    if (sacuvana && sacuvana->uvecan)
+        setWindowState(windowState() | Qt::WindowMaximized);
 
     // The widest caption, "dodatnih analiza", is a few pixels wider than its button leaves
     // for text: set a little tighter rather than cut.
@@ -255,12 +261,34 @@ void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
     }
 }
 
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The buttons keep their place; what the window grows by goes half to each grid.
+    const QSize najmanja = NajmanjaVelicina();
+    const int visak = qMax(0, height() - najmanja.height());
+    QWidget* pacijentiGrid = ui->dbgRezultatPoPacijentima;
+    QWidget* kartice = ui->RzPageControl1;
+    const int razmak = kartice->y() - (pacijentiGrid->y() + pacijentiGrid->height());
+    pacijentiGrid->setGeometry(0, pacijentiGrid->y(), width(), kVisinaPacijenata + visak / 2);
+    const int y = pacijentiGrid->y() + pacijentiGrid->height() + razmak;
+    kartice->setGeometry(0, y, width(), height() - y);
+}
+
+void TfrmMain::SacuvajVelicinu() const
+{
+    QString greska;
+    if (!VelicinaProzora::Sacuvaj({normalGeometry().size(), isMaximized()}, &greska))
+        ErrorLog::write(QStringLiteral("GreskaVelicinaProzora.txt"), {greska});
+}
+
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (Prijem() || kontroler->TekuceStanje() != TKontrolerPrijema::Stanje::Neaktivan)
         return;
-    CentrirajNaEkranu(this);
+    if (!isMaximized())
+        CentrirajNaEkranu(this);
     kontroler->Pokreni();
 }
 
@@ -295,7 +323,7 @@ void TfrmMain::PodesiKolonePacijenata()
     };
     static const Kolona kolone[] = {
         {K::Ime, "Ime", 167}, {K::Prezime, "Prezime", 151}, {K::IdentNo, "Id", 144},
-        {K::Pol, "Pol", 0},   {K::DatumRodjenja, "Datum rodenja", 0},
+        {K::Pol, "Pol", 0},   {K::DatumRodjenja, "Datum rođenja", 0},
     };
     for (int c = 0; c < pacijenti->columnCount(); ++c)
         grid->setColumnHidden(c, true);
@@ -332,7 +360,7 @@ void TfrmMain::PodesiKoloneRezultata()
 {
     QTableView* grid = ui->cxGrid1;
     using K = TRezultatiModel::Kolona;
-    for (const K skrivena : {K::Stavka, K::IdentNo}) {
+    for (const K skrivena : {K::Stavka, K::IdentNo, K::Kanal}) {
         const int c = rezultati->Indeks(skrivena);
         if (c >= 0)
             grid->setColumnHidden(c, true);
@@ -654,6 +682,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    SacuvajVelicinu();
     RzTrayIcon1->hide();
     emit Zatvoren();
 }

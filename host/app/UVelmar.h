@@ -65,6 +65,8 @@ public:
 
     // The program's version, as the build gives it.
     static QString Verzija();
+    // The designed size, the least the window takes.
+    static QSize NajmanjaVelicina() { return {742, 513}; }
 
 public slots:
     void btnArhiviranjeClick();
@@ -108,10 +110,13 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    // Kept for the next start (VelicinaProzora); a file that cannot be written is logged.
+    void SacuvajVelicinu() const;
     void PoveziKontroler();
     bool FormKeyDown(int key);
     void dbgRezultatPoPacijentimaDBTableView1FocusedRecordChanged();
@@ -144,6 +149,7 @@ private:
     QPointer<QWidget> prozorDuplikata;
     bool drugaInstanca = false;
     bool rezultatiOtvoreni = false;
+    static constexpr int kVisinaPacijenata = 189; // the patients grid at the least size
     bool osvezavanjeListe = false; // the focus moves with a re-read, not by the user
     int brojCitanjaListe = 0;
 

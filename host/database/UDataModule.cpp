@@ -32,14 +32,16 @@ QSqlQuery TDataModule1::ADOQPrikazRezultataPoPacijentima() const
 
 QSqlQuery TDataModule1::ADOQRezultati() const
 {
-    // Ordered by item key so that the grid shows the items in the order they arrived.
+    // Ordered by item key so that the grid shows the items in the order they arrived. The
+    // reference range is the evaluation's, for the patient: the model fills it in.
     return prepared(
         "SELECT i.SRT_CdiStavkeRezulataTestova, h.ZRT_CosIdentNo AS \"Ident br\","
-        " s.SFK_CosSkracenica AS \"Skracenica\", s.SFK_DssNaziv AS \"Naziv\","
-        " i.SRT_CosRezultat AS \"Rezultat\", a.ARI_DssIme AS \"Alarm\","
+        " s.SFK_CosSkracenica AS \"Skraćenica\", s.SFK_DssNaziv AS \"Naziv\","
+        " i.SRT_CosRezultat AS \"Rezultat\", s.SFK_CosJedinice AS \"Jedinice\","
+        " NULL AS \"Referentni opseg\", a.ARI_DssIme AS \"Alarm\","
         " i.SRT_OpiDisketa AS \"Disketa\", i.SRT_CosPatVred AS \"Patološke vrednosti\","
         " i.SRT_DssPrioritet AS \"Prioritet\", i.SRT_OplZaStampu AS \"Za štampu\","
-        " i.SRT_VltVreme AS \"Vreme\""
+        " i.SRT_VltVreme AS \"Vreme\", i.SRT_CosKanal"
         " FROM tblStavkeRezultataTestova i"
         " INNER JOIN tblZaglavljeRezultataTestova h"
         "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"

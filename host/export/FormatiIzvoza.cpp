@@ -222,7 +222,7 @@ QByteArray NapisiCsv(const DanZaIzvoz& dan)
     static const QStringList kolone = {
         QStringLiteral("IdentNo"), QStringLiteral("Prezime"), QStringLiteral("Ime"),
         QStringLiteral("DatumRodjenja"), QStringLiteral("Pol"), QStringLiteral("BrojUzorka"),
-        QStringLiteral("Skracenica"), QStringLiteral("Naziv"), QStringLiteral("Rezultat"),
+        QStringLiteral("Skracenica"), QStringLiteral("Naziv"), QStringLiteral("Rezultat"), // field name, not a text
         QStringLiteral("TipVrednosti"), QStringLiteral("Jedinica"), QStringLiteral("ReferentniOpseg"),
         QStringLiteral("Oznaka"), QStringLiteral("Status"), QStringLiteral("VremeOpservacije")};
     QString out = kolone.join(QLatin1Char(',')) + QStringLiteral("\r\n");

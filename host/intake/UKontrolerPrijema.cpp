@@ -475,7 +475,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
 
     int odgovor = mrNo;
     if (prikaz.lista && prikaz.lista->rowCount() > 0)
-        odgovor = pitaj(upozorenje(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?."),
+        odgovor = pitaj(upozorenje(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?"),
                                    mtConfirmation, mbYes | mbNo | mbCancel));
     if (odgovor != mrYes && odgovor != mrNo)
         return false;

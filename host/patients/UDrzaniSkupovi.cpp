@@ -103,9 +103,19 @@ const char* const kPrvoZaglavljeSql =
     "SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova"
     " WHERE ZRT_CosIdentNo = ? ORDER BY ZRT_CdiZaglavljeRezultataTestova LIMIT 1";
 
-// DestiklirajPrethodne: for each held item in order, the latest day item of the number on
-// the same channel and the same disk set (a channel number alone names another test on
-// another disk set) loses its print mark.
+// The latest day item of a number on one channel and one disk set (a channel number alone
+// names another test on another disk set): the earlier result that a joined rerun takes
+// the place of. `broj`, `kanal` and `disketa` are SQL expressions; `kolona` is selected.
+QByteArray prethodnaStavka(const char* kolona, const char* broj, const char* kanal, const char* disketa)
+{
+    return QByteArray("SELECT i.") + kolona +
+           " FROM tblZaglavljeRezultataTestova h INNER JOIN tblStavkeRezultataTestova i"
+           "  ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova"
+           " WHERE h.ZRT_CosIdentNo = " + broj + " AND i.SRT_CosKanal = " + kanal + " AND i.SRT_OpiDisketa = " +
+           disketa + " ORDER BY i.SRT_VltVreme DESC, i.SRT_CdiStavkeRezulataTestova DESC LIMIT 1";
+}
+
+// DestiklirajPrethodne: for each held item in order, its earlier result loses its print mark.
 int destiklirajPrethodne(Koraci& k, qint64 drzaniKljuc, const QString& broj)
 {
     QSqlQuery stavke = k.izvrsi(Korak::Destikliranje,
@@ -117,16 +127,11 @@ int destiklirajPrethodne(Koraci& k, qint64 drzaniKljuc, const QString& broj)
         kanali.append({stavke.value(0), stavke.value(1)});
     stavke.finish();
     int destiklirano = 0;
+    static const QByteArray destikliraj =
+        "UPDATE tblStavkeRezultataTestova SET SRT_OplZaStampu = 0 WHERE SRT_CdiStavkeRezulataTestova = (" +
+        prethodnaStavka("SRT_CdiStavkeRezulataTestova", "?", "?", "?") + ")";
     for (const auto& [kanal, disketa] : kanali) {
-        const QSqlQuery q = k.izvrsi(
-            Korak::Destikliranje,
-            "UPDATE tblStavkeRezultataTestova SET SRT_OplZaStampu = 0 WHERE SRT_CdiStavkeRezulataTestova = ("
-            " SELECT i.SRT_CdiStavkeRezulataTestova FROM tblZaglavljeRezultataTestova h"
-            " INNER JOIN tblStavkeRezultataTestova i"
-            "  ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova"
-            " WHERE h.ZRT_CosIdentNo = ? AND i.SRT_CosKanal = ? AND i.SRT_OpiDisketa = ?"
-            " ORDER BY i.SRT_VltVreme DESC, i.SRT_CdiStavkeRezulataTestova DESC LIMIT 1)",
-            {tekst(broj), kanal, disketa});
+        const QSqlQuery q = k.izvrsi(Korak::Destikliranje, destikliraj.constData(), {tekst(broj), kanal, disketa});
         destiklirano += q.numRowsAffected() > 0 ? q.numRowsAffected() : 0;
     }
     return destiklirano;
@@ -213,22 +218,76 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
     });
 }
 
-QList<TDrzanoZaglavlje> lista(const char* sql, QString* greska)
+// The rows of a list statement, each made by `red`; empty, with the failure in `greska`,
+// when the statement fails.
+template <typename T, typename Red>
+QList<T> citaj(const QString& sql, const QVariantList& vrednosti, QString* greska, Red red)
 {
     if (greska)
         greska->clear();
-    QSqlQuery q = Db::prepare(DataModule1->ADOConnection1(), QString::fromLatin1(sql));
-    QList<TDrzanoZaglavlje> out;
+    QSqlQuery q = Db::prepare(DataModule1->ADOConnection1(), sql);
+    for (const QVariant& v : vrednosti)
+        q.addBindValue(v);
+    QList<T> out;
     if (!Db::exec(q)) {
         if (greska)
             *greska = Db::describeFailure(q);
         return out;
     }
     while (q.next())
-        out.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        out.append(red(q));
     return out;
 }
+
+QList<TDrzanoZaglavlje> lista(const char* sql, QString* greska)
+{
+    return citaj<TDrzanoZaglavlje>(QString::fromLatin1(sql), {}, greska, [](const QSqlQuery& q) {
+        return TDrzanoZaglavlje{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString()};
+    });
+}
+
+QList<TDrzanaStavka> stavke(const QByteArray& sql, qint64 drzaniKljuc, QString* greska)
+{
+    return citaj<TDrzanaStavka>(QString::fromUtf8(sql), {drzaniKljuc}, greska, [](const QSqlQuery& q) {
+        return TDrzanaStavka{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                             q.value(6).toString(), q.value(7).toString()};
+    });
+}
+
+// A result with its flag, as the grids of results show it: "7.7 H".
+QVariant saOznakom(const QString& rezultat, const QString& patVred)
+{
+    return patVred.trimmed().isEmpty() ? rezultat : rezultat + QLatin1Char(' ') + patVred.trimmed();
+}
 } // namespace
+
+QList<TDrzanaStavka> DrzaniSkupovi::StavkeDuplikata(qint64 drzaniKljuc, QString* greska)
+{
+    static const QByteArray sql =
+        "SELECT d.DIS_CdiDupliraniIdentNoStavke, COALESCE(s.SFK_CosSkracenica, d.DIS_CosKanal), d.DIS_CosRezultat,"
+        " d.DIS_CosPatVred, z.DIZ_VldDatum, (" +
+        prethodnaStavka("SRT_CosRezultat", "z.DIZ_CosIdentNo", "d.DIS_CosKanal", "d.DIS_OpiDisketa") + "), (" +
+        prethodnaStavka("SRT_CosPatVred", "z.DIZ_CosIdentNo", "d.DIS_CosKanal", "d.DIS_OpiDisketa") + "), (" +
+        prethodnaStavka("SRT_VltVreme", "z.DIZ_CosIdentNo", "d.DIS_CosKanal", "d.DIS_OpiDisketa") +
+        ") FROM tblDupliraniIdentNoStavke d"
+        " INNER JOIN tblDupliraniIdentNoZaglavlje z"
+        "  ON z.DIZ_CdiDupliraniIdentNoZaglavlje = d.DIS_CdiDupliraniIdentNoZaglavlje"
+        " LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = d.DIS_CosKanal AND s.SFK_OpiDisketa = d.DIS_OpiDisketa"
+        " WHERE d.DIS_CdiDupliraniIdentNoZaglavlje = ? ORDER BY d.DIS_CdiDupliraniIdentNoStavke";
+    return stavke(sql, drzaniKljuc, greska);
+}
+
+QList<TDrzanaStavka> DrzaniSkupovi::StavkePraznog(qint64 drzaniKljuc, QString* greska)
+{
+    static const QByteArray sql =
+        "SELECT p.PIS_CdiPrazanIdentNoStavke, COALESCE(s.SFK_CosSkracenica, p.PIS_CosKanal), p.PIS_CosRezultat,"
+        " p.PIS_CosPatVred, p.PIS_VltVreme, NULL, NULL, NULL FROM tblPrazanIdentNoStavke p"
+        " LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = p.PIS_CosKanal AND s.SFK_OpiDisketa = p.PIS_OpiDisketa"
+        " WHERE p.PIS_CdiZaglavljeRezultataTestova = ? ORDER BY p.PIS_CdiPrazanIdentNoStavke";
+    return stavke(sql, drzaniKljuc, greska);
+}
 
 QList<TDrzanoZaglavlje> DrzaniSkupovi::Duplirani(QString* greska)
 {
@@ -294,6 +353,25 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
 }
 
 // ---------------------------------------------------------------------------------------
+
+TDrzaneStavkeTabela::TDrzaneStavkeTabela(bool ponovljene, QObject* parent)
+    : TTabela<TDrzanaStavka>(
+          ponovljene
+              ? QList<Kolona>{{QStringLiteral("Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
+                              {QStringLiteral("Novi rezultat"),
+                               [](const TDrzanaStavka& s) { return saOznakom(s.rezultat, s.patVred); }},
+                              {QStringLiteral("Prethodni rezultat"),
+                               [](const TDrzanaStavka& s) { return saOznakom(s.prethodni, s.prethodnaPatVred); }},
+                              {QStringLiteral("Vreme prethodnog"),
+                               [](const TDrzanaStavka& s) { return QVariant(s.vremePrethodnog.left(19)); }}}
+              : QList<Kolona>{{QStringLiteral("Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
+                              {QStringLiteral("Rezultat"),
+                               [](const TDrzanaStavka& s) { return saOznakom(s.rezultat, s.patVred); }},
+                              {QStringLiteral("Vreme"),
+                               [](const TDrzanaStavka& s) { return QVariant(s.vreme.left(19)); }}},
+          parent)
+{
+}
 
 TDrzanaZaglavljaTabela::TDrzanaZaglavljaTabela(QObject* parent)
     : TTabela<TDrzanoZaglavlje>(

@@ -19,12 +19,29 @@ struct TDrzanoZaglavlje {
     QString positionNo;
 };
 
+// One result of a held set, with, for a rerun, the earlier result it takes the place of.
+struct TDrzanaStavka {
+    qint64 kljuc = 0;  // the held item
+    QString analiza;   // the abbreviation of its channel on its disk set (the channel number without one)
+    QString rezultat;
+    QString patVred;
+    QString vreme;     // when it was measured; a held rerun has only its set's date
+    QString prethodni; // the latest day result of the number on the same channel and disk set
+    QString prethodnaPatVred;
+    QString vremePrethodnog;
+};
+
 namespace DrzaniSkupovi {
 
 // ADODSDupliraniIdentNoZaglavlje and ADOQPrazanIdentNoZaglavlje, in key order. Empty
 // `greska` on success.
 QList<TDrzanoZaglavlje> Duplirani(QString* greska = nullptr);
 QList<TDrzanoZaglavlje> Prazni(QString* greska = nullptr);
+
+// The results of one held set, in the order they came; for a held duplicate each with its
+// earlier result (the one a join unmarks). Empty `greska` on success.
+QList<TDrzanaStavka> StavkeDuplikata(qint64 drzaniKljuc, QString* greska = nullptr);
+QList<TDrzanaStavka> StavkePraznog(qint64 drzaniKljuc, QString* greska = nullptr);
 
 enum class Korak {
     Nijedan,
@@ -64,6 +81,15 @@ Ishod Promeni(qint64 drzaniKljuc, const QString& noviBroj);
 Ishod DodeliBroj(qint64 drzaniKljuc, const QString& broj);
 
 } // namespace DrzaniSkupovi
+
+// The results of the selected held set, read-only: a rerun's new and earlier result side by
+// side ("Analiza", "Novi rezultat", "Prethodni rezultat", "Vreme prethodnog"), else
+// "Analiza", "Rezultat", "Vreme". A flagged result shows its flag after it.
+class TDrzaneStavkeTabela : public TTabela<TDrzanaStavka>
+{
+public:
+    TDrzaneStavkeTabela(bool ponovljene, QObject* parent = nullptr);
+};
 
 // The grid of a held-set window: "Ident. br.", "SampleNo", "PositionNo"; read-only.
 class TDrzanaZaglavljaTabela : public TTabela<TDrzanoZaglavlje>

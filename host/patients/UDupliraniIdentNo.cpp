@@ -25,10 +25,17 @@ TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
 {
     ui->setupUi(this);
     CeliZnakoviUPoljima(this);
-    setFixedSize(457, 397);
+    // Wider and taller than the bare list: the results of the set are shown to decide on.
+    setFixedSize(520, 520);
     Tabela()->setObjectName(QStringLiteral("ADODSDupliraniIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);
+    PoveziStavke(ui->grdStavke, true, [](qint64 kljuc, QString* greska) {
+        return DrzaniSkupovi::StavkeDuplikata(kljuc, greska);
+    });
     connect(ui->cxGrid1, &QTableView::clicked, this, &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
+    // Moving along the list by keyboard selects as a click does.
+    connect(ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
     // By keyboard: Enter or a double click on a row selects it as a click does.
     connect(ui->cxGrid1, &QTableView::activated, this, &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
     connect(ui->rbPridruzi, &QRadioButton::clicked, this, &TfrmDupliraniIdentNo::rbPridruziClick);
@@ -50,6 +57,14 @@ void TfrmDupliraniIdentNo::OsveziListu()
     // A selected set that is no longer held cannot be resolved again.
     if (izabraniKljuc != 0 && Tabela()->Red(izabraniKljuc) < 0)
         OcistiIzbor();
+    // The sentence names a number at once: with none selected, the set of the grid's row
+    // (the first one when the grid has none).
+    if (izabraniKljuc == 0 && Tabela()->rowCount() > 0) {
+        const QModelIndex tekuci = ui->cxGrid1->currentIndex();
+        const QModelIndex red = tekuci.isValid() ? tekuci : Tabela()->index(0, 0);
+        ui->cxGrid1->setCurrentIndex(red);
+        cxGrid1DBTableView1CellClick(red);
+    }
 }
 
 void TfrmDupliraniIdentNo::OcistiIzbor()
@@ -57,6 +72,7 @@ void TfrmDupliraniIdentNo::OcistiIzbor()
     izabraniKljuc = 0;
     izabraniBroj.clear();
     ui->lblIdentNo->clear();
+    PrikaziStavke(0);
 }
 
 void TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick(const QModelIndex& index)
@@ -69,6 +85,7 @@ void TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick(const QModelIndex& index
     ui->lblIdentNo->setText(z.identNo);
     izabraniKljuc = z.kljuc;
     izabraniBroj = z.identNo;
+    PrikaziStavke(izabraniKljuc);
 }
 
 void TfrmDupliraniIdentNo::rbPridruziClick()

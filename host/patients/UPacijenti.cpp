@@ -187,7 +187,7 @@ TPacijentiTabela::TPacijentiTabela(QObject* parent)
                           {QStringLiteral("Prezime"), [](const TPacijent& p) { return QVariant(p.prezime); }},
                           {QStringLiteral("Ident. br."), [](const TPacijent& p) { return QVariant(p.identNo); }},
                           {QStringLiteral("Odelenje"), [](const TPacijent& p) { return QVariant(p.odelenje); }},
-                          {QStringLiteral("Datum rodenja"),
+                          {QStringLiteral("Datum rođenja"),
                            [](const TPacijent& p) { return QVariant(Pacijenti::PrikazDatuma(p.datumRodjenja)); }},
                           {QStringLiteral("Pol"), [](const TPacijent& p) { return QVariant(p.pol); }},
                           {QStringLiteral("Komentar"),

@@ -76,7 +76,7 @@ void Obrisi(qint64 kljuc);
 } // namespace Pacijenti
 
 // The patient grid of the entry window (tvPacijenti): "Ime", "Prezime", "Ident. br.",
-// "Odelenje", "Datum rodenja", "Pol", "Komentar" (its first line); read-only.
+// "Odelenje", "Datum rođenja", "Pol", "Komentar" (its first line); read-only.
 class TPacijentiTabela : public TTabela<TPacijent>
 {
 public:

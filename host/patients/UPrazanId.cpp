@@ -47,6 +47,11 @@ TfrmPrazanId::TfrmPrazanId(QWidget* parent)
     resize(466, 439);
     Tabela()->setObjectName(QStringLiteral("ADOQPrazanIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);
+    PoveziStavke(ui->grdStavke, false, [](qint64 kljuc, QString* greska) {
+        return DrzaniSkupovi::StavkePraznog(kljuc, greska);
+    });
+    connect(ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { PrikaziStavke(IzabraniKljuc()); });
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPrazanId::btnOkClick);
     connect(ui->edtIdentNo, &QLineEdit::returnPressed, ui->btnOk, &QPushButton::click);
 }
@@ -58,6 +63,8 @@ void TfrmPrazanId::Prikazi()
     OsveziListu(true);
     const bool prvi = !isVisible();
     PrikaziNaVrhu();
+    // Without activating the window: the number field is where the keyboard goes once the
+    // user turns to this window.
     if (prvi)
         ui->edtIdentNo->setFocus();
 }

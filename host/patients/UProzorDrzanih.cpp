@@ -3,6 +3,7 @@
 #include "ErrorLog.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QTableView>
 
@@ -16,6 +17,31 @@ void TProzorDrzanih::PoveziGrid(QTableView* g)
 {
     grid = g;
     grid->setModel(tabela);
+}
+
+void TProzorDrzanih::PoveziStavke(QTableView* g, bool ponovljene, CitanjeStavki citanje)
+{
+    gridStavki = g;
+    citanjeStavki = std::move(citanje);
+    stavke = new TDrzaneStavkeTabela(ponovljene, this);
+    gridStavki->setModel(stavke);
+}
+
+void TProzorDrzanih::PrikaziStavke(qint64 kljuc)
+{
+    if (!stavke)
+        return;
+    QString greska;
+    QList<TDrzanaStavka> lista;
+    if (kljuc != 0)
+        lista = citanjeStavki(kljuc, &greska);
+    if (!greska.isEmpty()) {
+        // The decision does not need them, but the user should know why they are missing.
+        qWarning().noquote() << "held results:" << greska;
+        ErrorLog::write(QStringLiteral("StavkeDrzanogSkupa.txt"), {greska});
+    }
+    stavke->Postavi(std::move(lista));
+    gridStavki->resizeColumnsToContents();
 }
 
 qint64 TProzorDrzanih::TekuciKljuc() const
@@ -43,14 +69,46 @@ bool TProzorDrzanih::OsveziListu(bool naIstomRedu)
     return true;
 }
 
-void TProzorDrzanih::PrikaziNaVrhu()
+bool TProzorDrzanih::DrugiProzorUUpotrebi() const
 {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    const QWidget* aktivan = QApplication::activeWindow();
+    return aktivan && aktivan != this && aktivan != glavniProzor;
+}
+
+bool TProzorDrzanih::PrikaziNaVrhu()
+{
+    const bool uzmiTastaturu = !DrugiProzorUUpotrebi();
+    const QPointer<QWidget> uUpotrebi = uzmiTastaturu ? nullptr : QApplication::activeWindow();
+    const QPointer<QWidget> fokus = uzmiTastaturu ? nullptr : QApplication::focusWidget();
+    setAttribute(Qt::WA_ShowWithoutActivating, !uzmiTastaturu);
     if (!isVisible()) {
         CentrirajNaEkranu(this);
         show();
     }
     raise();
-    activateWindow();
+    if (uzmiTastaturu) {
+        activateWindow();
+    } else if (uUpotrebi && uUpotrebi != this) {
+        // Some platforms activate every window they show: the keyboard goes back at once.
+        uUpotrebi->activateWindow();
+        if (fokus)
+            fokus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return uzmiTastaturu;
+}
+
+void TProzorDrzanih::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // While a dialog holds the program this window takes no input: activated anyway (by
+    // the platform, or a click), it hands the keyboard back to the dialog.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QWidget* dijalog = QApplication::activeModalWidget();
+        if (dijalog && dijalog != this && !isAncestorOf(dijalog))
+            dijalog->activateWindow();
+    }
 }
 
 void TProzorDrzanih::closeEvent(QCloseEvent* event)

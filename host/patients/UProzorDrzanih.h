@@ -5,6 +5,7 @@
 #include "patients/UDrzaniSkupovi.h"
 #include "patients/UUpravljanjePrijemom.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,9 +17,15 @@ class TProzorDrzanih : public QWidget
     Q_OBJECT
 public:
     using Citanje = std::function<QList<TDrzanoZaglavlje>(QString* greska)>;
+    using CitanjeStavki = std::function<QList<TDrzanaStavka>(qint64 kljuc, QString* greska)>;
 
     void PostaviPrijem(TUpravljanjePrijemom prijem) { this->prijem = std::move(prijem); }
+    // The main window: while it is the active one nobody is typing, and a held set that
+    // arrives takes the keyboard. Any other active window is in use and keeps it.
+    void PoveziGlavniProzor(QWidget* prozor) { glavniProzor = prozor; }
     TDrzanaZaglavljaTabela* Tabela() const { return tabela; }
+    // The results of the held set the window names.
+    TDrzaneStavkeTabela* Stavke() const { return stavke; }
     // The held set of the grid's current row; 0 when none.
     qint64 TekuciKljuc() const;
 
@@ -30,14 +37,23 @@ protected:
     TProzorDrzanih(QWidget* parent, Qt::WindowFlags flags, Citanje citanje);
     // The grid of the window's form, given once its form is set up.
     void PoveziGrid(QTableView* grid);
+    // The grid of the named set's results: a rerun's new and earlier results side by side.
+    void PoveziStavke(QTableView* grid, bool ponovljene, CitanjeStavki citanje);
+    // Shows the results of held set `kljuc`; 0 empties the grid.
+    void PrikaziStavke(qint64 kljuc);
     // Reads the held sets; the grid stays on the row of the same held set, or, with
     // `naIstomRedu`, on the same row number when that set is gone. False when the list
     // could not be read (it then stays as it was).
     bool OsveziListu(bool naIstomRedu);
-    // Shows the window on top (centred the first time) with its list read again.
-    void PrikaziNaVrhu();
+    // Shows the window on top (centred the first time). It takes the keyboard only when no
+    // other window is in use; true when it did.
+    bool PrikaziNaVrhu();
+    // Another window of the program (a dialog, patient or hand entry, the other held-set
+    // window) has the keyboard: what is typed there must not land here.
+    bool DrugiProzorUUpotrebi() const;
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void FormCloseQuery(bool& canClose);
 
     TUpravljanjePrijemom prijem;
@@ -46,4 +62,8 @@ private:
     Citanje citanje;
     TDrzanaZaglavljaTabela* tabela = nullptr;
     QTableView* grid = nullptr;
+    CitanjeStavki citanjeStavki;
+    TDrzaneStavkeTabela* stavke = nullptr;
+    QTableView* gridStavki = nullptr;
+    QPointer<QWidget> glavniProzor;
 };

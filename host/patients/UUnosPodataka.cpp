@@ -312,20 +312,28 @@ void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
         ErrorLog::write(DatotekaDodavanja(), {QStringLiteral("TDodajThread.Execute")});
         YUMessageDlg(kDodavanjeNeuspelo, mtError, mbOK, 0);
     } else {
+        const bool upisan = posao->upis == Pacijenti::Upis::Upisan;
         if (posao->upis == Pacijenti::Upis::IdentZauzet)
             YUMessageDlg(Pacijenti::kIdentZauzet(), mtInformation, mbOK, 0);
-        // The list keeps its focused row; the fields are then cleared for the next patient.
+        // The list keeps its focused row. An added patient's fields are cleared for the next
+        // one; a refused one stays as typed, to be given another number.
         const auto fokusiran = FokusiraniPacijent();
         const qint64 kljuc = fokusiran ? fokusiran->kljuc : 0;
         {
             QScopedValueRollback bezPrikaza(fokusPrikazuje, false);
             PostaviListu(posao->lista, kljuc, ui->tvPacijenti->currentIndex().row());
         }
-        OcistiPolja();
-        if (posao->upis == Pacijenti::Upis::Upisan)
+        if (upisan) {
+            OcistiPolja();
             emit GlavnaListaPromenjena();
+        }
     }
-    ui->edtPrezime->setFocus();
+    if (posao && posao->upis == Pacijenti::Upis::IdentZauzet) {
+        ui->edtIdentNo->setFocus();
+        ui->edtIdentNo->selectAll();
+    } else {
+        ui->edtPrezime->setFocus();
+    }
     ui->btnDodaj->setEnabled(true);
     emit PacijentDodat();
 }

@@ -225,7 +225,7 @@ void TfrmAnalize::OsveziStavke()
             if (c >= 0)
                 grid->setColumnHidden(c, true);
         }
-        const int c = stavke->record().indexOf(QStringLiteral("Skracenica"));
+        const int c = stavke->record().indexOf(QStringLiteral("Skraćenica"));
         int red = -1;
         const int kljuc = stavke->record().indexOf(QStringLiteral("SRT_CdiStavkeRezulataTestova"));
         for (int r = 0; r < stavke->rowCount() && bila != 0; ++r) {

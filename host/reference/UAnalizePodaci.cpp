@@ -106,7 +106,7 @@ QSqlQuery Stavke(const QString& identNo)
         TDataModule1::fileName(),
         QStringLiteral(
             "SELECT i.SRT_CdiStavkeRezulataTestova, i.SRT_CdiZaglavljeRezultataTestova, i.SRT_CosKanal,"
-            " s.SFK_CosSkracenica AS \"Skracenica\", s.SFK_DssNaziv AS \"Naziv\","
+            " s.SFK_CosSkracenica AS \"Skraćenica\", s.SFK_DssNaziv AS \"Naziv\","
             " i.SRT_CosRezultat AS \"Rezultat\", a.ARI_DssIme AS \"Alarm\", i.SRT_OpiDisketa AS \"Disketa\","
             " i.SRT_CosPatVred AS \"Patološke vrednosti\", i.SRT_DssPrioritet AS \"Prioritet\","
             " i.SRT_OplZaStampu AS \"Za štampu\", i.SRT_VltVreme AS \"Vreme\""

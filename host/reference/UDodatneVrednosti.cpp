@@ -162,7 +162,7 @@ bool TfrmDodatneVrednosti::Zavrsi(const FormWorker::Outcome<Posao>& o, const QSt
     }
     PopuniListu(o.value->lista, fokus);
     if (o.value->ishod == DMSifrarnik::Ishod::NePostoji)
-        YUMessageDlg(QStringLiteral("Opseg ili kanal vise ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
+        YUMessageDlg(QStringLiteral("Opseg ili kanal više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
     return true;
 }
 

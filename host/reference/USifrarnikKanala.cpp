@@ -24,7 +24,7 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     model = new QStandardItemModel(0, 7, this);
-    model->setHorizontalHeaderLabels({QStringLiteral("Kanal"), QStringLiteral("Skracenica"), QStringLiteral("Naziv"),
+    model->setHorizontalHeaderLabels({QStringLiteral("Kanal"), QStringLiteral("Skraćenica"), QStringLiteral("Naziv"),
                                       QStringLiteral("Komentar"), QStringLiteral("Jedinice"), QStringLiteral("Disketa"),
                                       QStringLiteral("Redosled štampe")});
     ui->tvSifrarnik->setModel(model);
@@ -149,7 +149,6 @@ void TfrmSifrarnikKanala::WMChannelsOpened(const FormWorker::Outcome<Posao>& o)
     listaOtvorena = true;
     OmoguciDodatneVrednosti();
     ui->pnlKomande->setEnabled(true);
-    ui->tvSifrarnik->resizeColumnsToContents();
     pratiFokus = true;
 }
 
@@ -174,6 +173,18 @@ void TfrmSifrarnikKanala::PopuniListu(const QList<DMSifrarnik::Kanal>& lista, qi
         kljucevi << k.sfk;
     }
     PopuniGrid(ui->tvSifrarnik, model, redovi, kljucevi, fokus);
+    PodesiKolone();
+}
+
+void TfrmSifrarnikKanala::PodesiKolone()
+{
+    QTableView* grid = ui->tvSifrarnik;
+    grid->resizeColumnsToContents();
+    // Every name is read whole, and a list of short names still leaves room for a long one
+    // typed next; a comment of several lines is read in its field, so its column stays modest.
+    const int znak = grid->fontMetrics().averageCharWidth();
+    grid->setColumnWidth(kKolonaNaziva, qMax(grid->columnWidth(kKolonaNaziva), 36 * znak));
+    grid->setColumnWidth(kKolonaKomentara, qMin(grid->columnWidth(kKolonaKomentara), 30 * znak));
 }
 
 void TfrmSifrarnikKanala::OmoguciDodatneVrednosti()
@@ -356,12 +367,12 @@ void TfrmSifrarnikKanala::Zavrsi(const FormWorker::Outcome<Posao>& o, const QStr
         Osvezi(fokus);
     switch (o.value->ishod) {
     case DMSifrarnik::Ishod::Duplikat:
-        YUMessageDlg(fokus == 0 ? QStringLiteral("Kanal na toj disketi vec postoji! Molim vas promenite kanal.")
-                                : QStringLiteral("Uneli ste kanal koji vec postoji! Molim vas promenite broj kanala."),
+        YUMessageDlg(fokus == 0 ? QStringLiteral("Kanal na toj disketi već postoji! Molim vas promenite kanal.")
+                                : QStringLiteral("Uneli ste kanal koji već postoji! Molim vas promenite broj kanala."),
                      mtWarning, mbOK, 0);
         break;
     case DMSifrarnik::Ishod::NePostoji:
-        YUMessageDlg(QStringLiteral("Kanal koji menjate vise ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
+        YUMessageDlg(QStringLiteral("Kanal koji menjate više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
         break;
     default:
         break;

@@ -81,6 +81,10 @@ private:
     void PrikaziKanal();
     void Osvezi(qint64 fokus);
     void PopuniListu(const QList<DMSifrarnik::Kanal>& lista, qint64 fokus);
+    // Columns sized to their contents, the name's wide enough to read.
+    void PodesiKolone();
+    static constexpr int kKolonaNaziva = 2;
+    static constexpr int kKolonaKomentara = 3;
     void OmoguciDodatneVrednosti();
     const DMSifrarnik::Kanal* FokusiraniKanal() const;
     bool ZatvoriAkoMoze();

@@ -6,6 +6,8 @@
 #include "DbConnection.h"
 #include "RegionalFormat.h"
 #include "YUDlg.h"
+#include "app/UModeliDana.h"
+#include "app/URezultatiDelegate.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
@@ -21,7 +23,6 @@
 namespace {
 const QString kDatumRodjenja = QStringLiteral("PAC_VldDatumRodjenja");
 const QString kStampaj = QStringLiteral("PAC_OplStampaj");
-const QString kPatVred = QStringLiteral("Patološke vrednosti");
 
 int kolona(const QSqlQueryModel* model, const QString& field)
 {
@@ -47,21 +48,6 @@ QVariant TPretragaZaglavljaModel::data(const QModelIndex& index, int role) const
             return {};
     }
     return QSqlQueryModel::data(index, role);
-}
-
-void TPretragaStavkeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    const auto* model = qobject_cast<const QSqlQueryModel*>(index.model());
-    const int c = model ? kolona(model, kPatVred) : -1;
-    const bool selected = option->state.testFlag(QStyle::State_Selected);
-    QColor boja = selected ? QColor(Qt::white) : QColor(Qt::black);
-    if (c >= 0 && model->index(index.row(), c).data().toString() == QLatin1String("p")) {
-        option->font.setBold(true);
-        boja = selected ? QColor(0, 255, 255) : QColor(255, 0, 0);
-    }
-    option->palette.setColor(QPalette::Text, boja);
-    option->palette.setColor(QPalette::HighlightedText, boja);
 }
 
 TfrmPretraga::TfrmPretraga(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPretraga>())
@@ -118,10 +104,11 @@ TfrmPretraga::TfrmPretraga(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     zaglavlja = new TPretragaZaglavljaModel(this);
     zaglavlja->setObjectName(QStringLiteral("ADOQPretragaZRT"));
     ui->cxGrid1->setModel(zaglavlja);
-    stavke = new QSqlQueryModel(this);
+    // The items as the main window shows them: with unit and range, flagged rows in colour.
+    stavke = new TRezultatiModel(this);
     stavke->setObjectName(QStringLiteral("ADOQPretragaSRT"));
     ui->dbgSifrarnik->setModel(stavke);
-    ui->dbgSifrarnik->setItemDelegate(new TPretragaStavkeDelegate(this));
+    ui->dbgSifrarnik->setItemDelegate(new TRezultatiDelegate(this));
     for (QTableView* grid : {ui->cxGrid1, ui->dbgSifrarnik}) {
         grid->verticalHeader()->setDefaultSectionSize(18);
         grid->verticalHeader()->setFixedWidth(12); // the row indicator
@@ -204,12 +191,10 @@ void TfrmPretraga::cxGridDBTableView1FocusedRecordChanged()
         red < 0 ? QString() : zaglavlja->record(red).value(QStringLiteral("ZRT_CosIdentNo")).toString();
     ui->dbgSifrarnik->setUpdatesEnabled(false);
     QString greska;
-    const bool ok = UcitajSve(stavke, PretragaUpiti::Stavke(ident), &greska);
-    const int c = kolona(stavke, QStringLiteral("Skracenica"));
-    if (c >= 0)
-        stavke->setHeaderData(c, Qt::Horizontal, QStringLiteral("Skraćenica"));
-    for (const char* skrivena : {"SRT_CdiStavkeRezulataTestova", "Za štampu", "Vreme"}) {
-        const int k = kolona(stavke, QString::fromUtf8(skrivena));
+    const bool ok = stavke->Otvori(ident, &greska);
+    using K = TRezultatiModel::Kolona;
+    for (const K skrivena : {K::Stavka, K::ZaStampu, K::Vreme, K::Kanal}) {
+        const int k = stavke->Indeks(skrivena);
         if (k >= 0)
             ui->dbgSifrarnik->setColumnHidden(k, true);
     }

@@ -6,13 +6,13 @@
 
 #include <QDialog>
 #include <QSqlQueryModel>
-#include <QStyledItemDelegate>
 
 #include <memory>
 
 class QAction;
 class QLineEdit;
 class TfrmPretragaPopUp;
+class TRezultatiModel;
 namespace Ui {
 class TfrmPretraga;
 }
@@ -26,16 +26,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-// tvSifrarnikCustomDrawCell: a row whose "Patološke vrednosti" is "p" bold red, aqua when
-// selected; every other row, "H" and "L" included, black, white when selected.
-class TPretragaStavkeDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
-
 class TfrmPretraga : public QDialog
 {
     Q_OBJECT
@@ -46,7 +36,7 @@ public:
     // The criteria of the statement in force: those of the last search that ran.
     const PretragaUpiti::Kriterijumi& KriterijumiNaSnazi() const { return naSnazi; }
     QSqlQueryModel* Zaglavlja() const { return zaglavlja; }
-    QSqlQueryModel* Stavke() const { return stavke; }
+    TRezultatiModel* Stavke() const { return stavke; }
     TfrmPretragaPopUp* PopUp() const { return popUp; }
 
 public slots:
@@ -71,7 +61,7 @@ private:
 
     std::unique_ptr<Ui::TfrmPretraga> ui;
     TPretragaZaglavljaModel* zaglavlja = nullptr;
-    QSqlQueryModel* stavke = nullptr;
+    TRezultatiModel* stavke = nullptr;
     TfrmPretragaPopUp* popUp = nullptr;
     QLineEdit* popUpPolje = nullptr;
     PretragaUpiti::Kriterijumi naSnazi;

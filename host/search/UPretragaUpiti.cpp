@@ -80,12 +80,4 @@ QSqlQuery Zaglavlja(const Kriterijumi& k)
     return q;
 }
 
-QSqlQuery Stavke(const QString& identNo)
-{
-    // The main window's items of an identification number: the search shows the same.
-    QSqlQuery q = DataModule1->ADOQRezultati();
-    q.bindValue(QStringLiteral(":IdentNo"), identNo);
-    return q;
-}
-
 } // namespace PretragaUpiti

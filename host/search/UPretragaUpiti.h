@@ -26,11 +26,6 @@ struct Kriterijumi {
 // the calling thread's connection to Zirevor902.mdb, not executed.
 QSqlQuery Zaglavlja(const Kriterijumi& k);
 
-// ADOQPretragaSRT: the items of the headers of `identNo`, each with its channel of the same
-// disk set and its alarm's name where there is one, as the main window lists them (with
-// the item key, "Za štampu" and "Vreme" besides). Prepared and bound, not executed.
-QSqlQuery Stavke(const QString& identNo);
-
 // Makes the text function of the conditions known to `db` (each connection needs it once;
 // again does no harm). False when the connection is not an open SQLite one.
 bool PoznajFunkcije(QSqlDatabase db);

@@ -438,13 +438,15 @@ void TestSchema::resultsKeepItemsWithEmptyOrUnknownAlarm()
     QVERIFY(r[1].value("Alarm").toString().isEmpty());
     QCOMPARE(r[2].value("SRT_CdiStavkeRezulataTestova").toLongLong(), unknown);
     QVERIFY(r[2].value("Alarm").toString().isEmpty());
-    const QStringList columns{"SRT_CdiStavkeRezulataTestova", "Ident br", "Skracenica", "Naziv", "Rezultat",
-                              "Alarm", "Disketa", QString::fromUtf8("Patološke vrednosti"), "Prioritet",
-                              QString::fromUtf8("Za štampu"), "Vreme"};
+    // The unit and the item's channel besides; the range is the model's to fill in.
+    const QStringList columns{"SRT_CdiStavkeRezulataTestova", "Ident br", "Skraćenica", "Naziv", "Rezultat",
+                              "Jedinice", "Referentni opseg", "Alarm", "Disketa",
+                              QString::fromUtf8("Patološke vrednosti"), "Prioritet", QString::fromUtf8("Za štampu"),
+                              "Vreme", "SRT_CosKanal"};
     QCOMPARE(r[0].keys().size(), columns.size());
     for (const QString& c : columns)
         QVERIFY2(r[0].contains(c), qPrintable(c));
-    QCOMPARE(r[0].value("Skracenica").toString(), QString("GLU"));
+    QCOMPARE(r[0].value("Skraćenica").toString(), QString("GLU"));
     QCOMPARE(r[0].value(QString::fromUtf8("Za štampu")).toInt(), 1);
 }
 

@@ -115,7 +115,7 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
     first.terminate();
     QCOMPARE(dialogLines(first, 1),
              QStringList{"DIALOG kind=Confirmation buttons=Yes,No,Cancel answer=No text=Da li želite pre "
-                         "izlaska da prebacim podatke u arhivu?."});
+                         "izlaska da prebacim podatke u arhivu?"});
     QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(30000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);

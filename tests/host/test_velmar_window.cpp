@@ -13,13 +13,19 @@
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "intake/UPrijemIzBuffera.h"
 #include "app/USamoJednaInstanca.h"
+#include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
+#include "patients/UDupliraniIdentNo.h"
+#include "patients/UPrazanId.h"
+#include "patients/UUnosPodataka.h"
+#include "reference/UAnalize.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -31,6 +37,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -41,7 +48,7 @@ namespace {
 const QString kZelvanNeRadi = QStringLiteral("Ne mogu da pokrenem proces Zelvan!");
 const QString kPrethodniDan =
     QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram");
-const QString kPitanjeArhiva = QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?.");
+const QString kPitanjeArhiva = QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?");
 const QString kPitanjeBuffer = QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki "
                                               "podaci biti izgubljeni.\rDa li ste sigurni?");
 const QString kPitanjeDuplirani =
@@ -111,6 +118,36 @@ void pusti()
 }
 } // namespace
 
+// Keys as the system delivers them: to the window that has the keyboard.
+void otkucaj(const QString& tekst)
+{
+    for (const QChar c : tekst) {
+        QWindow* w = QGuiApplication::focusWindow();
+        QVERIFY(w);
+        QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+void pritisni(Qt::Key key)
+{
+    QWindow* w = QGuiApplication::focusWindow();
+    QVERIFY(w);
+    QTest::keyClick(w, key);
+}
+
+// The windows that work beside the main one, wired as the program wires them.
+struct RadniProzori {
+    explicit RadniProzori(TfrmMain& glavni)
+    {
+        PoveziUnosIDrzaneSkupove(glavni, unos, duplirani, prazan);
+        PoveziAnalize(glavni, analize);
+    }
+    TfrmUnosPodataka unos;
+    TfrmDupliraniIdentNo duplirani;
+    TfrmPrazanId prazan;
+    TfrmAnalize analize;
+};
+
 // Calls `f` once, when the watched window is shown.
 class NaPrikazu : public QObject
 {
@@ -145,6 +182,11 @@ private slots:
     void windowComponents();
     void gridColumns();
     void resultHeadersAndValuesReadable();
+    void resultsShowUnitAndRangeOfThePatient_data();
+    void resultsShowUnitAndRangeOfThePatient();
+    void windowOpensAtTheSizeItWasLeft_data();
+    void windowOpensAtTheSizeItWasLeft();
+    void resizedWindowGrowsItsGridsAndIsRemembered();
     void startUpOnAFreshDay();
     void startUpWithAnEarlierDayArchivesItFirst();
     void diskSetIsTheOneDownWhenTheMessageCompleted();
@@ -155,6 +197,9 @@ private slots:
     void heldSetsLeftFromAnEarlierRunAreShownAtStart();
     void intakeLogKeepsOnlyItsLastLines_data();
     void intakeLogKeepsOnlyItsLastLines();
+    void heldSetArrivingWhileTypingLeavesTheKeyboard_data();
+    void heldSetArrivingWhileTypingLeavesTheKeyboard();
+    void heldSetArrivingAtTheMainWindowTakesTheKeyboard();
     void watchdogRestartsPollingOfASleepingWorker();
     void timersSwitchedByTheOtherWindows();
     void messageQueuedBeforeALateIdleReportIsStored_data();
@@ -205,6 +250,9 @@ private:
     bool zatvori();
     // A day of `n` patients, each with one header of today and two items on disk set 1.
     QList<qint64> dan(int n);
+    // The held set of `ident` (empty: one without number) brought by the intake; its window
+    // is on screen afterwards.
+    QWidget* drzaniSkupStize(RadniProzori& p, const QByteArray& ident);
 
     std::unique_ptr<TfrmProgressArhiviranje> progress;
     std::unique_ptr<TfrmPorukaPriZatvaranju> poruka;
@@ -282,6 +330,20 @@ QList<qint64> TestVelmarWindow::dan(int n)
     return zaglavlja;
 }
 
+QWidget* TestVelmarWindow::drzaniSkupStize(RadniProzori& p, const QByteArray& ident)
+{
+    QSignalSpy idle(prozor->Worker(), &TObradaPrimljenogKodaThread::WM_WORKER_IDLE);
+    uBuffer(porukaUBufferu(ident, {{"1", "9.9", ""}}));
+    kontroler()->Timer1Timer();
+    if (!uradio(idle))
+        qFatal("the intake did not report");
+    pusti();
+    QWidget* w = ident.isEmpty() ? static_cast<QWidget*>(&p.prazan) : &p.duplirani;
+    if (!w->isVisible())
+        qFatal("the held set's window did not come up");
+    return w;
+}
+
 // ---------------------------------------------------------------------------------------
 
 void TestVelmarWindow::buttonsCaptionsKeysAndHints_data()
@@ -329,11 +391,13 @@ void TestVelmarWindow::windowComponents()
     prozor = std::make_unique<TfrmMain>();
     QCOMPARE(prozor->objectName(), QStringLiteral("frmMain"));
     QCOMPARE(frmMain, prozor.get());
-    QCOMPARE(prozor->minimumSize(), prozor->maximumSize());
+    // The designed size is the least; the window can be resized and maximised.
+    QCOMPARE(prozor->minimumSize(), QSize(742, 513));
+    QVERIFY(prozor->maximumWidth() > 742 && prozor->maximumHeight() > 513);
     QCOMPARE(prozor->font().family(), QStringLiteral("Arial"));
     QCOMPARE(prozor->font().pointSize(), 8);
     QVERIFY(prozor->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(prozor->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(prozor->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(!prozor->windowTitle().isEmpty());
 
     // The disk set selector: radio buttons tagged 1 to 4, the first down.
@@ -442,7 +506,7 @@ void TestVelmarWindow::gridColumns()
     };
     const auto pac = vidljive(pacijentiGrid());
     QCOMPARE(pac.size(), 5);
-    const QStringList pacNaslovi = {"Ime", "Prezime", "Id", "Pol", "Datum rodenja"};
+    const QStringList pacNaslovi = {"Ime", "Prezime", "Id", "Pol", "Datum rođenja"};
     const QList<int> pacSirine = {167, 151, 144, -1, -1};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(pac[i].first, pacNaslovi[i]);
@@ -455,9 +519,10 @@ void TestVelmarWindow::gridColumns()
     QVERIFY(pacijentiGrid()->verticalHeader()->isVisible());
 
     const auto rez = vidljive(rezultatiGrid());
-    const QStringList rezNaslovi = {"Skracenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patološke vrednosti",
-                                    "Prioritet", "Za štampu", "Vreme"};
-    const QList<int> rezSirine = {96, 156, -1, 77, -1, 69, -1, -1, 47};
+    const QStringList rezNaslovi = {"Skraćenica", "Naziv",    "Rezultat",            "Jedinice",
+                                    "Referentni opseg", "Alarm", "Disketa", "Patološke vrednosti",
+                                    "Prioritet",        "Za štampu", "Vreme"};
+    const QList<int> rezSirine = {96, 156, -1, -1, -1, 77, -1, 69, -1, -1, 47};
     QCOMPARE(rez.size(), rezNaslovi.size());
     for (int i = 0; i < rez.size(); ++i) {
         QCOMPARE(rez[i].first, rezNaslovi[i]);
@@ -502,6 +567,102 @@ void TestVelmarWindow::resultHeadersAndValuesReadable()
         }
     }
     qInfo("results grid: %d px of columns in a viewport of %d px", ukupno, grid->viewport()->width());
+}
+
+// Beside each result its unit and the reference range it is judged by for this patient.
+void TestVelmarWindow::resultsShowUnitAndRangeOfThePatient_data()
+{
+    QTest::addColumn<QString>("pol");
+    QTest::addColumn<int>("godina");
+    QTest::addColumn<QString>("opseg");
+    QTest::newRow("woman") << "ženski" << 30 << "45 - 84";
+    QTest::newRow("man") << "muški" << 30 << "59 - 104";
+    QTest::newRow("girl") << "ženski" << 10 << "20 - 60";
+    QTest::newRow("no band for the age") << "muški" << 130 << "";
+}
+
+void TestVelmarWindow::resultsShowUnitAndRangeOfThePatient()
+{
+    QFETCH(QString, pol);
+    QFETCH(int, godina);
+    QFETCH(QString, opseg);
+    ArchiveFixture::kanal(zirevor(), 1, QStringLiteral("3"), QStringLiteral("KREA"), 5,
+                          {{0, 18, 20, 60, 25, 70}, {18, 120, 45, 84, 59, 104}}, QStringLiteral("µmol/L"));
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("ID1"), QStringLiteral("Petrović"), pol,
+                             QDate::currentDate().addYears(-godina).addDays(-10), true);
+    const qint64 z = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("ID1"));
+    ArchiveFixture::stavka(zirevor(), z, QStringLiteral("3"), QStringLiteral("50"));
+    ArchiveFixture::stavka(zirevor(), z, QStringLiteral("1"), QStringLiteral("5.0"));
+    pokreni();
+    const TRezultatiModel* model = prozor->RezultatiModel();
+    QCOMPARE(model->rowCount(), 2);
+    QTableView* grid = rezultatiGrid();
+    using K = TRezultatiModel::Kolona;
+    const int jedinice = model->Indeks(K::Jedinice);
+    const int raspon = model->Indeks(K::Opseg);
+    QVERIFY(jedinice >= 0 && raspon >= 0);
+    QVERIFY(!grid->isColumnHidden(jedinice) && !grid->isColumnHidden(raspon));
+    QCOMPARE(grid->model()->index(0, jedinice).data().toString(), QStringLiteral("µmol/L"));
+    QCOMPARE(grid->model()->index(0, raspon).data().toString(), opseg);
+    // Glucose has one band for both sexes up to 120 years.
+    QCOMPARE(grid->model()->index(1, jedinice).data().toString(), QStringLiteral("mmol/L"));
+    QCOMPARE(grid->model()->index(1, raspon).data().toString(), godina <= 120 ? QStringLiteral("3.9 - 6.1") : QString());
+    const QFontMetrics tekst(grid->font());
+    for (int r = 0; r < 2; ++r)
+        QVERIFY(tekst.horizontalAdvance(grid->model()->index(r, raspon).data().toString()) < grid->columnWidth(raspon));
+}
+
+// The size is read defensively: anything but a well-formed size at least the designed one
+// gives the designed size.
+void TestVelmarWindow::windowOpensAtTheSizeItWasLeft_data()
+{
+    QTest::addColumn<QByteArray>("sadrzaj"); // empty: no file
+    QTest::addColumn<QSize>("velicina");
+    QTest::addColumn<bool>("uvecan");
+    const QSize najmanja(742, 513);
+    QTest::newRow("no file") << QByteArray() << najmanja << false;
+    QTest::newRow("a size") << QByteArray("900 640 0\r\n") << QSize(900, 640) << false;
+    QTest::newRow("maximised") << QByteArray("900 640 1\r\n") << QSize(900, 640) << true;
+    QTest::newRow("under the least") << QByteArray("700 640 0\r\n") << najmanja << false;
+    QTest::newRow("damaged number") << QByteArray("9x0 640 0\r\n") << najmanja << false;
+    QTest::newRow("missing part") << QByteArray("900 640\r\n") << najmanja << false;
+    QTest::newRow("state not 0 or 1") << QByteArray("900 640 2\r\n") << najmanja << false;
+    QTest::newRow("absurdly large") << QByteArray("90000 640 0\r\n") << najmanja << false;
+    QTest::newRow("not ours") << QByteArray(200, 'x') << najmanja << false;
+}
+
+void TestVelmarWindow::windowOpensAtTheSizeItWasLeft()
+{
+    QFETCH(QByteArray, sadrzaj);
+    QFETCH(QSize, velicina);
+    QFETCH(bool, uvecan);
+    if (!sadrzaj.isEmpty()) {
+        QFile f(folder->file(QStringLiteral("VelicinaProzora.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sadrzaj);
+    }
+    prozor = std::make_unique<TfrmMain>();
+    QCOMPARE(prozor->size(), velicina);
+    QCOMPARE(bool(prozor->windowState() & Qt::WindowMaximized), uvecan);
+}
+
+void TestVelmarWindow::resizedWindowGrowsItsGridsAndIsRemembered()
+{
+    pokreni();
+    prozor->resize(1000, 713);
+    pusti();
+    QCOMPARE(pacijentiGrid()->width(), 1000);
+    QCOMPARE(pacijentiGrid()->height(), 189 + 100);
+    auto* kartice = deo<QTabWidget>("RzPageControl1");
+    QCOMPARE(kartice->width(), 1000);
+    QCOMPARE(kartice->geometry().bottom() + 1, 713);
+    QVERIFY(kartice->height() >= 212 + 100);
+    QVERIFY(zatvori());
+    QFile f(folder->file(QStringLiteral("VelicinaProzora.txt")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1000 713 0\r\n"));
+    prozor = std::make_unique<TfrmMain>();
+    QCOMPARE(prozor->size(), QSize(1000, 713));
 }
 
 void TestVelmarWindow::startUpOnAFreshDay()
@@ -571,7 +732,7 @@ void TestVelmarWindow::diskSetIsTheOneDownWhenTheMessageCompleted()
     QVERIFY(log.contains(QStringLiteral(" Šaljem: [STX]>[ETX]")));
     QCOMPARE(prozor->PacijentiModel()->rowCount(), 1);
     QCOMPARE(prozor->RezultatiModel()->rowCount(), 2);
-    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Skracenica")).toString(), QStringLiteral("CHOL"));
+    QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Skraćenica")).toString(), QStringLiteral("CHOL"));
     // WMWorkerIdle: polling again.
     QVERIFY(timer1()->isActive());
     QVERIFY(pomTimer()->isActive());
@@ -689,6 +850,114 @@ void TestVelmarWindow::intakeLogKeepsOnlyItsLastLines()
     QCOMPARE(prikazane.size(), ostaje);
     // The newest kept in order, the oldest dropped.
     QCOMPARE(prikazane, poslate.mid(linija - ostaje));
+}
+
+// A held set arrives while a person types in hand entry or patient entry: its window comes
+// up on top but leaves the keyboard there, so the typing lands where the person works and a
+// result typed in hand entry is stored for the patient shown there, once.
+void TestVelmarWindow::heldSetArrivingWhileTypingLeavesTheKeyboard_data()
+{
+    QTest::addColumn<bool>("rucniUnos"); // hand entry, else patient entry
+    QTest::addColumn<QByteArray>("ident");
+    QTest::newRow("hand entry, a rerun") << true << QByteArray("ID2");
+    QTest::newRow("hand entry, no number") << true << QByteArray();
+    QTest::newRow("patient entry, a rerun") << false << QByteArray("ID2");
+    QTest::newRow("patient entry, no number") << false << QByteArray();
+}
+
+void TestVelmarWindow::heldSetArrivingWhileTypingLeavesTheKeyboard()
+{
+    QFETCH(bool, rucniUnos);
+    QFETCH(QByteArray, ident);
+    dan(2);
+    pokreni();
+    RadniProzori p(*prozor);
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    const auto nistaUDrzanom = [](QWidget* drzani) {
+        for (const QLineEdit* e : drzani->findChildren<QLineEdit*>())
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName() + QLatin1String(": ") + e->text()));
+    };
+
+    if (!rucniUnos) {
+        QTest::keyClick(prozor.get(), Qt::Key_F2);
+        QVERIFY(QTest::qWaitForWindowActive(&p.unos));
+        QTRY_VERIFY(!p.unos.Otvaranje());
+        auto* prezime = p.unos.findChild<QLineEdit*>(QStringLiteral("edtPrezime"));
+        QTest::mouseClick(prezime, Qt::LeftButton);
+        prezime->clear();
+        QWidget* drzani = drzaniSkupStize(p, ident);
+        otkucaj(QStringLiteral("Markovic"));
+        QCOMPARE(prezime->text(), QStringLiteral("Markovic"));
+        nistaUDrzanom(drzani);
+        QVERIFY(drzani->isVisible());
+        QCOMPARE(QApplication::activeWindow(), &p.unos);
+        QTRY_VERIFY(!p.unos.Otvaranje());
+        p.unos.close();
+        return;
+    }
+
+    const QString unetiRezultat = QStringLiteral("7.5");
+    QString identUnosa;
+    bool uradjeno = false;
+    QTimer::singleShot(0, &p.analize, [&] {
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&p.analize));
+            p.analize.findChild<QTabWidget*>(QStringLiteral("pcAnalize"))
+                ->setCurrentWidget(p.analize.findChild<QWidget*>(QStringLiteral("tsUnosRezultata")));
+            QVERIFY(p.analize.IzaberiAnalizu(QStringLiteral("1"), 1));
+            auto* pacijenti = p.analize.findChild<QTableView*>(QStringLiteral("tvPacijenti"));
+            identUnosa = p.analize.Pacijenti()
+                             ->record(pacijenti->currentIndex().row())
+                             .value(QStringLiteral("PAC_CosIdentNo"))
+                             .toString();
+            QVERIFY(!identUnosa.isEmpty());
+            auto* nalaz = p.analize.findChild<QLineEdit*>(QStringLiteral("edtRezultat"));
+            QTest::mouseClick(nalaz, Qt::LeftButton);
+            nalaz->clear();
+
+            QWidget* drzani = drzaniSkupStize(p, ident);
+            otkucaj(unetiRezultat);
+            QCOMPARE(nalaz->text(), unetiRezultat);
+            nistaUDrzanom(drzani);
+            pritisni(Qt::Key_F8); // "Dodaj"
+            QVERIFY(drzani->isVisible());
+            uradjeno = true;
+        }();
+        p.analize.reject();
+    });
+    // Opened the way a person does, from the main window's button.
+    QTest::mouseClick(deo<QToolButton>("btnDodatneAnal"), Qt::LeftButton);
+    QVERIFY(uradjeno);
+    // The typed result is stored once, for the patient hand entry showed.
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_CosRezultat = ?"),
+                   {unetiRezultat})
+                 .toInt(),
+             1);
+    QCOMPARE(jedna(zirevor(),
+                   QStringLiteral("SELECT h.ZRT_CosIdentNo FROM tblStavkeRezultataTestova i JOIN "
+                                  "tblZaglavljeRezultataTestova h ON h.ZRT_CdiZaglavljeRezultataTestova = "
+                                  "i.SRT_CdiZaglavljeRezultataTestova WHERE i.SRT_CosRezultat = ?"),
+                   {unetiRezultat})
+                 .toString(),
+             identUnosa);
+    // The held set still waits for its decision.
+    const QString tabela =
+        ident.isEmpty() ? QStringLiteral("tblPrazanIdentNoZaglavlje") : QStringLiteral("tblDupliraniIdentNoZaglavlje");
+    QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
+}
+
+// Nobody types in the main window: the held set's window takes the keyboard, and a number
+// typed goes into it.
+void TestVelmarWindow::heldSetArrivingAtTheMainWindowTakesTheKeyboard()
+{
+    dan(1);
+    pokreni();
+    RadniProzori p(*prozor);
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    QWidget* drzani = drzaniSkupStize(p, QByteArray());
+    QVERIFY(QTest::qWaitForWindowActive(drzani));
+    otkucaj(QStringLiteral("ID9"));
+    QCOMPARE(drzani->findChild<QLineEdit*>(QStringLiteral("edtIdentNo"))->text(), QStringLiteral("ID9"));
 }
 
 void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()

@@ -7,7 +7,10 @@
 #include "intake/UGlobal.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
+#include "patients/UProzorDrzanih.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +70,8 @@ private slots:
     void cleanup();
 
     void windowsCaptionsKeysAndOrder();
+    void heldResultsShownBesideTheEarlierOnes_data();
+    void heldResultsShownBesideTheEarlierOnes();
     void joinedRerunUnmarksOnlyTheSameTestOnTheSameDiskSet();
     void joinWithoutADayHeaderMakesOne();
     void changedToAnotherNumber_data();
@@ -169,7 +174,7 @@ void TestDrzaniSkupovi::windowsCaptionsKeysAndOrder()
     drzaniPrazan({{"1", "5.0"}});
     TfrmDupliraniIdentNo* d = duplikati();
     QCOMPARE(d->objectName(), QStringLiteral("frmDupliraniIdentNo"));
-    QCOMPARE(d->size(), QSize(457, 397));
+    QCOMPARE(d->size(), QSize(520, 520));
     QCOMPARE(d->minimumSize(), d->maximumSize());
     QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!d->isModal());
@@ -177,9 +182,10 @@ void TestDrzaniSkupovi::windowsCaptionsKeysAndOrder()
     QCOMPARE(deo<QLabel>(d, "fcLabel1")->text(), QStringLiteral("Pacijent sa identifikacionim brojem"));
     QVERIFY(deo<QLabel>(d, "fcLabel1")->font().bold());
     QCOMPARE(deo<QLabel>(d, "fcLabel1")->font().pointSize(), 10);
-    QCOMPARE(deo<QLabel>(d, "fcLabel2")->text(), QStringLiteral("vec postoji! Želite li da:"));
-    QVERIFY(deo<QLabel>(d, "lblIdentNo")->text().isEmpty());
-    QCOMPARE(deo<QRadioButton>(d, "rbPridruzi")->text(), QStringLiteral("Pridružite nove podatke postojecem pacijentu"));
+    QCOMPARE(deo<QLabel>(d, "fcLabel2")->text(), QStringLiteral("već postoji! Želite li da:"));
+    // The sentence names the number of the held set at once.
+    QCOMPARE(deo<QLabel>(d, "lblIdentNo")->text(), QStringLiteral("ID1"));
+    QCOMPARE(deo<QRadioButton>(d, "rbPridruzi")->text(), QStringLiteral("Pridružite nove podatke postojećem pacijentu"));
     QVERIFY(deo<QRadioButton>(d, "rbPridruzi")->isChecked());
     QCOMPARE(deo<QRadioButton>(d, "rbPromeni")->text(), QStringLiteral("Promenite ID u:"));
     QVERIFY(!deo<QLineEdit>(d, "edtIdentNo")->isEnabled());
@@ -211,6 +217,58 @@ void TestDrzaniSkupovi::windowsCaptionsKeysAndOrder()
     }
     QCOMPARE(d->Tabela()->index(0, 0).data().toString(), QStringLiteral("ID1"));
     QCOMPARE(d->Tabela()->index(0, 1).data().toString(), QStringLiteral("0042"));
+}
+
+// The window shows what the decision needs without a click: the number in its sentence, and
+// the set's results with their time; for a rerun each beside the earlier result of the same
+// test on the same disk set, the one a join takes the place of.
+void TestDrzaniSkupovi::heldResultsShownBesideTheEarlierOnes_data()
+{
+    QTest::addColumn<bool>("duplikat");
+    QTest::addColumn<QStringList>("redovi"); // the grid's cells, time cells as "time" when set
+    QTest::newRow("rerun") << true
+                           << QStringList{"GLU|7.7 H|4.5|time", "UREA|8.0 H||", "CHOL|9.9 H|5.1|time", "9|1.0 H||"};
+    QTest::newRow("no number") << false << QStringList{"GLU|5.0 L|time", "9|1.0 L|time"};
+}
+
+void TestDrzaniSkupovi::heldResultsShownBesideTheEarlierOnes()
+{
+    QFETCH(bool, duplikat);
+    QFETCH(QStringList, redovi);
+    const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("ID1"));
+    ArchiveFixture::stavka(baza(), z, QStringLiteral("1"), QStringLiteral("4.0"), 1);
+    ArchiveFixture::stavka(baza(), z, QStringLiteral("1"), QStringLiteral("4.5"), 1);
+    ArchiveFixture::stavka(baza(), z, QStringLiteral("1"), QStringLiteral("5.1"), 3);
+    TProzorDrzanih* prozor = nullptr;
+    if (duplikat) {
+        drzaniDuplikat(QStringLiteral("ID1"), {{"1", "7.7", 1}, {"2", "8.0", 1}, {"1", "9.9", 3}, {"9", "1.0", 1}});
+        prozor = duplikati();
+        QCOMPARE(deo<QLabel>(prozor, "lblIdentNo")->text(), QStringLiteral("ID1"));
+    } else {
+        drzaniPrazan({{"1", "5.0"}, {"9", "1.0"}});
+        prozor = prazni();
+    }
+    auto* grid = deo<QTableView>(prozor, "grdStavke");
+    QCOMPARE(grid->model(), prozor->Stavke());
+    QStringList vidljivo;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList celije;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString t = grid->model()->index(r, c).data().toString();
+            const bool vreme = grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Vreme"));
+            QVERIFY2(!vreme || t.isEmpty() || QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(),
+                     qPrintable(t));
+            celije << (vreme && !t.isEmpty() ? QStringLiteral("time") : t);
+        }
+        vidljivo << celije.join(QLatin1Char('|'));
+    }
+    QCOMPARE(vidljivo, redovi);
+    // Every value readable in its column.
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->model()->columnCount() - 1; ++c) {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            QVERIFY(fm.horizontalAdvance(grid->model()->index(r, c).data().toString()) < grid->columnWidth(c));
+    }
 }
 
 // A rerun of glucose (channel 1 of disk set 1) joined: the latest earlier glucose loses its
@@ -337,22 +395,18 @@ void TestDrzaniSkupovi::changedToAnotherNumber()
 
 void TestDrzaniSkupovi::okRefusals_data()
 {
-    QTest::addColumn<bool>("klik");         // a row clicked first
     QTest::addColumn<QString>("upisano");   // null: join mode
     QTest::addColumn<bool>("prazniNaEkranu");
     QTest::addColumn<bool>("skladisti");    // the intake stores a held set right now
     QTest::addColumn<QStringList>("poruke");
-    QTest::newRow("no row clicked") << false << QString() << false << false << QStringList{kKliknite};
-    QTest::newRow("no row clicked, change mode") << false << "ID5" << false << false << QStringList{kKliknite};
-    QTest::newRow("change to an emptied number") << true << "" << false << false << QStringList{kPrazanDuplikat};
-    QTest::newRow("change to blanks") << true << "   " << false << false << QStringList{kPrazanDuplikat};
-    QTest::newRow("empty numbers first") << true << QString() << true << false << QStringList{kPrvoPrazni};
-    QTest::newRow("while the intake stores a set") << true << QString() << false << true << QStringList{};
+    QTest::newRow("change to an emptied number") << "" << false << false << QStringList{kPrazanDuplikat};
+    QTest::newRow("change to blanks") << "   " << false << false << QStringList{kPrazanDuplikat};
+    QTest::newRow("empty numbers first") << QString() << true << false << QStringList{kPrvoPrazni};
+    QTest::newRow("while the intake stores a set") << QString() << false << true << QStringList{};
 }
 
 void TestDrzaniSkupovi::okRefusals()
 {
-    QFETCH(bool, klik);
     QFETCH(QString, upisano);
     QFETCH(bool, prazniNaEkranu);
     QFETCH(bool, skladisti);
@@ -366,8 +420,7 @@ void TestDrzaniSkupovi::okRefusals()
     }
     TfrmDupliraniIdentNo* d = duplikati();
     d->PoveziProzorPraznih(prz.get());
-    if (klik)
-        klikni(h);
+    klikni(h);
     if (!upisano.isNull()) {
         QTest::mouseClick(deo<QRadioButton>(d, "rbPromeni"), Qt::LeftButton);
         deo<QLineEdit>(d, "edtIdentNo")->setText(upisano);

@@ -161,7 +161,7 @@ void TestUnosPodataka::windowCaptionsKeysAndChecks()
     QCOMPARE(prozor->font().family(), QStringLiteral("Arial"));
     const std::pair<const char*, const char*> labele[] = {
         {"lblPrezime", "Prezime:"}, {"lblIme", "Ime:"}, {"lblIdentNo", "Identifikacioni broj:"},
-        {"lblDatumRodjenja", "Datum rodenja:"}, {"lblOdelenje", "Odelenje i broj protokola:"},
+        {"lblDatumRodjenja", "Datum rođenja:"}, {"lblOdelenje", "Odelenje i broj protokola:"},
         {"lblPol", "Pol:"}, {"lblKomentar", "Komentar:"}};
     for (const auto& [ime, tekst] : labele)
         QCOMPARE(deo<QLabel>(ime)->text(), QString::fromUtf8(tekst));
@@ -170,17 +170,17 @@ void TestUnosPodataka::windowCaptionsKeysAndChecks()
     QCOMPARE(deo<QLineEdit>("edtIdentNo")->toolTip(),
              QStringLiteral("Unesite identifikacioni broj pacijenta.\rNe mogu da postoje dva pacijenta sa istim "
                             "identifikacionim brojem, i identifikacioni broj ne može ostati prazan."));
-    QCOMPARE(deo<QLineEdit>("cbxDatumRodjenja")->toolTip(), QStringLiteral("Datum rodenja je obavezno uneti"));
+    QCOMPARE(deo<QLineEdit>("cbxDatumRodjenja")->toolTip(), QStringLiteral("Datum rođenja je obavezno uneti"));
     QCOMPARE(deo<QComboBox>("cbxPol")->count(), 2);
     QCOMPARE(deo<QComboBox>("cbxPol")->itemText(0), QStringLiteral("muški"));
     QCOMPARE(deo<QComboBox>("cbxPol")->itemText(1), QStringLiteral("ženski"));
     QVERIFY(!deo<QComboBox>("cbxPol")->isEditable());
-    QCOMPARE(deo<QCheckBox>("cbxPrikaziDatRodj")->text(), QStringLiteral("&Prikaži datum rodenja"));
+    QCOMPARE(deo<QCheckBox>("cbxPrikaziDatRodj")->text(), QStringLiteral("&Prikaži datum rođenja"));
     QVERIFY(deo<QCheckBox>("cbxPrikaziDatRodj")->isChecked());
 
     const std::pair<const char*, const char*> dugmad[] = {
-        {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeci\n[F6]"}, {"btnIzmeni", "Izmeni\n[F7]"},
-        {"btnDodaj", "Dodaj\n[F8]"},         {"cxButton1", "Oeisti polja [F9]"}, {"btnBrisi", "Briši\n[F10]"},
+        {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeći\n[F6]"}, {"btnIzmeni", "Izmeni\n[F7]"},
+        {"btnDodaj", "Dodaj\n[F8]"},         {"cxButton1", "Očisti polja [F9]"}, {"btnBrisi", "Briši\n[F10]"},
         {"btnZatvori", "Zatvori\n[ESC]"}};
     for (const auto& [ime, tekst] : dugmad)
         QCOMPARE(deo<QToolButton>(ime)->text(), QString::fromUtf8(tekst));
@@ -193,7 +193,7 @@ void TestUnosPodataka::windowCaptionsKeysAndChecks()
     QStringList naslovi;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         naslovi << grid->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(naslovi, (QStringList{"Ime", "Prezime", "Ident. br.", "Odelenje", "Datum rodenja", "Pol", "Komentar"}));
+    QCOMPARE(naslovi, (QStringList{"Ime", "Prezime", "Ident. br.", "Odelenje", "Datum rođenja", "Pol", "Komentar"}));
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(grid->verticalHeader()->isVisible());
     // The list opened on its first patient, shown in the fields; dates in the program's form.
@@ -220,27 +220,27 @@ void TestUnosPodataka::addRefused_data()
     QTest::addColumn<QString>("ident");
     QTest::addColumn<QString>("datumRodjenja");
     QTest::addColumn<QStringList>("poruke");
-    QTest::addColumn<bool>("poljaOciscena"); // a refusal of the job clears the fields, one of the checks not
     QTest::addColumn<QString>("fokus");
     const QString dobar = datum(QDate(1990, 3, 4));
-    QTest::newRow("birth date empty") << "ID5" << "" << QStringList{kDatumObavezan, kDatumNeispravan} << false
+    QTest::newRow("birth date empty") << "ID5" << "" << QStringList{kDatumObavezan, kDatumNeispravan}
                                       << "cbxDatumRodjenja";
     QTest::newRow("birth date and number empty")
-        << "" << "" << QStringList{kDatumObavezan, kDatumNeispravan} << false << "cbxDatumRodjenja";
-    QTest::newRow("number empty") << "" << dobar << QStringList{kIdentObavezan} << false << "edtIdentNo";
-    QTest::newRow("number of blanks") << "   " << dobar << QStringList{kIdentObavezan} << false << "edtIdentNo";
+        << "" << "" << QStringList{kDatumObavezan, kDatumNeispravan} << "cbxDatumRodjenja";
+    QTest::newRow("number empty") << "" << dobar << QStringList{kIdentObavezan} << "edtIdentNo";
+    QTest::newRow("number of blanks") << "   " << dobar << QStringList{kIdentObavezan} << "edtIdentNo";
     QTest::newRow("number empty, date wrong")
-        << "" << "1.1.80" << QStringList{kIdentObavezan, kDatumNeispravan} << false << "cbxDatumRodjenja";
-    QTest::newRow("impossible date") << "ID5" << "31.02.2020" << QStringList{kDatumNeispravan} << false
+        << "" << "1.1.80" << QStringList{kIdentObavezan, kDatumNeispravan} << "cbxDatumRodjenja";
+    QTest::newRow("impossible date") << "ID5" << "31.02.2020" << QStringList{kDatumNeispravan}
                                      << "cbxDatumRodjenja";
     QTest::newRow("date in the future") << "ID5" << datum(QDate::currentDate().addDays(1))
-                                        << QStringList{kDatumNeispravan} << false << "cbxDatumRodjenja";
-    QTest::newRow("two-digit year") << "ID5" << "04.03.90" << QStringList{kDatumNeispravan} << false
+                                        << QStringList{kDatumNeispravan} << "cbxDatumRodjenja";
+    QTest::newRow("two-digit year") << "ID5" << "04.03.90" << QStringList{kDatumNeispravan}
                                     << "cbxDatumRodjenja";
-    QTest::newRow("ISO date") << "ID5" << "1990-03-04" << QStringList{kDatumNeispravan} << false << "cbxDatumRodjenja";
-    QTest::newRow("letters") << "ID5" << "juče" << QStringList{kDatumNeispravan} << false << "cbxDatumRodjenja";
-    QTest::newRow("number taken") << "ID1" << dobar << QStringList{kIdentZauzet} << true << "edtPrezime";
-    QTest::newRow("number taken, other case") << "id1" << dobar << QStringList{kIdentZauzet} << true << "edtPrezime";
+    QTest::newRow("ISO date") << "ID5" << "1990-03-04" << QStringList{kDatumNeispravan} << "cbxDatumRodjenja";
+    QTest::newRow("letters") << "ID5" << "juče" << QStringList{kDatumNeispravan} << "cbxDatumRodjenja";
+    // A refused add keeps what was typed, the number ready to be given anew.
+    QTest::newRow("number taken") << "ID1" << dobar << QStringList{kIdentZauzet} << "edtIdentNo";
+    QTest::newRow("number taken, other case") << "id1" << dobar << QStringList{kIdentZauzet} << "edtIdentNo";
 }
 
 void TestUnosPodataka::addRefused()
@@ -248,7 +248,6 @@ void TestUnosPodataka::addRefused()
     QFETCH(QString, ident);
     QFETCH(QString, datumRodjenja);
     QFETCH(QStringList, poruke);
-    QFETCH(bool, poljaOciscena);
     QFETCH(QString, fokus);
     otvori();
     QSignalSpy lista(prozor.get(), &TfrmUnosPodataka::GlavnaListaPromenjena);
@@ -263,7 +262,10 @@ void TestUnosPodataka::addRefused()
     }
     QCOMPARE(stanje(), pre);
     QVERIFY(lista.isEmpty());
-    QCOMPARE(deo<QLineEdit>("edtPrezime")->text().isEmpty(), poljaOciscena);
+    // Nothing typed is lost: the fields stay for another try.
+    QCOMPARE(deo<QLineEdit>("edtPrezime")->text(), QStringLiteral("Novi"));
+    QCOMPARE(deo<QLineEdit>("edtIdentNo")->text(), ident);
+    QCOMPARE(deo<QLineEdit>("cbxDatumRodjenja")->text(), datumRodjenja);
     QCOMPARE(QApplication::focusWidget()->objectName(), fokus);
     QVERIFY(deo<QToolButton>("btnDodaj")->isEnabled());
 }

@@ -135,6 +135,7 @@ private slots:
     void missingRangeFieldsAreAskedFor();
     void keysStepThroughTheList();
     void emptyDiskSetHasNoRangesAndStaysSelected();
+    void nameColumnReadsWholeNames();
     void missingUnitsFileIsReportedAndAddingStillWorks();
     void rangesWindowAddsChangesAndKeepsTheLastRange();
     void busyRangesWindowDoesNotClose();
@@ -186,8 +187,8 @@ void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.font().family(), QStringLiteral("Arial"));
     const QList<QPair<const char*, QString>> dugmad = {
-        {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeci\n[F6]"}, {"btnIzmeni", "Izmeni\n[F7]"},
-        {"btnDodaj", "Dodaj\n[F8]"}, {"cxButton1", "Ocisti polja [F9]"}, {"btnBrisi", "Briši\n[F10]"},
+        {"btnPrethodni", "Prethodni\n[F5]"}, {"btnSledeci", "Sledeći\n[F6]"}, {"btnIzmeni", "Izmeni\n[F7]"},
+        {"btnDodaj", "Dodaj\n[F8]"}, {"cxButton1", "Očisti polja [F9]"}, {"btnBrisi", "Briši\n[F10]"},
         {"btnStampa", "Štampaj\n[F12]"}, {"btnDodatneVrednosti", "Unos i prikaz dodatnih vrednosti [F11]"},
         {"btnZatvori", "Zatvori\n[ESC]"}};
     for (const auto& [ime, tekst] : dugmad)
@@ -205,7 +206,7 @@ void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
         QCOMPARE(b->isChecked(), i == 1);
     }
     const QList<QPair<const char*, QString>> natpisi = {
-        {"lblKanal", "Kanal:"}, {"lblSkracenica", "Skracenica:"}, {"lblNaziv", "Naziv:"}, {"lblJedinice", "Jedinice:"},
+        {"lblKanal", "Kanal:"}, {"lblSkracenica", "Skraćenica:"}, {"lblNaziv", "Naziv:"}, {"lblJedinice", "Jedinice:"},
         {"lblRedosledStampe", "Redosled štampe:"}, {"lblKomentar", "Komentar:"}, {"lblStarost", "Starost:"},
         {"lblZene", "Žene:"}, {"lblMuskarci", "Muškarci:"}};
     for (const auto& [ime, tekst] : natpisi)
@@ -215,7 +216,7 @@ void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()
     QStringList kolone;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         kolone << grid->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(kolone, (QStringList{"Kanal", "Skracenica", "Naziv", "Komentar", "Jedinice", "Disketa", "Redosled štampe"}));
+    QCOMPARE(kolone, (QStringList{"Kanal", "Skraćenica", "Naziv", "Komentar", "Jedinice", "Disketa", "Redosled štampe"}));
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(grid->verticalHeader()->isVisible());
 
@@ -309,7 +310,7 @@ void TestSifrarnikKanala::duplicateOnTheSameDiskSetIsRefused()
     polje(&w, "edtNaziv")->setText(QStringLiteral("Drugi"));
     pritisni(&w, Qt::Key_F8);
     cekaj(w);
-    QCOMPARE(dialogs->texts(), QStringList{"Kanal na toj disketi vec postoji! Molim vas promenite kanal."});
+    QCOMPARE(dialogs->texts(), QStringList{"Kanal na toj disketi već postoji! Molim vas promenite kanal."});
     QCOMPARE(dialogs->shown[0].kind, mtWarning);
     QCOMPARE(kanala(), 1);
     QCOMPARE(broj("SELECT count(*) FROM tblMaxMinVrednosti"), 1);
@@ -358,7 +359,7 @@ void TestSifrarnikKanala::changeWritesTheFocusedChannelAndRefusesAnothersNumber(
     polje(&w, "edtNaziv")->setText(QStringLiteral("Promenjeno"));
     pritisni(&w, Qt::Key_F7);
     cekaj(w);
-    QCOMPARE(dialogs->texts(), QStringList{"Uneli ste kanal koji vec postoji! Molim vas promenite broj kanala."});
+    QCOMPARE(dialogs->texts(), QStringList{"Uneli ste kanal koji već postoji! Molim vas promenite broj kanala."});
     QCOMPARE(jedna("SELECT SFK_DssNaziv FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?", {sedam}).toString(),
              QStringLiteral("Glukoza u krvi"));
     QCOMPARE(polje(&w, "edtNaziv")->text(), QStringLiteral("Promenjeno"));
@@ -591,6 +592,26 @@ void TestSifrarnikKanala::emptyDiskSetHasNoRangesAndStaysSelected()
     otvori(w);
     QCOMPARE(w.Disketa(), 3);
     QVERIFY(w.Kanali().isEmpty());
+}
+
+// "Naziv" shows every name whole: a list of short names leaves room for a long one, and a
+// list read again (another disk set) widens the column to its longest name.
+void TestSifrarnikKanala::nameColumnReadsWholeNames()
+{
+    const QString dug = QStringLiteral("Alkalna fosfataza, ukupna (ALP)");
+    const QString duzi = QStringLiteral("Gama-glutamil transferaza, kinetička metoda (GGT)");
+    dodaj(1, "1", QStringLiteral("Na"));
+    dodaj(2, "1", duzi);
+    TfrmSifrarnikKanala w;
+    otvori(w);
+    auto* grid = dete<QTableView>(&w, "tvSifrarnik");
+    const int naziv = 2;
+    QCOMPARE(grid->model()->headerData(naziv, Qt::Horizontal).toString(), QStringLiteral("Naziv"));
+    const QFontMetrics fm(grid->font());
+    QVERIFY(fm.horizontalAdvance(dug) < grid->columnWidth(naziv));
+    dete<QToolButton>(&w, "btnDisketa2")->click();
+    QCOMPARE(grid->model()->index(0, naziv).data().toString(), duzi);
+    QVERIFY(fm.horizontalAdvance(duzi) < grid->columnWidth(naziv));
 }
 
 void TestSifrarnikKanala::missingUnitsFileIsReportedAndAddingStillWorks()

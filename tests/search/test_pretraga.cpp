@@ -5,6 +5,8 @@
 #include "RegionalFormat.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "app/UModeliDana.h"
+#include "app/URezultatiDelegate.h"
 #include "search/UPretraga.h"
 
 #include <QAction>
@@ -243,19 +245,19 @@ void TestPretraga::itemsOfTheFocusedHeader()
     QCOMPARE(r.value(QStringLiteral("Naziv")).toString(), QStringLiteral("Glukoza"));
     QCOMPARE(r.value(QStringLiteral("Alarm")).toString(), QStringLiteral("Alarm A"));
     QCOMPARE(r.value(QStringLiteral("Prioritet")).toString(), QStringLiteral("Hitan"));
-    const int c = s->record().indexOf(QStringLiteral("Skracenica"));
+    const int c = s->record().indexOf(QStringLiteral("Skraćenica"));
     QCOMPARE(s->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Skraćenica"));
 
-    // "p" bold red; "H" is drawn like any other row here.
+    // Flagged rows in colour, as in the main window: "p" and "H" bold red.
     auto* grid = prozor->findChild<QTableView*>(QStringLiteral("dbgSifrarnik"));
     const auto izgled = [grid, s](int row) {
         QStyleOptionViewItem o;
         o.initFrom(grid);
-        static_cast<TPretragaStavkeDelegate*>(grid->itemDelegate())->initStyleOption(&o, s->index(row, 1));
+        qobject_cast<TRezultatiDelegate*>(grid->itemDelegate())->initStyleOption(&o, s->index(row, 1));
         return std::make_pair(o.font.bold(), o.palette.color(QPalette::Text));
     };
     QCOMPARE(izgled(0), std::make_pair(true, QColor(255, 0, 0)));
-    QCOMPARE(izgled(1), std::make_pair(false, QColor(Qt::black)));
+    QCOMPARE(izgled(1), std::make_pair(true, QColor(255, 0, 0)));
 
     // Moving to the next header shows its items.
     polje("edtIdentBr")->clear();

@@ -324,7 +324,7 @@ void TestArhivaPretraga::itemsOfIdentNumberAndDate()
     QCOMPARE(m->rowCount(), 0);
     QCOMPARE(dm.BrojAnaliza(), QStringLiteral("0"));
     QCOMPARE(m->headerData(TStavkeModel::PatoloskaVrednost, Qt::Horizontal, Qt::DisplayRole).toString(),
-             QStringLiteral("Patoloska vrednost"));
+             QStringLiteral("Patološka vrednost"));
 }
 
 void TestArhivaPretraga::archiveIsNeverWritten()

@@ -1,0 +1,59 @@
+#include "evaluation/UOpsegZaPrikaz.h"
+
+#include "DbConnection.h"
+#include "Schema.h"
+#include "evaluation/UProveraPatVred.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace OpsegZaPrikaz {
+
+namespace {
+QSqlDatabase baza()
+{
+    return Db::connection(Schema::fileName(Schema::File::Zirevor902));
+}
+} // namespace
+
+RefOpseg::Pacijent ProcitajPacijenta(const QString& identNo)
+{
+    RefOpseg::Pacijent p;
+    QSqlQuery q(baza());
+    if (!q.prepare(QStringLiteral("SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
+                                  "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1")))
+        return p;
+    q.addBindValue(identNo);
+    if (Db::exec(q) && q.next()) {
+        p.pol = q.value(0).toString();
+        p.datumRodjenja = q.value(1);
+        p.stampajDatRodj = q.value(2).toInt() != 0;
+    }
+    return p;
+}
+
+QString Tekst(const RefOpseg::Pacijent& pacijent, int disketa, const QString& kanal)
+{
+    std::optional<RefOpseg::Granice> g;
+    try {
+        TProveraPatVred provera(baza());
+        const std::optional<RefOpseg::Kanal> k =
+            provera.KanalZa(disketa, kanal, QStringLiteral("ADOQMaxMinVredFiltPoKanIDis"));
+        if (k)
+            g = RefOpseg::ZaPacijenta(*k, pacijent, QDate::currentDate());
+    } catch (const GreskaBaze&) {
+        return {};
+    }
+    if (!g)
+        return {};
+    const auto broj = [](double v) { return QString::number(v, 'g', 10); };
+    if (g->donja && g->gornja)
+        return broj(*g->donja) + QStringLiteral(" - ") + broj(*g->gornja);
+    if (g->donja)
+        return QStringLiteral("≥ ") + broj(*g->donja);
+    if (g->gornja)
+        return QStringLiteral("≤ ") + broj(*g->gornja);
+    return {};
+}
+
+} // namespace OpsegZaPrikaz
