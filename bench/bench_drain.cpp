@@ -4,6 +4,7 @@
 // the same messages directly, one after another, on a database laid out the same way.
 // Prints messages per second, the ratio to the baseline, and the rates of the first and of
 // the last 1 000 rows (the cost per message must not grow with the day).
+#include "BenchPoruka.h"
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
@@ -27,30 +28,17 @@
 #include <vector>
 
 namespace {
+using benchporuka::izvrsi;
+using benchporuka::kanal;
 constexpr int kRedova = 5000;
 constexpr int kStavki = 10;
 constexpr int kDeo = 1000;
 const QString kBaza = QStringLiteral("Zirevor902.mdb");
 const QString kBuffer = QStringLiteral("Buffer.mdb");
 
-void izvrsi(QSqlQuery& q)
-{
-    if (!q.exec())
-        qFatal("%s", qPrintable(Db::describeFailure(q)));
-}
-
-QString kanal(int i)
-{
-    return QString::number(100 + i);
-}
-
 QByteArray poruka(int n)
 {
-    const QByteArray ident = "B" + QByteArray::number(n);
-    QByteArray p = ":N    123  1" + ident.leftJustified(13, ' ') + QByteArray(15, ' ') + " 10";
-    for (int i = 0; i < kStavki; ++i)
-        p += kanal(i).toLatin1() + QByteArray::number(2.5 + i * 0.7, 'f', 1).rightJustified(6, ' ') + ' ';
-    return '\x02' + p + '\x03';
+    return benchporuka::poruka("B" + QByteArray::number(n), kStavki);
 }
 
 // A program folder with the code list, ranges and the registered patients; with `redovi`,
