@@ -3,6 +3,7 @@
 // one transaction with the intake watermark) against the raw insert of the same header
 // and 20 item rows (prepared statements, one transaction), on the same database file in
 // WAL mode with synchronous=FULL, in the same run. Prints the ratio and messages per second.
+#include "BenchPoruka.h"
 #include "DbConnection.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
@@ -24,6 +25,8 @@
 #include <memory>
 
 namespace {
+using benchporuka::izvrsi;
+using benchporuka::kanal;
 constexpr int kStavki = 20;
 const QString kBaza = QStringLiteral("Zirevor902.mdb");
 
@@ -37,17 +40,6 @@ struct Okruzenje {
 };
 Okruzenje* okruzenje = nullptr;
 
-void izvrsi(QSqlQuery& q)
-{
-    if (!q.exec())
-        qFatal("%s", qPrintable(Db::describeFailure(q)));
-}
-
-QString kanal(int i)
-{
-    return QString::number(100 + i);
-}
-
 QByteArray identZa(int n)
 {
     return "B" + QByteArray::number(n);
@@ -56,10 +48,7 @@ QByteArray identZa(int n)
 // The message as the analyser sends it: header and 20 items of varying values.
 QByteArray poruka(const QByteArray& ident)
 {
-    QByteArray p = ":N    123  1" + ident.leftJustified(13, ' ') + QByteArray(15, ' ') + " 20";
-    for (int i = 0; i < kStavki; ++i)
-        p += kanal(i).toLatin1() + QByteArray::number(2.5 + i * 0.7, 'f', 1).rightJustified(6, ' ') + ' ';
-    return '\x02' + p + '\x03';
+    return benchporuka::poruka(ident, kStavki);
 }
 
 // A working day's worth of data already present, channels with three age bands each.

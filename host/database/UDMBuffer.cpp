@@ -25,3 +25,32 @@ QSqlQuery TDMBuffer::ADOQDeleteBUF() const
     return DatotekeBaze::Pripremi(
         fileName(), QStringLiteral("DELETE FROM Buffer WHERE BUF_CdiBuffer = :BUF_CdiBuffer"));
 }
+
+QSqlQuery TDMBuffer::ADOQBufferPosle() const
+{
+    return DatotekeBaze::Pripremi(fileName(), QStringLiteral("SELECT BUF_CdiBuffer FROM Buffer WHERE BUF_CdiBuffer > "
+                                                             ":posle ORDER BY BUF_CdiBuffer LIMIT :broj"));
+}
+
+QSqlQuery TDMBuffer::ADOQTekstBUF() const
+{
+    return DatotekeBaze::Pripremi(fileName(),
+                                  QStringLiteral("SELECT BUF_DssCode FROM Buffer WHERE BUF_CdiBuffer = :BUF_CdiBuffer"));
+}
+
+QSqlQuery TDMBuffer::ADOQBrojPosle() const
+{
+    return DatotekeBaze::Pripremi(fileName(),
+                                  QStringLiteral("SELECT COUNT(*) FROM Buffer WHERE BUF_CdiBuffer > :posle"));
+}
+
+QSqlQuery TDMBuffer::ADOQImaDo() const
+{
+    return DatotekeBaze::Pripremi(
+        fileName(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM Buffer WHERE BUF_CdiBuffer <= :doBroja)"));
+}
+
+QSqlQuery TDMBuffer::ADOQDeleteDo() const
+{
+    return DatotekeBaze::Pripremi(fileName(), QStringLiteral("DELETE FROM Buffer WHERE BUF_CdiBuffer <= :doBroja"));
+}

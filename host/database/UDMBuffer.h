@@ -18,6 +18,16 @@ public:
     QSqlQuery ADOQBuffer() const;
     // :BUF_CdiBuffer
     QSqlQuery ADOQDeleteBUF() const;
+    // The numbers of the rows after :posle, oldest first, at most :broj of them: the cost
+    // of a look does not grow with what waits.
+    QSqlQuery ADOQBufferPosle() const;
+    // The text of one row (:BUF_CdiBuffer), read only when the row is taken.
+    QSqlQuery ADOQTekstBUF() const;
+    // How many rows follow :posle (at closing).
+    QSqlQuery ADOQBrojPosle() const;
+    // Whether any row up to :doBroja is still there, and its delete.
+    QSqlQuery ADOQImaDo() const;
+    QSqlQuery ADOQDeleteDo() const;
 };
 
 extern TDMBuffer* const DMBuffer;

@@ -97,6 +97,12 @@ TKontrolerPrijema::TKontrolerPrijema(std::unique_ptr<TProcesPrijemnika> prijemni
     timer1->setObjectName(QStringLiteral("Timer1"));
     timer1->setInterval(TPrijemIzBuffera::kIntervalMs);
     connect(timer1, &QTimer::timeout, this, &TKontrolerPrijema::Timer1Timer);
+    osvezavanjeListe = new QTimer(this);
+    osvezavanjeListe->setSingleShot(true);
+    connect(osvezavanjeListe, &QTimer::timeout, this, [this] {
+        zadnjeOsvezavanje.start();
+        emit ListaZastarela();
+    });
     pomTimer = new QTimer(this);
     pomTimer->setObjectName(QStringLiteral("PomTimer"));
     pomTimer->setInterval(1000);
@@ -148,8 +154,15 @@ int TKontrolerPrijema::pitaj(const TDijalogPrijema& dijalog)
 
 void TKontrolerPrijema::pokreniTajmere()
 {
-    timer1->start();
+    pokreniTimer1();
     pomTimer->start();
+}
+
+void TKontrolerPrijema::pokreniTimer1()
+{
+    // A backlog is taken up tick after tick with only the window's own events in between;
+    // rows that arrive one by one keep the interval.
+    timer1->start(prijem && prijem->Zaostatak() ? 0 : TPrijemIzBuffera::kIntervalMs);
 }
 
 void TKontrolerPrijema::zaustaviTajmere()
@@ -267,7 +280,7 @@ void TKontrolerPrijema::Timer1Timer()
         postavi(pre);
     if (korak.predato)
         return; // on again when the worker reports
-    timer1->start();
+    pokreniTimer1();
     if (korak.uzet)
         pomTimer->start();
 }
@@ -301,7 +314,7 @@ void TKontrolerPrijema::IskljuciTimer1()
 void TKontrolerPrijema::UkljuciTimer1()
 {
     if (slobodan())
-        timer1->start();
+        pokreniTimer1();
 }
 
 void TKontrolerPrijema::PomTimerTimer()
@@ -312,22 +325,18 @@ void TKontrolerPrijema::PomTimerTimer()
     if (worker->QueueLength() > 0)
         worker->Wake();
     if (!timer1->isActive() && slobodan())
-        timer1->start();
+        pokreniTimer1();
 }
 
 void TKontrolerPrijema::WMResultStored()
 {
-    // A flood of stored results is one re-read: it runs after the messages already queued.
-    if (citanjeListeNaCekanju)
+    // A flood of stored results is one re-read: it runs after the messages already queued,
+    // and while a backlog drains at most every kOsvezavanjeListeMs, so re-reading the day
+    // neither holds the drain up nor grows its cost per message.
+    if (osvezavanjeListe->isActive())
         return;
-    citanjeListeNaCekanju = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            citanjeListeNaCekanju = false;
-            emit ListaZastarela();
-        },
-        Qt::QueuedConnection);
+    const qint64 proslo = zadnjeOsvezavanje.isValid() ? zadnjeOsvezavanje.elapsed() : kOsvezavanjeListeMs;
+    osvezavanjeListe->start(int(qMax<qint64>(0, kOsvezavanjeListeMs - proslo)));
 }
 
 void TKontrolerPrijema::WMWorkerIdle()
@@ -353,7 +362,7 @@ void TKontrolerPrijema::WMWorkerIdle()
 void TKontrolerPrijema::WMDuplicateStored()
 {
     if (slobodan())
-        timer1->start();
+        pokreniTimer1();
     emit DuplikatZadrzan();
 }
 

@@ -8,6 +8,7 @@
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -65,6 +66,9 @@ public:
         Zatvoren,                // closed for good
     };
     Q_ENUM(Stanje)
+
+    // The day's list is read again at most this often while results keep being stored.
+    static constexpr int kOsvezavanjeListeMs = 300;
 
     explicit TKontrolerPrijema(QObject* parent = nullptr);
     // Another receiver program (tests).
@@ -153,6 +157,7 @@ private:
     int disketa() const { return prikaz.disketa ? prikaz.disketa() : 0; }
     void prikaziPoruke(const QStringList& poruke);
     void pokreniTajmere();
+    void pokreniTimer1();
     void zaustaviTajmere();
     void arhiviraj();
     bool upitZaZatvaranje();
@@ -160,8 +165,9 @@ private:
     TPrikazPrijema prikaz;
     Stanje stanje = Stanje::Neaktivan;
     std::optional<int> odgovor;
-    // A re-read of the list is queued: a flood of stored results is one re-read.
-    bool citanjeListeNaCekanju = false;
+    // A re-read of the list is due: a flood of stored results is one re-read.
+    QTimer* osvezavanjeListe = nullptr;
+    QElapsedTimer zadnjeOsvezavanje;
     QTimer* timer1 = nullptr;
     QTimer* pomTimer = nullptr;
     std::unique_ptr<TProcesPrijemnika> prijemnik;

@@ -19,6 +19,7 @@
 #include <QTime>
 #include <QtDebug>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -122,8 +123,7 @@ bool TPrijemIzBuffera::Pokreni()
     pokrenut = true;
 
     // What is already stored goes now; if the delete fails, the next tick tries again.
-    if (const std::optional<Pregled> p = pregledaj())
-        obrisi(p->redovi, potvrdjeno);
+    obrisi(potvrdjeno);
     return true;
 }
 
@@ -202,34 +202,28 @@ bool TPrijemIzBuffera::zameniBuffer(Korak& k)
 
 std::optional<TPrijemIzBuffera::Pregled> TPrijemIzBuffera::pregledaj() const
 {
-    QSqlQuery q = DMBuffer->ADOQBuffer();
+    QSqlQuery q = DMBuffer->ADOQBufferPosle();
     q.setForwardOnly(true);
+    q.bindValue(QStringLiteral(":posle"), zadnjiUzet);
+    q.bindValue(QStringLiteral(":broj"), 2);
     if (!q.exec())
         return std::nullopt; // locked or unreadable: next tick
     Pregled p;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        p.redovi.push_back(id);
-        if (id > zadnjiUzet) {
-            ++p.netaknutih;
-            if (p.sledeci == 0) {
-                p.sledeci = id;
-                p.tekst = q.value(1).toString();
-            }
-        }
-    }
+    if (q.next())
+        p.sledeci = q.value(0).toLongLong();
+    p.jos = q.next();
     return p;
 }
 
-bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
+bool TPrijemIzBuffera::obrisi(qint64 doBroja)
 {
-    std::vector<qint64> ids;
-    for (const qint64 id : redovi) {
-        if (id <= doBroja)
-            ids.push_back(id);
+    {
+        // Most ticks have nothing to delete: they do not take the write lock for it.
+        QSqlQuery ima = DMBuffer->ADOQImaDo();
+        ima.bindValue(QStringLiteral(":doBroja"), doBroja);
+        if (ima.exec() && ima.next() && !ima.value(0).toBool())
+            return true;
     }
-    if (ids.empty())
-        return true;
     bool uspelo = false;
     QString neuspeh;
     {
@@ -238,13 +232,11 @@ bool TPrijemIzBuffera::obrisi(const std::vector<qint64>& redovi, qint64 doBroja)
         Db::Transaction transakcija(DMBuffer->ADOConnection1(), Db::Transaction::Log::Silent);
         uspelo = transakcija.active();
         if (uspelo) {
-            QSqlQuery del = DMBuffer->ADOQDeleteBUF();
-            for (auto id = ids.begin(); uspelo && id != ids.end(); ++id) {
-                del.bindValue(QStringLiteral(":BUF_CdiBuffer"), *id);
-                uspelo = del.exec();
-                if (!uspelo)
-                    neuspeh = Db::describeFailure(del);
-            }
+            QSqlQuery del = DMBuffer->ADOQDeleteDo();
+            del.bindValue(QStringLiteral(":doBroja"), doBroja);
+            uspelo = del.exec();
+            if (!uspelo)
+                neuspeh = Db::describeFailure(del);
             del.finish();
         }
         if (uspelo)
@@ -289,6 +281,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     // Events let run while the drain waits may fire Timer1: the tick does not nest.
     if (zauzet || !worker)
         return k;
+    zaostatak = false;
     const QScopedValueRollback<bool> guard(zauzet, true);
     if (disketa >= 1 && disketa <= 4)
         this->disketa = disketa;
@@ -327,7 +320,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (!pregled)
         return k;
     const Pregled& p = *pregled;
-    brisanjeUspelo(obrisi(p.redovi, potvrdjeno), praznjenje);
+    brisanjeUspelo(obrisi(potvrdjeno), praznjenje);
     // One message at a time: the watermark can only say that everything up to a row is
     // stored, so a message may follow only once the one before it is.
     if (zadnjiPredat > potvrdjeno)
@@ -336,13 +329,20 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (p.sledeci == 0) {
         // All taken. At shutdown, with every handed message committed, what is left are
         // parts of a message whose end never came.
-        if (praznjenje && obrisi(p.redovi, zadnjiUzet))
+        if (praznjenje && obrisi(zadnjiUzet))
             accumulator->Received.clear();
         return k;
     }
 
-    const QByteArray T = Cp1250::fromUnicode(p.tekst);
+    QSqlQuery citanje = DMBuffer->ADOQTekstBUF();
+    citanje.setForwardOnly(true);
+    citanje.bindValue(QStringLiteral(":BUF_CdiBuffer"), p.sledeci);
+    if (!citanje.exec() || !citanje.next())
+        return k; // locked meanwhile: next tick
+    const QByteArray T = Cp1250::fromUnicode(citanje.value(0).toString());
+    citanje.finish();
     zadnjiUzet = p.sledeci;
+    zaostatak = p.jos && neuspesnihUpisa == 0;
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
     if (noviEndCode && p.sledeci > granicaEndCode) {
@@ -461,8 +461,11 @@ int TPrijemIzBuffera::BrojRedova()
     Korak k;
     if (!spreman(k) && !pripremiBuffer())
         return -1;
-    const std::optional<Pregled> p = pregledaj();
-    return p ? p->netaknutih : -1;
+    QSqlQuery q = DMBuffer->ADOQBrojPosle();
+    q.bindValue(QStringLiteral(":posle"), zadnjiUzet);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
 }
 
 bool TPrijemIzBuffera::Prazan()
@@ -472,8 +475,9 @@ bool TPrijemIzBuffera::Prazan()
     Korak k;
     if (!spreman(k) && !pripremiBuffer())
         return false;
-    const std::optional<Pregled> p = pregledaj();
-    return p && p->redovi.empty();
+    QSqlQuery q = DMBuffer->ADOQImaDo();
+    q.bindValue(QStringLiteral(":doBroja"), std::numeric_limits<qint64>::max());
+    return q.exec() && q.next() && !q.value(0).toBool();
 }
 
 void TPrijemIzBuffera::MessageCommitted(qint64 bufferRowId)

@@ -16,7 +16,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TObradaPrimljenogKodaThread;
 class TProcesPrijemnika;
@@ -98,6 +97,10 @@ public:
     qint64 Potvrdjeno() const { return potvrdjeno; }
     // The delete path has stopped the receiver and will start it again.
     bool PrijemnikZaustavljen() const { return zaustavioPrijemnik; }
+    // The last tick left rows waiting behind the one it took: a backlog, which the next
+    // tick may take up at once instead of one interval later. Never while messages fail
+    // to be stored, so a failing store is not tried in a tight loop.
+    bool Zaostatak() const { return zaostatak; }
 
 public slots:
     // From the worker: the message of `bufferRowId` is committed with the watermark.
@@ -105,18 +108,17 @@ public slots:
 
 private:
     struct Pregled {
-        std::vector<qint64> redovi; // every row, oldest first
-        qint64 sledeci = 0;         // oldest row above zadnjiUzet, 0 when none
-        QString tekst;
-        int netaknutih = 0;         // rows above zadnjiUzet
+        qint64 sledeci = 0; // oldest row above zadnjiUzet, 0 when none
+        bool jos = false;   // another row waits after it
     };
 
     Korak korak(int disketa, bool praznjenje);
     bool spreman(Korak& k);
-    // Every row of Buffer.mdb; none when it is locked or cannot be read.
+    // The next rows above zadnjiUzet, without their text; none when Buffer.mdb is locked
+    // or cannot be read.
     std::optional<Pregled> pregledaj() const;
-    // Deletes the rows of `redovi` up to `doBroja`; false when the delete failed.
-    bool obrisi(const std::vector<qint64>& redovi, qint64 doBroja);
+    // Deletes the rows up to `doBroja`; false when the delete failed.
+    bool obrisi(qint64 doBroja);
     void brisanjeUspelo(bool uspelo, bool praznjenje);
     bool procitajPotvrdu();
 
@@ -136,6 +138,7 @@ private:
     qint64 potvrdjeno = 0;
     int disketa = 0;
     bool zauzet = false;
+    bool zaostatak = false;
     std::optional<QByteArray> noviEndCode; // tokens taken up once a row above granicaEndCode comes
     qint64 granicaEndCode = 0;
 

@@ -110,6 +110,15 @@ void uporedi(const Analizator& sim, const Laboratorija& lab, bool samoOdgovoreni
              0);
 }
 
+// The moments of the kills: from E2E_SEED when it is set, so that a failure can be replayed.
+QRandomGenerator slucajSaSemenom()
+{
+    const quint32 seme = qEnvironmentVariableIsSet("E2E_SEED") ? qEnvironmentVariable("E2E_SEED").toUInt()
+                                                                : QRandomGenerator::global()->generate();
+    qInfo("E2E_SEED=%u", seme);
+    return QRandomGenerator(seme);
+}
+
 // Waits until Velmar has taken every row of Buffer.mdb over and stored at least `barem`
 // headers.
 bool cekajDaSePrimi(const Laboratorija& lab, int barem)
@@ -134,6 +143,7 @@ private slots:
     void killedAtRandomMomentsNothingLostNothingTwice();
     void killedVelmarItsReceiverAnswersAndTheNextTakesItOver_data();
     void killedVelmarItsReceiverAnswersAndTheNextTakesItOver();
+    void killedWhileABacklogDrainsNothingLostNothingTwice();
     void orderlyCloseDrainsTheBufferAndStopsZelvan();
     void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
     void workingDatabaseRemovedWhileMessagesFlow();
@@ -172,10 +182,7 @@ void TestE2ePrijem::everyMessageStoredOnceWithItsItemsAndFlags()
 
 void TestE2ePrijem::killedAtRandomMomentsNothingLostNothingTwice()
 {
-    const quint32 seme = qEnvironmentVariableIsSet("E2E_SEED") ? qEnvironmentVariable("E2E_SEED").toUInt()
-                                                                : QRandomGenerator::global()->generate();
-    qInfo("E2E_SEED=%u", seme);
-    QRandomGenerator slucaj(seme);
+    QRandomGenerator slucaj = slucajSaSemenom();
 
     Postava p;
     // Paced, so that the line and the intake are both busy while the programs are killed.
@@ -324,6 +331,49 @@ void TestE2ePrijem::killedVelmarItsReceiverAnswersAndTheNextTakesItOver()
     const QByteArray log = lab.Log();
     QVERIFY2(!log.contains("text=Ne mogu da otvorim serijski port"), log.right(3000).constData());
     QVERIFY2(log.contains("took over the receiver"), log.right(3000).constData());
+}
+
+void TestE2ePrijem::killedWhileABacklogDrainsNothingLostNothingTwice()
+{
+    QRandomGenerator slucaj = slucajSaSemenom();
+
+    Postava p;
+    pokreni(p, {"--count", "200", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+    // Velmar away, as after an outage, once the line runs: its Zelvan answers and the rows
+    // pile up.
+    QElapsedTimer radi;
+    radi.start();
+    while (lab.BrojZaglavlja() < 3 && radi.elapsed() < kCekanjeMs)
+        QTest::qWait(5);
+    lab.UbijVelmar();
+    QVERIFY(sim.Cekaj(kCekanjeMs));
+    QCOMPARE(sim.poslato.size(), 200);
+    int cekaju = lab.RedovaUBufferu();
+    QVERIFY2(cekaju >= 100, qPrintable(QString::number(cekaju)));
+
+    // Killed again and again while it takes the backlog up, each time with rows left.
+    int usredPraznjenja = 0;
+    for (int i = 0; i < 4 && cekaju > 0; ++i) {
+        QVERIFY(lab.PokreniVelmar());
+        const int do_ = cekaju - 5 - int(slucaj.bounded(25));
+        QElapsedTimer sat;
+        sat.start();
+        while (lab.RedovaUBufferu() > do_ && sat.elapsed() < kCekanjeMs)
+            QTest::qWait(5);
+        lab.UbijVelmar();
+        cekaju = lab.RedovaUBufferu();
+        usredPraznjenja += cekaju > 0;
+    }
+    QVERIFY(usredPraznjenja >= 2);
+    QVERIFY(lab.PokreniVelmar());
+    QVERIFY2(cekajDaSePrimi(lab, odgovorenih(sim)), lab.Log().right(3000).constData());
+    uporedi(sim, lab, true);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << lab.Log().right(5000);
 }
 
 void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()

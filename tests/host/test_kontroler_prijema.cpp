@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "app/UModeliDana.h"
 #include "intake/UKontrolerPrijema.h"
+#include "intake/UObradaPrimljenogKodaThread.h"
 #include "intake/UPrijemIzBuffera.h"
 #include "intake/UProcesPrijemnika.h"
 
@@ -123,6 +124,8 @@ private slots:
     void closeWaitsForTheWorkerToStoreTheBuffer();
     void transferQuestionIsLeftToTheWindow_data();
     void transferQuestionIsLeftToTheWindow();
+    void backlogDrainsOnceInOrderWhileTheLoopTurns_data();
+    void backlogDrainsOnceInOrderWhileTheLoopTurns();
 };
 
 void TestKontrolerPrijema::noTickNoPollingAndNoSecondTransferWhileTheDayMoves()
@@ -250,6 +253,75 @@ void TestKontrolerPrijema::transferQuestionIsLeftToTheWindow()
     QCOMPARE(zavrseno.size(), 1);
     QVERIFY(f.k->Timer1()->isActive());
     // Asked of the window only: never shown by the logic itself.
+    QVERIFY(f.direct.shown.isEmpty());
+}
+
+void TestKontrolerPrijema::backlogDrainsOnceInOrderWhileTheLoopTurns_data()
+{
+    QTest::addColumn<int>("redova");
+    QTest::addColumn<bool>("zaostatak");
+    QTest::newRow("one row: steady pace") << 1 << false;
+    QTest::newRow("two rows") << 2 << true;
+    QTest::newRow("backlog of 300 rows") << 300 << true;
+}
+
+void TestKontrolerPrijema::backlogDrainsOnceInOrderWhileTheLoopTurns()
+{
+    QFETCH(int, redova);
+    QFETCH(bool, zaostatak);
+    Fixture f;
+    QStringList poslato;
+    for (int i = 1; i <= redova; ++i) {
+        poslato << QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0'));
+        uBuffer(poslato.last().toLatin1());
+    }
+
+    // Every turn of the event loop, as a window's repaint would get it.
+    int okreta = 0;
+    QTimer okret;
+    okret.setInterval(0);
+    connect(&okret, &QTimer::timeout, this, [&] { ++okreta; });
+    okret.start();
+    QList<int> okretPriPotvrdi;
+    QList<qint64> potvrdjeni;
+    int dogadjaj = 0;
+    int zadnjaPotvrda = 0;
+    int zadnjeOsvezavanje = 0;
+    connect(f.k.get(), &TKontrolerPrijema::ListaZastarela, this, [&] { zadnjeOsvezavanje = ++dogadjaj; });
+    bool brziTik = false;
+    connect(f.k->Timer1(), &QTimer::timeout, this, [&] { brziTik = brziTik || f.k->Timer1()->interval() == 0; });
+
+    f.k->Pokreni();
+    QVERIFY(f.k->Worker());
+    connect(f.k->Worker(), &TObradaPrimljenogKodaThread::MessageCommitted, this, [&](qint64 red) {
+        potvrdjeni << red;
+        okretPriPotvrdi << okreta;
+        zadnjaPotvrda = ++dogadjaj;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(potvrdjeni.size(), redova, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(ArchiveFixture::count(f.folder.file(QStringLiteral("Buffer.mdb")), QStringLiteral("Buffer")),
+                              0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(zadnjeOsvezavanje > zadnjaPotvrda, 10000);
+
+    // Each message once, in the order of its rows, the watermark on the last.
+    QStringList zaglavlja;
+    QSqlQuery q(zirevor());
+    QVERIFY(q.exec(QStringLiteral("SELECT ZRT_CosIdentNo FROM tblZaglavljeRezultataTestova "
+                                  "ORDER BY ZRT_CdiZaglavljeRezultataTestova")));
+    while (q.next())
+        zaglavlja << q.value(0).toString();
+    QCOMPARE(zaglavlja, poslato);
+    for (int i = 0; i < redova; ++i)
+        QCOMPARE(potvrdjeni[i], qint64(i + 1));
+    QVERIFY(q.exec(QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 1")) && q.next());
+    QCOMPARE(q.value(0).toLongLong(), qint64(redova));
+    // The loop turned between any two stored messages: the window is never held by the drain.
+    for (int i = 1; i < okretPriPotvrdi.size(); ++i)
+        QVERIFY2(okretPriPotvrdi[i] > okretPriPotvrdi[i - 1], qPrintable(QString::number(i)));
+    // A backlog is taken without waiting out the interval; once caught up the pace is the
+    // steady one again.
+    QCOMPARE(brziTik, zaostatak);
+    QCOMPARE(f.k->Timer1()->interval(), TPrijemIzBuffera::kIntervalMs);
     QVERIFY(f.direct.shown.isEmpty());
 }
 
