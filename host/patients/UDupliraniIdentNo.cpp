@@ -101,7 +101,10 @@ void TfrmDupliraniIdentNo::rbPromeniClick()
 
 void TfrmDupliraniIdentNo::btnOkClick()
 {
+    if (!ui->btnOk->isEnabled())
+        return;
     ui->btnOk->setEnabled(false);
+    bool premesta = false;
     // While the intake stores a held set the button does nothing: the list is changing.
     if (!StoringDuplicates.load()) {
         if (prozorPraznih && prozorPraznih->isVisible()) {
@@ -112,33 +115,40 @@ void TfrmDupliraniIdentNo::btnOkClick()
             if (izabraniKljuc == 0) {
                 YUMessageDlg(kKliknite, mtInformation, mbOK, 0);
             } else if (ui->rbPridruzi->isChecked()) {
+                premesta = true;
                 Pridruzi();
             } else if (ui->edtIdentNo->text().trimmed().isEmpty()) {
                 YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
                 ui->edtIdentNo->setFocus();
             } else {
+                premesta = true;
                 Promeni();
             }
         }
     }
-    ui->btnOk->setEnabled(true);
+    // A move gives the button back when it has ended.
+    if (!premesta)
+        ui->btnOk->setEnabled(true);
 }
 
-bool TfrmDupliraniIdentNo::Pridruzi()
+void TfrmDupliraniIdentNo::Pridruzi()
+{
+    PremestiIzabrani([kljuc = izabraniKljuc] { return DrzaniSkupovi::Pridruzi(kljuc); });
+}
+
+void TfrmDupliraniIdentNo::Promeni()
+{
+    PremestiIzabrani([kljuc = izabraniKljuc, broj = ui->edtIdentNo->text()] { return DrzaniSkupovi::Promeni(kljuc, broj); });
+}
+
+void TfrmDupliraniIdentNo::PremestiIzabrani(std::function<DrzaniSkupovi::Ishod()> premestanje)
 {
     // No new message reaches the decoding worker while the set moves.
     TUpravljanjePrijemom::Pozovi(prijem.IskljuciTimer1);
-    const bool ok = Zavrsi(DrzaniSkupovi::Pridruzi(izabraniKljuc));
-    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
-    return ok;
-}
-
-bool TfrmDupliraniIdentNo::Promeni()
-{
-    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTimer1);
-    const bool ok = Zavrsi(DrzaniSkupovi::Promeni(izabraniKljuc, ui->edtIdentNo->text()));
-    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
-    return ok;
+    Premesti(ui->btnOk, std::move(premestanje), [this](const DrzaniSkupovi::Ishod& ishod) {
+        Zavrsi(ishod);
+        TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+    });
 }
 
 TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::Korak korak)

@@ -48,8 +48,9 @@ public slots:
 
 private:
     void OsveziListu();
-    bool Pridruzi();
-    bool Promeni();
+    void Pridruzi();
+    void Promeni();
+    void PremestiIzabrani(std::function<DrzaniSkupovi::Ishod()> premestanje);
     bool Zavrsi(const DrzaniSkupovi::Ishod& ishod);
     void OcistiIzbor();
 

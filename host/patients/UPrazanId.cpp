@@ -16,26 +16,18 @@ const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti p
 const QString kNeuspeh = QStringLiteral("Doslo je do greske u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
                                         "pokusajte ponovo ili kontaktirajte Vilora");
 
-// Timers off and the receiver held for as long as it lives, whatever happens meanwhile.
-class ZaustavljenPrijem
+// Timers off and the receiver held while a set moves; both back when it has ended.
+void ZaustaviPrijem(const TUpravljanjePrijemom& prijem)
 {
-public:
-    explicit ZaustavljenPrijem(const TUpravljanjePrijemom& p) : prijem(p)
-    {
-        TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
-        TUpravljanjePrijemom::Pozovi(prijem.ZaustaviPrijemnik);
-    }
-    ~ZaustavljenPrijem()
-    {
-        TUpravljanjePrijemom::Pozovi(prijem.NastaviPrijemnik);
-        TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
-    }
-    ZaustavljenPrijem(const ZaustavljenPrijem&) = delete;
-    ZaustavljenPrijem& operator=(const ZaustavljenPrijem&) = delete;
+    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
+    TUpravljanjePrijemom::Pozovi(prijem.ZaustaviPrijemnik);
+}
 
-private:
-    const TUpravljanjePrijemom& prijem;
-};
+void NastaviPrijem(const TUpravljanjePrijemom& prijem)
+{
+    TUpravljanjePrijemom::Pozovi(prijem.NastaviPrijemnik);
+    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+}
 } // namespace
 
 TfrmPrazanId::TfrmPrazanId(QWidget* parent)
@@ -72,7 +64,7 @@ void TfrmPrazanId::Prikazi()
 void TfrmPrazanId::btnOkClick()
 {
     // While the intake stores a held set without number the button does nothing.
-    if (StoringEmptyIdents.load())
+    if (StoringEmptyIdents.load() || !ui->btnOk->isEnabled())
         return;
     ui->btnOk->setEnabled(false);
     const QString broj = ui->edtIdentNo->text();
@@ -81,28 +73,39 @@ void TfrmPrazanId::btnOkClick()
         YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
         ui->edtIdentNo->setFocus();
     } else if (kljuc != 0) {
-        DrzaniSkupovi::Ishod ishod;
-        {
-            ZaustavljenPrijem zaustavljen(prijem);
-            QCoreApplication::processEvents();
-            ishod = DrzaniSkupovi::DodeliBroj(kljuc, broj);
-        }
-        if (ishod.ok()) {
-            emit GlavnaListaPromenjena();
-            ui->edtIdentNo->clear();
-            OsveziListu(true);
-            if (Tabela()->rowCount() == 0)
-                close();
-        } else {
-            // Nothing moved: the set keeps its place and the number stays typed.
-            qWarning().noquote() << "btnOkClick:" << ishod.greska;
-            ErrorLog::write(ishod.neuspeliKorak == DrzaniSkupovi::Korak::KopiranjeStavki ? DatotekaKopiranja()
-                                                                                          : DatotekaOk());
-            ShowMessage(kNeuspeh);
-            OsveziListu(true);
-        }
+        ZaustaviPrijem(prijem);
+        QCoreApplication::processEvents();
+        Premesti(ui->btnOk, [kljuc, broj] { return DrzaniSkupovi::DodeliBroj(kljuc, broj); },
+                 [this](const DrzaniSkupovi::Ishod& ishod) { Dodeljen(ishod); });
+        return;
     }
+    PauzaDugmeta();
+}
+
+void TfrmPrazanId::Dodeljen(const DrzaniSkupovi::Ishod& ishod)
+{
+    NastaviPrijem(prijem);
+    if (ishod.ok()) {
+        emit GlavnaListaPromenjena();
+        ui->edtIdentNo->clear();
+        OsveziListu(true);
+        if (Tabela()->rowCount() == 0)
+            close();
+    } else {
+        // Nothing moved: the set keeps its place and the number stays typed.
+        qWarning().noquote() << "btnOkClick:" << ishod.greska;
+        ErrorLog::write(ishod.neuspeliKorak == DrzaniSkupovi::Korak::KopiranjeStavki ? DatotekaKopiranja()
+                                                                                      : DatotekaOk());
+        ShowMessage(kNeuspeh);
+        OsveziListu(true);
+    }
+    PauzaDugmeta();
+}
+
+void TfrmPrazanId::PauzaDugmeta()
+{
     // A short pause against a double press.
+    ui->btnOk->setEnabled(false);
     QTimer::singleShot(kPauzaMs, this, [dugme = QPointer<QPushButton>(ui->btnOk)] {
         if (dugme)
             dugme->setEnabled(true);

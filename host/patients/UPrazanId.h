@@ -32,5 +32,8 @@ public slots:
     void btnOkClick();
 
 private:
+    void Dodeljen(const DrzaniSkupovi::Ishod& ishod);
+    void PauzaDugmeta();
+
     std::unique_ptr<Ui::TfrmPrazanId> ui;
 };

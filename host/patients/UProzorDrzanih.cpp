@@ -1,5 +1,7 @@
 #include "patients/UProzorDrzanih.h"
 
+#include "ZauzetProzor.h"
+
 #include "ErrorLog.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 
@@ -111,10 +113,30 @@ void TProzorDrzanih::changeEvent(QEvent* event)
     }
 }
 
+void TProzorDrzanih::Premesti(QWidget* dugme, std::function<DrzaniSkupovi::Ishod()> premestanje,
+                              std::function<void(const DrzaniSkupovi::Ishod&)> kraj)
+{
+    ZauzetProzor::pokreni<DrzaniSkupovi::Ishod>(
+        this, dugme, std::move(premestanje),
+        [this, kraj = std::move(kraj)](const FormWorker::Outcome<DrzaniSkupovi::Ishod>& o) {
+            if (o.ok()) {
+                kraj(*o.value);
+            } else {
+                DrzaniSkupovi::Ishod neuspeh;
+                neuspeh.neuspeliKorak = DrzaniSkupovi::Korak::Pocetak;
+                neuspeh.greska = o.error;
+                kraj(neuspeh);
+            }
+            emit PremestanjeZavrseno();
+        });
+}
+
 void TProzorDrzanih::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
-    FormCloseQuery(canClose);
+    // A move still running decides what remains.
+    if (!ZauzetProzor::radi(this))
+        FormCloseQuery(canClose);
     if (canClose)
         event->accept();
     else

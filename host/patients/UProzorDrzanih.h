@@ -32,6 +32,8 @@ public:
 signals:
     // The day tables changed: the main window's list is to be read again.
     void GlavnaListaPromenjena();
+    // A move started by Premesti has ended (gone through or reported).
+    void PremestanjeZavrseno();
 
 protected:
     TProzorDrzanih(QWidget* parent, Qt::WindowFlags flags, Citanje citanje);
@@ -51,6 +53,13 @@ protected:
     // Another window of the program (a dialog, patient or hand entry, the other held-set
     // window) has the keyboard: what is typed there must not land here.
     bool DrugiProzorUUpotrebi() const;
+
+    // Moves a held set on a worker of its own: the move may wait for the intake's lock
+    // while the window paints and takes keys, busy, with `dugme` disabled and closing
+    // refused. `kraj` gets the outcome on the window's thread; a job that failed outright
+    // comes as a failed start of the move.
+    void Premesti(QWidget* dugme, std::function<DrzaniSkupovi::Ishod()> premestanje,
+                  std::function<void(const DrzaniSkupovi::Ishod&)> kraj);
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

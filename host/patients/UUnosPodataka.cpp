@@ -6,6 +6,7 @@
 
 #include "ErrorLog.h"
 #include "FormWorker.h"
+#include "ZauzetProzor.h"
 #include "YUDlg.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 
@@ -279,19 +280,23 @@ void TfrmUnosPodataka::cxButton1Click()
 }
 
 void TfrmUnosPodataka::Pokreni(std::function<Pacijenti::Upis()> upis, const TPacijent& p,
-                               void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&))
+                               void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QWidget* komanda)
 {
     // The job writes, then reads the list again on its own connection.
-    FormWorker::start<Posao>(
-        this,
-        [upis, kljuc = p.kljuc] {
-            Posao posao;
-            posao.upis = upis();
-            posao.kljuc = kljuc;
-            posao.lista = Pacijenti::Svi();
-            return posao;
-        },
-        [this, obrada](const FormWorker::Outcome<Posao>& o) { (this->*obrada)(o.ok() ? &*o.value : nullptr, o.error); });
+    std::function<Posao()> posao = [upis, kljuc = p.kljuc] {
+        Posao posao;
+        posao.upis = upis();
+        posao.kljuc = kljuc;
+        posao.lista = Pacijenti::Svi();
+        return posao;
+    };
+    std::function<void(FormWorker::Outcome<Posao>)> kraj = [this, obrada](const FormWorker::Outcome<Posao>& o) {
+        (this->*obrada)(o.ok() ? &*o.value : nullptr, o.error);
+    };
+    if (komanda)
+        ZauzetProzor::pokreni<Posao>(this, komanda, std::move(posao), std::move(kraj));
+    else
+        FormWorker::start<Posao>(this, std::move(posao), std::move(kraj));
 }
 
 void TfrmUnosPodataka::btnDodajClick()
@@ -384,14 +389,12 @@ void TfrmUnosPodataka::btnBrisiClick()
         return;
     // While the intake holds the database the delete waits on its own thread; the window
     // paints, shows that it is busy, and keeps the command until the delete has ended.
-    ui->btnBrisi->setEnabled(false);
-    setCursor(Qt::BusyCursor);
     Pokreni(
         [kljuc = p->kljuc] {
             Pacijenti::Obrisi(kljuc);
             return Pacijenti::Upis::Upisan;
         },
-        *p, &TfrmUnosPodataka::WMPatientDeleted);
+        *p, &TfrmUnosPodataka::WMPatientDeleted, ui->btnBrisi);
 }
 
 void TfrmUnosPodataka::WMPatientDeleted(const Posao* posao, const QString& greska)
@@ -405,8 +408,6 @@ void TfrmUnosPodataka::WMPatientDeleted(const Posao* posao, const QString& gresk
         ui->tvPacijenti->setUpdatesEnabled(true);
         emit GlavnaListaPromenjena();
     }
-    unsetCursor();
-    ui->btnBrisi->setEnabled(true);
     emit PacijentObrisan();
 }
 

@@ -71,7 +71,7 @@ private:
 
     void FormCloseQuery(bool& canClose);
     void Pokreni(std::function<Pacijenti::Upis()> upis, const TPacijent& p,
-                 void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&));
+                 void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QWidget* komanda = nullptr);
     void WMPatientsOpened(const QList<TPacijent>* lista, const QString& greska);
     void WMPatientAdded(const Posao* posao, const QString& greska);
     void WMPatientChanged(const Posao* posao, const QString& greska);

@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "RegionalFormat.h"
 #include "YUDlg.h"
+#include "ZauzetProzor.h"
 #include "app/UVelmar.h"
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
@@ -354,7 +355,7 @@ void TfrmAnalize::btnIzmeniClick()
 void TfrmAnalize::btnBrisiClick()
 {
     const qint64 stavka = TekucaStavka();
-    if (stavka == 0)
+    if (stavka == 0 || !ui->btnBrisi->isEnabled())
         return;
     // F10 lies beside F9 and F11: a result is never deleted by a slip of the finger.
     const int red = ui->tvRezPoPac->currentIndex().row();
@@ -364,9 +365,24 @@ void TfrmAnalize::btnBrisiClick()
                             QStringLiteral("Da li ste sigurni?");
     if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
-    if (Prijavi(AnalizePodaci::Obrisi(TekuciPacijent(), stavka)))
+    // The delete may wait for the intake's lock: on its own thread, the window busy.
+    ZauzetProzor::pokreni<AnalizePodaci::Ishod>(
+        this, ui->btnBrisi, [pacijent = TekuciPacijent(), stavka] { return AnalizePodaci::Obrisi(pacijent, stavka); },
+        [this](const FormWorker::Outcome<AnalizePodaci::Ishod>& o) { WMResultDeleted(o); });
+}
+
+void TfrmAnalize::WMResultDeleted(const FormWorker::Outcome<AnalizePodaci::Ishod>& o)
+{
+    if (!o.ok()) {
+        AnalizePodaci::Ishod neuspeh;
+        neuspeh.stanje = AnalizePodaci::Ishod::Greska;
+        neuspeh.greska = o.error;
+        Prijavi(neuspeh);
+    } else if (Prijavi(*o.value)) {
         OsveziStavke();
+    }
     OcistiUnos();
+    emit RezultatObrisan();
 }
 
 void TfrmAnalize::btnPrethodniClick()
@@ -391,6 +407,9 @@ void TfrmAnalize::btnZatvoriClick()
 
 void TfrmAnalize::done(int result)
 {
+    // Not while a delete waits: its outcome still belongs to this window.
+    if (ZauzetProzor::radi(this))
+        return;
     // Closing is always allowed, and always makes the main window read its list again.
     emit WM_RESULT_STORED();
     pacijenti->clear();

@@ -2,6 +2,7 @@
 // "Unos dodatnih analiza": results entered by hand for any analysis of the code list, and
 // the change or deletion of a patient's result items. Closing tells the main window to
 // read its list again (WM_RESULT_STORED).
+#include "FormWorker.h"
 #include "reference/UAnalizePodaci.h"
 
 #include <QDialog>
@@ -41,6 +42,8 @@ public slots:
 signals:
     // Posted on closing: the main window re-reads its list of patients with results.
     void WM_RESULT_STORED();
+    // A delete has ended (gone through or reported).
+    void RezultatObrisan();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +63,7 @@ private:
     qint64 TekucaStavka() const;
     // Shows what an operation ran into; true when it wrote.
     bool Prijavi(const AnalizePodaci::Ishod& ishod);
+    void WMResultDeleted(const FormWorker::Outcome<AnalizePodaci::Ishod>& o);
 
     std::unique_ptr<Ui::TfrmAnalize> ui;
     QSqlQueryModel* pacijenti = nullptr;

@@ -8,6 +8,8 @@
 #include <QStandardItemModel>
 
 namespace {
+const QString kPoslednji = QStringLiteral("Mora postojati bar jedna vrednost za tu analizu!");
+
 QStringList redOpsega(const DMSifrarnik::Opseg& o)
 {
     return {o.starostOd, o.vremeOd, o.starostDo, o.vremeDo, o.zeneOd, o.zeneDo, o.muskarciOd, o.muskarciDo};
@@ -191,18 +193,22 @@ void TfrmDodatneVrednosti::btnBrisiClick()
         return;
     if (YUMessageDlg(QStringLiteral("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
-    const QString poslednji = QStringLiteral("Mora postojati bar jedna vrednost za tu analizu!");
     if (opsezi.size() < 2) {
-        YUMessageDlg(poslednji, mtWarning, mbOK, 0);
+        YUMessageDlg(kPoslednji, mtWarning, mbOK, 0);
         return;
     }
-    try {
-        if (DMSifrarnik::BrisiOpseg(opsezi[red].maxCdi) == DMSifrarnik::Ishod::PoslednjiOpseg)
-            YUMessageDlg(poslednji, mtWarning, mbOK, 0);
-    } catch (const GreskaBaze& e) {
-        PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQDeleteMAX"),
-                           e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
-    }
+    // The delete may wait for the intake's lock: on its own thread, the window busy.
+    PokreniZauzeto<DMSifrarnik::Ishod>(
+        this, ui->btnBrisi, [maxCdi = opsezi[red].maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); },
+        [this](const FormWorker::Outcome<DMSifrarnik::Ishod>& o) { WMRangeDeleted(o); });
+}
+
+void TfrmDodatneVrednosti::WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik::Ishod>& o)
+{
+    if (!o.ok())
+        PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQDeleteMAX"), o.error);
+    else if (*o.value == DMSifrarnik::Ishod::PoslednjiOpseg)
+        YUMessageDlg(kPoslednji, mtWarning, mbOK, 0);
     // The fields keep their values.
     const bool prati = pratiFokus;
     pratiFokus = false;

@@ -23,8 +23,8 @@ public:
 
     // Shows the ranges of channel `sfk` named `naziv`, modally, with the fields cleared.
     void Prikazi(qint64 sfk, const QString& naziv);
-    // An add or change is running.
-    bool Zauzet() const { return dodavanje || menjanje; }
+    // An add, change or delete is running.
+    bool Zauzet() const { return dodavanje || menjanje || ZauzetProzor::radi(this); }
     qint64 Kanal() const { return sfk; }
     const QList<DMSifrarnik::Opseg>& Opsezi() const { return opsezi; }
 
@@ -51,6 +51,7 @@ private:
     };
     void WMRangeChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus);
     void WMRangeAdded(const FormWorker::Outcome<Posao>& o);
+    void WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik::Ishod>& o);
     bool Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus);
     void Osvezi(qint64 fokus);
     void PopuniListu(const QList<DMSifrarnik::Opseg>& lista, qint64 fokus);

@@ -423,11 +423,20 @@ void TfrmSifrarnikKanala::btnBrisiClick()
                          QLatin1Char('\r') + oRezultatima + QStringLiteral("Da li ste sigurni?"),
                      mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
-    try {
-        DMSifrarnik::BrisiKanal(k->sfk);
-    } catch (const GreskaBaze& e) {
-        PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQBrisanjeKanala"), greska(e));
-    }
+    // The delete may wait for the intake's lock: on its own thread, the window busy.
+    PokreniZauzeto<bool>(
+        this, ui->btnBrisi,
+        [sfk = k->sfk] {
+            DMSifrarnik::BrisiKanal(sfk);
+            return true;
+        },
+        [this](const FormWorker::Outcome<bool>& o) { WMChannelDeleted(o); });
+}
+
+void TfrmSifrarnikKanala::WMChannelDeleted(const FormWorker::Outcome<bool>& o)
+{
+    if (!o.ok())
+        PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQBrisanjeKanala"), o.error);
     const bool prati = pratiFokus;
     pratiFokus = false;
     Osvezi(0);

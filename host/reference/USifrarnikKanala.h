@@ -25,8 +25,8 @@ public:
 
     // The disk set whose button is down.
     int Disketa() const;
-    // An add or change is running.
-    bool Zauzet() const { return dodavanje || menjanje; }
+    // An add, change or delete is running.
+    bool Zauzet() const { return dodavanje || menjanje || ZauzetProzor::radi(this); }
     // The list opened by the window's worker has arrived.
     bool ListaOtvorena() const { return listaOtvorena; }
     const QList<DMSifrarnik::Kanal>& Kanali() const { return kanali; }
@@ -70,6 +70,7 @@ private:
     void WMChannelsOpened(const FormWorker::Outcome<Posao>& o);
     void WMChannelChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus);
     void WMChannelAdded(const FormWorker::Outcome<Posao>& o);
+    void WMChannelDeleted(const FormWorker::Outcome<bool>& o);
     // Both completions: the list from the job, or read again when the job failed or the
     // disk set changed meanwhile.
     void Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus);

@@ -4,6 +4,7 @@
 // the checks and of the intake switches, and the closing that waits for the last set.
 #include "ErrorLog.h"
 #include "PatientsFixture.h"
+#include "ZauzetProzor.h"
 #include "intake/UGlobal.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
@@ -18,12 +19,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 
 #include <QFileInfo>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace patients;
 
@@ -125,6 +123,7 @@ void TestDrzaniSkupovi::init()
 
 void TestDrzaniSkupovi::cleanup()
 {
+    FormWorker::waitForAll();
     dup.reset();
     prz.reset();
     f.reset();
@@ -164,6 +163,8 @@ void TestDrzaniSkupovi::ok(QWidget* prozor)
     auto* dugme = deo<QPushButton>(prozor, "btnOk");
     QTRY_VERIFY(dugme->isEnabled());
     QTest::mouseClick(dugme, Qt::LeftButton);
+    // A move runs on a worker; what follows looks at its outcome.
+    QTRY_VERIFY_WITH_TIMEOUT(!ZauzetProzor::radi(prozor), 30000);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -571,59 +572,97 @@ void TestDrzaniSkupovi::setArrivingWhileResolvingAnother()
 
 void TestDrzaniSkupovi::lockedDatabaseDuringJoin_data()
 {
-    QTest::addColumn<int>("drziMs");  // how long another connection holds the write lock
-    QTest::addColumn<int>("cekaMs");  // how long the window's connection waits for it
-    QTest::addColumn<bool>("uspeh");
-    QTest::newRow("released while waiting") << 100 << 5000 << true;
-    QTest::newRow("held past the wait") << 1500 << 100 << false;
+    QTest::addColumn<bool>("prazan");  // the window of held sets without number
+    QTest::addColumn<bool>("uspeh");   // the lock goes before the move stops waiting for it
+    QTest::newRow("join, released while waiting") << false << true;
+    QTest::newRow("join, held past the wait") << false << false;
+    QTest::newRow("number given, released while waiting") << true << true;
 }
 
+// OK while another connection holds the write lock: the move waits on its own thread, the
+// window's events run and a field takes keys, the window is busy and stays; the move goes
+// through once the lock is released, or, held past the wait, fails with nothing moved and
+// the same press goes through later.
 void TestDrzaniSkupovi::lockedDatabaseDuringJoin()
 {
-    QFETCH(int, drziMs);
-    QFETCH(int, cekaMs);
+    QFETCH(bool, prazan);
     QFETCH(bool, uspeh);
     const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("ID1"));
     ArchiveFixture::stavka(baza(), z, QStringLiteral("1"), QStringLiteral("4.0"));
-    const qint64 h = drzaniDuplikat(QStringLiteral("ID1"), {{"1", "8.8"}});
-    TfrmDupliraniIdentNo* d = duplikati();
-    klikni(h);
-    izvrsi(QStringLiteral("PRAGMA busy_timeout = %1").arg(cekaMs));
+    QWidget* prozor = nullptr;
+    QString tabelaDrzanih;
+    if (prazan) {
+        drzaniPrazan({{"1", "6.1"}}, {1});
+        prozor = prazni();
+        tabelaDrzanih = QStringLiteral("tblPrazanIdentNoZaglavlje");
+    } else {
+        const qint64 h = drzaniDuplikat(QStringLiteral("ID1"), {{"1", "8.8"}});
+        prozor = duplikati();
+        klikni(h);
+        tabelaDrzanih = QStringLiteral("tblDupliraniIdentNoZaglavlje");
+    }
+    auto* drzani = static_cast<TProzorDrzanih*>(prozor);
+    auto* dugme = deo<QPushButton>(prozor, "btnOk");
+    auto* polje = deo<QLineEdit>(prozor, "edtIdentNo");
+    if (prazan)
+        QTest::keyClicks(polje, QStringLiteral("ID1"));
     const QStringList pre = stanje();
-
-    std::atomic<bool> zakljucano{false};
-    std::thread drugi([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brava"));
-            db.setDatabaseName(f->folder->file(QStringLiteral("Zirevor902.mdb")));
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            q.exec(QStringLiteral("UPDATE tblPacijenti SET PAC_DssIme = PAC_DssIme"));
-            zakljucano = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(drziMs));
-            q.exec(QStringLiteral("COMMIT"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("brava"));
-    });
-    while (!zakljucano)
-        std::this_thread::yield();
-    ok(d);
-    drugi.join();
-    izvrsi(QStringLiteral("PRAGMA busy_timeout = %1").arg(Db::kBusyTimeoutMs));
+    QSignalSpy zavrseno(drzani, &TProzorDrzanih::PremestanjeZavrseno);
+    {
+        QSqlDatabase druga = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brava"));
+        druga.setDatabaseName(f->folder->file(QStringLiteral("Zirevor902.mdb")));
+        QVERIFY(druga.open());
+        QSqlQuery brava(druga);
+        QVERIFY(brava.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QTRY_VERIFY(dugme->isEnabled());
+        QTest::mouseClick(dugme, Qt::LeftButton);
+        // Back from the press while the lock is still held: the wait is not on this thread.
+        QVERIFY(ZauzetProzor::radi(prozor));
+        QCOMPARE(prozor->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!dugme->isEnabled());
+        bool okrenula = false;
+        QTimer::singleShot(0, prozor, [&okrenula] { okrenula = true; });
+        QTRY_VERIFY(okrenula);
+        // The number field of a join opens with "Promeni"; the choice goes back after.
+        if (!prazan)
+            QTest::mouseClick(deo<QRadioButton>(prozor, "rbPromeni"), Qt::LeftButton);
+        QVERIFY(polje->isEnabled());
+        const QString upisano = polje->text();
+        polje->setFocus();
+        polje->end(false);
+        QTest::keyClicks(polje, QStringLiteral("7"));
+        QCOMPARE(polje->text(), upisano + QStringLiteral("7"));
+        QTest::keyClick(polje, Qt::Key_Backspace);
+        QCOMPARE(polje->text(), upisano);
+        if (!prazan)
+            QTest::mouseClick(deo<QRadioButton>(prozor, "rbPridruzi"), Qt::LeftButton);
+        QVERIFY(!prozor->close());
+        QVERIFY(prozor->isVisible());
+        if (!uspeh)
+            QVERIFY(zavrseno.wait(30000));
+        QVERIFY(brava.exec(QStringLiteral("COMMIT")));
+        brava.finish();
+        druga.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("brava"));
+    if (uspeh)
+        QVERIFY(zavrseno.wait(30000));
+    QTRY_VERIFY(!ZauzetProzor::radi(prozor));
+    QCOMPARE(prozor->cursor().shape(), Qt::ArrowCursor);
 
     if (uspeh) {
-        QVERIFY(f->dialogs->shown.isEmpty());
-        QCOMPARE(broj(QStringLiteral("tblDupliraniIdentNoZaglavlje")), 0);
-        QCOMPARE(oznake(QStringLiteral("ID1"), QStringLiteral("1"), 1), (QList<int>{1, 0}));
+        QVERIFY2(f->dialogs->shown.isEmpty(), qPrintable(f->dialogs->texts().join('|')));
+        QCOMPARE(broj(tabelaDrzanih), 0);
+        if (!prazan)
+            QCOMPARE(oznake(QStringLiteral("ID1"), QStringLiteral("1"), 1), (QList<int>{1, 0}));
     } else {
         QCOMPARE(f->dialogs->texts(),
                  QStringList{QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora")});
         QCOMPARE(stanje(), pre);
         QVERIFY(QFileInfo::exists(f->folder->file(QStringLiteral("Pridruzi.txt"))));
         // Once the lock is gone the same press goes through.
-        ok(d);
-        QCOMPARE(broj(QStringLiteral("tblDupliraniIdentNoZaglavlje")), 0);
+        ok(prozor);
+        QCOMPARE(broj(tabelaDrzanih), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Laboratorija.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
+#include "ZauzetProzor.h"
 #include "patients/UDupliraniIdentNo.h"
 
 #include <QDir>
@@ -81,6 +82,9 @@ void TestE2eDuplikat::rerunSentTwiceIsJoinedAndOnlyItsResultsArePrinted()
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(prozor.Tabela()->index(0, 0)).center());
         QCOMPARE(prozor.IzabraniBroj(), QStringLiteral("ID1"));
         QTest::mouseClick(prozor.findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+        // The move runs on a worker of the window.
+        QTRY_VERIFY_WITH_TIMEOUT(!ZauzetProzor::radi(&prozor), 30000);
+        FormWorker::waitForAll();
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join('|')));
         QVERIFY(!prozor.isVisible());
     }

@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -59,12 +60,21 @@ private slots:
     void focusedItemFillsTheEntry();
     void closingPostsResultStored();
     void escapeInAnOpenDropDownClosesOnlyTheDropDown();
+    void deleteUnderALockLeavesTheWindowWorking_data();
+    void deleteUnderALockLeavesTheWindowWorking();
 
 private:
     // Opens the window with the patient `ident` focused and the analysis of channel 1, disk 1.
     void otvori(const QString& ident);
     void unesi(const QString& kanal, int disketa, const QString& rezultat);
     void taster(Qt::Key k) { QTest::keyClick(prozor.get(), k); }
+    // F10, and the wait for the delete's worker to end.
+    void obrisi()
+    {
+        QSignalSpy obrisan(prozor.get(), &TfrmAnalize::RezultatObrisan);
+        taster(Qt::Key_F10);
+        QVERIFY(obrisan.wait(30000));
+    }
     QComboBox* analiza() const { return prozor->findChild<QComboBox*>(QStringLiteral("lcbNazivAnalize")); }
     QLineEdit* nalaz() const { return prozor->findChild<QLineEdit*>(QStringLiteral("edtRezultat")); }
     QTableView* stavkeGrid() const { return prozor->findChild<QTableView*>(QStringLiteral("tvRezPoPac")); }
@@ -272,11 +282,11 @@ void TestAnalize::deleteAsksThenRemovesOnlyThePatientsItem()
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova = ?"), {drugo}).toInt(), 1);
     // "Da": the item under his second header goes too.
     dialogs->answer(mrYes);
-    taster(Qt::Key_F10);
+    obrisi();
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiZaglavljeRezultataTestova = ?"), {drugo}).toInt(), 0);
     QCOMPARE(prozor->Stavke()->rowCount(), 1);
     dialogs->answer(mrYes);
-    taster(Qt::Key_F10);
+    obrisi();
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_CdiZaglavljeRezultataTestova FROM tblStavkeRezultataTestova")).toLongLong(), tudje);
     QCOMPARE(analiza()->currentIndex(), -1);
@@ -327,9 +337,12 @@ void TestAnalize::patientDeletedWhileShown()
 
     jedna(QStringLiteral("DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"), {dvaZaglavlja});
     // A delete is confirmed first; the patient's absence is found after.
-    if (key == Qt::Key_F10)
+    if (key == Qt::Key_F10) {
         dialogs->answer(mrYes);
-    taster(Qt::Key(key));
+        obrisi();
+    } else {
+        taster(Qt::Key(key));
+    }
     QCOMPARE(dialogs->texts().size(), key == Qt::Key_F10 ? 2 : 1);
     QCOMPARE(dialogs->texts().last(), kObrisan);
     QCOMPARE(prozor->Pacijenti()->rowCount(), pre - 1);
@@ -396,6 +409,68 @@ void TestAnalize::escapeInAnOpenDropDownClosesOnlyTheDropDown()
     // A second Esc, with the list closed, closes the window.
     QTest::keyClick(lista, Qt::Key_Escape);
     QTRY_VERIFY(!prozor->isVisible());
+}
+
+// A delete while another connection holds the database: the window's thread does not wait
+// for the lock (its events run, keys reach the result field), the window shows that it is
+// busy and stays open, and the delete goes through once the lock is gone: only the chosen
+// item, whichever of the patient's headers it is under.
+void TestAnalize::deleteUnderALockLeavesTheWindowWorking_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::newRow("item under the first header") << 0;
+    QTest::newRow("item under the second header") << 1;
+}
+
+void TestAnalize::deleteUnderALockLeavesTheWindowWorking()
+{
+    QFETCH(int, red);
+    const qint64 prvo = jedna(QStringLiteral("SELECT MIN(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();
+    const qint64 drugo = jedna(QStringLiteral("SELECT MAX(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();
+    ArchiveFixture::stavka(zirevor(), prvo, QStringLiteral("1"), QStringLiteral("5.0"));
+    ArchiveFixture::stavka(zirevor(), drugo, QStringLiteral("2"), QStringLiteral("3.0"));
+    otvori(QStringLiteral("D1"));
+    prozor->findChild<QTabWidget*>(QStringLiteral("pcAnalize"))->setCurrentIndex(1);
+    QCOMPARE(prozor->Stavke()->rowCount(), 2);
+    stavkeGrid()->setCurrentIndex(prozor->Stavke()->index(red, 4));
+    const QString ostaje = prozor->Stavke()->index(1 - red, 4).data().toString();
+    auto* brisi = prozor->findChild<QWidget*>(QStringLiteral("btnBrisi"));
+    QSignalSpy obrisan(prozor.get(), &TfrmAnalize::RezultatObrisan);
+    {
+        QSqlDatabase druga = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("brava"));
+        druga.setDatabaseName(folder->file(QStringLiteral("Zirevor902.mdb")));
+        QVERIFY(druga.open());
+        QSqlQuery brava(druga);
+        QVERIFY(brava.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        dialogs->answer(mrYes);
+        taster(Qt::Key_F10);
+        // Back from the key while the lock is still held: the wait is not on this thread.
+        QVERIFY(obrisan.isEmpty());
+        QCOMPARE(prozor->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!brisi->isEnabled());
+        bool okrenula = false;
+        QTimer::singleShot(0, prozor.get(), [&okrenula] { okrenula = true; });
+        QTRY_VERIFY(okrenula);
+        prozor->findChild<QTabWidget*>(QStringLiteral("pcAnalize"))->setCurrentIndex(0);
+        nalaz()->setFocus();
+        nalaz()->selectAll();
+        QTest::keyClicks(nalaz(), QStringLiteral("7.7"));
+        QCOMPARE(nalaz()->text(), QStringLiteral("7.7"));
+        taster(Qt::Key_Escape);
+        QVERIFY(prozor->isVisible());
+        QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 2);
+        QVERIFY(brava.exec(QStringLiteral("COMMIT")));
+        brava.finish();
+        druga.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("brava"));
+    QVERIFY(obrisan.wait(30000));
+    QCOMPARE(dialogs->texts().size(), 1); // the question only, no failure
+    QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 1);
+    QCOMPARE(prozor->Stavke()->rowCount(), 1);
+    QCOMPARE(prozor->Stavke()->index(0, 4).data().toString(), ostaje);
+    QVERIFY(brisi->isEnabled());
+    QCOMPARE(prozor->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestAnalize)

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QThread>
@@ -139,6 +140,8 @@ private slots:
     void missingUnitsFileIsReportedAndAddingStillWorks();
     void rangesWindowAddsChangesAndKeepsTheLastRange();
     void busyRangesWindowDoesNotClose();
+    void deleteUnderALockLeavesTheWindowWorking_data();
+    void deleteUnderALockLeavesTheWindowWorking();
 
 private:
     void otvori(TfrmSifrarnikKanala& w);
@@ -404,6 +407,7 @@ void TestSifrarnikKanala::deleteAsksFirst()
     QCOMPARE(polje(&w, "edtKanal")->text(), QStringLiteral("7"));
     dialogs->answer(odgovor);
     pritisni(&w, Qt::Key_F10);
+    cekaj(w);
     QCOMPARE(dialogs->texts(), QStringList{pitanje});
     QCOMPARE(dialogs->shown[0].kind, mtWarning);
     QCOMPARE(dialogs->shown[0].buttons, TMsgDlgButtons(mbYes | mbNo));
@@ -685,6 +689,7 @@ void TestSifrarnikKanala::rangesWindowAddsChangesAndKeepsTheLastRange()
     pritisni(d, Qt::Key_F5);
     dialogs->answer(mrYes);
     pritisni(d, Qt::Key_F10);
+    QTRY_VERIFY(!d->Zauzet());
     QCOMPARE(dialogs->texts(), QStringList{"Da li ste sigurni?"});
     QCOMPARE(d->Opsezi().size(), 1);
     dialogs->answer(mrYes);
@@ -726,6 +731,76 @@ void TestSifrarnikKanala::busyRangesWindowDoesNotClose()
     QCOMPARE(d->Opsezi().size(), 2);
     pritisni(d, Qt::Key_Escape);
     QVERIFY(!d->isVisible());
+}
+
+void TestSifrarnikKanala::deleteUnderALockLeavesTheWindowWorking_data()
+{
+    QTest::addColumn<bool>("opseg"); // the range in the ranges window, or the channel itself
+    QTest::addColumn<QString>("drugoPolje");
+    QTest::newRow("channel") << false << "edtNaziv";
+    QTest::newRow("range") << true << "edtMuskarciDo";
+}
+
+// A delete while another connection holds the database: the window's thread does not wait
+// for the lock (its events run, keys reach another field), the window shows that it is
+// busy and keeps itself open, and the delete goes through once the lock is gone.
+void TestSifrarnikKanala::deleteUnderALockLeavesTheWindowWorking()
+{
+    QFETCH(bool, opseg);
+    QFETCH(QString, drugoPolje);
+    const qint64 sfk = dodaj(1, "7", "Glukoza");
+    DMSifrarnik::Opseg drugi;
+    drugi.sfk = sfk;
+    drugi.starostOd = QStringLiteral("0");
+    drugi.starostDo = QStringLiteral("1");
+    drugi.vremeDo = QStringLiteral("godina");
+    drugi.zeneOd = drugi.muskarciOd = QStringLiteral("1");
+    drugi.zeneDo = drugi.muskarciDo = QStringLiteral("2");
+    QCOMPARE(DMSifrarnik::DodajOpseg(drugi), DMSifrarnik::Ishod::Upisano);
+    TfrmSifrarnikKanala w;
+    otvori(w);
+    auto* grid = dete<QTableView>(&w, "tvSifrarnik");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    QDialog* prozor = &w;
+    if (opseg) {
+        pritisni(&w, Qt::Key_F11);
+        prozor = w.DodatneVrednosti();
+        aktiviraj(prozor);
+    }
+    auto zauzet = [&] { return opseg ? w.DodatneVrednosti()->Zauzet() : w.Zauzet(); };
+    auto* brisi = dete<QPushButton>(prozor, "btnBrisi");
+    const QString pitanje = opseg ? QStringLiteral("Da li ste sigurni?")
+                                  : QStringLiteral("Ovim cete obrisati kanal: 7.\rDa li ste sigurni?");
+    {
+        Brava brava;
+        dialogs->answer(mrYes);
+        pritisni(prozor, Qt::Key_F10);
+        // Back from the key while the lock is still held: the wait is not on this thread.
+        QVERIFY(zauzet());
+        QCOMPARE(prozor->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(!brisi->isEnabled());
+        bool okrenula = false;
+        QTimer::singleShot(0, prozor, [&okrenula] { okrenula = true; });
+        QTRY_VERIFY(okrenula);
+        QLineEdit* e = polje(prozor, qPrintable(drugoPolje));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("42"));
+        QCOMPARE(e->text(), QStringLiteral("42"));
+        pritisni(prozor, Qt::Key_Escape);
+        QVERIFY(prozor->isVisible());
+        QCOMPARE(dialogs->texts(),
+                 (QStringList{pitanje, QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!")}));
+        QCOMPARE(broj("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?", {sfk}), 2);
+        brava.otkljucaj();
+        QTRY_VERIFY(!zauzet());
+    }
+    QCOMPARE(dialogs->shown.size(), 2); // no failure reported
+    QCOMPARE(kanala(), opseg ? 1 : 0);
+    QCOMPARE(broj("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?", {sfk}), opseg ? 1 : 0);
+    QCOMPARE(opseg ? int(w.DodatneVrednosti()->Opsezi().size()) : int(w.Kanali().size()), opseg ? 1 : 0);
+    QVERIFY(brisi->isEnabled());
+    QCOMPARE(prozor->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestSifrarnikKanala)
