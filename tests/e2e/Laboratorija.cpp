@@ -28,7 +28,7 @@ constexpr Opseg kOpsezi[] = {
     {"3", 0, 5000, 5000, 9000},
 };
 // Patients ID1 to ID20: odd numbers women, even numbers men. The other ident numbers have
-// no patient and are judged by the men's limits.
+// no patient, so no sex: they are judged by the range that holds for both sexes.
 constexpr int kPacijenata = 20;
 
 bool pisi(const QString& path, const QByteArray& content)
@@ -37,13 +37,19 @@ bool pisi(const QString& path, const QByteArray& content)
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
-bool zena(const QString& ident)
+// The registered patient's number, 0 for an ident number without a patient.
+int pacijent(const QString& ident)
 {
     if (!ident.startsWith(QLatin1String("ID")))
-        return false;
+        return 0;
     bool ok = false;
     const int n = ident.mid(2).toInt(&ok);
-    return ok && n >= 1 && n <= kPacijenata && n % 2 == 1;
+    return ok && n >= 1 && n <= kPacijenata ? n : 0;
+}
+
+bool zena(const QString& ident)
+{
+    return pacijent(ident) % 2 == 1;
 }
 } // namespace
 
@@ -238,8 +244,9 @@ QString Laboratorija::OcekivanFlag(const QString& ident, const QString& kanal, c
         if (kanal != QLatin1String(o.kanal))
             continue;
         const bool z = zena(ident);
-        const double lo = z ? o.zOd : o.mOd;
-        const double hi = z ? o.zDo : o.mDo;
+        const bool poznat = pacijent(ident) != 0;
+        const double lo = !poznat ? qMin(o.zOd, o.mOd) : z ? o.zOd : o.mOd;
+        const double hi = !poznat ? qMax(o.zDo, o.mDo) : z ? o.zDo : o.mDo;
         return v < lo ? QStringLiteral("L") : v > hi ? QStringLiteral("H") : QString();
     }
     return {};

@@ -396,7 +396,7 @@ void TestE2ePrijem::orderlyCloseDrainsTheBufferAndStopsZelvan()
         QTest::qWait(20);
 
     QCOMPARE(lab.ZatvoriVelmar(kCekanjeMs), 0);
-    QVERIFY2(lab.Log().contains("answer=No text=Da li želite pre izlaska da prebacim podatke u arhivu?."),
+    QVERIFY2(lab.Log().contains("answer=No text=Da li želite pre izlaska da prebacim podatke u arhivu?"),
              lab.Log().right(3000).constData());
     uporedi(sim, lab, false);
     // Zelvan was stopped and Buffer.mdb is the empty template again, numbered from 0.
