@@ -4,11 +4,14 @@
 // without a row here fails the walk.
 #include "ArchiveFixture.h"
 #include "DbConnection.h"
+#include "FormWorker.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "VelmarFolder.h"
 #include "app/UProgramVelmar.h"
 #include "app/UVelmar.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +19,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
 #include <QtTest>
 
 #include <functional>
@@ -179,6 +184,8 @@ QSet<QWidget*> TestVelmarEntries::vidljivi() const
 
 void TestVelmarEntries::vratiGlavni()
 {
+    // A background job of the entry before (a list still loading) must not overlap the next.
+    FormWorker::waitForAll();
     if (!glavni->isVisible() || glavni->isMinimized())
         glavni->RzTrayIcon1RestoreApp(), glavni->showNormal();
     glavni->activateWindow();
@@ -276,9 +283,18 @@ void TestVelmarEntries::everyEntryOpensItsWindow()
     vratiGlavni();
     dialogs->shown.clear();
     Posmatrac posmatrac(vidljivi());
+    QSignalSpy stanja(glavni->Kontroler(), &TKontrolerPrijema::StanjePromenjeno);
     pritisni(nacin, ime);
-    if (!prozor.isEmpty()) {
-        QTRY_VERIFY2(posmatrac.videni.contains(prozor), qPrintable(posmatrac.videni.join(QLatin1Char(','))));
+    if (prozor == QLatin1String("frmProgressArhiviranje")) {
+        // The day close is the controller's: the entry is wired when the transfer starts.
+        // (Whether it copies is the transfer's own tests' concern.)
+        QTRY_VERIFY(std::any_of(stanja.cbegin(), stanja.cend(), [](const QList<QVariant>& a) {
+            return a.value(0).value<TKontrolerPrijema::Stanje>() == TKontrolerPrijema::Stanje::Arhiviranje;
+        }));
+    } else if (!prozor.isEmpty()) {
+        QTRY_VERIFY2(posmatrac.videni.contains(prozor),
+                     qPrintable(posmatrac.videni.join(QLatin1Char(',')) + QLatin1String(" | ") +
+                                dialogs->texts().join(QLatin1Char('|'))));
     } else {
         QTRY_VERIFY2(!dialogs->shown.isEmpty(), "no message");
         QVERIFY2(dialogs->shown.first().text.startsWith(poruka) || dialogs->shown.first().text.contains(poruka),
