@@ -9,6 +9,7 @@
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "UObradaPrimljenogKoda.h"
+#include "app/UModeliDana.h"
 #include "intake/UDekodiranje.h"
 #include "intake/UKontrolerPrijema.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
@@ -35,6 +36,8 @@ constexpr int kStavki = 10;
 constexpr int kDeo = 1000;
 const QString kBaza = QStringLiteral("Zirevor902.mdb");
 const QString kBuffer = QStringLiteral("Buffer.mdb");
+int citanjaListe = 0; // the day's list read as a whole during the drain
+int dopunaListe = 0;  // stored headers appended to it
 
 QByteArray poruka(int n)
 {
@@ -125,11 +128,22 @@ std::vector<qint64> drain(const QString& folder)
     ns.reserve(kRedova);
     {
         TKontrolerPrijema k(std::make_unique<TProcesPrijemnika>(QDir(folder).filePath(QStringLiteral("nema/Zelvan"))));
+        // The day's list as the main window keeps it: its refreshes are part of the cost.
+        TPacijentiModel lista;
         TPrikazPrijema prikaz;
         prikaz.disketa = [] { return 1; };
-        prikaz.otvoriListu = [] { return true; };
+        prikaz.otvoriListu = [&lista] { return lista.Otvori(); };
         prikaz.otvoriRezultate = [] { return true; };
+        prikaz.lista = &lista;
         k.PoveziPrikaz(std::move(prikaz));
+        QObject::connect(&k, &TKontrolerPrijema::ListaZastarela, &k, [&] {
+            lista.Otvori();
+            ++citanjaListe;
+        });
+        QObject::connect(&k, &TKontrolerPrijema::NovaZaglavlja, &k, [&] {
+            lista.Dopuni();
+            ++dopunaListe;
+        });
         QElapsedTimer sat;
         sat.start();
         k.Pokreni();
@@ -165,6 +179,8 @@ int main(int argc, char** argv)
     const double brzina = poSekundi(ns, 0, ns.size());
     const double prvih = poSekundi(ns, 0, kDeo);
     const double zadnjih = poSekundi(ns, ns.size() - kDeo, ns.size());
+    std::printf("the day's list during the drain: read whole %d times, appended to %d times\n", citanjaListe,
+                dopunaListe);
     std::printf("decode and store, direct:  %7.1f messages/s\n", osnovnaBrzina);
     std::printf("drain through the intake:  %7.1f messages/s (goal: at least 100)\n", brzina);
     std::printf("ratio drain / decode and store: %.2f (goal: at least 0.5)\n", brzina / osnovnaBrzina);

@@ -6,6 +6,7 @@
 #include "database/UDataModule.h"
 #include "evaluation/UOpsegZaPrikaz.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,6 +21,14 @@ template <typename Model, typename Kolona> QVariant vrednost(const Model* model,
     if (red < 0 || red >= model->rowCount())
         return {};
     return model->record(red).value(Model::Polje(kolona));
+}
+
+QStringList imenaKolona(const QSqlRecord& r)
+{
+    QStringList imena;
+    for (int c = 0; c < r.count(); ++c)
+        imena << r.fieldName(c);
+    return imena;
 }
 
 template <typename Model> int red(const Model* model, int kolona, const QVariant& kljuc)
@@ -53,34 +62,143 @@ QString TPacijentiModel::Polje(Kolona kolona)
     return {};
 }
 
+int TPacijentiModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(redovi.size());
+}
+
+int TPacijentiModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : polja.count();
+}
+
+QSqlRecord TPacijentiModel::record(int red) const
+{
+    QSqlRecord r = polja;
+    if (red >= 0 && red < redovi.size()) {
+        for (int c = 0; c < r.count(); ++c)
+            r.setValue(c, redovi[red].value(c));
+    }
+    return r;
+}
+
 int TPacijentiModel::Indeks(Kolona kolona) const
 {
-    return record().indexOf(Polje(kolona));
+    return polja.indexOf(Polje(kolona));
 }
 
 QVariant TPacijentiModel::Vrednost(int red, Kolona kolona) const
 {
-    return vrednost(this, red, kolona);
+    const int c = Indeks(kolona);
+    if (red < 0 || red >= redovi.size() || c < 0)
+        return {};
+    return redovi[red].value(c);
 }
 
 QVariant TPacijentiModel::data(const QModelIndex& index, int role) const
 {
+    if (!index.isValid() || index.row() >= redovi.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant v = redovi[index.row()].value(index.column());
     if (role == Qt::DisplayRole && index.column() == Indeks(Kolona::DatumRodjenja)) {
-        const QVariant v = QSqlQueryModel::data(index, role);
         const QDate d = isoDatum(v);
         return d.isValid() ? QVariant(kratakDatum(d)) : v;
     }
-    return QSqlQueryModel::data(index, role);
+    return v;
+}
+
+QVariant TPacijentiModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < polja.count())
+        return naslovi.value(section, polja.fieldName(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool TPacijentiModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= polja.count() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    naslovi.insert(section, value);
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool TPacijentiModel::procitaj(QSqlQuery& upit, QSqlRecord& kolone, QList<QList<QVariant>>& u) const
+{
+    kolone = upit.record();
+    const int kolona = kolone.count();
+    while (upit.next()) {
+        QList<QVariant> red;
+        red.reserve(kolona);
+        for (int c = 0; c < kolona; ++c)
+            red << upit.value(c);
+        u << std::move(red);
+    }
+    // All rows at once: the statement is then finished and holds no read lock that would
+    // keep the worker's commits from being checkpointed.
+    const bool ok = !upit.lastError().isValid();
+    upit.finish();
+    return ok;
+}
+
+void TPacijentiModel::dodajUIndeks(int od)
+{
+    const int c = Indeks(Kolona::Zaglavlje);
+    for (int r = od; c >= 0 && r < redovi.size(); ++r)
+        redZaglavlja.insert(redovi[r].value(c).toLongLong(), r);
 }
 
 bool TPacijentiModel::Otvori()
 {
-    return UcitajSve(this, DataModule1->ADOQPrikazRezultataPoPacijentima());
+    QSqlQuery upit = DataModule1->ADOQPrikazRezultataPoPacijentima();
+    QSqlRecord kolone;
+    QList<QList<QVariant>> novi;
+    const bool ok = Db::exec(upit) && procitaj(upit, kolone, novi);
+    beginResetModel();
+    redZaglavlja.clear();
+    if (ok) {
+        if (imenaKolona(polja) != imenaKolona(kolone))
+            naslovi.clear();
+        polja = kolone;
+        redovi = std::move(novi);
+        dodajUIndeks(0);
+    } else {
+        polja = QSqlRecord();
+        redovi.clear();
+        naslovi.clear();
+    }
+    endResetModel();
+    return ok;
+}
+
+bool TPacijentiModel::Dopuni()
+{
+    // A list that never read its columns has nothing to append to.
+    if (polja.isEmpty())
+        return Otvori();
+    const QVariant zadnji = redovi.isEmpty() ? QVariant(qlonglong(0)) : Vrednost(int(redovi.size()) - 1, Kolona::Zaglavlje);
+    QSqlQuery upit = DataModule1->ADOQPrikazRezultataPoPacijentimaPosle();
+    upit.bindValue(QStringLiteral(":Posle"), zadnji);
+    QSqlRecord kolone;
+    QList<QList<QVariant>> novi;
+    if (!Db::exec(upit) || !procitaj(upit, kolone, novi))
+        return false;
+    if (novi.isEmpty())
+        return true;
+    const int od = int(redovi.size());
+    beginInsertRows({}, od, od + int(novi.size()) - 1);
+    redovi.append(std::move(novi));
+    dodajUIndeks(od);
+    endInsertRows();
+    return true;
 }
 
 int TPacijentiModel::RedZaglavlja(const QVariant& zaglavlje) const
 {
-    return red(this, Indeks(Kolona::Zaglavlje), zaglavlje);
+    if (zaglavlje.isNull())
+        return -1;
+    return redZaglavlja.value(zaglavlje.toLongLong(), -1);
 }
 
 QDate TPacijentiModel::DanPrvogReda() const

@@ -2,27 +2,46 @@
 // The two lists of the main window over the working day: the result headers with their
 // patients, and the result items of one identification number. The SQL column names are
 // spelt here only; a window names a column by its enum.
+#include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QVariant>
 
 // The patients list (ADOQPrikazRezultataPoPacijentima): dates in the regional short format.
-class TPacijentiModel : public QSqlQueryModel
+// The rows are held by the model, not by a query, so that headers stored during the day are
+// appended (Dopuni) without reading the day again: the cost of a stored message does not
+// grow with the day.
+class TPacijentiModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     enum class Kolona { Pacijent, Ime, Prezime, IdentNo, Pol, DatumRodjenja, Stampaj, Datum, Zaglavlje };
     static QString Polje(Kolona kolona);
 
-    using QSqlQueryModel::QSqlQueryModel;
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+    // The columns of the list; with values, those of one row.
+    QSqlRecord record() const { return polja; }
+    QSqlRecord record(int red) const;
 
     // The column of the result read last; -1 when it has no such column.
     int Indeks(Kolona kolona) const;
     QVariant Vrednost(int red, Kolona kolona) const;
     // Reads the whole list anew; an empty list when that fails.
     bool Otvori();
+    // Appends the headers stored after the last one the list holds; the rows held stay as
+    // they are. Edits of patients and headers need Otvori.
+    bool Dopuni();
     // The row of a header key; -1 when the list does not hold it.
     int RedZaglavlja(const QVariant& zaglavlje) const;
     // The date of the first header of the list; invalid when there is none.
@@ -32,6 +51,16 @@ public:
     bool PromeniOznakuZaStampu(int red) const;
     // Clears the print mark of every patient.
     static bool OdstiklirajSve();
+
+private:
+    // Reads the query's rows after the statement ran; false when a row could not be read.
+    bool procitaj(QSqlQuery& upit, QSqlRecord& kolone, QList<QList<QVariant>>& u) const;
+    void dodajUIndeks(int od);
+
+    QSqlRecord polja;
+    QList<QList<QVariant>> redovi;
+    QHash<qlonglong, int> redZaglavlja;
+    QHash<int, QVariant> naslovi;
 };
 
 // The results of one identification number (ADOQRezultati). "Za štampu" is shown as a

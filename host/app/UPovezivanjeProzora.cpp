@@ -30,10 +30,10 @@ void PoveziUnosIDrzaneSkupove(TfrmMain& glavni, TfrmUnosPodataka& unosPodataka, 
     QObject::connect(&glavni, &TfrmMain::PrikaziDupliraniIdentNo, &dupliraniIdentNo, &TfrmDupliraniIdentNo::Prikazi);
     QObject::connect(&glavni, &TfrmMain::PrikaziPrazanId, &prazanId, &TfrmPrazanId::Prikazi);
     QObject::connect(&unosPodataka, &TfrmUnosPodataka::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
+                     &TKontrolerPrijema::ListaPromenjena);
     QObject::connect(&dupliraniIdentNo, &TfrmDupliraniIdentNo::GlavnaListaPromenjena, kontroler,
-                     &TKontrolerPrijema::WMResultStored);
-    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::WMResultStored);
+                     &TKontrolerPrijema::ListaPromenjena);
+    QObject::connect(&prazanId, &TfrmPrazanId::GlavnaListaPromenjena, kontroler, &TKontrolerPrijema::ListaPromenjena);
 }
 
 void PoveziAnalize(TfrmMain& glavni, TfrmAnalize& analize)
@@ -41,6 +41,6 @@ void PoveziAnalize(TfrmMain& glavni, TfrmAnalize& analize)
     QObject::connect(&glavni, &TfrmMain::PrikaziAnalize, &analize, &QDialog::exec);
     // The list of patients with results, and the results of the row in focus, which may
     // have been changed by hand.
-    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, glavni.Kontroler(), &TKontrolerPrijema::WMResultStored);
+    QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, glavni.Kontroler(), &TKontrolerPrijema::ListaPromenjena);
     QObject::connect(&analize, &TfrmAnalize::WM_RESULT_STORED, &glavni, &TfrmMain::OsveziRezultate);
 }

@@ -220,6 +220,7 @@ void TfrmMain::PoveziKontroler()
     });
     connect(k, &TKontrolerPrijema::Pitanje, this, &TfrmMain::PrikaziDijalog);
     connect(k, &TKontrolerPrijema::ListaZastarela, this, &TfrmMain::OsveziListu);
+    connect(k, &TKontrolerPrijema::NovaZaglavlja, this, &TfrmMain::DopuniListu);
     connect(k, &TKontrolerPrijema::RezultatiZastareli, this, &TfrmMain::OsveziRezultate);
     connect(k, &TKontrolerPrijema::DanPrebacen, this, [this] {
         OsveziListu();
@@ -436,6 +437,26 @@ bool TfrmMain::OsveziListu()
     grid->setUpdatesEnabled(true);
     // The first header of the day, or the current one gone: the results follow the row.
     if (rezultatiOtvoreni && PoljePacijenta(K::IdentNo) != ident)
+        OsveziRezultate();
+    return ok;
+}
+
+bool TfrmMain::DopuniListu()
+{
+    // A list that failed to read has no columns to append to: read it as a whole.
+    if (pacijenti->columnCount() == 0)
+        return OsveziListu();
+    const bool bilaPrazna = pacijenti->rowCount() == 0;
+    bool ok;
+    {
+        QScopedValueRollback tiho(osvezavanjeListe, true);
+        ok = pacijenti->Dopuni();
+        ++brojDopunaListe;
+        if (bilaPrazna && pacijenti->rowCount() > 0)
+            PostaviTekuciRed(0);
+    }
+    // The first header of the day: the results follow the row.
+    if (bilaPrazna && rezultatiOtvoreni && pacijenti->rowCount() > 0)
         OsveziRezultate();
     return ok;
 }

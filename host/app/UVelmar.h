@@ -38,6 +38,8 @@ public:
     void OdstiklirajSveZaStampu();
     // Re-reads the patients list and returns to the header that was current.
     bool OsveziListu();
+    // Appends the headers stored since the list was read; the row in focus stays.
+    bool DopuniListu();
     void OtvoriBazu();
     bool StartReceiver() { return kontroler->StartReceiver(); }
     void StopReceiver() { kontroler->StopReceiver(); }
@@ -62,6 +64,8 @@ public:
     TRezultatiModel* RezultatiModel() const { return rezultati; }
     // How often the patients list was read (coalesced re-reads keep this low in a flood).
     int BrojCitanjaListe() const { return brojCitanjaListe; }
+    // How often stored headers were appended to the list.
+    int BrojDopunaListe() const { return brojDopunaListe; }
 
     // The program's version, as the build gives it.
     static QString Verzija();
@@ -152,6 +156,7 @@ private:
     static constexpr int kVisinaPacijenata = 189; // the patients grid at the least size
     bool osvezavanjeListe = false; // the focus moves with a re-read, not by the user
     int brojCitanjaListe = 0;
+    int brojDopunaListe = 0;
 
 public:
     // The port settings the receiver is given (the controller's).

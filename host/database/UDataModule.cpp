@@ -19,15 +19,28 @@ QSqlQuery TDataModule1::prepared(const char* sql) const
     return DatotekeBaze::Pripremi(fileName(), QString::fromUtf8(sql));
 }
 
+namespace {
+// One text for the whole list and for the headers stored after a key, so that an appended
+// row has the columns of the rows read before it.
+QString prikazPoPacijentima(const char* uslov)
+{
+    return QStringLiteral("SELECT DISTINCT p.PAC_CdiPacijenti, p.PAC_DssIme, p.PAC_DssPrezime, h.ZRT_CosIdentNo,"
+                          " p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, h.ZRT_VldDatum,"
+                          " h.ZRT_CdiZaglavljeRezultataTestova"
+                          " FROM tblZaglavljeRezultataTestova h"
+                          " LEFT JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo") +
+        QString::fromUtf8(uslov) + QStringLiteral(" ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");
+}
+} // namespace
+
 QSqlQuery TDataModule1::ADOQPrikazRezultataPoPacijentima() const
 {
-    return prepared(
-        "SELECT DISTINCT p.PAC_CdiPacijenti, p.PAC_DssIme, p.PAC_DssPrezime, h.ZRT_CosIdentNo,"
-        " p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, h.ZRT_VldDatum,"
-        " h.ZRT_CdiZaglavljeRezultataTestova"
-        " FROM tblZaglavljeRezultataTestova h"
-        " LEFT JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
-        " ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");
+    return DatotekeBaze::Pripremi(fileName(), prikazPoPacijentima(""));
+}
+
+QSqlQuery TDataModule1::ADOQPrikazRezultataPoPacijentimaPosle() const
+{
+    return DatotekeBaze::Pripremi(fileName(), prikazPoPacijentima(" WHERE h.ZRT_CdiZaglavljeRezultataTestova > :Posle"));
 }
 
 QSqlQuery TDataModule1::ADOQRezultati() const

@@ -20,6 +20,8 @@ public:
     // Every result header with its patient's data, ordered by header key; a header
     // without patient has empty patient columns and PAC_CdiPacijenti NULL.
     QSqlQuery ADOQPrikazRezultataPoPacijentima() const;
+    // The same list, only the headers after :Posle.
+    QSqlQuery ADOQPrikazRezultataPoPacijentimaPosle() const;
     // Items of the headers of one identification number (:IdentNo), only those whose
     // channel is in the code list of the item's disk set; an empty or unknown alarm code
     // keeps the item, with an empty "Alarm".

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 namespace {
 void pustiPoruke()
@@ -101,7 +102,10 @@ TKontrolerPrijema::TKontrolerPrijema(std::unique_ptr<TProcesPrijemnika> prijemni
     osvezavanjeListe->setSingleShot(true);
     connect(osvezavanjeListe, &QTimer::timeout, this, [this] {
         zadnjeOsvezavanje.start();
-        emit ListaZastarela();
+        if (std::exchange(celaLista, false))
+            emit ListaZastarela();
+        else
+            emit NovaZaglavlja();
     });
     pomTimer = new QTimer(this);
     pomTimer->setObjectName(QStringLiteral("PomTimer"));
@@ -330,13 +334,19 @@ void TKontrolerPrijema::PomTimerTimer()
 
 void TKontrolerPrijema::WMResultStored()
 {
-    // A flood of stored results is one re-read: it runs after the messages already queued,
-    // and while a backlog drains at most every kOsvezavanjeListeMs, so re-reading the day
+    // A flood of stored results is one refresh: it runs after the messages already queued,
+    // and while a backlog drains at most every kOsvezavanjeListeMs, so refreshing the list
     // neither holds the drain up nor grows its cost per message.
     if (osvezavanjeListe->isActive())
         return;
     const qint64 proslo = zadnjeOsvezavanje.isValid() ? zadnjeOsvezavanje.elapsed() : kOsvezavanjeListeMs;
     osvezavanjeListe->start(int(qMax<qint64>(0, kOsvezavanjeListeMs - proslo)));
+}
+
+void TKontrolerPrijema::ListaPromenjena()
+{
+    celaLista = true;
+    WMResultStored();
 }
 
 void TKontrolerPrijema::WMWorkerIdle()

@@ -116,9 +116,10 @@ public slots:
 
     void Timer1Timer();
     void PomTimerTimer();
-    // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED); the
-    // first also from the windows that change the day's list.
+    // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
     void WMResultStored();
+    // A window changed patients or headers: the list is read again as a whole.
+    void ListaPromenjena();
     void WMWorkerIdle();
     void WMDuplicateStored();
     void WMEmptyIdentStored();
@@ -134,6 +135,9 @@ signals:
     void Pitanje(const TDijalogPrijema& dijalog);
     // The day's list is to be read again; the results of its row are to be read again.
     void ListaZastarela();
+    // Results were stored: headers stored since the list was read are to be appended, and
+    // the results of its row read again.
+    void NovaZaglavlja();
     void RezultatiZastareli();
     // The day has moved into the archive: the list again and the results closed (the
     // database is then opened as at start-up).
@@ -168,6 +172,7 @@ private:
     // A re-read of the list is due: a flood of stored results is one re-read.
     QTimer* osvezavanjeListe = nullptr;
     QElapsedTimer zadnjeOsvezavanje;
+    bool celaLista = false; // the pending refresh reads the whole list, not only new headers
     QTimer* timer1 = nullptr;
     QTimer* pomTimer = nullptr;
     std::unique_ptr<TProcesPrijemnika> prijemnik;

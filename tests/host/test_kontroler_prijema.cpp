@@ -88,6 +88,7 @@ struct Fixture {
                 k->Odgovori(odgovori.takeFirst());
         });
         QObject::connect(k.get(), &TKontrolerPrijema::ListaZastarela, k.get(), [this] { lista.Otvori(); });
+        QObject::connect(k.get(), &TKontrolerPrijema::NovaZaglavlja, k.get(), [this] { lista.Dopuni(); });
     }
     ~Fixture()
     {
@@ -287,7 +288,7 @@ void TestKontrolerPrijema::backlogDrainsOnceInOrderWhileTheLoopTurns()
     int dogadjaj = 0;
     int zadnjaPotvrda = 0;
     int zadnjeOsvezavanje = 0;
-    connect(f.k.get(), &TKontrolerPrijema::ListaZastarela, this, [&] { zadnjeOsvezavanje = ++dogadjaj; });
+    connect(f.k.get(), &TKontrolerPrijema::NovaZaglavlja, this, [&] { zadnjeOsvezavanje = ++dogadjaj; });
     bool brziTik = false;
     connect(f.k->Timer1(), &QTimer::timeout, this, [&] { brziTik = brziTik || f.k->Timer1()->interval() == 0; });
 

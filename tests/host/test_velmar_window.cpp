@@ -190,7 +190,8 @@ private slots:
     void startUpOnAFreshDay();
     void startUpWithAnEarlierDayArchivesItFirst();
     void diskSetIsTheOneDownWhenTheMessageCompleted();
-    void resultStoredFloodIsOneReReadAndKeepsTheRow();
+    void resultStoredFloodIsOneAppendAndKeepsTheRow();
+    void storedHeadersAreAppendedAWindowsChangeReadsTheListAgain();
     void heldSetsAreHandedToTheirWindows_data();
     void heldSetsAreHandedToTheirWindows();
     void heldSetsLeftFromAnEarlierRunAreShownAtStart_data();
@@ -739,12 +740,13 @@ void TestVelmarWindow::diskSetIsTheOneDownWhenTheMessageCompleted()
     QVERIFY(prozor->Worker()->IsSuspended());
 }
 
-void TestVelmarWindow::resultStoredFloodIsOneReReadAndKeepsTheRow()
+void TestVelmarWindow::resultStoredFloodIsOneAppendAndKeepsTheRow()
 {
     const QList<qint64> zaglavlja = dan(3);
     pokreni();
     pacijentiGrid()->setCurrentIndex(prozor->PacijentiModel()->index(1, 1));
-    const int pre = prozor->BrojCitanjaListe();
+    const int citanja = prozor->BrojCitanjaListe();
+    const int dopune = prozor->BrojDopunaListe();
     ArchiveFixture::pacijent(zirevor(), QStringLiteral("NOVI"), QStringLiteral("Novi"), QStringLiteral("M"),
                              QDate(1990, 1, 1), false);
     ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NOVI"));
@@ -757,12 +759,64 @@ void TestVelmarWindow::resultStoredFloodIsOneReReadAndKeepsTheRow()
     });
     posiljalac.join();
     pusti();
-    QCOMPARE(prozor->BrojCitanjaListe(), pre + 1);
+    QCOMPARE(prozor->BrojDopunaListe(), dopune + 1);
+    QCOMPARE(prozor->BrojCitanjaListe(), citanja);
     QCOMPARE(prozor->PacijentiModel()->rowCount(), 4);
     const int red = pacijentiGrid()->currentIndex().row();
     QCOMPARE(prozor->PacijentiModel()->record(red).value(QStringLiteral("ZRT_CdiZaglavljeRezultataTestova")).toLongLong(),
              zaglavlja[1]);
     QCOMPARE(prozor->RezultatiModel()->record(0).value(QStringLiteral("Ident br")).toString(), QStringLiteral("ID2"));
+}
+
+void TestVelmarWindow::storedHeadersAreAppendedAWindowsChangeReadsTheListAgain()
+{
+    using K = TPacijentiModel::Kolona;
+    const QList<qint64> zaglavlja = dan(3);
+    pokreni();
+    TPacijentiModel* m = prozor->PacijentiModel();
+    pacijentiGrid()->setCurrentIndex(m->index(1, 1));
+    QList<QSqlRecord> pre;
+    for (int r = 0; r < m->rowCount(); ++r)
+        pre << m->record(r);
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    QSignalSpy umetnuti(m, &QAbstractItemModel::rowsInserted);
+
+    // Stored by the intake: two headers, one of a registered patient, one without.
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("NOVI"), QStringLiteral("Novi"), QStringLiteral("M"),
+                             QDate(1990, 1, 1), false);
+    const qint64 novi = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("NOVI"));
+    const qint64 bezPacijenta = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("BEZ"));
+    emit prozor->Worker()->WM_RESULT_STORED();
+    pusti();
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(umetnuti.count(), 1);
+    QCOMPARE(m->rowCount(), 5);
+    for (int r = 0; r < pre.size(); ++r)
+        QCOMPARE(m->record(r), pre[r]);
+    QCOMPARE(m->RedZaglavlja(novi), 3);
+    QCOMPARE(m->RedZaglavlja(bezPacijenta), 4);
+    QCOMPARE(m->Vrednost(3, K::Prezime).toString(), QStringLiteral("Novi"));
+    QVERIFY(m->Vrednost(4, K::Pacijent).isNull());
+    QCOMPARE(m->Vrednost(pacijentiGrid()->currentIndex().row(), K::Zaglavlje).toLongLong(), zaglavlja[1]);
+    // Nothing new: nothing appended.
+    QSignalSpy dopune(prozor->Kontroler(), &TKontrolerPrijema::NovaZaglavlja);
+    emit prozor->Worker()->WM_RESULT_STORED();
+    QVERIFY(dopune.wait(5000));
+    QCOMPARE(umetnuti.count(), 1);
+
+    // A window changed a patient and removed a header: the list is read as a whole.
+    QSqlQuery q(zirevor());
+    QVERIFY(q.exec(QStringLiteral("UPDATE tblPacijenti SET PAC_DssPrezime = 'Promenjen' WHERE PAC_CosIdentNo = 'ID1'")));
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM tblZaglavljeRezultataTestova WHERE ZRT_CdiZaglavljeRezultataTestova = %1")
+                       .arg(zaglavlja[2])));
+    prozor->Kontroler()->ListaPromenjena();
+    QTRY_COMPARE_WITH_TIMEOUT(reset.count(), 1, 5000);
+    QCOMPARE(dopune.count(), 1);
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(m->Vrednost(0, K::Prezime).toString(), QStringLiteral("Promenjen"));
+    QCOMPARE(m->RedZaglavlja(zaglavlja[2]), -1);
+    QCOMPARE(m->RedZaglavlja(bezPacijenta), 3);
+    QCOMPARE(m->Vrednost(pacijentiGrid()->currentIndex().row(), K::Zaglavlje).toLongLong(), zaglavlja[1]);
 }
 
 void TestVelmarWindow::heldSetsAreHandedToTheirWindows_data()
