@@ -5,8 +5,11 @@
 #include "Schema.h"
 
 #include <QSqlError>
+#include <QByteArray>
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 // A channel's bands in the order the ranges were entered, of the first code-list row that
@@ -87,8 +90,16 @@ bool ProcitajBroj(const QString& tekst, double& vrednost)
     }
     if (i != n)
         return false;
-    bool ok = false;
-    const double d = s.toDouble(&ok); // QString::toDouble always reads the C format
+    // The text is plain ASCII by now: from_chars rounds as QString::toDouble does and costs a
+    // fraction of it, which a re-evaluation of the whole day pays once per item. Out of range
+    // it leaves the decision to toDouble.
+    const QByteArray ascii = s.toLatin1();
+    const char* pocetak = ascii.constData() + (ascii.startsWith('+') ? 1 : 0);
+    double d = 0;
+    const auto [kraj, greska] = std::from_chars(pocetak, ascii.constData() + ascii.size(), d);
+    bool ok = greska == std::errc() && kraj == ascii.constData() + ascii.size();
+    if (!ok)
+        d = s.toDouble(&ok); // QString::toDouble always reads the C format
     if (!ok || !std::isfinite(d))
         return false;
     vrednost = d;

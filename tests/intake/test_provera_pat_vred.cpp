@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace intake;
@@ -29,6 +31,8 @@ private slots:
     void rangeOverAllBandsFlagsHighAndLow();
     void resultIsReadAsANumber_data();
     void resultIsReadAsANumber();
+    void numberIsTheOneQtReads_data();
+    void numberIsTheOneQtReads();
     void failedLookupThrowsInsteadOfFlagging();
 
 private:
@@ -231,6 +235,29 @@ void TestProveraPatVred::resultIsReadAsANumber()
     QCOMPARE(ProcitajBroj(tekst, v), jeste);
     if (jeste)
         QCOMPARE(v, vrednost);
+}
+
+void TestProveraPatVred::numberIsTheOneQtReads_data()
+{
+    QTest::addColumn<QString>("tekst");
+    for (const char* t : {"+5", "0.1", " 7.25 ", ".5", "-.5e-3", "3.14159265358979323846264338327950288",
+                          "2.2250738585072011e-308", "4.9e-324", "1e-400", "1e400", "1.7976931348623157e308",
+                          "123456789012345678901234567890", "0.30000000000000004", "9007199254740993", "-0"})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+void TestProveraPatVred::numberIsTheOneQtReads()
+{
+    // The same double to the last bit as QString::toDouble, or refused as it refuses: a
+    // flag at a range's edge must not move.
+    QFETCH(QString, tekst);
+    bool ok = false;
+    const double qt = tekst.trimmed().toDouble(&ok);
+    double v = -123;
+    const bool jeste = ProcitajBroj(tekst, v);
+    QCOMPARE(jeste, ok && std::isfinite(qt));
+    if (jeste)
+        QVERIFY2(std::memcmp(&v, &qt, sizeof v) == 0, qPrintable(QString::number(v, 'g', 17)));
 }
 
 void TestProveraPatVred::failedLookupThrowsInsteadOfFlagging()
