@@ -19,7 +19,8 @@ public:
     virtual ~TDrajverPrijema() = default;
 
     // Bytes read from the line at `sadaMs` (a steady clock of the caller): the messages they
-    // complete, oldest first, to be stored in that order.
+    // complete, oldest first, to be stored in that order. Called with no bytes after each
+    // answer, for what the driver held back while a message was being stored.
     virtual QByteArrayList Primljeno(const QByteArray& bytes, qint64 sadaMs) = 0;
     // The oldest message handed out is stored: the answer that says so to the analyser.
     virtual QByteArray Sacuvano(qint64 sadaMs) = 0;

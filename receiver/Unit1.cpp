@@ -295,7 +295,9 @@ void TForm1::PosaljiOdgovor()
     busy = false;
     if (pauzirano)
         PotvrdiPauzu();
-    ObradiSledeci();
+    // What the driver held back while the message was stored is taken now, and its timer
+    // runs again.
+    Primljeno(QByteArray());
 }
 
 void TForm1::PortGreska(QSerialPort::SerialPortError error)
