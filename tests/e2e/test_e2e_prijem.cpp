@@ -588,16 +588,17 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
 {
     QRandomGenerator slucaj = slucajSaSemenom();
     Postava p;
-    pokreni(p, {"--protocol", "astm", "--count", "40", "--frame-text", "20", "--interval-ms", "50",
-                "--answer-timeout-ms", "1500", "--retry-ms", "300", "--attempts", "40"});
+    // Back to back and in short frames, so that the line is nearly always inside a transfer.
+    pokreni(p, {"--protocol", "astm", "--count", "100", "--frame-text", "20", "--answer-timeout-ms", "1500",
+                "--retry-ms", "300", "--attempts", "40"});
     if (QTest::currentTestFailed())
         return;
     Laboratorija& lab = *p.lab;
     Analizator& sim = *p.sim;
 
     int ubijanja = 0;
-    while (!sim.Zavrsen() && ubijanja < 6) {
-        QTest::qWait(400 + int(slucaj.bounded(1200)));
+    while (!sim.Zavrsen() && ubijanja < 5) {
+        QTest::qWait(300 + int(slucaj.bounded(900)));
         if (sim.Zavrsen())
             break;
         lab.UbijZelvane();
@@ -607,11 +608,14 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
         QVERIFY(lab.PokreniVelmar());
     }
     QVERIFY(sim.Cekaj(kCekanjeMs));
+    const qsizetype prekinuto = sim.linije.filter(QRegularExpression(QStringLiteral("^GAVEUP "))).size();
     qInfo("killed %d times; %d of %d messages answered; %lld transfers given up", ubijanja, odgovorenih(sim),
-          int(sim.poslato.size()), qlonglong(sim.linije.filter(QRegularExpression(QStringLiteral("^GAVEUP "))).size()));
+          int(sim.poslato.size()), qlonglong(prekinuto));
     QVERIFY(ubijanja >= 2);
-    QCOMPARE(odgovorenih(sim), 40);
-    QVERIFY2(cekajDaSePrimi(lab, 40), lab.Log().right(3000).constData());
+    // A receiver was killed inside a transfer at least once.
+    QVERIFY(prekinuto >= 1);
+    QCOMPARE(odgovorenih(sim), 100);
+    QVERIFY2(cekajDaSePrimi(lab, 100), lab.Log().right(3000).constData());
     uporedi(sim, lab, false);
     if (QTest::currentTestFailed())
         qWarning().noquote() << lab.Log().right(5000) << sim.linije.join('\n');
