@@ -29,4 +29,14 @@ inline QByteArray poruka(const QByteArray& ident, int stavki)
     return '\x02' + p + '\x03';
 }
 
+// The same results as an ASTM E1394 message, as Zelvan stores it from the frames.
+inline QByteArray astm(const QByteArray& ident, int stavki)
+{
+    QByteArray p = "H|\\^&|||Analizator^1|||||||P|1\rP|1|" + ident + "\rO|1|123|^123^1|^^^ALL|R\r";
+    for (int i = 0; i < stavki; ++i)
+        p += "R|" + QByteArray::number(i + 1) + "|^^^" + kanal(i).toLatin1() + '|' +
+             QByteArray::number(2.5 + i * 0.7, 'f', 1) + "|mmol/L|0.0 to 100.0|N||F\r";
+    return p + "L|1|N\r";
+}
+
 } // namespace benchporuka

@@ -2,7 +2,8 @@
 // patient with reference ranges (the code the decoding worker runs: decode, evaluate,
 // one transaction with the intake watermark) against the raw insert of the same header
 // and 20 item rows (prepared statements, one transaction), on the same database file in
-// WAL mode with synchronous=FULL, in the same run. Prints the ratio and messages per second.
+// WAL mode with synchronous=FULL, in the same run. The same for the results as an ASTM E1394
+// message. Prints the ratios and messages per second.
 #include "BenchPoruka.h"
 #include "DbConnection.h"
 #include "ProgramFolder.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 using benchporuka::izvrsi;
@@ -112,22 +114,35 @@ void registrujPacijenta(const QByteArray& ident)
     izvrsi(q);
 }
 
-void BM_DekodiranjeISkladistenje(benchmark::State& state)
+// Decode and store of one Buffer row, `astm`: an E1394 message of the same results.
+void dekodirajISkladisti(benchmark::State& state, bool astm)
 {
     Okruzenje& o = *okruzenje;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray ident = identZa(o.pacijent++);
         registrujPacijenta(ident);
-        const QByteArray tekst = poruka(ident);
+        const QByteArray tekst = astm ? benchporuka::astm(ident, kStavki) : poruka(ident);
         state.ResumeTiming();
 
-        const DekodiranaPoruka d = Dekodiranje::Dekodiraj(*o.reader, tekst);
+        // The ASTM row as the worker takes it: told apart by its content first.
+        const DekodiranaPoruka d =
+            astm ? Dekodiranje::DekodirajRed(*o.reader, tekst).value(0) : Dekodiranje::Dekodiraj(*o.reader, tekst);
         const auto obrada = o.skladiste->ObradiPoruku(d, 1, ++o.red, o.controlCount);
         if (obrada.ishod != TSkladistenjeRezultata::Ishod::Rezultat || d.Rezultati.size() != kStavki)
             state.SkipWithError("the message was not stored on the normal path");
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DekodiranjeISkladistenje(benchmark::State& state)
+{
+    dekodirajISkladisti(state, false);
+}
+
+void BM_AstmDekodiranjeISkladistenje(benchmark::State& state)
+{
+    dekodirajISkladisti(state, true);
 }
 
 void BM_SirovUpis(benchmark::State& state)
@@ -171,6 +186,7 @@ void BM_SirovUpis(benchmark::State& state)
 
 BENCHMARK(BM_SirovUpis)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_DekodiranjeISkladistenje)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_AstmDekodiranjeISkladistenje)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // Keeps each benchmark's time per message, to print the ratio at the end.
 class Izvestaj : public benchmark::ConsoleReporter
@@ -202,16 +218,22 @@ int main(int argc, char** argv)
     Izvestaj izvestaj;
     benchmark::RunSpecifiedBenchmarks(&izvestaj);
     const auto sirov = izvestaj.vremena.find("BM_SirovUpis");
-    const auto program = izvestaj.vremena.find("BM_DekodiranjeISkladistenje");
-    if (sirov != izvestaj.vremena.end() && program != izvestaj.vremena.end()) {
+    if (sirov != izvestaj.vremena.end()) {
         const auto& s = sirov->second;
-        const auto& p = program->second;
         std::printf("raw insert:       %8.1f us/message wall (%5.0f messages/s), %7.1f us CPU\n", s.zid,
                     1e6 / s.zid, s.cpu);
-        std::printf("decode and store: %8.1f us/message wall (%5.0f messages/s), %7.1f us CPU\n", p.zid,
-                    1e6 / p.zid, p.cpu);
-        std::printf("ratio decode-and-store / raw insert: %.2f wall, %.2f CPU (goal: at most 3)\n",
-                    p.zid / s.zid, p.cpu / s.cpu);
+        // The Hitachi 902 message, then the same results as an ASTM message.
+        for (const auto& [ime, naziv] : {std::pair{"BM_DekodiranjeISkladistenje", ""},
+                                         std::pair{"BM_AstmDekodiranjeISkladistenje", "ASTM "}}) {
+            const auto program = izvestaj.vremena.find(ime);
+            if (program == izvestaj.vremena.end())
+                continue;
+            const auto& p = program->second;
+            std::printf("%sdecode and store: %8.1f us/message wall (%5.0f messages/s), %7.1f us CPU\n", naziv,
+                        p.zid, 1e6 / p.zid, p.cpu);
+            std::printf("ratio %sdecode-and-store / raw insert: %.2f wall, %.2f CPU (goal: at most 3)\n", naziv,
+                        p.zid / s.zid, p.cpu / s.cpu);
+        }
     }
     okruzenje->skladiste.reset();
     Db::close(kBaza);

@@ -257,3 +257,30 @@ int ZelvanSettings::readDelay(const QString& path)
 {
     return loadDelay(path).ms;
 }
+
+ZelvanSettings::Protocol ZelvanSettings::protocolOf(const QByteArray& content, QByteArray* unknown)
+{
+    const std::optional<QByteArray> value = iniValue(content, kAnalyserSection, "Protokol");
+    if (!value || value->isEmpty() || sameText(*value, "Hitachi902"))
+        return Protocol::Hitachi902;
+    if (sameText(*value, "ASTM"))
+        return Protocol::Astm;
+    if (unknown)
+        *unknown = "Protokol=" + *value;
+    return Protocol::Hitachi902;
+}
+
+ZelvanSettings::Protocol ZelvanSettings::loadProtocol(const QString& path, QString* problem)
+{
+    const RegularFile::Contents file = RegularFile::read(path, RegularFile::kSettingsMax);
+    if (problem)
+        problem->clear();
+    if (!file.read())
+        return Protocol::Hitachi902; // what loadIni says of the file is said once, there
+    QByteArray unknown;
+    const Protocol p = protocolOf(file.bytes, &unknown);
+    if (problem && !unknown.isEmpty())
+        *problem = QStringLiteral("Datoteka %1 sadrži nepoznat protokol (%2); koristi se Hitachi 902.")
+                       .arg(path, RegularFile::excerpt(unknown));
+    return p;
+}

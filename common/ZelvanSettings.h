@@ -90,4 +90,15 @@ QString delayWarning(const Delay& delay);
 int delayFromText(const QByteArray& content);
 int readDelay(const QString& path);
 
+// The analyser's protocol on the line: the key Protokol of the section Analizator in
+// ComPodesavanja.Ini, "Hitachi902" or "ASTM" (E1381 frames, E1394 records), letter case
+// ignored. A folder without the key goes on as it always has, with the Hitachi 902.
+enum class Protocol { Hitachi902, Astm };
+inline constexpr char kAnalyserSection[] = "Analizator";
+// `unknown` gets "Protokol=value" when the value is not one of the two (Hitachi 902 is then used).
+Protocol protocolOf(const QByteArray& content, QByteArray* unknown = nullptr);
+// From the file at `path`; `problem` names the file and the unknown value, or why the file
+// was not read; empty when there is nothing to say. A missing file gives Hitachi 902.
+Protocol loadProtocol(const QString& path, QString* problem = nullptr);
+
 } // namespace ZelvanSettings

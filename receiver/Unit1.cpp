@@ -91,17 +91,24 @@ void TMyComPort::ApplySettings(const ZelvanSettings::Port& settings)
 void TMyComPort::ComPort1RxChar(qint64 count)
 {
     // Until the form has its accumulator the bytes wait in the port's buffer.
-    if (!Form1 || !Form1->Kod() || count <= 0)
+    if (!Form1 || !Form1->Drajver() || count <= 0)
         return;
     const QByteArray bytes = read(count);
     if (!bytes.isEmpty())
         Form1->Primljeno(bytes);
 }
 
-TForm1::TForm1(TMyComPort* port, QObject* parent)
+TForm1::TForm1(TMyComPort* port, QObject* parent, ZelvanSettings::Protocol protokol)
     : QObject(parent)
     , ComPort1(port)
+    , protokol(protokol)
 {
+    sat.start();
+    drajverTimer.setSingleShot(true);
+    connect(&drajverTimer, &QTimer::timeout, this, [this] {
+        drajver->Vreme(sat.elapsed());
+        PosaljiDrajverovo();
+    });
     ComPort1->Form1 = this;
     retryTimer.setSingleShot(true);
     answerTimer.setSingleShot(true);
@@ -140,7 +147,7 @@ void TForm1::FormCreate()
         YUMessageDlg(GreskaPorta::Poruka(ComPort1->Naziv, GreskaPorta::Utvrdi(ComPort1->Naziv, greska)),
                      mtInformation, mbOK, 0);
     }
-    kod = std::make_unique<TObradaPrimljenogKoda>(TObradaPrimljenogKoda::Variant::Zelvan);
+    drajver = TDrajverPrijema::Napravi(protokol);
     // Bytes that came while the dialogs above were open.
     if (ComPort1->isOpen())
         ComPort1->ComPort1RxChar(ComPort1->bytesAvailable());
@@ -148,20 +155,38 @@ void TForm1::FormCreate()
 
 void TForm1::Primljeno(const QByteArray& bytes)
 {
-    kod->Received.append(bytes);
-    // One row and one answer per message, also when a read holds several: a row of two
-    // would be one answer for two messages.
-    const QByteArrayList zavrseni = kod->UzmiZavrsene();
+    const QByteArrayList zavrseni = drajver->Primljeno(bytes, sat.elapsed());
     for (const QByteArray& t : zavrseni) {
         Text text{t, {}};
         text.completed.start();
         texts.push_back(std::move(text));
     }
-    const QByteArray odbaceno = kod->Ogranici();
-    if (!odbaceno.isEmpty())
+    const qsizetype odbaceno = drajver->UzmiOdbaceno();
+    if (odbaceno > 0)
         qWarning("dropped %lld received bytes that cannot become a result message (no end code)",
-                 qlonglong(odbaceno.size()));
+                 qlonglong(odbaceno));
+    PosaljiDrajverovo();
     ObradiSledeci();
+}
+
+void TForm1::PosaljiDrajverovo()
+{
+    for (const QString& line : drajver->UzmiZapisnik())
+        qWarning().noquote() << line;
+    PosaljiNaLiniju(drajver->ZaSlanje());
+    const qint64 rok = drajver->Rok();
+    if (rok < 0)
+        drajverTimer.stop();
+    else
+        drajverTimer.start(int(qBound(qint64(0), rok - sat.elapsed(), qint64(3600000))));
+}
+
+void TForm1::PosaljiNaLiniju(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || !ComPort1->isOpen())
+        return;
+    ComPort1->write(bytes);
+    ComPort1->flush();
 }
 
 // One text at a time: stored first, answered when its delay has run out, then the next.
@@ -260,22 +285,19 @@ bool TForm1::UpisiUBuffer(const QByteArray& text)
 
 void TForm1::PosaljiOdgovor()
 {
-    const qint64 remaining = delayMs - texts.front().completed.elapsed();
+    const qint64 remaining = drajver->KasniOdgovor() ? delayMs - texts.front().completed.elapsed() : 0;
     if (remaining > 0) {
         answerTimer.start(int(remaining));
         return;
     }
-    if (ComPort1->isOpen()) {
-        QByteArray answer;
-        answer.append(TObradaPrimljenogKoda::STX).append('>').append(kod->EndCode);
-        ComPort1->write(answer);
-        ComPort1->flush();
-    }
+    PosaljiNaLiniju(drajver->Sacuvano(sat.elapsed()));
     texts.pop_front();
     busy = false;
     if (pauzirano)
         PotvrdiPauzu();
-    ObradiSledeci();
+    // What the driver held back while the message was stored is taken now, and its timer
+    // runs again.
+    Primljeno(QByteArray());
 }
 
 void TForm1::PortGreska(QSerialPort::SerialPortError error)
@@ -287,7 +309,7 @@ void TForm1::PortGreska(QSerialPort::SerialPortError error)
     qWarning().noquote() << ComPort1->portName() << "lost:" << error << "- trying to reopen it every" << kReopenIntervalMs << "ms";
     // Closed outside the port's own notification; what it still buffers is taken first.
     QTimer::singleShot(0, this, [this] {
-        if (kod)
+        if (drajver)
             ComPort1->ComPort1RxChar(ComPort1->bytesAvailable());
         ComPort1->close();
     });

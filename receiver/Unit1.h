@@ -1,7 +1,7 @@
 #pragma once
 // Zelvan's port and its never-shown form: collects the analyser's bytes up to the end code,
 // stores each complete text as one row of Buffer in Buffer.mdb and answers the analyser.
-#include "UObradaPrimljenogKoda.h"
+#include "DrajverPrijema.h"
 #include "Schema.h"
 #include "ZelvanSettings.h"
 
@@ -61,10 +61,11 @@ public:
     // While the port is gone (adapter unplugged, other end closed) it is tried again this often.
     static constexpr int kReopenIntervalMs = 2000;
 
-    explicit TForm1(TMyComPort* port, QObject* parent = nullptr);
+    explicit TForm1(TMyComPort* port, QObject* parent = nullptr,
+                    ZelvanSettings::Protocol protokol = ZelvanSettings::Protocol::Hitachi902);
     ~TForm1() override;
 
-    // Reads the delay, opens the port (one dialog when that fails), creates the accumulator.
+    // Reads the delay, opens the port (one dialog when that fails), creates the protocol's driver.
     void FormCreate();
     // The receive handler's work after the read.
     void Primljeno(const QByteArray& bytes);
@@ -72,7 +73,7 @@ public:
     int DelayMs() const { return delayMs; }
     // Whether Velmar holds the receiver between two texts now.
     bool Pauzirano() const { return pauzirano; }
-    TObradaPrimljenogKoda* Kod() const { return kod.get(); }
+    TDrajverPrijema* Drajver() const { return drajver.get(); }
 
 private:
     struct Text {
@@ -94,10 +95,17 @@ private:
     void PorukaVeze(QLocalSocket* veza);
     void PotvrdiPauzu();
     void ZavrsiPauzu();
+    // Writes what the driver has to say now and sets its timer.
+    void PosaljiDrajverovo();
+    void PosaljiNaLiniju(const QByteArray& bytes);
 
     TMyComPort* ComPort1;
     int delayMs = ZelvanSettings::kDefaultDelayMs;
-    std::unique_ptr<TObradaPrimljenogKoda> kod;
+    ZelvanSettings::Protocol protokol;
+    std::unique_ptr<TDrajverPrijema> drajver;
+    // The driver's clock, and its timeouts.
+    QElapsedTimer sat;
+    QTimer drajverTimer;
     // Complete texts not yet stored and answered, oldest first; the head is in progress.
     std::deque<Text> texts;
     bool busy = false;

@@ -26,8 +26,13 @@ int main(int argc, char* argv[])
     if (!problem.isEmpty())
         YUMessageDlg(problem, mtWarning, mbOK, 0);
     port->ApplySettings(settings);
+    QString protocolProblem;
+    const ZelvanSettings::Protocol protocol =
+        ZelvanSettings::loadProtocol(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")), &protocolProblem);
+    if (!protocolProblem.isEmpty())
+        YUMessageDlg(protocolProblem, mtWarning, mbOK, 0);
 
-    TForm1 form(port);
+    TForm1 form(port, nullptr, protocol);
     form.FormCreate();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "AnalyserMessage.h"
 
+#include "AstmE1394.h"
+
 namespace {
 QByteArray left(const QByteArray& value, int width)
 {
@@ -99,4 +101,28 @@ QByteArray AnalyserMessage::sentLine(int n, const Fields& fields)
     return "SENT " + QByteArray::number(n) + " function=" + fields.function.trimmed() +
            " sample=" + fields.sample.trimmed() + " ident=" + fields.ident.left(13).trimmed() +
            " count=" + QByteArray::number(fields.items.size()) + " items=" + items.join(',');
+}
+
+QByteArray AnalyserMessage::astm(const Fields& fields)
+{
+    const AstmE1394::Delimiters d;
+    const auto e = [&d](const QByteArray& v) { return AstmE1394::escape(v.trimmed(), d); };
+    const QByteArray fn = fields.function.trimmed().toUpper();
+    const QByteArray priority = fn == "D" || fn == "Q" ? "S" : "R";
+    const QByteArray action = fn == "F" ? "Q" : "N";
+    QList<QByteArrayList> records;
+    records << QByteArrayList{"H", "\\^&", "", "", "analyser-sim^1", "", "", "", "", "", "", "P", "1"};
+    records << QByteArrayList{"P", "1", e(fields.ident)};
+    records << QByteArrayList{"O", "1", e(fields.sample), "^" + e(fields.sample) + "^" + e(fields.position),
+                              "^^^ALL", priority, "", "", "", "", "", action};
+    int n = 0;
+    for (const Item& item : fields.items) {
+        const QByteArray flag = item.alarm.trimmed().isEmpty() ? QByteArray("N") : e(item.alarm);
+        records << QByteArrayList{"R", QByteArray::number(++n), "^^^" + e(item.kanal), e(item.rezultat),
+                                  "mmol/L", "0.0 to 100.0", flag, "", "F"};
+        if (n == 1)
+            records << QByteArrayList{"C", "1", "I", "Rezultat&F&proveren^ok", "G"};
+    }
+    records << QByteArrayList{"L", "1", "N"};
+    return AstmE1394::join(records);
 }

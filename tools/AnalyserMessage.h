@@ -56,6 +56,13 @@ double controlSd(int channel, int level);
 double controlZ(int run);
 Fields control(int n, int items);
 
+// The same message as ASTM E1394 records (H, P, O, R per item, a C after the first R, L),
+// each ended by CR: the ident as the patient ID, the sample number as the specimen ID, the
+// position in the instrument specimen ID, the channel as the universal test ID's code, the
+// alarm as the abnormal flag ("N" when there is none). Function D or Q is a stat order,
+// F a control (action code Q).
+QByteArray astm(const Fields& fields);
+
 // One line naming what message n holds, in the form the decoder yields (trimmed):
 // "SENT n function=N sample=1 ident=ID1 count=2 items=1:12.3:,2:45.6:H".
 QByteArray sentLine(int n, const Fields& fields);

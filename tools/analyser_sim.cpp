@@ -1,6 +1,7 @@
 // analyser-sim: plays the Hitachi 902 on a pseudo-terminal (or a serial device), sends
 // result messages, checks each answer (STX, '>', end code) and measures its latency.
 #include "AnalyserMessage.h"
+#include "AstmE1381.h"
 #include "PseudoTerminal.h"
 #include "UObradaPrimljenogKoda.h"
 
@@ -46,6 +47,130 @@ double percentile(QList<double> values, double p)
     const auto index = qsizetype(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
 }
+
+QSet<int> numbersOf(const QString& list, const char* option)
+{
+    QSet<int> out;
+    for (const QString& c : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int n = c.trimmed().toInt(&isNumber);
+        if (!isNumber || n < 1)
+            fail(QByteArray("--") + option + " wants message numbers");
+        out.insert(n);
+    }
+    return out;
+}
+
+// What the ASTM run does wrong on purpose, per message number.
+struct AstmFaults {
+    QSet<int> badChecksum; // its last frame goes once with a wrong checksum
+    QSet<int> dropAck;     // the ACK of its last frame is taken as garbled once: the frame goes again
+    QSet<int> contention;  // before it, an ENQ is answered as if the host's ENQ had crossed ours
+};
+
+// Plays the instrument of ASTM E1381: each message in its own transfer (ENQ, frames, EOT);
+// one that is given up (no answer in time, NAK after six repeats) is tried again from its
+// ENQ, up to `attempts` times. Reports "ANSWER n ok latency_ms=X" (from the last frame to
+// its ACK), "NAK n" for each refused frame, and "GAVEUP n" for each attempt given up.
+struct AstmResult {
+    int ok = 0, timedOut = 0;
+    QList<double> latencies;
+};
+
+AstmResult runAstm(int fd, const QByteArrayList& messages, int frameText, int answerTimeoutMs, int retryMs,
+                   int attempts, int intervalMs, const AstmFaults& faults)
+{
+    AstmResult result;
+    QElapsedTimer clock;
+    clock.start();
+    AstmE1381::Vremena vremena;
+    vremena.odgovorMs = answerTimeoutMs;
+    vremena.posleOdustajanjaMs = retryMs;
+    vremena.posleNakMs = retryMs;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const int n = int(i + 1);
+        const QByteArray nb = QByteArray::number(n);
+        const QByteArrayList frames = AstmE1381::Okviri(messages[i], frameText);
+        const QByteArray lastFrame = frames.last();
+        AstmE1381::Veza veza(AstmE1381::Veza::Uloga::Instrument, vremena);
+        veza.PostaviNajviseTeksta(frameText);
+        bool corrupt = faults.badChecksum.contains(n);
+        bool drop = faults.dropAck.contains(n);
+        bool cross = faults.contention.contains(n);
+        bool lastFrameOut = false;
+        QElapsedTimer latency;
+        int gaveUp = 0;
+        bool done = false;
+        const QByteArray stray = PseudoTerminal::drain(fd);
+        if (!stray.isEmpty())
+            say("STRAY bytes=" + QByteArray::number(stray.size()));
+        veza.Posalji(messages[i], clock.elapsed());
+        while (!done) {
+            QByteArray out = veza.UzmiZaSlanje();
+            if (!out.isEmpty()) {
+                if (out == lastFrame || out.endsWith(lastFrame)) {
+                    lastFrameOut = true;
+                    latency.start();
+                    if (corrupt) {
+                        corrupt = false;
+                        // One checksum digit off: the host must refuse the frame.
+                        char& digit = out[out.size() - 4];
+                        digit = digit == '0' ? '1' : '0';
+                    }
+                }
+                PseudoTerminal::writeAll(fd, out);
+            }
+            for (const AstmE1381::Veza::Dogadjaj d : veza.UzmiDogadjaje()) {
+                using D = AstmE1381::Veza::Dogadjaj;
+                if (d == D::NakPrimljen) {
+                    say("NAK " + nb);
+                } else if (d == D::Sudar) {
+                    say("CONTENTION " + nb);
+                } else if (d == D::PorukaPoslata) {
+                    const double ms = double(latency.nsecsElapsed()) / 1e6;
+                    ++result.ok;
+                    result.latencies << ms;
+                    say("ANSWER " + nb + " ok latency_ms=" + QByteArray::number(ms, 'f', 1));
+                    done = true;
+                } else if (d == D::PorukaPrekinuta || d == D::EnqOdbijen) {
+                    say("GAVEUP " + nb);
+                    lastFrameOut = false;
+                    if (++gaveUp >= attempts) {
+                        ++result.timedOut;
+                        say("ANSWER " + nb + " timeout");
+                        done = true;
+                    }
+                }
+            }
+            if (done)
+                break;
+            const qint64 now = clock.elapsed();
+            const qint64 due = veza.Rok();
+            const int wait = int(qBound(qint64(1), due < 0 ? qint64(50) : due - now, qint64(50)));
+            QByteArray in = PseudoTerminal::readFor(fd, 1, wait);
+            if (in.isEmpty()) {
+                veza.Vreme(clock.elapsed());
+                continue;
+            }
+            if (cross && in == QByteArray(1, AstmE1381::ACK) &&
+                veza.TrenutnoStanje() == AstmE1381::Veza::Stanje::CekaOdgovorNaEnq) {
+                // As if the host's ENQ had crossed ours: the instrument waits and asks again.
+                cross = false;
+                in = QByteArray(1, AstmE1381::ENQ);
+                // The host took our ENQ and waits for frames; it goes back to idle once our
+                // next ENQ comes or its own timer runs out, so end its transfer first.
+                PseudoTerminal::writeAll(fd, QByteArray(1, AstmE1381::EOT));
+            } else if (drop && lastFrameOut && in == QByteArray(1, AstmE1381::ACK)) {
+                drop = false;
+                in = "?";
+            }
+            veza.Primi(in, clock.elapsed());
+        }
+        if (intervalMs > 0 && i + 1 < messages.size())
+            QThread::msleep(intervalMs);
+    }
+    return result;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -90,6 +215,22 @@ int main(int argc, char* argv[])
                                          "(default 30000).", "ms", "30000");
     const QCommandLineOption printSent("print-sent", "Print \"SENT n ident=... items=kanal:rezultat:alarm,...\" "
                                                      "for each message.");
+    const QCommandLineOption protocol("protocol", "hitachi (default) or astm: E1394 records in E1381 frames, "
+                                                  "each message in its own transfer, given up messages sent again.",
+                                      "name", "hitachi");
+    const QCommandLineOption frameText("frame-text", "ASTM: text per frame at most; a longer record goes on in "
+                                                     "ETB frames (default 240).", "n", "240");
+    const QCommandLineOption badChecksum("bad-checksum", "ASTM: these messages send their last frame once with "
+                                                         "a wrong checksum.", "list");
+    const QCommandLineOption dropAck("drop-ack", "ASTM: these messages take the ACK of their last frame as "
+                                                 "garbled once and send the frame again.", "list");
+    const QCommandLineOption contention("contention", "ASTM: these messages meet an ENQ in answer to their ENQ "
+                                                      "(both ends want the line); the instrument asks again.", "list");
+    const QCommandLineOption attempts("attempts", "ASTM: transfers of one message before it counts as "
+                                                  "unanswered (default 5).", "n", "5");
+    const QCommandLineOption retry("retry-ms", "ASTM: wait after a given-up transfer (default 10000).", "ms", "10000");
+    for (const auto* o : {&protocol, &frameText, &badChecksum, &dropAck, &contention, &attempts, &retry})
+        cli.addOption(*o);
     for (const auto* o : {&device, &baud, &file, &count, &controls, &items, &interval, &function, &ident, &emptyIdent,
                           &identPrefix, &endCode, &split, &splitGap, &pair, &burst, &cut, &waitStart, &answerTimeout,
                           &openTimeout, &printSent})
@@ -110,6 +251,15 @@ int main(int argc, char* argv[])
     // What to send: each message with its SENT line.
     QByteArrayList messages;
     QByteArrayList sentLines;
+    const bool astm = cli.value(protocol).compare(QLatin1String("astm"), Qt::CaseInsensitive) == 0;
+    if (!astm && cli.value(protocol).compare(QLatin1String("hitachi"), Qt::CaseInsensitive) != 0)
+        fail("--protocol is hitachi or astm");
+    if (astm) {
+        for (const auto* o : {&file, &split, &pair, &burst, &cut})
+            if (cli.isSet(*o))
+                fail("--" + o->names().first().toLatin1() + " is for the Hitachi 902 protocol");
+    }
+    QByteArrayList astmMessages;
     if (cli.isSet(file)) {
         QFile in(cli.value(file));
         if (!in.open(QIODevice::ReadOnly))
@@ -133,6 +283,7 @@ int main(int argc, char* argv[])
         for (int i = 1; i <= n; ++i) {
             const AnalyserMessage::Fields f = gen.message(i);
             messages << AnalyserMessage::frame(f, end);
+            astmMessages << AnalyserMessage::astm(f);
             sentLines << AnalyserMessage::sentLine(i, f);
         }
     }
@@ -140,16 +291,10 @@ int main(int argc, char* argv[])
     for (int i = 1; i <= controlCount; ++i) {
         const AnalyserMessage::Fields f = AnalyserMessage::control(i, std::max(1, number(items, 0, 999)));
         messages << AnalyserMessage::frame(f, end);
+        astmMessages << AnalyserMessage::astm(f);
         sentLines << AnalyserMessage::sentLine(int(messages.size()), f);
     }
-    QSet<int> cutNumbers;
-    for (const QString& c : cli.value(cut).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool isNumber = false;
-        const int n = c.trimmed().toInt(&isNumber);
-        if (!isNumber || n < 1)
-            fail("--cut wants message numbers");
-        cutNumbers.insert(n);
-    }
+    const QSet<int> cutNumbers = numbersOf(cli.value(cut), "cut");
     // Units of one write sequence: the messages in it that expect an answer, in order.
     struct Unit {
         QByteArray bytes;
@@ -201,6 +346,21 @@ int main(int argc, char* argv[])
 
     QList<double> latencies;
     int ok = 0, bad = 0, timedOut = 0, sent = 0;
+    if (astm) {
+        if (cli.isSet(printSent)) {
+            for (const QByteArray& line : sentLines)
+                say(line);
+        }
+        const AstmFaults faults{numbersOf(cli.value(badChecksum), "bad-checksum"), numbersOf(cli.value(dropAck), "drop-ack"),
+                                numbersOf(cli.value(contention), "contention")};
+        const AstmResult r = runAstm(fd, astmMessages, number(frameText, 1, AstmE1381::kNajviseTeksta), timeoutMs,
+                                     number(retry, 0, 3600000), number(attempts, 1, 1000), intervalMs, faults);
+        ok = r.ok;
+        timedOut = r.timedOut;
+        latencies = r.latencies;
+        sent = int(astmMessages.size());
+        units.clear();
+    }
     for (qsizetype u = 0; u < units.size(); ++u) {
         const QByteArray stray = PseudoTerminal::drain(fd);
         if (!stray.isEmpty())

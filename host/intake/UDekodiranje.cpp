@@ -1,5 +1,6 @@
 #include "intake/UDekodiranje.h"
 
+#include "AstmE1394.h"
 #include "Cp1250.h"
 #include "UObradaPrimljenogKoda.h"
 
@@ -138,4 +139,53 @@ QString Dekodiranje::Prioritet(const QString& functionChr)
     if (f == QLatin1String("d") || f == QLatin1String("q"))
         return QStringLiteral("Hitan");
     return QStringLiteral("Nepoznat");
+}
+
+DekodiranaPoruka Dekodiranje::DekodirajAstm(const QByteArray& poruka)
+{
+    DekodiranaPoruka out;
+    const AstmE1394::Message m = AstmE1394::parse(poruka);
+    if (!m.ok) {
+        out.ishod = DekodiranaPoruka::Ishod::LosOkvir;
+        return out;
+    }
+    // One header per message: the first patient's first order; results of any further
+    // order go with it, as the analyser sent them in one message.
+    const AstmE1394::Patient patient = m.patients.value(0);
+    const AstmE1394::Order order = patient.orders.value(0);
+    const QByteArray priority = order.priority.trimmed().toUpper();
+    QByteArray function = priority == "S" || priority == "A" ? "D" : "N";
+    if (order.actionCode.trimmed().toUpper() == "Q")
+        function = "F";
+    out.Frame = QStringLiteral("H");
+    out.FunctionChr = QString::fromLatin1(function);
+    out.SampleNo = text(trimmed(order.specimenId));
+    out.PositionNo = text(trimmed(AstmE1394::component(order.instrumentId, 2, m.delimiters)));
+    out.IdentNo = text(trimmed(patient.id()));
+    for (const AstmE1394::Patient& p : m.patients) {
+        for (const AstmE1394::Order& o : p.orders) {
+            for (const AstmE1394::Result& r : o.results) {
+                TResult item;
+                item.Kanal = text(trimmed(r.channel));
+                item.Rezultat = text(trimmed(r.value));
+                const QByteArray flags = trimmed(r.abnormalFlags);
+                item.Alarm = flags.toUpper() == "N" ? QString() : text(flags);
+                out.Rezultati.append(item);
+            }
+        }
+    }
+    out.ResultCount = QString::number(out.Rezultati.size());
+    out.ishod = DekodiranaPoruka::Ishod::Preuzeta;
+    return out;
+}
+
+QList<DekodiranaPoruka> Dekodiranje::DekodirajRed(TObradaPrimljenogKoda& codeReader, const QByteArray& red)
+{
+    if (AstmE1394::isMessage(red))
+        return {DekodirajAstm(red)};
+    QByteArray odbaceno;
+    QList<DekodiranaPoruka> out;
+    for (const QByteArray& t : TObradaPrimljenogKoda::Poruke(red, codeReader.EndCode, odbaceno))
+        out << Dekodiraj(codeReader, t);
+    return out;
 }

@@ -45,6 +45,18 @@ DekodiranaPoruka Dekodiraj(TObradaPrimljenogKoda& codeReader, const QByteArray& 
 // The same with an explicit end code, on a reader of the calling thread.
 DekodiranaPoruka Dekodiraj(const QByteArray& poruka, const QByteArray& endCode);
 
+// An ASTM E1394 message (a Buffer row that opens with an H record) as the same header and
+// items: the sample number from the order (O), the ident number from the patient (P: the
+// practice's patient ID, else the laboratory's), one item per result (R) with the analyser's test code as the
+// channel, its value and its abnormal flags ("N" is no flag) as the alarm. The priority S
+// or A is urgent ("D"), an order marked Q is a control sample ("F"). A message that does
+// not end with its L record is not taken (LosOkvir). The test codes are taken as channel
+// numbers of the code list as they come.
+DekodiranaPoruka DekodirajAstm(const QByteArray& poruka);
+// The messages of one Buffer row, by the protocol it holds: an E1394 message whole, else
+// the Hitachi 902 messages framed by `codeReader`'s end code.
+QList<DekodiranaPoruka> DekodirajRed(TObradaPrimljenogKoda& codeReader, const QByteArray& red);
+
 // "Normalan" for A and N, "Hitan" for D and Q, "Nepoznat" for anything else
 // (trimmed, letter case ignored).
 QString Prioritet(const QString& functionChr);

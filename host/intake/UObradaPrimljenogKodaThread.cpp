@@ -113,11 +113,7 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
         if (poruka.endCode)
             CodeReader.EndCode = *poruka.endCode;
         // A row may hold several messages; each is decoded and stored.
-        QByteArray odbaceno;
-        const QByteArrayList tekstovi = TObradaPrimljenogKoda::Poruke(poruka.text, CodeReader.EndCode, odbaceno);
-        QList<DekodiranaPoruka> dekodirane;
-        for (const QByteArray& t : tekstovi)
-            dekodirane << Dekodiranje::Dekodiraj(CodeReader, t);
+        const QList<DekodiranaPoruka> dekodirane = Dekodiranje::DekodirajRed(CodeReader, poruka.text);
 
         korak = QStringLiteral("OtvoriBazu");
         // A connection to a file deleted or replaced since would commit into nothing.

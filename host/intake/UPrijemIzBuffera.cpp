@@ -1,5 +1,6 @@
 #include "intake/UPrijemIzBuffera.h"
 
+#include "AstmE1394.h"
 #include "Cp1250.h"
 #include "DbConnection.h"
 #include "DbTransaction.h"
@@ -350,8 +351,11 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
         accumulator->PostaviEndCode(*noviEndCode);
         noviEndCode.reset();
     }
-    accumulator->Received.append(T);
-    const QByteArrayList zavrseni = accumulator->UzmiZavrsene();
+    // An E1394 message is a row of its own, complete as the receiver stored it.
+    const bool astm = accumulator->Received.isEmpty() && AstmE1394::isMessage(T);
+    if (!astm)
+        accumulator->Received.append(T);
+    const QByteArrayList zavrseni = astm ? QByteArrayList{T} : accumulator->UzmiZavrsene();
     const QByteArray predugo = accumulator->Ogranici();
     if (!predugo.isEmpty())
         k.linije << vreme() + QStringLiteral(" Odbačeno (bez kraja poruke, %1 bajtova): ").arg(predugo.size()) +
@@ -364,9 +368,12 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     QByteArray poruke;
     QByteArray odgovor;
     odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
+    if (astm)
+        odgovor = "[ACK]";
     for (const QByteArray& tekst : zavrseni) {
         QByteArray odbaceno;
-        const QByteArrayList delovi = TObradaPrimljenogKoda::Poruke(tekst, accumulator->EndCode, odbaceno);
+        const QByteArrayList delovi =
+            astm ? QByteArrayList{tekst} : TObradaPrimljenogKoda::Poruke(tekst, accumulator->EndCode, odbaceno);
         if (!odbaceno.isEmpty())
             k.linije << vreme() + QStringLiteral(" Odbačeno: ") + tokeni(odbaceno);
         for (const QByteArray& poruka : delovi) {

@@ -252,11 +252,12 @@ QString Laboratorija::OcekivanFlag(const QString& ident, const QString& kanal, c
     return {};
 }
 
-bool Laboratorija::PostaviPort(const QByteArray& port)
+bool Laboratorija::PostaviPort(const QByteArray& port, const QByteArray& protokol)
 {
     return pisi(fajl(QStringLiteral("ComPodesavanja.Ini")),
                 "[ComPort1]\r\nPort=" + port +
-                    "\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n");
+                    "\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n" +
+                    (protokol.isEmpty() ? QByteArray() : "[Analizator]\r\nProtokol=" + protokol + "\r\n"));
 }
 
 bool Laboratorija::PokreniVelmar(const QString& odgovori)

@@ -66,8 +66,8 @@ public:
     QString greska;
     QString fajl(const QString& name) const;
 
-    // ComPodesavanja.Ini for the port.
-    bool PostaviPort(const QByteArray& port);
+    // ComPodesavanja.Ini for the port, and the analyser's protocol when one is given.
+    bool PostaviPort(const QByteArray& port, const QByteArray& protokol = {});
 
     // Velmar from the program folder, offscreen; its output goes to velmar.log. Dialogs
     // with a choice take `odgovori` in turn (e.g. "No"), then their default button.

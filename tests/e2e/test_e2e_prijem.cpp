@@ -66,7 +66,8 @@ void pokreni(Postava& p, const QStringList& args, const QString& odgovori = {})
     QVERIFY(p.sim->Pokreni(QStringList{"--items", "3", "--print-sent", "--open-timeout-ms", "60000"} + args));
     const QByteArray pty = p.sim->Pty();
     QVERIFY(!pty.isEmpty());
-    QVERIFY(p.lab->PostaviPort(pty));
+    const qsizetype protokol = args.indexOf(QStringLiteral("--protocol"));
+    QVERIFY(p.lab->PostaviPort(pty, protokol < 0 ? QByteArray() : args.value(protokol + 1).toUpper().toLatin1()));
     QVERIFY(p.lab->PokreniVelmar(odgovori));
 }
 
@@ -132,6 +133,17 @@ bool cekajDaSePrimi(const Laboratorija& lab, int barem)
     }
     return false;
 }
+
+// The simulator ends with all of its `broj` messages answered, and Velmar takes each over
+// and stores it once.
+void sveOdgovorenoIUpisano(Analizator& sim, const Laboratorija& lab, int broj)
+{
+    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
+    QCOMPARE(sim.poslato.size(), broj);
+    QCOMPARE(odgovorenih(sim), broj);
+    QVERIFY2(cekajDaSePrimi(lab, broj), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+}
 } // namespace
 
 class TestE2ePrijem : public QObject
@@ -148,6 +160,8 @@ private slots:
     void burstsAndLineDropsEveryAnsweredMessageStoredOnce();
     void workingDatabaseRemovedWhileMessagesFlow();
     void readOnlyDatabasesWritableAgainIntakeResumes();
+    void astmEveryMessageStoredOnceThroughLineFaults();
+    void astmReceiverKilledMidMessageNothingLostNothingTwice();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -165,11 +179,7 @@ void TestE2ePrijem::everyMessageStoredOnceWithItsItemsAndFlags()
     Laboratorija& lab = *p.lab;
     Analizator& sim = *p.sim;
 
-    QVERIFY2(sim.Cekaj(kCekanjeMs), qPrintable(sim.linije.join('\n')));
-    QCOMPARE(sim.poslato.size(), 200);
-    QCOMPARE(odgovorenih(sim), 200);
-    QVERIFY2(cekajDaSePrimi(lab, 200), lab.Log().right(3000).constData());
-    uporedi(sim, lab, false);
+    sveOdgovorenoIUpisano(sim, lab, 200);
     if (QTest::currentTestFailed()) {
         qWarning().noquote() << lab.Log().right(3000);
         qWarning().noquote() << sim.linije.filter(QRegularExpression(QStringLiteral("^(?!SENT|ANSWER \\d+ ok)"))).join('\n');
@@ -548,3 +558,65 @@ void TestE2ePrijem::readOnlyDatabasesWritableAgainIntakeResumes()
 
 QTEST_GUILESS_MAIN(TestE2ePrijem)
 #include "test_e2e_prijem.moc"
+
+// ASTM E1381/E1394: a wrong checksum is refused and the frame sent again, an ACK taken as
+// garbled brings the frame again, records go over several frames, the analyser's ENQ meets
+// an ENQ: every message stored once, with its items, as the Hitachi 902 ones are.
+void TestE2ePrijem::astmEveryMessageStoredOnceThroughLineFaults()
+{
+    Postava p;
+    pokreni(p, {"--protocol", "astm", "--count", "40", "--frame-text", "30", "--bad-checksum", "2,9",
+                "--drop-ack", "4,11", "--contention", "6", "--answer-timeout-ms", "5000"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+
+    sveOdgovorenoIUpisano(sim, lab, 40);
+    // The refused frames were refused by the receiver, and sent again.
+    QCOMPARE(sim.linije.filter(QRegularExpression(QStringLiteral("^NAK "))).size(), 4);
+    QVERIFY(sim.linije.contains(QStringLiteral("CONTENTION 6")));
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblZaglavljeRezultataTestova WHERE ZRT_CosSampleNo = '7'").toInt(), 1);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << lab.Log().right(3000) << sim.linije.join('\n');
+}
+
+// Zelvan killed while frames come: the message it was taking is never stored in part; the
+// analyser, answered no more, sends it again from its ENQ to the next receiver. Every
+// message ends up stored once.
+void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
+{
+    QRandomGenerator slucaj = slucajSaSemenom();
+    Postava p;
+    // Back to back and in short frames, so that the line is nearly always inside a transfer.
+    pokreni(p, {"--protocol", "astm", "--count", "100", "--frame-text", "20", "--answer-timeout-ms", "1500",
+                "--retry-ms", "300", "--attempts", "40"});
+    if (QTest::currentTestFailed())
+        return;
+    Laboratorija& lab = *p.lab;
+    Analizator& sim = *p.sim;
+
+    int ubijanja = 0;
+    while (!sim.Zavrsen() && ubijanja < 5) {
+        QTest::qWait(300 + int(slucaj.bounded(900)));
+        if (sim.Zavrsen())
+            break;
+        lab.UbijZelvane();
+        QTest::qWait(int(slucaj.bounded(300)));
+        lab.UbijVelmar();
+        ++ubijanja;
+        QVERIFY(lab.PokreniVelmar());
+    }
+    QVERIFY(sim.Cekaj(kCekanjeMs));
+    const qsizetype prekinuto = sim.linije.filter(QRegularExpression(QStringLiteral("^GAVEUP "))).size();
+    qInfo("killed %d times; %d of %d messages answered; %lld transfers given up", ubijanja, odgovorenih(sim),
+          int(sim.poslato.size()), qlonglong(prekinuto));
+    QVERIFY(ubijanja >= 2);
+    // A receiver was killed inside a transfer at least once.
+    QVERIFY(prekinuto >= 1);
+    QCOMPARE(odgovorenih(sim), 100);
+    QVERIFY2(cekajDaSePrimi(lab, 100), lab.Log().right(3000).constData());
+    uporedi(sim, lab, false);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << lab.Log().right(5000) << sim.linije.join('\n');
+}

@@ -1,6 +1,7 @@
 // The receiver's settings files: ComPodesavanja.Ini and VremeOdziva.txt.
 #include "TestSupport.h"
 #include "ZelvanSettings.h"
+#include "ZelvanSettingsWriter.h"
 
 #include <QFile>
 #include <QtTest>
@@ -188,6 +189,35 @@ private slots:
         QCOMPARE(p.name, QStringLiteral("/dev/pts/7"));
         QCOMPARE(p.baudRate, 2400);
         QCOMPARE(p.parity, QSerialPort::EvenParity);
+    }
+
+    void protocol_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("astm");
+        QTest::addColumn<QByteArray>("unknown");
+        const QByteArray port = "[ComPort1]\r\nPort=COM2\r\n";
+        QTest::newRow("no section: Hitachi 902 as always") << port << false << QByteArray();
+        QTest::newRow("ASTM") << port + "[Analizator]\r\nProtokol=ASTM\r\n" << true << QByteArray();
+        QTest::newRow("letter case ignored") << QByteArray("[analizator]\r\nprotokol=astm\r\n") << true << QByteArray();
+        QTest::newRow("Hitachi902 named") << QByteArray("[Analizator]\r\nProtokol=Hitachi902\r\n") << false << QByteArray();
+        QTest::newRow("in the port's section it is not the protocol")
+            << QByteArray("[ComPort1]\r\nProtokol=ASTM\r\n") << false << QByteArray();
+        QTest::newRow("unknown: named, Hitachi 902 used")
+            << QByteArray("[Analizator]\r\nProtokol=HL7\r\n") << false << QByteArray("Protokol=HL7");
+    }
+
+    void protocol()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, astm);
+        QFETCH(QByteArray, unknown);
+        QByteArray got;
+        QCOMPARE(ZelvanSettings::protocolOf(content, &got) == ZelvanSettings::Protocol::Astm, astm);
+        QCOMPARE(got, unknown);
+        // Velmar rewriting the port's section keeps the protocol's.
+        const QByteArray written = ZelvanSettings::withPort(content, ZelvanSettings::Port{});
+        QCOMPARE(ZelvanSettings::protocolOf(written) == ZelvanSettings::Protocol::Astm, astm);
     }
 
     void delay_data()
