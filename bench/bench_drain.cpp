@@ -125,11 +125,7 @@ std::vector<qint64> drain(const QString& folder)
     ns.reserve(kRedova);
     {
         TKontrolerPrijema k(std::make_unique<TProcesPrijemnika>(QDir(folder).filePath(QStringLiteral("nema/Zelvan"))));
-        TPrikazPrijema prikaz;
-        prikaz.disketa = [] { return 1; };
-        prikaz.otvoriListu = [] { return true; };
-        prikaz.otvoriRezultate = [] { return true; };
-        k.PoveziPrikaz(std::move(prikaz));
+        k.PostaviDisketu(1);
         QElapsedTimer sat;
         sat.start();
         k.Pokreni();

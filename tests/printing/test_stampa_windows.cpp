@@ -276,7 +276,7 @@ void TestStampaWindows::settingsTemplateLackingObjects()
 
 void TestStampaWindows::settingsPreview()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     TfrmPodesavanjeStampe w;
     w.Stampanje = &stampanje;
     w.show();
@@ -359,20 +359,20 @@ void TestStampaWindows::loginCancelAndEmptyOnEveryShow()
 
 void TestStampaWindows::resultRun()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     int strana = 0;
     QStringList prva;
     kadSePrikaze(pregled.get(), [&] { strana = pregled->BrojStrana(); });
     // Without PodesavanjeStampe.txt: the defaults (several patients a sheet, marked only).
     QVERIFY(!QFile::exists(Stampa::PodesavanjeStampe::Datoteka(folder->path())));
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QVERIFY(dialogs->shown.isEmpty());
     QVERIFY(strana >= 2); // 104 has 60 results
     QVERIFY(Stampa::PutanjaSablona().endsWith(QStringLiteral("StampanjeRezultata.frf")));
     // A settings line that is no truth value ends the run with its message.
     pisi(Stampa::PodesavanjeStampe::Datoteka(folder->path()), "x\r\n0\r\n0\r\n0\r\n");
     strana = 0;
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)")});
     QCOMPARE(dialogs->shown[0].kind, mtInformation);
     QCOMPARE(strana, 0);
@@ -381,13 +381,13 @@ void TestStampaWindows::resultRun()
 
 void TestStampaWindows::resultRunWithDamagedTemplateKeepsMarks()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     const QString path = Stampa::SablonRezultata(folder->path(), false);
     const QByteArray dobar = citaj(path);
     pisi(path, dobar.left(dobar.size() / 3));
     bool prikazan = false;
     kadSePrikaze(pregled.get(), [&] { prikazan = true; });
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QVERIFY(!prikazan);
     QCOMPARE(dialogs->shown.size(), 1);
     QVERIFY2(dialogs->shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(dialogs->shown[0].text));
@@ -410,7 +410,7 @@ void TestStampaWindows::resultRunFromTheMainWindow()
     TfrmPorukaPriZatvaranju poruka;
     auto glavni = std::make_unique<TfrmMain>();
     QVERIFY(!glavni->DrugaInstanca());
-    TStampanje stampanje(glavni.get(), pregled.get());
+    TStampanje stampanje(pregled.get());
     connect(glavni.get(), &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
     glavni->show();
     QVERIFY(QTest::qWaitForWindowExposed(glavni.get()));
