@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
@@ -89,6 +90,8 @@ private slots:
     void resultRun();
     void resultRunWithDamagedTemplateKeepsMarks();
     void resultRunFromTheMainWindow();
+    void resultRunTakesTheSelectedHeaders_data();
+    void resultRunTakesTheSelectedHeaders();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -439,6 +442,56 @@ void TestStampaWindows::resultRunFromTheMainWindow()
     glavni.reset();
     for (const char* f : {"Buffer.mdb", "Arhiva.mdb"})
         Db::close(QLatin1String(f));
+}
+
+void TestStampaWindows::resultRunTakesTheSelectedHeaders_data()
+{
+    QTest::addColumn<QStringList>("identi"); // every header of each is selected
+    QTest::addColumn<QString>("oznakeUPregledu"); // the patients' marks while the preview shows
+    QTest::newRow("nothing selected") << QStringList{} << QString();
+    QTest::newRow("one patient") << QStringList{"102"} << "0,1,0,0";
+    QTest::newRow("a patient through both of his headers") << QStringList{"101"} << "1,0,0,0";
+    QTest::newRow("two patients") << QStringList{"101", "103"} << "1,0,1,0";
+    QTest::newRow("a header without patient") << QStringList{"BEZ"} << QString();
+}
+
+// Without a main window: the request names the selected headers, the run marks their
+// patients once each for the preview, clears every mark after it, and announces both.
+void TestStampaWindows::resultRunTakesTheSelectedHeaders()
+{
+    QFETCH(QStringList, identi);
+    QFETCH(QString, oznakeUPregledu);
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('101')"));
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('BEZ')"));
+    izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_OplStampaj = 0"));
+    QVariantList zaglavlja;
+    QSqlQuery q(Db::connection(QStringLiteral("Zirevor902.mdb")));
+    q.prepare(QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova "
+                             "WHERE ZRT_CosIdentNo = ? ORDER BY 1"));
+    for (const QString& ident : identi) {
+        q.bindValue(0, ident);
+        QVERIFY(Db::exec(q));
+        while (q.next())
+            zaglavlja << q.value(0);
+    }
+    QCOMPARE(zaglavlja.isEmpty(), identi.isEmpty());
+    TStampanje stampanje(pregled.get());
+    QSignalSpy obelezene(&stampanje, &TStampanje::OznakeObelezene);
+    QSignalSpy skinute(&stampanje, &TStampanje::OznakeSkinute);
+    QString uPregledu;
+    kadSePrikaze(pregled.get(), [&] {
+        uPregledu = jedna(QStringLiteral("SELECT group_concat(PAC_OplStampaj) FROM tblPacijenti")).toString();
+    });
+
+    stampanje.lstStampanjeExecute(zaglavlja);
+
+    QCOMPARE(uPregledu, oznakeUPregledu);
+    QCOMPARE(obelezene.size(), 1);
+    QCOMPARE(obelezene[0][0].toList(), zaglavlja);
+    // Nothing marked: nothing to show, and nothing to clear.
+    QCOMPARE(skinute.size(), oznakeUPregledu.isEmpty() ? 0 : 1);
+    QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")).toInt(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
 }
 
 QTEST_MAIN(TestStampaWindows)
