@@ -9,7 +9,7 @@
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "UObradaPrimljenogKoda.h"
-#include "app/UModeliDana.h"
+#include "day/UModeliDana.h"
 #include "intake/UDekodiranje.h"
 #include "intake/UKontrolerPrijema.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
@@ -130,12 +130,9 @@ std::vector<qint64> drain(const QString& folder)
         TKontrolerPrijema k(std::make_unique<TProcesPrijemnika>(QDir(folder).filePath(QStringLiteral("nema/Zelvan"))));
         // The day's list as the main window keeps it: its refreshes are part of the cost.
         TPacijentiModel lista;
-        TPrikazPrijema prikaz;
-        prikaz.disketa = [] { return 1; };
-        prikaz.otvoriListu = [&lista] { return lista.Otvori(); };
-        prikaz.otvoriRezultate = [] { return true; };
-        prikaz.lista = &lista;
-        k.PoveziPrikaz(std::move(prikaz));
+        TRezultatiModel rezultati;
+        k.PostaviDisketu(1);
+        k.PoveziDan(&lista, &rezultati);
         QObject::connect(&k, &TKontrolerPrijema::ListaZastarela, &k, [&] {
             lista.Otvori();
             ++citanjaListe;

@@ -1,7 +1,6 @@
 #include "app/UPovezivanjeProzora.h"
 
 #include "app/UVelmar.h"
-#include "intake/UProcesPrijemnika.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
@@ -11,17 +10,9 @@ void PoveziUnosIDrzaneSkupove(TfrmMain& glavni, TfrmUnosPodataka& unosPodataka, 
                               TfrmPrazanId& prazanId)
 {
     TKontrolerPrijema* kontroler = glavni.Kontroler();
-    const TUpravljanjePrijemom prijem{
-        [kontroler] { kontroler->IskljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTajmere(); },
-        [kontroler] { kontroler->UkljuciTimer1(); },
-        [kontroler] { kontroler->IskljuciTimer1(); },
-        [kontroler] { kontroler->Prijemnik().Zaustavi(); },
-        [kontroler] { kontroler->Prijemnik().Nastavi(); },
-    };
-    unosPodataka.PostaviPrijem(prijem);
-    dupliraniIdentNo.PostaviPrijem(prijem);
-    prazanId.PostaviPrijem(prijem);
+    unosPodataka.PostaviPrijem(kontroler);
+    dupliraniIdentNo.PostaviPrijem(kontroler);
+    prazanId.PostaviPrijem(kontroler);
     dupliraniIdentNo.PoveziProzorPraznih(&prazanId);
     dupliraniIdentNo.PoveziGlavniProzor(&glavni);
     prazanId.PoveziGlavniProzor(&glavni);

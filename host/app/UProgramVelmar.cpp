@@ -3,18 +3,19 @@
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
-#include "intake/UProcesPrijemnika.h"
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
 
 TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     : glavni(glavni)
-    , stampanje(&glavni, &pregledStampe)
+    , stampanje(&pregledStampe)
     , sifrarnikKanala(&glavni)
-    , podesavanjaKomunikacije(&glavni, &dialogSnimanje)
+    , podesavanjaKomunikacije(glavni.Kontroler(), &dialogSnimanje)
 {
     podesavanjeStampe.Stampanje = &stampanje;
     QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
+    QObject::connect(&stampanje, &TStampanje::OznakeObelezene, &glavni, &TfrmMain::PrikaziOznake);
+    QObject::connect(&stampanje, &TStampanje::OznakeSkinute, &glavni, &TfrmMain::OsveziListu);
     QObject::connect(&glavni, &TfrmMain::StampanjeProtokola, &stampanje, &TStampanje::tampanjeprotokola1Click);
     // Not modal: the main window goes on working beside it.
     QObject::connect(&glavni, &TfrmMain::PrikaziPodesavanjeStampe, &podesavanjeStampe, [this] {
@@ -29,11 +30,12 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     QObject::connect(&sifrarnikKanala, &TfrmSifrarnikKanala::Zatvoren, &progressProveraPatVred,
                      &TfrmProgressProveraPatVred::Pokreni);
     TKontrolerPrijema* kontroler = glavni.Kontroler();
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, kontroler,
-                     &TKontrolerPrijema::IskljuciTajmere);
-    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [&glavni, kontroler] {
-        kontroler->UkljuciTajmere();
-        glavni.OsveziRezultate();
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Pocinje, kontroler, [this, kontroler] {
+        pauzaProvere = TPauzaPrijema(kontroler, TPauzaPrijema::Obim::Tajmeri);
+    });
+    QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [this] {
+        pauzaProvere.Pusti();
+        this->glavni.OsveziRezultate();
     });
 
     // Patient entry and the held sets: they switch the intake off and on around their work.

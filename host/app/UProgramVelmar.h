@@ -6,6 +6,7 @@
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "evaluation/UProgressProveraPatVred.h"
 #include "export/UIzvozPodataka.h"
+#include "intake/UPauzaPrijema.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
@@ -50,6 +51,8 @@ public:
     TIzvozPodataka izvozPodataka;
 
 private:
+    // The intake is held while the day is judged again.
+    TPauzaPrijema pauzaProvere;
     // F8: the windows of the held sets that wait; a message when none does.
     void PrikaziZadrzane();
 };

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QSystemTrayIcon>
 #include <QScopeGuard>
 #include <QTimer>
@@ -69,8 +68,12 @@ TfrmMain::TfrmMain(QWidget* parent)
     uze.setLetterSpacing(QFont::PercentageSpacing, 97);
     ui->btnDodatneAnal->setFont(uze);
     // The line break of this hint is a carriage return, which the form file cannot keep.
-    for (QToolButton* b : {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4})
+    for (QToolButton* b : {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4}) {
         b->setToolTip(QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
+        // The intake stores incoming results under the disk set whose button is down.
+        connect(b, &QToolButton::toggled, this, [this] { kontroler->PostaviDisketu(DisketaNaDugmadima()); });
+    }
+    kontroler->PostaviDisketu(DisketaNaDugmadima());
 
     RzTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
@@ -168,8 +171,8 @@ TfrmMain::TfrmMain(QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
-    // The intake reads this window (the log, the disk set): it goes first, and its worker
-    // is joined before the window's objects go.
+    // The intake reads the day's lists of this window: it goes first, and its worker is
+    // joined before the window's objects go.
     kontroler.reset();
     if (frmMain == this)
         frmMain = nullptr;
@@ -198,19 +201,8 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::PoveziKontroler()
 {
-    TPrikazPrijema prikaz;
-    prikaz.disketa = [this] { return Disketa(); };
-    prikaz.log = [log = QPointer<QPlainTextEdit>(ui->memPrimanje)] {
-        return log ? log->toPlainText().split(QLatin1Char('\n')) : QStringList();
-    };
-    prikaz.otvoriListu = [this] { return OtvoriPrikaz(); };
-    prikaz.otvoriRezultate = [this] { return OtvoriRezultate(); };
-    prikaz.prenos = [] {
-        return frmProgressArhiviranje ? frmProgressArhiviranje->NapraviHooks(frmPorukaPriZatvaranju) : PrenosHooks{};
-    };
-    prikaz.duplikatiNaEkranu = [this] { return prozorDuplikata && prozorDuplikata->isVisible(); };
-    prikaz.lista = pacijenti;
-    kontroler->PoveziPrikaz(std::move(prikaz));
+    kontroler->PoveziDan(pacijenti, rezultati);
+    kontroler->PostaviPitanja(this);
 
     TKontrolerPrijema* k = kontroler.get();
     connect(k, &TKontrolerPrijema::Log, this, &TfrmMain::DodajULog);
@@ -218,13 +210,29 @@ void TfrmMain::PoveziKontroler()
         // Later, so that polling goes on while the warning waits for the user.
         QTimer::singleShot(0, this, [p] { YUMessageDlg(p, mtWarning, mbOK, 0); });
     });
-    connect(k, &TKontrolerPrijema::Pitanje, this, &TfrmMain::PrikaziDijalog);
+    connect(k, &TKontrolerPrijema::DanProcitan, this, &TfrmMain::DanProcitan);
     connect(k, &TKontrolerPrijema::ListaZastarela, this, &TfrmMain::OsveziListu);
     connect(k, &TKontrolerPrijema::NovaZaglavlja, this, &TfrmMain::DopuniListu);
     connect(k, &TKontrolerPrijema::RezultatiZastareli, this, &TfrmMain::OsveziRezultate);
     connect(k, &TKontrolerPrijema::DanPrebacen, this, [this] {
         OsveziListu();
         ZatvoriRezultate();
+    });
+    // The transfer's progress window, with "Molim vas sačekajte." giving way to it.
+    const auto prenos = [] {
+        return frmProgressArhiviranje ? frmProgressArhiviranje->NapraviHooks(frmPorukaPriZatvaranju) : PrenosHooks{};
+    };
+    connect(k, &TKontrolerPrijema::PrenosKopira, this, [prenos] {
+        if (const PrenosHooks h = prenos(); h.pocetakKopiranja)
+            h.pocetakKopiranja();
+    });
+    connect(k, &TKontrolerPrijema::PrenosNapreduje, this, [prenos](int pozicija) {
+        if (const PrenosHooks h = prenos(); h.napredak)
+            h.napredak(pozicija);
+    });
+    connect(k, &TKontrolerPrijema::PrenosKraj, this, [prenos] {
+        if (const PrenosHooks h = prenos(); h.kraj)
+            h.kraj();
     });
     connect(k, &TKontrolerPrijema::ArhiviranjeZavrseno, this, [this] {
         ui->btnArhiviranje->setChecked(false);
@@ -243,7 +251,7 @@ void TfrmMain::PoveziKontroler()
     connect(k, &TKontrolerPrijema::ZatvoriProzor, this, &QWidget::close);
 }
 
-void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
+int TfrmMain::Pitaj(const TDijalogPrijema& dijalog)
 {
     // "Molim vas sačekajte." stays on top of every window: a question asked meanwhile
     // (the day close's) would open under it, unseen. It steps aside until answered.
@@ -256,10 +264,14 @@ void TfrmMain::PrikaziDijalog(const TDijalogPrijema& dijalog)
     });
     if (dijalog.type == YUDlg::Request::Plain) {
         ShowMessage(dijalog.text);
-        kontroler->Odgovori(mrOk);
-    } else {
-        kontroler->Odgovori(YUMessageDlg(dijalog.text, dijalog.kind, dijalog.buttons, 0, dijalog.safeDefault));
+        return mrOk;
     }
+    return YUMessageDlg(dijalog.text, dijalog.kind, dijalog.buttons, 0, dijalog.safeDefault);
+}
+
+bool TfrmMain::DuplikatiNaEkranu() const
+{
+    return prozorDuplikata && prozorDuplikata->isVisible();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event)
@@ -304,13 +316,28 @@ void TfrmMain::OtvoriBazu()
 
 bool TfrmMain::OtvoriPrikaz()
 {
-    QScopedValueRollback tiho(osvezavanjeListe, true);
     const bool ok = pacijenti->Otvori();
+    PrikaziProcitanuListu();
+    return ok;
+}
+
+void TfrmMain::PrikaziProcitanuListu()
+{
+    QScopedValueRollback tiho(osvezavanjeListe, true);
     ++brojCitanjaListe;
     PodesiKolonePacijenata();
     if (pacijenti->rowCount() > 0)
         PostaviTekuciRed(0);
-    return ok;
+}
+
+void TfrmMain::DanProcitan(bool rezultatiProcitani)
+{
+    PrikaziProcitanuListu();
+    QTableView* grid = ui->cxGrid1;
+    grid->setUpdatesEnabled(false);
+    rezultatiOtvoreni = rezultatiProcitani;
+    PodesiKoloneRezultata();
+    grid->setUpdatesEnabled(true);
 }
 
 void TfrmMain::PodesiKolonePacijenata()
@@ -508,34 +535,42 @@ void TfrmMain::PromeniOznakuZaStampu()
     OsveziRezultate();
 }
 
-void TfrmMain::ObeleziIzabraneZaStampu()
+QVariantList TfrmMain::IzabranaZaglavlja() const
 {
     using K = TPacijentiModel::Kolona;
-    QTableView* grid = ui->dbgRezultatPoPacijentima;
-    // Re-reading the list after each mark clears the selection: keep it by header.
     QVariantList zaglavlja;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows(pacijenti->Indeks(K::Zaglavlje)))
+    for (const QModelIndex& i :
+         ui->dbgRezultatPoPacijentima->selectionModel()->selectedRows(pacijenti->Indeks(K::Zaglavlje)))
         zaglavlja << i.data();
-    // A patient selected through several of his headers is marked once, not toggled back.
-    QSet<qlonglong> oznaceni;
-    for (const QVariant& z : zaglavlja) {
-        const int red = pacijenti->RedZaglavlja(z);
-        if (red < 0)
-            continue;
-        PostaviTekuciRed(red);
-        const QVariant pacijent = PoljePacijenta(K::Pacijent);
-        if (!pacijent.isNull() && oznaceni.contains(pacijent.toLongLong()))
-            continue;
-        if (!pacijent.isNull())
-            oznaceni.insert(pacijent.toLongLong());
-        PromeniOznakuZaStampu();
-    }
+    return zaglavlja;
+}
+
+void TfrmMain::ObeleziIzabraneZaStampu()
+{
+    const QVariantList zaglavlja = IzabranaZaglavlja();
+    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja);
+    PrikaziOznake(zaglavlja);
+}
+
+void TfrmMain::PrikaziOznake(const QVariantList& zaglavlja)
+{
+    QTableView* grid = ui->dbgRezultatPoPacijentima;
     QItemSelection izbor;
-    for (const QVariant& z : zaglavlja) {
-        const int red = pacijenti->RedZaglavlja(z);
-        if (red >= 0)
+    if (!zaglavlja.isEmpty()) {
+        OsveziListu();
+        int poslednji = -1;
+        for (const QVariant& z : zaglavlja) {
+            const int red = pacijenti->RedZaglavlja(z);
+            if (red < 0)
+                continue;
+            poslednji = red;
             izbor.select(pacijenti->index(red, 0), pacijenti->index(red, pacijenti->columnCount() - 1));
+        }
+        if (poslednji >= 0)
+            PostaviTekuciRed(poslednji);
+        OsveziRezultate();
     }
+    // Re-reading the list clears the selection: it is kept by header.
     grid->selectionModel()->select(izbor, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -547,7 +582,7 @@ void TfrmMain::OdstiklirajSveZaStampu()
 // ---------------------------------------------------------------------------------------
 // The intake log and the disk set
 
-int TfrmMain::Disketa() const
+int TfrmMain::DisketaNaDugmadima() const
 {
     const QToolButton* dugmad[] = {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4};
     for (const QToolButton* b : dugmad) {
@@ -642,7 +677,7 @@ void TfrmMain::lstUnosPacijenataExecute()
 
 void TfrmMain::lstStampanjeExecute()
 {
-    emit StampanjeRezultata();
+    emit StampanjeRezultata(IzabranaZaglavlja());
 }
 
 void TfrmMain::lstTraziExecute()

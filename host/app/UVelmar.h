@@ -3,8 +3,8 @@
 // the focused row and the intake log. The intake itself (polling, start-up, shutdown and
 // the transfer into the archive) is TKontrolerPrijema's; the window shows what it
 // announces and asks the user what it needs answered.
-#include "app/UModeliDana.h"
-#include "app/URezultatiDelegate.h"
+#include "day/UModeliDana.h"
+#include "day/URezultatiDelegate.h"
 #include "export/PodesavanjaIzvoza.h"
 #include "intake/UKontrolerPrijema.h"
 
@@ -21,7 +21,7 @@ class QSystemTrayIcon;
 class QToolButton;
 class TSamoJednaInstanca;
 
-class TfrmMain : public QWidget
+class TfrmMain : public QWidget, private TPitanjaPrijema
 {
     Q_OBJECT
 public:
@@ -36,6 +36,11 @@ public:
     void PromeniOznakuZaStampu();
     void ObeleziIzabraneZaStampu();
     void OdstiklirajSveZaStampu();
+    // The header keys of the selected rows of the day's list.
+    QVariantList IzabranaZaglavlja() const;
+    // The marks of the patients of `zaglavlja` were turned over: the list again, at the last
+    // of them, and the selection kept for the print run.
+    void PrikaziOznake(const QVariantList& zaglavlja);
     // Re-reads the patients list and returns to the header that was current.
     bool OsveziListu();
     // Appends the headers stored since the list was read; the row in focus stays.
@@ -45,15 +50,14 @@ public:
     void StopReceiver() { kontroler->StopReceiver(); }
 
     // The disk set whose button is down, 0 when none is.
-    int Disketa() const;
+    int Disketa() const { return kontroler->Disketa(); }
     // The intake log as shown, as AppException saves it: its last kRedovaULogu lines.
     QString TekstPrijema() const;
-    // A day of messages must not grow the window's memory without end.
-    static constexpr int kRedovaULogu = 5000;
+    static constexpr int kRedovaULogu = TKontrolerPrijema::kRedovaULogu;
 
     // The window that resolves held duplicates: while it is on screen the program stays open.
     void PoveziProzorDuplikata(QWidget* prozor) { prozorDuplikata = prozor; }
-    // The intake of the program; the other windows switch its timers around their work.
+    // The intake of the program; the other windows hold it (TPauzaPrijema) around their work.
     TKontrolerPrijema* Kontroler() const { return kontroler.get(); }
     // Program-wide objects of the intake; null until FormShow.
     TObradaPrimljenogKodaThread* Worker() const { return kontroler->Worker(); }
@@ -96,8 +100,9 @@ signals:
     // resolved: the windows that resolve them show themselves on these.
     void PrikaziDupliraniIdentNo();
     void PrikaziPrazanId();
-    // The result print run and the run protocol (F3, "Štampanje protokola").
-    void StampanjeRezultata();
+    // The result print run of the selected headers and the marked patients, and the run
+    // protocol (F3, "Štampanje protokola").
+    void StampanjeRezultata(const QVariantList& zaglavlja);
     void StampanjeProtokola();
     // The commands that open the other windows; main.cpp connects each to its window.
     void PrikaziUnosPodataka();            // F2
@@ -126,6 +131,9 @@ private:
     void dbgRezultatPoPacijentimaDBTableView1FocusedRecordChanged();
 
     bool OtvoriPrikaz();
+    // The list just read: its columns, and the first row current.
+    void PrikaziProcitanuListu();
+    int DisketaNaDugmadima() const;
     bool OtvoriRezultate();
     void ZatvoriRezultate();
     void PodesiKolonePacijenata();
@@ -134,7 +142,10 @@ private:
     int TekuciRed() const;
     void PostaviTekuciRed(int row);
     void DodajULog(const QStringList& linije);
-    void PrikaziDijalog(const TDijalogPrijema& dijalog);
+    // Start-up and the transfer have read the day's lists: fitted to the window.
+    void DanProcitan(bool rezultatiProcitani);
+    int Pitaj(const TDijalogPrijema& dijalog) override;
+    bool DuplikatiNaEkranu() const override;
     void PritisniUGrupi(QToolButton* button);
     void VratiIzTraya();
     void PopupIspod(QToolButton* button, QMenu* menu);

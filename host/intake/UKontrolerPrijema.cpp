@@ -5,7 +5,6 @@
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "RegularFile.h"
-#include "app/UModeliDana.h"
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
 #include "intake/UGlobal.h"
@@ -91,7 +90,7 @@ TKontrolerPrijema::TKontrolerPrijema(QObject* parent)
 }
 
 TKontrolerPrijema::TKontrolerPrijema(std::unique_ptr<TProcesPrijemnika> prijemnik, QObject* parent)
-    : QObject(parent)
+    : TDrzanjePrijema(parent)
     , prijemnik(std::move(prijemnik))
 {
     timer1 = new QTimer(this);
@@ -144,26 +143,87 @@ bool TKontrolerPrijema::slobodan() const
 
 int TKontrolerPrijema::pitaj(const TDijalogPrijema& dijalog)
 {
-    odgovor.reset();
-    emit Pitanje(dijalog);
-    // Unanswered counts as the dialog's cancel choice, as Esc would answer it.
+    if (pitanja)
+        return pitanja->Pitaj(dijalog);
+    // Unasked counts as the dialog's cancel choice, as Esc would answer it.
     const int cancel = YUDlg::cancelButton(dijalog.buttons);
-    const int bezOdgovora = dijalog.type == YUDlg::Request::Plain ? int(mrOk)
-                            : cancel >= 0                         ? YUDlg::buttonResult(cancel)
-                                                                  : int(mrNone);
-    const int o = odgovor.value_or(bezOdgovora);
-    odgovor.reset();
-    return o;
+    return dijalog.type == YUDlg::Request::Plain ? int(mrOk)
+           : cancel >= 0                         ? YUDlg::buttonResult(cancel)
+                                                 : int(mrNone);
+}
+
+void TKontrolerPrijema::PoveziDan(TPacijentiModel* lista, TRezultatiModel* rezultati)
+{
+    this->lista = lista;
+    this->rezultati = rezultati;
+}
+
+void TKontrolerPrijema::dodajULog(const QStringList& linije)
+{
+    if (linije.isEmpty())
+        return;
+    // Line by line as the log shows them: a text with a line break is two lines.
+    for (const QString& l : linije)
+        log += l.split(QLatin1Char('\n'));
+    if (log.size() > kRedovaULogu)
+        log.remove(0, log.size() - kRedovaULogu);
+    emit Log(linije);
+}
+
+bool TKontrolerPrijema::pauziran() const
+{
+    for (const int broj : pauze) {
+        if (broj > 0)
+            return true;
+    }
+    return false;
+}
+
+void TKontrolerPrijema::Zadrzi(Obim obim)
+{
+    if (obim == Obim::Prozivanje)
+        timer1->stop();
+    else
+        zaustaviTajmere();
+    if (obim == Obim::Prijemnik && pauze[int(Obim::Prijemnik)] == 0)
+        prijemnik->Zaustavi();
+    ++pauze[int(obim)];
+}
+
+void TKontrolerPrijema::Pusti(Obim obim)
+{
+    if (pauze[int(obim)] == 0)
+        return;
+    --pauze[int(obim)];
+    if (obim == Obim::Prijemnik && pauze[int(Obim::Prijemnik)] == 0)
+        prijemnik->Nastavi();
+    if (!prijem || !slobodan())
+        return;
+    if (!pauziran())
+        pokreniTajmere();
+    else if (pauze[int(Obim::Tajmeri)] == 0 && pauze[int(Obim::Prijemnik)] == 0)
+        pomTimer->start(); // polling alone is still held: the watchdog watches again
+}
+
+void TKontrolerPrijema::NastaviProzivanje()
+{
+    if (slobodan())
+        pokreniTimer1();
 }
 
 void TKontrolerPrijema::pokreniTajmere()
 {
+    // A window that holds the intake keeps it held, whoever else would switch it on.
+    if (pauziran())
+        return;
     pokreniTimer1();
     pomTimer->start();
 }
 
 void TKontrolerPrijema::pokreniTimer1()
 {
+    if (pauziran())
+        return;
     // A backlog is taken up tick after tick with only the window's own events in between;
     // rows that arrive one by one keep the interval.
     timer1->start(prijem && prijem->Zaostatak() ? 0 : TPrijemIzBuffera::kIntervalMs);
@@ -192,7 +252,7 @@ void TKontrolerPrijema::Pokreni()
                 &TKontrolerPrijema::WMDuplicateStored);
         connect(worker.get(), &TObradaPrimljenogKodaThread::WM_EMPTY_IDENT_STORED, this,
                 &TKontrolerPrijema::WMEmptyIdentStored);
-        worker->SetIntakeLog([this] { return prikaz.log ? prikaz.log() : QStringList(); });
+        worker->SetIntakeLog([self = QPointer<TKontrolerPrijema>(this)] { return self ? self->log : QStringList(); });
         if (!worker->isRunning())
             worker.reset();
     } catch (const std::exception&) {
@@ -218,8 +278,8 @@ void TKontrolerPrijema::Pokreni()
     if (!DMPrebacivanjeUArhivu->ZavrsiPrekinutiPrenos(&greska))
         ErrorLog::write(QStringLiteral("ZavrsiPrekinutiPrenos.txt"), {QStringLiteral("TfrmMain.FormShow")});
 
-    if (prikaz.lista && prikaz.lista->rowCount() > 0) {
-        const QDate dan = prikaz.lista->DanPrvogReda();
+    if (lista && lista->rowCount() > 0) {
+        const QDate dan = lista->DanPrvogReda();
         if (dan.isValid() && QDate::currentDate() > dan) {
             pitaj(upozorenje(
                 QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram"),
@@ -259,7 +319,17 @@ void TKontrolerPrijema::StopReceiver()
 
 void TKontrolerPrijema::OtvoriBazu()
 {
-    DatotekeBaze::OtvoriBazu(prikaz.otvoriListu, prikaz.otvoriRezultate);
+    bool rezultatiProcitani = false;
+    DatotekeBaze::OtvoriBazu([this] { return lista && lista->Otvori(); },
+                             [this, &rezultatiProcitani] {
+                                 if (!rezultati)
+                                     return false;
+                                 const QString prvi =
+                                     lista ? lista->Vrednost(0, TPacijentiModel::Kolona::IdentNo).toString() : QString();
+                                 rezultatiProcitani = rezultati->Otvori(prvi);
+                                 return rezultatiProcitani;
+                             });
+    emit DanProcitan(rezultatiProcitani);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -275,8 +345,8 @@ void TKontrolerPrijema::Timer1Timer()
     postavi(Stanje::Tik);
     // Off while the row is taken.
     timer1->stop();
-    const TPrijemIzBuffera::Korak korak = prijem->Tick(disketa());
-    emit Log(korak.linije);
+    const TPrijemIzBuffera::Korak korak = prijem->Tick(disketa);
+    dodajULog(korak.linije);
     prikaziPoruke(korak.poruke);
     if (korak.bazaVracena)
         emit ListaZastarela();
@@ -292,33 +362,10 @@ void TKontrolerPrijema::Timer1Timer()
 void TKontrolerPrijema::prikaziPoruke(const QStringList& poruke)
 {
     for (const QString& p : poruke) {
-        emit Log({QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') +
+        dodajULog({QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char(' ') +
                   QString(p).replace(QLatin1Char('\r'), QLatin1Char(' '))});
         emit Upozorenje(p);
     }
-}
-
-void TKontrolerPrijema::IskljuciTajmere()
-{
-    zaustaviTajmere();
-}
-
-void TKontrolerPrijema::UkljuciTajmere()
-{
-    if (!prijem || !slobodan())
-        return;
-    pokreniTajmere();
-}
-
-void TKontrolerPrijema::IskljuciTimer1()
-{
-    timer1->stop();
-}
-
-void TKontrolerPrijema::UkljuciTimer1()
-{
-    if (slobodan())
-        pokreniTimer1();
 }
 
 void TKontrolerPrijema::PomTimerTimer()
@@ -400,7 +447,10 @@ void TKontrolerPrijema::arhiviraj()
     zaustaviTajmere();
     pustiPoruke();
 
-    const PrenosHooks hooks = prikaz.prenos ? prikaz.prenos() : PrenosHooks{};
+    PrenosHooks hooks;
+    hooks.pocetakKopiranja = [this] { emit PrenosKopira(); };
+    hooks.napredak = [this](int pozicija) { emit PrenosNapreduje(pozicija); };
+    hooks.kraj = [this] { emit PrenosKraj(); };
     QString greska;
     using Ishod = TDMPrebacivanjeUArhivu::Ishod;
     Ishod ishod = Ishod::Greska;
@@ -473,7 +523,7 @@ bool TKontrolerPrijema::DrainBuffer()
 {
     return DatotekeBaze::DrainBuffer([this] {
         if (prijem)
-            emit Log(prijem->KorakPraznjenja(disketa()).linije);
+            dodajULog(prijem->KorakPraznjenja(disketa).linije);
     });
 }
 
@@ -493,7 +543,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     }
 
     int odgovor = mrNo;
-    if (prikaz.lista && prikaz.lista->rowCount() > 0)
+    if (lista && lista->rowCount() > 0)
         odgovor = pitaj(upozorenje(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?"),
                                    mtConfirmation, mbYes | mbNo | mbCancel));
     if (odgovor != mrYes && odgovor != mrNo)
@@ -520,7 +570,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
             break;
         }
     }
-    const auto duplikatiNaEkranu = [this] { return prikaz.duplikatiNaEkranu && prikaz.duplikatiNaEkranu(); };
+    const auto duplikatiNaEkranu = [this] { return pitanja && pitanja->DuplikatiNaEkranu(); };
     bool canClose = done && !failed && !duplikatiNaEkranu();
 
     if (odgovor == mrYes) {

@@ -2,23 +2,23 @@
 // The intake of Velmar without its window: the polling timers (Timer1 and the watchdog
 // PomTimer), the hand-shake with the decoding worker, the start-up, the closing sequence
 // with the drain of Buffer.mdb, and the transfer of the day into the archive. It decides
-// what happens; the main window shows what it announces and asks the user what it needs
-// answered.
+// what happens and keeps what it decides by (the disk set, the intake log, the pauses);
+// the windows show what it announces, and its questions go to the one asker it is given.
 #include "YUDlg.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
+#include "day/UModeliDana.h"
+#include "intake/UPauzaPrijema.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QTimer;
 class TObradaPrimljenogKodaThread;
-class TPacijentiModel;
 class TPrijemIzBuffera;
 class TProcesPrijemnika;
 
@@ -34,22 +34,23 @@ struct TComPort1 {
     bool Snimi(const QString& path, QString* greska = nullptr) const;
 };
 
-// A dialog that the sequence needs shown before it goes on; the answer comes back through
-// TKontrolerPrijema::Odgovori.
+// A dialog that the sequence needs answered before it goes on.
 using TDijalogPrijema = YUDlg::Request;
 
-// What the controller reads from the window that shows the day. Every member may be empty.
-struct TPrikazPrijema {
-    std::function<int()> disketa;              // the disk set whose button is down
-    std::function<QStringList()> log;          // the intake log as shown
-    std::function<bool()> otvoriListu;         // the day's list read from the start
-    std::function<bool()> otvoriRezultate;     // the results of its current row
-    std::function<PrenosHooks()> prenos;       // what shows the transfer's progress
-    std::function<bool()> duplikatiNaEkranu;   // the window resolving held duplicates is open
-    const TPacijentiModel* lista = nullptr;    // the day's list as shown
+// What the controller asks the window, set once: the window shows the dialog and answers.
+class TPitanjaPrijema
+{
+public:
+    // The result of the pressed button (mrYes, mrNo, ...).
+    virtual int Pitaj(const TDijalogPrijema& dijalog) = 0;
+    // The window resolving held duplicates is open: the program may not end under it.
+    virtual bool DuplikatiNaEkranu() const = 0;
+
+protected:
+    ~TPitanjaPrijema() = default;
 };
 
-class TKontrolerPrijema : public QObject
+class TKontrolerPrijema : public TDrzanjePrijema
 {
     Q_OBJECT
 public:
@@ -76,7 +77,11 @@ public:
     // Stops polling; the worker ends its loop and is joined.
     ~TKontrolerPrijema() override;
 
-    void PoveziPrikaz(TPrikazPrijema prikaz) { this->prikaz = std::move(prikaz); }
+    // The day's lists that start-up and the transfer read again; the list also tells
+    // whether a day is left from before. Either may be null.
+    void PoveziDan(TPacijentiModel* lista, TRezultatiModel* rezultati);
+    // Who answers the controller's questions; unset, each counts as cancelled.
+    void PostaviPitanja(TPitanjaPrijema* pitanja) { this->pitanja = pitanja; }
     Stanje TekuceStanje() const { return stanje; }
 
     // FormShow: the worker, the port settings, the receiver, the database, an interrupted
@@ -89,8 +94,15 @@ public:
     // The archive button: the day moves into the archive; ignored while a transfer or the
     // closing sequence runs.
     void Arhiviraj();
-    // The answer to the dialog of the Pitanje signal now being handled.
-    void Odgovori(int odgovor) { this->odgovor = odgovor; }
+    // The disk set under which incoming results are stored (1 to 4; 0 when none is chosen).
+    void PostaviDisketu(int disketa) { this->disketa = disketa; }
+    int Disketa() const { return disketa; }
+    // The intake log, its last kRedovaULogu lines: a day of messages must not grow the
+    // program's memory without end.
+    static constexpr int kRedovaULogu = 5000;
+    const QStringList& LogPrijema() const { return log; }
+    // How many pauses of that extent hold the intake now.
+    int BrojPauza(Obim obim) const { return pauze[int(obim)]; }
 
     bool StartReceiver();
     void StopReceiver();
@@ -106,14 +118,13 @@ public:
     QTimer* Timer1() const { return timer1; }
     QTimer* PomTimer() const { return pomTimer; }
 
-public slots:
-    // Switched off and on by the other windows around their work; not on before start-up
-    // has enabled polling, nor during the transfer or the closing sequence.
-    void IskljuciTajmere();
-    void UkljuciTajmere();
-    void IskljuciTimer1();
-    void UkljuciTimer1();
+    // Through TPauzaPrijema: polling goes on when the last pause ends, not before start-up
+    // has enabled it, nor during the transfer or the closing sequence.
+    void Zadrzi(Obim obim) override;
+    void Pusti(Obim obim) override;
+    void NastaviProzivanje() override;
 
+public slots:
     void Timer1Timer();
     void PomTimerTimer();
     // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
@@ -126,13 +137,13 @@ public slots:
 
 signals:
     void StanjePromenjeno(TKontrolerPrijema::Stanje stanje);
-    // Lines for the intake log.
+    // Lines added to the intake log.
     void Log(const QStringList& linije);
     // A warning shown without holding the intake up.
     void Upozorenje(const QString& tekst);
-    // A dialog to show now; the handler answers with Odgovori before it returns. Without
-    // an answer the dialog counts as cancelled.
-    void Pitanje(const TDijalogPrijema& dijalog);
+    // The database was opened and the day's lists read from the start (the list at its
+    // first row); `rezultatiProcitani` says whether the results of that row were read.
+    void DanProcitan(bool rezultatiProcitani);
     // The day's list is to be read again; the results of its row are to be read again.
     void ListaZastarela();
     // Results were stored: headers stored since the list was read are to be appended, and
@@ -142,6 +153,11 @@ signals:
     // The day has moved into the archive: the list again and the results closed (the
     // database is then opened as at start-up).
     void DanPrebacen();
+    // The transfer's progress: the copying begins, the bar moves (10 ... 80 of 80), the
+    // transfer ends (also after a failure).
+    void PrenosKopira();
+    void PrenosNapreduje(int pozicija);
+    void PrenosKraj();
     // The transfer has ended, moved or not.
     void ArhiviranjeZavrseno();
     // A held duplicate set, resp. a set without identification number, waits.
@@ -158,7 +174,8 @@ private:
     // Polling may go on: not in the transfer or the closing sequence.
     bool slobodan() const;
     int pitaj(const TDijalogPrijema& dijalog);
-    int disketa() const { return prikaz.disketa ? prikaz.disketa() : 0; }
+    void dodajULog(const QStringList& linije);
+    bool pauziran() const;
     void prikaziPoruke(const QStringList& poruke);
     void pokreniTajmere();
     void pokreniTimer1();
@@ -166,9 +183,13 @@ private:
     void arhiviraj();
     bool upitZaZatvaranje();
 
-    TPrikazPrijema prikaz;
+    QPointer<TPacijentiModel> lista;
+    QPointer<TRezultatiModel> rezultati;
+    TPitanjaPrijema* pitanja = nullptr;
+    int disketa = 0;
+    QStringList log;
+    int pauze[3] = {};
     Stanje stanje = Stanje::Neaktivan;
-    std::optional<int> odgovor;
     // A re-read of the list is due: a flood of stored results is one re-read.
     QTimer* osvezavanjeListe = nullptr;
     QElapsedTimer zadnjeOsvezavanje;

@@ -110,8 +110,8 @@ void TfrmDupliraniIdentNo::btnOkClick()
         if (prozorPraznih && prozorPraznih->isVisible()) {
             YUMessageDlg(kPrvoPrazni, mtWarning, mbOK, 0);
         } else {
-            if (!WorkerResponded.load())
-                TUpravljanjePrijemom::Pozovi(prijem.UkljuciTimer1);
+            if (!WorkerResponded.load() && prijem)
+                prijem->NastaviProzivanje();
             if (izabraniKljuc == 0) {
                 YUMessageDlg(kKliknite, mtInformation, mbOK, 0);
             } else if (ui->rbPridruzi->isChecked()) {
@@ -144,10 +144,10 @@ void TfrmDupliraniIdentNo::Promeni()
 void TfrmDupliraniIdentNo::PremestiIzabrani(std::function<DrzaniSkupovi::Ishod()> premestanje)
 {
     // No new message reaches the decoding worker while the set moves.
-    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTimer1);
+    pauza = TPauzaPrijema(prijem, TPauzaPrijema::Obim::Prozivanje);
     Premesti(ui->btnOk, std::move(premestanje), [this](const DrzaniSkupovi::Ishod& ishod) {
         Zavrsi(ishod);
-        TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
+        pauza.Pusti();
     });
 }
 

@@ -15,19 +15,6 @@ namespace {
 const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti prazan!");
 const QString kNeuspeh = QStringLiteral("Doslo je do greske u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
                                         "pokusajte ponovo ili kontaktirajte Vilora");
-
-// Timers off and the receiver held while a set moves; both back when it has ended.
-void ZaustaviPrijem(const TUpravljanjePrijemom& prijem)
-{
-    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
-    TUpravljanjePrijemom::Pozovi(prijem.ZaustaviPrijemnik);
-}
-
-void NastaviPrijem(const TUpravljanjePrijemom& prijem)
-{
-    TUpravljanjePrijemom::Pozovi(prijem.NastaviPrijemnik);
-    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
-}
 } // namespace
 
 TfrmPrazanId::TfrmPrazanId(QWidget* parent)
@@ -73,7 +60,8 @@ void TfrmPrazanId::btnOkClick()
         YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
         ui->edtIdentNo->setFocus();
     } else if (kljuc != 0) {
-        ZaustaviPrijem(prijem);
+        // Timers off and the receiver held while the set moves.
+        pauza = TPauzaPrijema(prijem, TPauzaPrijema::Obim::Prijemnik);
         QCoreApplication::processEvents();
         Premesti(ui->btnOk, [kljuc, broj] { return DrzaniSkupovi::DodeliBroj(kljuc, broj); },
                  [this](const DrzaniSkupovi::Ishod& ishod) { Dodeljen(ishod); });
@@ -84,7 +72,7 @@ void TfrmPrazanId::btnOkClick()
 
 void TfrmPrazanId::Dodeljen(const DrzaniSkupovi::Ishod& ishod)
 {
-    NastaviPrijem(prijem);
+    pauza.Pusti();
     if (ishod.ok()) {
         emit GlavnaListaPromenjena();
         ui->edtIdentNo->clear();

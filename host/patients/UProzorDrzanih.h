@@ -3,7 +3,7 @@
 // current row kept, the switches of the intake, and the closing that is refused while a
 // held set remains.
 #include "patients/UDrzaniSkupovi.h"
-#include "patients/UUpravljanjePrijemom.h"
+#include "intake/UPauzaPrijema.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +19,8 @@ public:
     using Citanje = std::function<QList<TDrzanoZaglavlje>(QString* greska)>;
     using CitanjeStavki = std::function<QList<TDrzanaStavka>(qint64 kljuc, QString* greska)>;
 
-    void PostaviPrijem(TUpravljanjePrijemom prijem) { this->prijem = std::move(prijem); }
+    // The intake the window holds while a set moves; without it the window works on its own.
+    void PostaviPrijem(TDrzanjePrijema* prijem) { this->prijem = prijem; }
     // The main window: while it is the active one nobody is typing, and a held set that
     // arrives takes the keyboard. Any other active window is in use and keeps it.
     void PoveziGlavniProzor(QWidget* prozor) { glavniProzor = prozor; }
@@ -65,7 +66,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void FormCloseQuery(bool& canClose);
 
-    TUpravljanjePrijemom prijem;
+    QPointer<TDrzanjePrijema> prijem;
+    // Held from the start of a move until it has ended.
+    TPauzaPrijema pauza;
 
 private:
     Citanje citanje;

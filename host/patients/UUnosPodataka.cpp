@@ -434,7 +434,7 @@ void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
     if (!ui->btnIzmeni->isEnabled() || !ui->btnDodaj->isEnabled() || !ui->btnBrisi->isEnabled() || otvaranje)
         return;
 
-    TUpravljanjePrijemom::Pozovi(prijem.IskljuciTajmere);
+    TPauzaPrijema pauza(prijem, TPauzaPrijema::Obim::Tajmeri);
     QCoreApplication::processEvents();
     ui->komande->setEnabled(false);
     try {
@@ -445,6 +445,5 @@ void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
                         {QStringLiteral("procedure TfrmUnosPodataka.FormCloseQuery(Sender: TObject;, "
                                         "frmProgressProveraPatVred.Provera;")});
     }
-    TUpravljanjePrijemom::Pozovi(prijem.UkljuciTajmere);
     canClose = true;
 }

@@ -4,7 +4,7 @@
 // (FormWorker), each on its own connection; the window stays usable while the intake holds
 // the database, and a job that fails ends its busy state with a message.
 #include "patients/UPacijenti.h"
-#include "patients/UUpravljanjePrijemom.h"
+#include "intake/UPauzaPrijema.h"
 
 #include <QWidget>
 
@@ -24,7 +24,9 @@ public:
     ~TfrmUnosPodataka() override;
 
     // The main window's timers, switched off while the window closes.
-    void PostaviPrijem(TUpravljanjePrijemom prijem) { this->prijem = std::move(prijem); }
+    // The intake the window holds while the day is judged again; without it the window
+    // works on its own.
+    void PostaviPrijem(TDrzanjePrijema* prijem) { this->prijem = prijem; }
 
     TPacijentiTabela* Tabela() const { return tabela; }
     // The patient of the focused row; empty when the list has none.
@@ -91,7 +93,7 @@ private:
 
     std::unique_ptr<Ui::TfrmUnosPodataka> ui;
     TPacijentiTabela* tabela = nullptr;
-    TUpravljanjePrijemom prijem;
+    QPointer<TDrzanjePrijema> prijem;
     bool otvaranje = false;
     bool fokusPrikazuje = true; // the grid's focus handler is attached
     bool zatvaranje = false;

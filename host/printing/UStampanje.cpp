@@ -2,7 +2,7 @@
 
 #include "ProgramFolder.h"
 #include "printing/UPregledStampe.h"
-#include "app/UVelmar.h"
+#include "day/UModeliDana.h"
 #include "YUDlg.h"
 
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ private:
 };
 } // namespace
 
-TStampanje::TStampanje(TfrmMain* g, TfrmPregledStampe* p, QObject* parent) : QObject(parent), glavni(g), pregled(p)
+TStampanje::TStampanje(TfrmPregledStampe* p, QObject* parent) : QObject(parent), pregled(p)
 {
     if (!Stampanje)
         Stampanje = this;
@@ -49,7 +49,7 @@ bool TStampanje::Pregled(const Stampa::Priprema& priprema, const QString& poruka
     return true;
 }
 
-void TStampanje::lstStampanjeExecute()
+void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
 {
     Pescanik kursor;
     const QString folder = ProgramFolder::path();
@@ -75,16 +75,14 @@ void TStampanje::lstStampanjeExecute()
         YUMessageDlg(kGreskaStampe, mtInformation, mbOK, 0);
         return;
     }
-    if (glavni)
-        glavni->ObeleziIzabraneZaStampu();
+    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja);
+    emit OznakeObelezene(zaglavlja);
     const Stampa::Priprema priprema = Stampa::PripremiRezultate(t, podesavanje->Sve);
     kursor.vrati();
     if (!Pregled(priprema, kGreskaStampe))
         return;
-    if (glavni) {
-        glavni->OdstiklirajSveZaStampu();
-        glavni->OsveziListu();
-    }
+    TPacijentiModel::OdstiklirajSve();
+    emit OznakeSkinute();
 }
 
 void TStampanje::tampanjeprotokola1Click()

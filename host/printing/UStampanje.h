@@ -5,28 +5,35 @@
 #include "printing/UStampa.h"
 
 #include <QObject>
+#include <QVariantList>
 
-class TfrmMain;
 class TfrmPregledStampe;
 
 class TStampanje : public QObject
 {
     Q_OBJECT
 public:
-    TStampanje(TfrmMain* glavni, TfrmPregledStampe* pregled, QObject* parent = nullptr);
+    explicit TStampanje(TfrmPregledStampe* pregled, QObject* parent = nullptr);
 
     // Shows a prepared report in the preview, modally; a failure is shown as a message
     // (`poruka` when given, else the reason). False when nothing was shown.
     bool Pregled(const Stampa::Priprema& priprema, const QString& poruka = QString());
 
 public slots:
-    void lstStampanjeExecute();
+    // The result report of the patients of `zaglavlja` (the header keys selected in the
+    // day's list) and of those marked before.
+    void lstStampanjeExecute(const QVariantList& zaglavlja);
     void tampanjeprotokola1Click();
     // The code list ("Štampaj" of the channel code list window).
     void StampajSifrarnik();
 
+signals:
+    // The print marks of the patients of `zaglavlja` were turned over for the run.
+    void OznakeObelezene(const QVariantList& zaglavlja);
+    // The run was shown: every print mark is cleared.
+    void OznakeSkinute();
+
 private:
-    TfrmMain* glavni;
     TfrmPregledStampe* pregled;
 };
 

@@ -6,7 +6,7 @@
 #include "RegularFile.h"
 #include "YUDlg.h"
 #include "ZelvanSettings.h"
-#include "app/UVelmar.h"
+#include "intake/UKontrolerPrijema.h"
 #include "export/PodesavanjaIzvoza.h"
 #include "archiving/UPorukaPriZatvaranju.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
@@ -30,9 +30,9 @@ QByteArray prvaLinija(const QString& path, QStringList& odbijene)
 }
 } // namespace
 
-TfrmPodesavanjaKomunikacije::TfrmPodesavanjaKomunikacije(TfrmMain* glavni, TfrmDialogSnimanje* dialogSnimanje,
+TfrmPodesavanjaKomunikacije::TfrmPodesavanjaKomunikacije(TKontrolerPrijema* kontroler, TfrmDialogSnimanje* dialogSnimanje,
                                                          QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmPodesavanjaKomunikacije>()), glavni(glavni),
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmPodesavanjaKomunikacije>()), kontroler(kontroler),
       dialogSnimanje(dialogSnimanje)
 {
     ui->setupUi(this);
@@ -66,7 +66,7 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     CentrirajNaEkranu(this);
 
     // The end code in force: exactly one of the captions, or the selection stays.
-    const QString endCodeFile = glavni && glavni->Prijem() ? glavni->Prijem()->IntakeAccumulator().EndCodeFile
+    const QString endCodeFile = kontroler && kontroler->Prijem() ? kontroler->Prijem()->IntakeAccumulator().EndCodeFile
                                                            : SnimanjePodesavanja::DatotekaEndCode();
     // A file that is not read is named, so OK is not pressed believing it was.
     QStringList odbijene;
@@ -77,7 +77,7 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     // The port settings ComPort1 carries; a file that could not be read or held unknown
     // values shows the values the receiver would use.
     ZelvanSettings::Port port;
-    ZelvanSettings::applyIni(glavni && !glavni->ComPort1.ini.isEmpty() ? glavni->ComPort1.ini
+    ZelvanSettings::applyIni(kontroler && !kontroler->ComPort1.ini.isEmpty() ? kontroler->ComPort1.ini
                                                                        : TComPort1::PodrazumevaniIni(),
                              port);
     QStringList portovi = SistemskiPortovi();
@@ -158,13 +158,13 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
 
     // All three files are in place before the receiver starts, so it reads the new ones.
     const SnimanjePodesavanja::Upis upis =
-        SnimanjePodesavanja::Upisi(izbor, glavni ? glavni->ComPort1.ini : QByteArray());
-    if (glavni) {
+        SnimanjePodesavanja::Upisi(izbor, kontroler ? kontroler->ComPort1.ini : QByteArray());
+    if (kontroler) {
         // The settings confirmed are the ones stored again at shutdown, once they reached
         // the file: one that could not be written is not written behind the user's back.
         if (upis.upisane.contains(SnimanjePodesavanja::DatotekaPorta()))
-            glavni->ComPort1.ini = upis.ini;
-        glavni->StopReceiver();
+            kontroler->ComPort1.ini = upis.ini;
+        kontroler->StopReceiver();
     }
     PrimeniNaPrijem(upis, izbor.endCode);
     QCoreApplication::processEvents();
@@ -172,7 +172,7 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     QTimer::singleShot(500, &pauza, &QEventLoop::quit);
     pauza.exec();
 
-    const bool pokrenut = !glavni || glavni->StartReceiver();
+    const bool pokrenut = !kontroler || kontroler->StartReceiver();
 
     // The export group's fields; the file's other settings stay as they are.
     Izvoz::PodesavanjaIzvoza izvoz = Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path());
@@ -199,7 +199,7 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
 
 void TfrmPodesavanjaKomunikacije::PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode)
 {
-    TPrijemIzBuffera* prijem = glavni ? glavni->Prijem() : nullptr;
+    TPrijemIzBuffera* prijem = kontroler ? kontroler->Prijem() : nullptr;
     if (!prijem)
         return;
     // Only a code that reached the file: Velmar and the receiver must judge alike.

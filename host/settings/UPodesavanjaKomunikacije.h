@@ -8,7 +8,7 @@
 #include <memory>
 
 class TfrmDialogSnimanje;
-class TfrmMain;
+class TKontrolerPrijema;
 namespace Ui {
 class TfrmPodesavanjaKomunikacije;
 }
@@ -17,9 +17,9 @@ class TfrmPodesavanjaKomunikacije : public QDialog
 {
     Q_OBJECT
 public:
-    // `glavni` carries the port settings and runs the receiver; `dialogSnimanje` selects
-    // the export folder.
-    TfrmPodesavanjaKomunikacije(TfrmMain* glavni, TfrmDialogSnimanje* dialogSnimanje, QWidget* parent = nullptr);
+    // `kontroler`, the intake, carries the port settings and runs the receiver;
+    // `dialogSnimanje` selects the export folder.
+    TfrmPodesavanjaKomunikacije(TKontrolerPrijema* kontroler, TfrmDialogSnimanje* dialogSnimanje, QWidget* parent = nullptr);
     ~TfrmPodesavanjaKomunikacije() override;
 
     // The system's serial ports (full device paths), in the order the system gives them.
@@ -41,6 +41,6 @@ private:
     void PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode);
 
     std::unique_ptr<Ui::TfrmPodesavanjaKomunikacije> ui;
-    TfrmMain* glavni;
+    TKontrolerPrijema* kontroler;
     TfrmDialogSnimanje* dialogSnimanje;
 };

@@ -1023,32 +1023,37 @@ void TestVelmarWindow::watchdogRestartsPollingOfASleepingWorker()
     QVERIFY(timer1()->isActive());
 }
 
-// Patient entry, the held-set windows and the re-evaluation switch the intake's timers
-// around their work: each switch does what it says, and none switches polling on before
+// Patient entry, the held-set windows and the re-evaluation hold the intake around their
+// work: each pause holds what it says while it lives, and none lets polling on before
 // start-up, during the transfer or during the closing sequence.
 void TestVelmarWindow::timersSwitchedByTheOtherWindows()
 {
+    using Obim = TPauzaPrijema::Obim;
     prozor = std::make_unique<TfrmMain>();
     // Before start-up: nothing to poll yet.
-    kontroler()->UkljuciTajmere();
+    TPauzaPrijema(kontroler(), Obim::Tajmeri).Pusti();
     QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
 
     prozor->show();
-    kontroler()->IskljuciTajmere();
-    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
-    kontroler()->UkljuciTimer1();
-    QVERIFY(timer1()->isActive() && !pomTimer()->isActive());
-    kontroler()->IskljuciTimer1();
-    QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
-    kontroler()->UkljuciTajmere();
+    {
+        TPauzaPrijema tajmeri(kontroler(), Obim::Tajmeri);
+        QVERIFY(!timer1()->isActive() && !pomTimer()->isActive());
+        kontroler()->NastaviProzivanje();
+        QVERIFY(!timer1()->isActive());
+    }
+    QVERIFY(timer1()->isActive() && pomTimer()->isActive());
+    {
+        TPauzaPrijema prozivanje(kontroler(), Obim::Prozivanje);
+        QVERIFY(!timer1()->isActive() && pomTimer()->isActive());
+    }
     QVERIFY(timer1()->isActive() && pomTimer()->isActive());
 
     // A window that finishes its work while the day moves into the archive.
     dan(1);
     QList<std::pair<bool, bool>> usred;
     NaPrikazu filter([&] {
-        kontroler()->UkljuciTajmere();
-        kontroler()->UkljuciTimer1();
+        TPauzaPrijema(kontroler(), Obim::Tajmeri).Pusti();
+        kontroler()->NastaviProzivanje();
         usred.append({timer1()->isActive(), pomTimer()->isActive()});
     });
     progress->installEventFilter(&filter);

@@ -6,7 +6,7 @@
 #include "DbConnection.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "patients/UUpravljanjePrijemom.h"
+#include "intake/UPauzaPrijema.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -108,14 +108,16 @@ inline QStringList stanje()
     return ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"));
 }
 
-// The intake switches, recorded as the windows call them.
-struct Prijem {
+// The intake as the windows hold it, recorded ("Zadrzi Tajmeri", "Pusti Tajmeri", ...).
+struct Prijem : TDrzanjePrijema {
     QStringList pozivi;
-    TUpravljanjePrijemom veza()
+    TDrzanjePrijema* veza() { return this; }
+    void Zadrzi(Obim obim) override { pozivi << QStringLiteral("Zadrzi ") + ime(obim); }
+    void Pusti(Obim obim) override { pozivi << QStringLiteral("Pusti ") + ime(obim); }
+    void NastaviProzivanje() override { pozivi << QStringLiteral("NastaviProzivanje"); }
+    static QString ime(Obim obim)
     {
-        const auto zapis = [this](const char* ime) { return [this, ime] { pozivi << QLatin1String(ime); }; };
-        return {zapis("IskljuciTajmere"), zapis("UkljuciTajmere"),    zapis("UkljuciTimer1"),
-                zapis("IskljuciTimer1"),  zapis("ZaustaviPrijemnik"), zapis("NastaviPrijemnik")};
+        return QString::fromLatin1(QMetaEnum::fromType<Obim>().valueToKey(int(obim)));
     }
 };
 

@@ -312,8 +312,8 @@ void TestDrzaniSkupovi::joinedRerunUnmarksOnlyTheSameTestOnTheSameDiskSet()
     QVERIFY(!lista.isEmpty());
     QVERIFY(deo<QLabel>(d, "lblIdentNo")->text().isEmpty());
     QCOMPARE(d->IzabraniKljuc(), 0);
-    // Polling off around the join, both timers on after it.
-    QCOMPARE(prijem.pozivi, (QStringList{"IskljuciTimer1", "UkljuciTajmere"}));
+    // Polling held around the join, and let go after it.
+    QCOMPARE(prijem.pozivi, (QStringList{"Zadrzi Prozivanje", "Pusti Prozivanje"}));
 }
 
 // The day's header of the number is gone (archived meanwhile): the join makes a header
@@ -328,7 +328,7 @@ void TestDrzaniSkupovi::joinWithoutADayHeaderMakesOne()
     ok(d);
     WorkerResponded = true;
     QVERIFY(f->dialogs->shown.isEmpty());
-    QCOMPARE(prijem.pozivi, (QStringList{"UkljuciTimer1", "IskljuciTimer1", "UkljuciTajmere"}));
+    QCOMPARE(prijem.pozivi, (QStringList{"NastaviProzivanje", "Zadrzi Prozivanje", "Pusti Prozivanje"}));
     QCOMPARE(broj(QStringLiteral("tblZaglavljeRezultataTestova")), 1);
     QCOMPARE(jedna(QStringLiteral("SELECT ZRT_CosIdentNo || '/' || ZRT_CosSampleNo || '/' || ZRT_CosPositionNo || '/' "
                                   "|| ZRT_VldDatum || '/' || ZRT_CosFrame FROM tblZaglavljeRezultataTestova"))
@@ -439,7 +439,7 @@ void TestDrzaniSkupovi::okRefusals()
     QCOMPARE(stanje(), pre);
     QVERIFY(d->isVisible());
     QVERIFY(deo<QPushButton>(d, "btnOk")->isEnabled());
-    QVERIFY(!prijem.pozivi.contains(QStringLiteral("IskljuciTimer1")));
+    QVERIFY(!prijem.pozivi.contains(QStringLiteral("Zadrzi Prozivanje")));
 }
 
 void TestDrzaniSkupovi::failedDuplicateStepLeavesEverythingAsBefore_data()
@@ -509,7 +509,7 @@ void TestDrzaniSkupovi::failedDuplicateStepLeavesEverythingAsBefore()
     QVERIFY(deo<QPushButton>(d, "btnOk")->isEnabled());
     QVERIFY(lista.isEmpty());
     // Polling comes back after a failed move as after a good one.
-    QCOMPARE(prijem.pozivi.last(), QStringLiteral("UkljuciTajmere"));
+    QCOMPARE(prijem.pozivi.last(), QStringLiteral("Pusti Prozivanje"));
 
     // Another try once the fault is gone goes through.
     popravi();
@@ -725,8 +725,7 @@ void TestDrzaniSkupovi::emptyIdentAssigned()
     QVERIFY(!p->isVisible());
     QVERIFY(!lista.isEmpty());
     // Timers off and the receiver held around the move, both back after it.
-    QCOMPARE(prijem.pozivi,
-             (QStringList{"IskljuciTajmere", "ZaustaviPrijemnik", "NastaviPrijemnik", "UkljuciTajmere"}));
+    QCOMPARE(prijem.pozivi, (QStringList{"Zadrzi Prijemnik", "Pusti Prijemnik"}));
 }
 
 void TestDrzaniSkupovi::emptyIdentRefusals_data()
@@ -799,8 +798,7 @@ void TestDrzaniSkupovi::failedEmptyIdentStepLeavesEverythingAsBefore()
     QVERIFY(p->isVisible());
     QCOMPARE(deo<QLineEdit>(p, "edtIdentNo")->text(), QStringLiteral("ID5"));
     // The receiver and the timers came back although the move failed.
-    QCOMPARE(prijem.pozivi,
-             (QStringList{"IskljuciTajmere", "ZaustaviPrijemnik", "NastaviPrijemnik", "UkljuciTajmere"}));
+    QCOMPARE(prijem.pozivi, (QStringList{"Zadrzi Prijemnik", "Pusti Prijemnik"}));
 
     popravi();
     ok(p); // the button takes another press after its pause

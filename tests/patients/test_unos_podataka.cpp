@@ -580,8 +580,8 @@ void TestUnosPodataka::closingSwitchesTheIntakeAndAsksForReEvaluation()
     });
     QTest::keyClick(deo<QLineEdit>("edtIme"), Qt::Key_Escape);
     QVERIFY(!prozor->isVisible());
-    QCOMPARE(vidjeno, (QStringList{"IskljuciTajmere", "PonovnaProvera"}));
-    QCOMPARE(prijem.pozivi, (QStringList{"IskljuciTajmere", "UkljuciTajmere"}));
+    QCOMPARE(vidjeno, (QStringList{"Zadrzi Tajmeri", "PonovnaProvera"}));
+    QCOMPARE(prijem.pozivi, (QStringList{"Zadrzi Tajmeri", "Pusti Tajmeri"}));
 
     // Opened again: the command bar works again, the list is read anew.
     ArchiveFixture::pacijent(baza(), QStringLiteral("ID3"), QStringLiteral("Treci"), QStringLiteral("muški"),
@@ -603,7 +603,7 @@ void TestUnosPodataka::failedReEvaluationIsLoggedAndTheWindowCloses()
     QCOMPARE(ErrorLog::readFile(f->folder->file(QStringLiteral("Greska2.txt"))),
              QStringList{QStringLiteral("procedure TfrmUnosPodataka.FormCloseQuery(Sender: TObject;, "
                                         "frmProgressProveraPatVred.Provera;")});
-    QCOMPARE(prijem.pozivi.last(), QStringLiteral("UkljuciTajmere"));
+    QCOMPARE(prijem.pozivi.last(), QStringLiteral("Pusti Tajmeri"));
 }
 
 void TestUnosPodataka::keysMoveAndEnterGoesToTheNextField()

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
@@ -89,6 +90,8 @@ private slots:
     void resultRun();
     void resultRunWithDamagedTemplateKeepsMarks();
     void resultRunFromTheMainWindow();
+    void resultRunTakesTheSelectedHeaders_data();
+    void resultRunTakesTheSelectedHeaders();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -276,7 +279,7 @@ void TestStampaWindows::settingsTemplateLackingObjects()
 
 void TestStampaWindows::settingsPreview()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     TfrmPodesavanjeStampe w;
     w.Stampanje = &stampanje;
     w.show();
@@ -359,20 +362,20 @@ void TestStampaWindows::loginCancelAndEmptyOnEveryShow()
 
 void TestStampaWindows::resultRun()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     int strana = 0;
     QStringList prva;
     kadSePrikaze(pregled.get(), [&] { strana = pregled->BrojStrana(); });
     // Without PodesavanjeStampe.txt: the defaults (several patients a sheet, marked only).
     QVERIFY(!QFile::exists(Stampa::PodesavanjeStampe::Datoteka(folder->path())));
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QVERIFY(dialogs->shown.isEmpty());
     QVERIFY(strana >= 2); // 104 has 60 results
     QVERIFY(Stampa::PutanjaSablona().endsWith(QStringLiteral("StampanjeRezultata.frf")));
     // A settings line that is no truth value ends the run with its message.
     pisi(Stampa::PodesavanjeStampe::Datoteka(folder->path()), "x\r\n0\r\n0\r\n0\r\n");
     strana = 0;
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)")});
     QCOMPARE(dialogs->shown[0].kind, mtInformation);
     QCOMPARE(strana, 0);
@@ -381,13 +384,13 @@ void TestStampaWindows::resultRun()
 
 void TestStampaWindows::resultRunWithDamagedTemplateKeepsMarks()
 {
-    TStampanje stampanje(nullptr, pregled.get());
+    TStampanje stampanje(pregled.get());
     const QString path = Stampa::SablonRezultata(folder->path(), false);
     const QByteArray dobar = citaj(path);
     pisi(path, dobar.left(dobar.size() / 3));
     bool prikazan = false;
     kadSePrikaze(pregled.get(), [&] { prikazan = true; });
-    stampanje.lstStampanjeExecute();
+    stampanje.lstStampanjeExecute({});
     QVERIFY(!prikazan);
     QCOMPARE(dialogs->shown.size(), 1);
     QVERIFY2(dialogs->shown[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(dialogs->shown[0].text));
@@ -410,7 +413,7 @@ void TestStampaWindows::resultRunFromTheMainWindow()
     TfrmPorukaPriZatvaranju poruka;
     auto glavni = std::make_unique<TfrmMain>();
     QVERIFY(!glavni->DrugaInstanca());
-    TStampanje stampanje(glavni.get(), pregled.get());
+    TStampanje stampanje(pregled.get());
     connect(glavni.get(), &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
     glavni->show();
     QVERIFY(QTest::qWaitForWindowExposed(glavni.get()));
@@ -439,6 +442,56 @@ void TestStampaWindows::resultRunFromTheMainWindow()
     glavni.reset();
     for (const char* f : {"Buffer.mdb", "Arhiva.mdb"})
         Db::close(QLatin1String(f));
+}
+
+void TestStampaWindows::resultRunTakesTheSelectedHeaders_data()
+{
+    QTest::addColumn<QStringList>("identi"); // every header of each is selected
+    QTest::addColumn<QString>("oznakeUPregledu"); // the patients' marks while the preview shows
+    QTest::newRow("nothing selected") << QStringList{} << QString();
+    QTest::newRow("one patient") << QStringList{"102"} << "0,1,0,0";
+    QTest::newRow("a patient through both of his headers") << QStringList{"101"} << "1,0,0,0";
+    QTest::newRow("two patients") << QStringList{"101", "103"} << "1,0,1,0";
+    QTest::newRow("a header without patient") << QStringList{"BEZ"} << QString();
+}
+
+// Without a main window: the request names the selected headers, the run marks their
+// patients once each for the preview, clears every mark after it, and announces both.
+void TestStampaWindows::resultRunTakesTheSelectedHeaders()
+{
+    QFETCH(QStringList, identi);
+    QFETCH(QString, oznakeUPregledu);
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('101')"));
+    izvrsi(QStringLiteral("INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosIdentNo) VALUES ('BEZ')"));
+    izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_OplStampaj = 0"));
+    QVariantList zaglavlja;
+    QSqlQuery q(Db::connection(QStringLiteral("Zirevor902.mdb")));
+    q.prepare(QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova "
+                             "WHERE ZRT_CosIdentNo = ? ORDER BY 1"));
+    for (const QString& ident : identi) {
+        q.bindValue(0, ident);
+        QVERIFY(Db::exec(q));
+        while (q.next())
+            zaglavlja << q.value(0);
+    }
+    QCOMPARE(zaglavlja.isEmpty(), identi.isEmpty());
+    TStampanje stampanje(pregled.get());
+    QSignalSpy obelezene(&stampanje, &TStampanje::OznakeObelezene);
+    QSignalSpy skinute(&stampanje, &TStampanje::OznakeSkinute);
+    QString uPregledu;
+    kadSePrikaze(pregled.get(), [&] {
+        uPregledu = jedna(QStringLiteral("SELECT group_concat(PAC_OplStampaj) FROM tblPacijenti")).toString();
+    });
+
+    stampanje.lstStampanjeExecute(zaglavlja);
+
+    QCOMPARE(uPregledu, oznakeUPregledu);
+    QCOMPARE(obelezene.size(), 1);
+    QCOMPARE(obelezene[0][0].toList(), zaglavlja);
+    // Nothing marked: nothing to show, and nothing to clear.
+    QCOMPARE(skinute.size(), oznakeUPregledu.isEmpty() ? 0 : 1);
+    QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")).toInt(), 0);
+    QVERIFY(dialogs->shown.isEmpty());
 }
 
 QTEST_MAIN(TestStampaWindows)

@@ -5,8 +5,8 @@
 #include "RegionalFormat.h"
 #include "Schema.h"
 #include "TestSupport.h"
-#include "app/UModeliDana.h"
-#include "app/URezultatiDelegate.h"
+#include "day/UModeliDana.h"
+#include "day/URezultatiDelegate.h"
 #include "search/UPretraga.h"
 
 #include <QAction>

@@ -64,7 +64,7 @@ Port port(const QString& name, qint32 baud, QSerialPort::DataBits d, QSerialPort
 struct Prozori {
     TfrmMain glavni;
     TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg{&glavni, &snimanje};
+    TfrmPodesavanjaKomunikacije dlg{glavni.Kontroler(), &snimanje};
     // A receiver a test started never outlives it.
     ~Prozori() { glavni.Prijemnik().StopReceiver(); }
 };
@@ -530,7 +530,7 @@ void TestPodesavanjaKomunikacije::roundTripThroughARealZelvan()
     dialogs->shown.clear();
 
     TfrmDialogSnimanje snimanje;
-    TfrmPodesavanjaKomunikacije dlg(glavni.get(), &snimanje);
+    TfrmPodesavanjaKomunikacije dlg(glavni->Kontroler(), &snimanje);
     dlg.show();
     QCOMPARE(deo<QComboBox>(&dlg, "Combo1")->currentText(), QString::fromLocal8Bit(slave));
     QVERIFY(deo<QRadioButton>(&dlg, "rgEndOfData_3")->isChecked());

@@ -49,6 +49,9 @@ public:
     // Turns the print mark of the row's patient over; false for a row without patient or
     // when the statement failed.
     bool PromeniOznakuZaStampu(int red) const;
+    // Turns the print mark over of each patient of the given headers, once per patient
+    // however many of his headers are given; false when a statement failed.
+    static bool PromeniOznakeZaStampu(const QVariantList& zaglavlja);
     // Clears the print mark of every patient.
     static bool OdstiklirajSve();
 

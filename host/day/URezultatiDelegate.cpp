@@ -1,6 +1,6 @@
-#include "app/URezultatiDelegate.h"
+#include "day/URezultatiDelegate.h"
 
-#include "app/UModeliDana.h"
+#include "day/UModeliDana.h"
 
 TRezultatiDelegate::Izgled TRezultatiDelegate::IzgledReda(const QVariant& patVred, bool selected)
 {

@@ -1,4 +1,4 @@
-#include "app/UModeliDana.h"
+#include "day/UModeliDana.h"
 
 #include "DbConnection.h"
 #include "RegionalFormat.h"
@@ -6,6 +6,7 @@
 #include "database/UDataModule.h"
 #include "evaluation/UOpsegZaPrikaz.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -215,6 +216,29 @@ bool TPacijentiModel::PromeniOznakuZaStampu(int red) const
     update.bindValue(QStringLiteral(":PAC_OplStampaj"), Vrednost(red, Kolona::Stampaj).toInt() != 0 ? 0 : 1);
     update.bindValue(QStringLiteral(":PAC_CdiPacijenti"), pacijent);
     return Db::exec(update);
+}
+
+bool TPacijentiModel::PromeniOznakeZaStampu(const QVariantList& zaglavlja)
+{
+    if (zaglavlja.isEmpty())
+        return true;
+    TPacijentiModel dan;
+    if (!dan.Otvori())
+        return false;
+    bool ok = true;
+    QSet<qlonglong> oznaceni;
+    for (const QVariant& z : zaglavlja) {
+        const int red = dan.RedZaglavlja(z);
+        if (red < 0)
+            continue;
+        const QVariant pacijent = dan.Vrednost(red, Kolona::Pacijent);
+        // A header without patient has no mark to turn.
+        if (pacijent.isNull() || pacijent.toLongLong() == 0 || oznaceni.contains(pacijent.toLongLong()))
+            continue;
+        oznaceni.insert(pacijent.toLongLong());
+        ok = dan.PromeniOznakuZaStampu(red) && ok;
+    }
+    return ok;
 }
 
 bool TPacijentiModel::OdstiklirajSve()
