@@ -129,7 +129,7 @@ QString suggestedPdfPath(const PreparedReport& report)
     name.replace(QRegularExpression(QStringLiteral("[^\\w -]")), QString());
     name = name.trimmed();
     return QDir(documents.isEmpty() ? QDir::homePath() : documents)
-        .filePath((name.isEmpty() ? QStringLiteral("Izvestaj") : name) + QStringLiteral(".pdf"));
+        .filePath((name.isEmpty() ? QStringLiteral("Izveštaj") : name) + QStringLiteral(".pdf"));
 }
 
 bool savePdf(const PreparedReport& report, QString path)

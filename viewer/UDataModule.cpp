@@ -422,7 +422,7 @@ QVariant TStavkeModel::headerData(int section, Qt::Orientation orientation, int 
 {
     static const char* const naslovi[BrojKolona] = {
         "Id", "Skraćenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patološka vrednost", "Prioritet",
-        "Datum analize", "Zene od", "Zene do", "Muskarci od", "Muskarci do", "Jedinice"};
+        "Datum analize", "Žene od", "Žene do", "Muškarci od", "Muškarci do", "Jedinice"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < BrojKolona)
         return QString::fromUtf8(naslovi[section]);
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -70,7 +70,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     ui->btnDodatneAnal->setFont(uze);
     // The line break of this hint is a carriage return, which the form file cannot keep.
     for (QToolButton* b : {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4})
-        b->setToolTip(QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
+        b->setToolTip(QStringLiteral("Kliknite određenu disketu \rza određeni set kanala"));
 
     RzTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
@@ -472,8 +472,8 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
     grid->setUpdatesEnabled(true);
 
     if (!ok) {
-        ShowMessage(QStringLiteral("Doslo je do greske u proc. cxGrid1DBTableView1DblClick. Molim vas "
-                                   "zapisite je i kontaktirajte Vilora"));
+        ShowMessage(QStringLiteral("Došlo je do greške u proc. cxGrid1DBTableView1DblClick. Molim vas "
+                                   "zapišite je i kontaktirajte Vilora"));
         ErrorLog::write(QStringLiteral("Greska10.txt"),
                         {QStringLiteral("TfrmMain.cxGrid1DBTableView1DblClick(Sender: TObject);")});
     }
@@ -614,7 +614,7 @@ void TfrmMain::lstUnosPacijenataExecute()
     try {
         emit PrikaziUnosPodataka();
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("Doslo je do greske u proc lstUnosPacijenataExecute(Sender: TObject);"));
+        ShowMessage(QStringLiteral("Došlo je do greške u proc lstUnosPacijenataExecute(Sender: TObject);"));
         ErrorLog::write(QStringLiteral("Greska3.txt"), {QStringLiteral("lstUnosPacijenataExecute(Sender: TObject);")});
     }
 }

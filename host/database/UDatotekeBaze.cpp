@@ -129,9 +129,9 @@ QStringList redoviTeksta(QString text)
 QString bezSablona()
 {
     if (!QFileInfo(ProgramFolder::file(Schema::templateFolder())).isDir())
-        return QStringLiteral("Ne postoji folder Prazne! Moguce su greske!");
+        return QStringLiteral("Ne postoji folder Prazne! Moguće su greške!");
     if (!QFileInfo(ProgramFolder::file(Schema::templateFile(Schema::File::Buffer))).isFile())
-        return QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!");
+        return QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguće su greške!");
     return {};
 }
 
@@ -331,8 +331,8 @@ void DatotekeBaze::AppException(const QString& message, const QString& intakeLog
             if (!SnimiKopiju(QDir(folder).filePath(TDataModule1::fileName())))
                 ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\Zirevor902.mdb nije snimljen")});
         }
-        YUMessageDlg(QStringLiteral("Doslo je do greske: \"") + message +
-                         QStringLiteral("\"\rMolim vas zapisite je, kontaktirajte Vilora, i izadjite iz programa i ponovo udjite."),
+        YUMessageDlg(QStringLiteral("Došlo je do greške: \"") + message +
+                         QStringLiteral("\"\rMolim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite."),
                      mtWarning, mbOK, 0);
     } catch (...) {
         // The handler of last resort must not throw into the event loop.

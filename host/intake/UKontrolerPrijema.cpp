@@ -218,7 +218,7 @@ void TKontrolerPrijema::Pokreni()
         const QDate dan = prikaz.lista->DanPrvogReda();
         if (dan.isValid() && QDate::currentDate() > dan) {
             pitaj(upozorenje(
-                QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram"),
+                QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, počinjem da ih arhiviram"),
                 mtConfirmation));
             Arhiviraj();
         }
@@ -417,7 +417,7 @@ void TKontrolerPrijema::arhiviraj()
         pitaj(upozorenje(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska)));
     } else if (ishod == Ishod::Greska) {
         pitaj({YUDlg::Request::Plain,
-               QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas zapisite je i "
+               QStringLiteral("Došlo je do greške u proc. btnArhiviranjeClick, molim vas zapišite je i "
                               "kontaktirajte Vilora"),
                mtWarning, mbOK});
         ErrorLog::write(QStringLiteral("greska11.txt"),
@@ -475,7 +475,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     if (redovaUBufferu > 2 || duplikata > 0) {
         const QString pitanje =
             duplikata > 0
-                ? QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?")
+                ? QStringLiteral("Postoje duplirani Id, da li ste sigurni da hoćete da izađete iz programa?")
                 : QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti "
                                  "izgubljeni.\rDa li ste sigurni?");
         // Zelvan keeps running and keeps the rest of the buffer for the next start.

@@ -15,7 +15,7 @@ const QString kKliknite = QStringLiteral("Kliknite na red u tabeli da biste napr
 const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može ostati prazan!");
 const QString kPridruziLinija = QStringLiteral(
     "TfrmDupliraniIdentNo.Pridruzi(DIZ_CdiDupliraniIdentNoZaglavljeVar: Integer; DIZ_CosIdentNo: String);");
-const QString kGreskaPridruzi = QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora");
+const QString kGreskaPridruzi = QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte vilora");
 } // namespace
 
 TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
@@ -158,7 +158,7 @@ TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::K
     case K::PromenaBroja:
         return {kGreskaPridruzi, QStringLiteral("Greska9.txt"), {QStringLiteral("TfrmDupliraniIdentNo.Promeni")}, true};
     case K::Destikliranje:
-        return {QStringLiteral("Doslo je do greske u proc. DestiklirajPrethodne, molim vas zapisite je i "
+        return {QStringLiteral("Došlo je do greške u proc. DestiklirajPrethodne, molim vas zapišite je i "
                                "kontaktirajte Vilora"),
                 QStringLiteral("Greska15.txt"),
                 {QStringLiteral("DestiklirajPrethodne(CdiZaglavlje: Integer; IdentNo: String);")}};
@@ -168,7 +168,7 @@ TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::K
     case K::PonovnoTrazenje:
         return {kGreskaPridruzi, QStringLiteral("Pridruzi4.txt"), {}};
     case K::NovoZaglavlje:
-        return {QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte Vilora"),
+        return {QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte Vilora"),
                 QStringLiteral("Greska6.txt"), {kPridruziLinija}};
     case K::IzmenaZaglavlja:
         return {kGreskaPridruzi, QStringLiteral("Greska7.txt"), {kPridruziLinija}};

@@ -13,8 +13,8 @@
 
 namespace {
 const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti prazan!");
-const QString kNeuspeh = QStringLiteral("Doslo je do greske u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
-                                        "pokusajte ponovo ili kontaktirajte Vilora");
+const QString kNeuspeh = QStringLiteral("Došlo je do greške u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
+                                        "pokušajte ponovo ili kontaktirajte Vilora");
 
 // Timers off and the receiver held while a set moves; both back when it has ended.
 void ZaustaviPrijem(const TUpravljanjePrijemom& prijem)

@@ -207,8 +207,8 @@ void TfrmPodesavanjeStampe::closeEvent(QCloseEvent* event)
 {
     QString greska;
     if (!PrimeniNaSablon(&greska))
-        YUMessageDlg(QStringLiteral("Ne mogu da izadjem, molim vas udjite u dizajn, ucitajte "
-                                    "StampanjeRezultata.frf i izadjite"),
+        YUMessageDlg(QStringLiteral("Ne mogu da izađem, molim vas uđite u dizajn, učitajte "
+                                    "StampanjeRezultata.frf i izađite"),
                      mtWarning, mbOK, 0);
     SnimiPodesavanje();
     QDialog::closeEvent(event);

@@ -25,7 +25,7 @@ constexpr int KanalRole = Qt::UserRole + 1;
 constexpr int DisketaRole = Qt::UserRole + 2;
 constexpr int JediniceRole = Qt::UserRole + 3;
 
-const QString kDodajBezPacijenta = QStringLiteral("Ne mozete unositi rezultate dok ne unesete pacijenta!");
+const QString kDodajBezPacijenta = QStringLiteral("Ne možete unositi rezultate dok ne unesete pacijenta!");
 const QString kPacijentObrisan =
     QStringLiteral("Pacijent je u međuvremenu obrisan; spisak pacijenata je ponovo učitan.");
 
@@ -158,7 +158,7 @@ void TfrmAnalize::OtvoriPacijente()
         const char* field;
         const char* caption;
     } kolone[] = {{"PAC_CosIdentNo", "IdentNo"},  {"PAC_DssIme", "Ime"},           {"PAC_DssPrezime", "Prezime"},
-                  {"PAC_DssPol", "Pol"},          {"PAC_DssOdelenje", "Odelenje"}, {"PAC_VldDatumRodjenja", "Dat. rodj."},
+                  {"PAC_DssPol", "Pol"},          {"PAC_DssOdelenje", "Odelenje"}, {"PAC_VldDatumRodjenja", "Dat. rođ."},
                   {"PAC_DssKomentar", "Komentar"}, {"PAC_VldDatum", "Datum"}};
     QTableView* grid = ui->tvPacijenti;
     for (int c = 0; c < pacijenti->columnCount(); ++c)

@@ -219,7 +219,7 @@ void TfrmDodatneVrednosti::WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik:
 bool TfrmDodatneVrednosti::ZatvoriAkoMoze()
 {
     if (Zauzet()) {
-        YUMessageDlg(QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"), mtInformation,
+        YUMessageDlg(QStringLiteral("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
                      mbOK, 0);
         return false;
     }

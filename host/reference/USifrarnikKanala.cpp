@@ -278,18 +278,18 @@ bool TfrmSifrarnikKanala::ProveraObaveznihPolja()
         QString tekst;
         QString poruka;
     } obavezna[] = {
-        {polja.edtStarostOd, polja.edtStarostOd->text(), QStringLiteral("Morate uneti pocetnu vrednost za starost!")},
+        {polja.edtStarostOd, polja.edtStarostOd->text(), QStringLiteral("Morate uneti početnu vrednost za starost!")},
         {polja.edtStarostDo, polja.edtStarostDo->text(), QStringLiteral("Morate uneti krajnju vrednost za starost!")},
         {polja.cbxVremeStarostOd, polja.cbxVremeStarostOd->currentText(),
          QStringLiteral("Morate uneti jedinicu za vreme za starost!")},
         {polja.cbxVremeStarostDo, polja.cbxVremeStarostDo->currentText(),
          QStringLiteral("Morate uneti jedinicu za vreme za starost!")},
-        {polja.edtZeneOd, polja.edtZeneOd->text(), QStringLiteral("Morate uneti referentne vrednosti za zene!")},
-        {polja.edtZeneDo, polja.edtZeneDo->text(), QStringLiteral("Morate uneti referentne vrednosti za zene!")},
+        {polja.edtZeneOd, polja.edtZeneOd->text(), QStringLiteral("Morate uneti referentne vrednosti za žene!")},
+        {polja.edtZeneDo, polja.edtZeneDo->text(), QStringLiteral("Morate uneti referentne vrednosti za žene!")},
         {polja.edtMuskarciOd, polja.edtMuskarciOd->text(),
-         QStringLiteral("Morate uneti referentne vrednosti za muskarce!")},
+         QStringLiteral("Morate uneti referentne vrednosti za muškarce!")},
         {polja.edtMuskarciDo, polja.edtMuskarciDo->text(),
-         QStringLiteral("Morate uneti referentne vrednosti za muskarce!")},
+         QStringLiteral("Morate uneti referentne vrednosti za muškarce!")},
     };
     for (const auto& o : obavezna) {
         if (o.tekst.trimmed().isEmpty()) {
@@ -419,7 +419,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
                                 .arg(rezultata) +
                             QLatin1Char('\r')
                       : QString();
-    if (YUMessageDlg(QStringLiteral("Ovim cete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
+    if (YUMessageDlg(QStringLiteral("Ovim ćete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
                          QLatin1Char('\r') + oRezultatima + QStringLiteral("Da li ste sigurni?"),
                      mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
@@ -457,7 +457,7 @@ bool TfrmSifrarnikKanala::ZatvoriAkoMoze()
 {
     ui->pnlKomande->setEnabled(false);
     if (Zauzet()) {
-        YUMessageDlg(QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"), mtInformation,
+        YUMessageDlg(QStringLiteral("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
                      mbOK, 0);
         ui->pnlKomande->setEnabled(true);
         return false;
