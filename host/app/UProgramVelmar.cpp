@@ -7,6 +7,8 @@
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
+
 TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     : glavni(glavni)
     , stampanje(&glavni, &pregledStampe)
@@ -70,7 +72,7 @@ void TProgramVelmar::PrikaziZadrzane()
     if (prazni)
         prazanId.Prikazi();
     if (!greska.isEmpty())
-        YUMessageDlg(QStringLiteral("Ne mogu da pročitam zadržane rezultate.\r") + greska, mtWarning, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TProgramVelmar", "Ne mogu da pročitam zadržane rezultate.\r") + greska, mtWarning, mbOK, 0);
     else if (!duplirani && !prazni)
-        YUMessageDlg(QStringLiteral("Nema zadržanih rezultata."), mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TProgramVelmar", "Nema zadržanih rezultata."), mtInformation, mbOK, 0);
 }

@@ -12,8 +12,8 @@
 #include <QTimer>
 
 namespace {
-const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti prazan!");
-const QString kNeuspeh = QStringLiteral("Došlo je do greške u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
+const char* const kPrazanBroj = QT_TRANSLATE_NOOP("TfrmPrazanId", "Identifikacioni broj ne može biti prazan!");
+const char* const kNeuspeh = QT_TRANSLATE_NOOP("TfrmPrazanId", "Došlo je do greške u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
                                         "pokušajte ponovo ili kontaktirajte Vilora");
 
 // Timers off and the receiver held while a set moves; both back when it has ended.
@@ -70,7 +70,7 @@ void TfrmPrazanId::btnOkClick()
     const QString broj = ui->edtIdentNo->text();
     const qint64 kljuc = IzabraniKljuc();
     if (broj.trimmed().isEmpty()) {
-        YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kPrazanBroj), mtWarning, mbOK, 0);
         ui->edtIdentNo->setFocus();
     } else if (kljuc != 0) {
         ZaustaviPrijem(prijem);
@@ -96,7 +96,7 @@ void TfrmPrazanId::Dodeljen(const DrzaniSkupovi::Ishod& ishod)
         qWarning().noquote() << "btnOkClick:" << ishod.greska;
         ErrorLog::write(ishod.neuspeliKorak == DrzaniSkupovi::Korak::KopiranjeStavki ? DatotekaKopiranja()
                                                                                       : DatotekaOk());
-        ShowMessage(kNeuspeh);
+        ShowMessage(tr(kNeuspeh));
         OsveziListu(true);
     }
     PauzaDugmeta();
