@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 
 #include <cmath>
@@ -124,8 +125,8 @@ QString TProveraPatVred::DatotekaGreske(Operacija op)
 
 QString TProveraPatVred::PorukaGreske(Operacija op)
 {
-    return QStringLiteral("Došlo je do greške u proc. ") + ImeOperacije(op) +
-           QStringLiteral(", verovatno parametri regionalnih podešavanja nisu u redu. \r"
+    return QCoreApplication::translate("TProveraPatVred", "Došlo je do greške u proc. ") + ImeOperacije(op) +
+           QCoreApplication::translate("TProveraPatVred", ", verovatno parametri regionalnih podešavanja nisu u redu. \r"
                           "Decimal symbol mora biti tačka, digit grouping symbol mora biti "
                           "zarez i list separator mora biti tačka zarez!");
 }
