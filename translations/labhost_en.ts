@@ -62,6 +62,133 @@
     </message>
 </context>
 <context>
+    <name>Report</name>
+    <message>
+        <source> – nevidljiva</source>
+        <translation> – hidden</translation>
+    </message>
+    <message>
+        <source>Dizajn šablona – %1</source>
+        <translation>Template design – %1</translation>
+    </message>
+    <message>
+        <source>Podebljano</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Vidljivo</source>
+        <translation>Visible</translation>
+    </message>
+    <message>
+        <source>Tekst:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Font:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Veličina:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Visina trake:</source>
+        <translation>Band height:</translation>
+    </message>
+    <message>
+        <source>Dodaj tekst</source>
+        <translation>Add text</translation>
+    </message>
+    <message>
+        <source>Dodaj liniju</source>
+        <translation>Add line</translation>
+    </message>
+    <message>
+        <source>Dodaj okvir</source>
+        <translation>Add frame</translation>
+    </message>
+    <message>
+        <source>Obriši objekat [Del]</source>
+        <translation>Delete object [Del]</translation>
+    </message>
+    <message>
+        <source>Poništi [Ctrl+Z]</source>
+        <translation>Undo [Ctrl+Z]</translation>
+    </message>
+    <message>
+        <source>Sačuvaj [Ctrl+S]</source>
+        <translation>Save [Ctrl+S]</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Objekat %1 (%2)</source>
+        <translation>Object %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Traka %1</source>
+        <translation>Band %1</translation>
+    </message>
+    <message>
+        <source>Ništa nije izabrano</source>
+        <translation>Nothing selected</translation>
+    </message>
+    <message>
+        <source>Šablon je izmenjen. Da li želite da sačuvate izmene?</source>
+        <translation>The template was changed. Do you want to save the changes?</translation>
+    </message>
+    <message>
+        <source>Na ovom računaru nije instaliran nijedan štampač. Izveštaj možete sačuvati kao PDF (dugme "Sačuvaj PDF").</source>
+        <translation>No printer is installed on this computer. The report can be saved as a PDF (the button "Save PDF").</translation>
+    </message>
+    <message>
+        <source>Štampanje nije uspelo: štampač nije dostupan.</source>
+        <translation>Printing failed: the printer is not available.</translation>
+    </message>
+    <message>
+        <source>Pregled štampe</source>
+        <translation>Print preview</translation>
+    </message>
+    <message>
+        <source>Pregled štampe – %1</source>
+        <translation>Print preview – %1</translation>
+    </message>
+    <message>
+        <source>Sačuvaj PDF</source>
+        <translation>Save PDF</translation>
+    </message>
+    <message>
+        <source>Prethodna strana
+[F5]</source>
+        <translation>Previous page
+[F5]</translation>
+    </message>
+    <message>
+        <source>Sledeća strana
+[F6]</source>
+        <translation>Next page
+[F6]</translation>
+    </message>
+    <message>
+        <source>Štampaj
+[F7]</source>
+        <translation>Print
+[F7]</translation>
+    </message>
+    <message>
+        <source>Zatvori
+[ESC]</source>
+        <translation>Close
+[ESC]</translation>
+    </message>
+    <message>
+        <source>Strana %1 od %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+</context>
+<context>
     <name>SnimanjePodesavanja</name>
     <message>
         <source>Port "%1" nije ispravan naziv uređaja.</source>
