@@ -284,6 +284,25 @@
     </message>
 </context>
 <context>
+    <name>TIzvozPodataka</name>
+    <message>
+        <source>Datoteka %1 već postoji.<byte value="xd" />Da li želite da je zamenite?</source>
+        <translation>The file %1 already exists.<byte value="xd" />Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Izvezeno je poruka: %1, rezultata: %2.<byte value="xd" />Datoteka: %3</source>
+        <translation>Messages exported: %1, results: %2.<byte value="xd" />File: %3</translation>
+    </message>
+    <message>
+        <source>Nema rezultata pacijenata za izvoz.</source>
+        <translation>There are no results of patients to export.</translation>
+    </message>
+    <message>
+        <source>Izvoz podataka nije uspeo:<byte value="xd" />%1</source>
+        <translation>The data export failed:<byte value="xd" />%1</translation>
+    </message>
+</context>
+<context>
     <name>TKontrolerPrijema</name>
     <message>
         <source>Ne mogu da kreiram ThreadHandle!</source>
@@ -919,6 +938,50 @@
         <source>Zatvori [Esc]</source>
         <translation>Close [Esc]</translation>
     </message>
+    <message>
+        <source>Rezultati kontrole se ne mogu pročitati: </source>
+        <translation>The control results cannot be read: </translation>
+    </message>
+    <message>
+        <source>Izaberite materijal i kanal.</source>
+        <translation>Choose a material and a channel.</translation>
+    </message>
+    <message>
+        <source>Nema dovoljno vrednosti u kontroli za predlog cilja.</source>
+        <translation>The control has too few values to suggest a target.</translation>
+    </message>
+    <message>
+        <source>Predlog iz poslednjih </source>
+        <translation>Suggested from the last </translation>
+    </message>
+    <message>
+        <source> vrednosti u kontroli: srednja vrednost </source>
+        <translation> values of the control: mean </translation>
+    </message>
+    <message>
+        <source> (Manje od </source>
+        <translation> (Fewer than </translation>
+    </message>
+    <message>
+        <source> Da li želite da ga upišete kao cilj od danas?</source>
+        <translation> Do you want to save it as the target from today?</translation>
+    </message>
+    <message>
+        <source>Cilj nije sačuvan: </source>
+        <translation>The target was not saved: </translation>
+    </message>
+    <message>
+        <source>Kontrola se ne može štampati: </source>
+        <translation>The control cannot be printed: </translation>
+    </message>
+    <message>
+        <source>Nema rezultata kontrole za izabrani period.</source>
+        <translation>There are no control results in the chosen period.</translation>
+    </message>
+    <message>
+        <source> vrednosti.)</source>
+        <translation> values.)</translation>
+    </message>
 </context>
 <context>
     <name>TfrmKontrolniMaterijali</name>
@@ -1017,6 +1080,62 @@
     <message>
         <source>Zatvori [Esc]</source>
         <translation>Close [Esc]</translation>
+    </message>
+    <message>
+        <source>Kontrolni materijali se ne mogu pročitati: </source>
+        <translation>The control materials cannot be read: </translation>
+    </message>
+    <message>
+        <source>Upišite naziv materijala.</source>
+        <translation>Enter the name of the material.</translation>
+    </message>
+    <message>
+        <source>Upišite poziciju ili broj uzorka po kome analizator šalje ovu kontrolu.</source>
+        <translation>Enter the position or the sample number under which the analyser sends this control.</translation>
+    </message>
+    <message>
+        <source>Materijal nije sačuvan: </source>
+        <translation>The material was not saved: </translation>
+    </message>
+    <message>
+        <source>Da li želite da obrišete materijal </source>
+        <translation>Do you want to delete the material </translation>
+    </message>
+    <message>
+        <source>Materijal ima zabeležene rezultate kontrole i ne može se obrisati. Označite ga kao neaktivan.</source>
+        <translation>The material has recorded control results and cannot be deleted. Mark it inactive.</translation>
+    </message>
+    <message>
+        <source>Materijal nije obrisan: </source>
+        <translation>The material was not deleted: </translation>
+    </message>
+    <message>
+        <source>Prvo sačuvajte materijal.</source>
+        <translation>Save the material first.</translation>
+    </message>
+    <message>
+        <source>Upišite kanal.</source>
+        <translation>Enter the channel.</translation>
+    </message>
+    <message>
+        <source>Srednja vrednost mora biti broj.</source>
+        <translation>The mean must be a number.</translation>
+    </message>
+    <message>
+        <source>SD mora biti broj veći od nule.</source>
+        <translation>The SD must be a number greater than zero.</translation>
+    </message>
+    <message>
+        <source>Cilj nije sačuvan: </source>
+        <translation>The target was not saved: </translation>
+    </message>
+    <message>
+        <source>Da li želite da obrišete cilj?</source>
+        <translation>Do you want to delete the target?</translation>
+    </message>
+    <message>
+        <source>Cilj nije obrisan: </source>
+        <translation>The target was not deleted: </translation>
     </message>
 </context>
 <context>
@@ -2267,6 +2386,34 @@ Support: the program's maintainer</translation>
     <message>
         <source>Potvrdi</source>
         <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>Kontrola van granica: </source>
+        <translation>Control out of limits: </translation>
+    </message>
+    <message>
+        <source>nedodeljena kontrola</source>
+        <translation>unassigned control</translation>
+    </message>
+    <message>
+        <source> i još </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Upišite napomenu uz potvrdu (na primer šta je urađeno).</source>
+        <translation>Enter a note with the acknowledgement (for example what was done).</translation>
+    </message>
+    <message>
+        <source>Potvrda nije upisana: </source>
+        <translation>The acknowledgement was not written: </translation>
+    </message>
+    <message>
+        <source>, disketa </source>
+        <translation>, disk set </translation>
+    </message>
+    <message>
+        <source>, kanal </source>
+        <translation>, channel </translation>
     </message>
 </context>
 <context>
