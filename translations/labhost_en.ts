@@ -1232,7 +1232,7 @@
     <message>
         <source>Dodatne analize
 [F6]</source>
-        <translation>Additional analyses
+        <translation>Analyses
 [F6]</translation>
     </message>
     <message>
@@ -1527,10 +1527,6 @@
         <translation>Baud rate</translation>
     </message>
     <message>
-        <source>Bitovi podataka</source>
-        <translation>Data bits</translation>
-    </message>
-    <message>
         <source>Stop bitovi</source>
         <translation>Stop bits</translation>
     </message>
@@ -1617,6 +1613,10 @@
     <message>
         <source>Parametri su snimljeni u:<byte value="xd" /></source>
         <translation>The settings were saved in:<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Broj bitova</source>
+        <translation>Data bits</translation>
     </message>
 </context>
 <context>
