@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -74,7 +75,7 @@ bool Snimi(const QString& folder, const QString& kod, QString* greska)
 {
     if (!Prihvatljiv(kod)) {
         if (greska)
-            *greska = QStringLiteral("Pristupni kod ne može biti prazan niti samo od razmaka.");
+            *greska = QCoreApplication::translate("PristupniKod", "Pristupni kod ne može biti prazan niti samo od razmaka.");
         return false;
     }
     const QByteArray line = Zapis(kod) + "\r\n";

@@ -5,6 +5,8 @@
 #include "RegularFile.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
+
 namespace {
 QByteArray firstLine(const QByteArray& content)
 {
@@ -27,7 +29,7 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
     QString problem;
     if (file.state == RegularFile::Contents::State::Missing) {
         if (variant == Variant::Zelvan) {
-            YUMessageDlg(QStringLiteral("Datoteka ") + EndCodeFile + QStringLiteral(" ne postoji!"),
+            YUMessageDlg(QCoreApplication::translate("TObradaPrimljenogKoda", "Datoteka ") + EndCodeFile + QCoreApplication::translate("TObradaPrimljenogKoda", " ne postoji!"),
                          mtWarning, mbOK, 0);
             return;
         }
@@ -38,8 +40,8 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
         // Blanks and empty lines around the code are how editors and people leave a file.
         EndCodeTokens = firstLine(file.bytes.trimmed()).trimmed();
         if (!IspravniTokeni(EndCodeTokens))
-            problem = QStringLiteral("Datoteka ") + EndCodeFile +
-                      QStringLiteral(" ne sadrži ispravan kod kraja podataka (\"") +
+            problem = QCoreApplication::translate("TObradaPrimljenogKoda", "Datoteka ") + EndCodeFile +
+                      QCoreApplication::translate("TObradaPrimljenogKoda", " ne sadrži ispravan kod kraja podataka (\"") +
                       RegularFile::excerpt(EndCodeTokens) + QStringLiteral("\")!");
     } else {
         problem = file.error;
@@ -48,7 +50,7 @@ TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
         // An end code that never matches, or matches every read, stops the intake without
         // a word; each program says so once and uses the default.
         if (!NeispravanKodPrijavljen.exchange(true))
-            YUMessageDlg(problem + QStringLiteral(" Koristi se ") + QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
+            YUMessageDlg(problem + QCoreApplication::translate("TObradaPrimljenogKoda", " Koristi se ") + QLatin1String(kPodrazumevaniKod) + QLatin1Char('.'),
                          mtWarning, mbOK, 0);
         EndCodeTokens = kPodrazumevaniKod;
     }

@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <utility>
@@ -208,7 +209,7 @@ bool ZelvanSettings::loadIni(const QString& path, Port& port, QString* problem)
         QStringList shown;
         for (const QByteArray& u : unknown)
             shown << RegularFile::excerpt(u);
-        *problem = QStringLiteral("Datoteka %1 sadrži nepoznate vrednosti (%2); za njih se koriste podrazumevane.")
+        *problem = QCoreApplication::translate("ZelvanSettings", "Datoteka %1 sadrži nepoznate vrednosti (%2); za njih se koriste podrazumevane.")
                        .arg(path, shown.join(QStringLiteral(", ")));
     }
     return true;
@@ -239,9 +240,9 @@ ZelvanSettings::Delay ZelvanSettings::loadDelay(const QString& path)
 QString ZelvanSettings::delayWarning(const Delay& delay)
 {
     if (!delay.refused.isEmpty())
-        return delay.refused + QStringLiteral("\rKoristi se %1 ms.").arg(delay.ms);
+        return delay.refused + QCoreApplication::translate("ZelvanSettings", "\rKoristi se %1 ms.").arg(delay.ms);
     // Only a short printable excerpt: the file may hold anything.
-    return QStringLiteral("Vreme odziva u datoteci VremeOdziva.txt (\"%1\") nije ispravno, dozvoljeno je od 0 do %2 ms!"
+    return QCoreApplication::translate("ZelvanSettings", "Vreme odziva u datoteci VremeOdziva.txt (\"%1\") nije ispravno, dozvoljeno je od 0 do %2 ms!"
                           "\rKoristi se %3 ms.")
         .arg(RegularFile::excerpt(delay.line))
         .arg(kMaxDelayMs)

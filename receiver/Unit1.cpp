@@ -56,17 +56,17 @@ QString GreskaPorta::Poruka(const QString& portName, Uzrok uzrok)
 {
     switch (uzrok) {
     case Uzrok::Zauzet:
-        return QStringLiteral("Ne mogu da otvorim serijski port %1!\rPort je zauzet: koristi ga drugi program "
+        return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rPort je zauzet: koristi ga drugi program "
                               "(možda već pokrenut Zelvan). Zatvorite taj program ili izaberite drugi port.")
             .arg(portName);
     case Uzrok::BezDozvole:
-        return QStringLiteral("Ne mogu da otvorim serijski port %1!\rNemate pravo pristupa tom portu: korisnik "
+        return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rNemate pravo pristupa tom portu: korisnik "
                               "mora biti u grupi dialout (posle dodavanja u grupu prijavite se ponovo).")
             .arg(portName);
     case Uzrok::Ostalo:
         break;
     }
-    return QStringLiteral("Ne mogu da otvorim serijski port!\rMolim vas promenite parametre.");
+    return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port!\rMolim vas promenite parametre.");
 }
 
 TMyComPort::TMyComPort(QObject* owner)
@@ -220,7 +220,7 @@ void TForm1::UpisNijeUspeo()
         neuspehOd.start();
     if (!kvarPrijavljen && neuspesnihUpisa >= kPokusajaDoPoruke && neuspehOd.elapsed() >= kTrajanjeDoPorukeMs) {
         kvarPrijavljen = true;
-        Prijavi(QStringLiteral("Ne mogu da upišem primljenu poruku u Buffer.mdb!\rPoruke se čuvaju i biće upisane i "
+        Prijavi(tr("Ne mogu da upišem primljenu poruku u Buffer.mdb!\rPoruke se čuvaju i biće upisane i "
                                "odgovorene čim baza bude dostupna."));
     }
 }
@@ -233,7 +233,7 @@ void TForm1::UpisUspeo()
     failureLogged = false;
     if (kvarPrijavljen) {
         kvarPrijavljen = false;
-        Prijavi(QStringLiteral("Upis u Buffer.mdb ponovo radi; zadržane poruke se upisuju i odgovaraju."));
+        Prijavi(tr("Upis u Buffer.mdb ponovo radi; zadržane poruke se upisuju i odgovaraju."));
     }
 }
 

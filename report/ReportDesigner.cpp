@@ -2,6 +2,7 @@
 
 #include "YUDlg.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -166,7 +167,7 @@ void DesignerView::paintEvent(QPaintEvent*)
                    QStringLiteral("%1: %2%3%4")
                        .arg(bandTypeName(bd.type), bd.name,
                             bd.dataset.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(bd.dataset),
-                            bd.visible ? QString() : QStringLiteral(" – nevidljiva")));
+                            bd.visible ? QString() : QCoreApplication::translate("Report", " – nevidljiva")));
         p.setPen(QPen(QColor(0xc0, 0xc8, 0xd0), 1, Qt::DashLine));
         p.drawRect(QRectF(left, top, width, bd.height));
         for (int o = 0; o < bd.objects.size(); ++o) {
@@ -333,7 +334,7 @@ void DesignerView::keyPressEvent(QKeyEvent* e)
 DesignerDialog::DesignerDialog(const QString& p, QWidget* parent) : QDialog(parent), path(p)
 {
     setObjectName(QStringLiteral("frmDizajner"));
-    setWindowTitle(QStringLiteral("Dizajn šablona – %1").arg(QDir::toNativeSeparators(path)));
+    setWindowTitle(QCoreApplication::translate("Report", "Dizajn šablona – %1").arg(QDir::toNativeSeparators(path)));
     resize(1100, 720);
     designer = new DesignerView;
     auto* scroll = new QScrollArea;
@@ -353,21 +354,21 @@ DesignerDialog::DesignerDialog(const QString& p, QWidget* parent) : QDialog(pare
     sedSize->setObjectName(QStringLiteral("sedSize"));
     sedSize->setRange(1, 400);
     sedSize->setDecimals(1);
-    cbxBold = new QCheckBox(QStringLiteral("Podebljano"));
+    cbxBold = new QCheckBox(QCoreApplication::translate("Report", "Podebljano"));
     cbxBold->setObjectName(QStringLiteral("cbxBold"));
-    cbxVisible = new QCheckBox(QStringLiteral("Vidljivo"));
+    cbxVisible = new QCheckBox(QCoreApplication::translate("Report", "Vidljivo"));
     cbxVisible->setObjectName(QStringLiteral("cbxVisible"));
     sedBandHeight = new QDoubleSpinBox;
     sedBandHeight->setObjectName(QStringLiteral("sedBandHeight"));
     sedBandHeight->setRange(0, 5000);
     sedBandHeight->setDecimals(0);
     form->addRow(lblSelection);
-    form->addRow(QStringLiteral("Tekst:"), edtText);
-    form->addRow(QStringLiteral("Font:"), cbxFont);
-    form->addRow(QStringLiteral("Veličina:"), sedSize);
+    form->addRow(QCoreApplication::translate("Report", "Tekst:"), edtText);
+    form->addRow(QCoreApplication::translate("Report", "Font:"), cbxFont);
+    form->addRow(QCoreApplication::translate("Report", "Veličina:"), sedSize);
     form->addRow(cbxBold);
     form->addRow(cbxVisible);
-    form->addRow(QStringLiteral("Visina trake:"), sedBandHeight);
+    form->addRow(QCoreApplication::translate("Report", "Visina trake:"), sedBandHeight);
     const auto button = [form](const QString& name, const QString& text) {
         auto* b = new QPushButton(text);
         b->setObjectName(name);
@@ -375,23 +376,23 @@ DesignerDialog::DesignerDialog(const QString& p, QWidget* parent) : QDialog(pare
         form->addRow(b);
         return b;
     };
-    connect(button(QStringLiteral("btnDodajTekst"), QStringLiteral("Dodaj tekst")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("btnDodajTekst"), QCoreApplication::translate("Report", "Dodaj tekst")), &QPushButton::clicked, this,
             [this] { designer->addObject(ObjectKind::Text); });
-    connect(button(QStringLiteral("btnDodajLiniju"), QStringLiteral("Dodaj liniju")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("btnDodajLiniju"), QCoreApplication::translate("Report", "Dodaj liniju")), &QPushButton::clicked, this,
             [this] { designer->addObject(ObjectKind::Line); });
-    connect(button(QStringLiteral("btnDodajOkvir"), QStringLiteral("Dodaj okvir")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("btnDodajOkvir"), QCoreApplication::translate("Report", "Dodaj okvir")), &QPushButton::clicked, this,
             [this] { designer->addObject(ObjectKind::Rect); });
-    connect(button(QStringLiteral("btnObrisi"), QStringLiteral("Obriši objekat [Del]")), &QPushButton::clicked,
+    connect(button(QStringLiteral("btnObrisi"), QCoreApplication::translate("Report", "Obriši objekat [Del]")), &QPushButton::clicked,
             designer, &DesignerView::deleteObject);
-    connect(button(QStringLiteral("btnPonisti"), QStringLiteral("Poništi [Ctrl+Z]")), &QPushButton::clicked, designer,
+    connect(button(QStringLiteral("btnPonisti"), QCoreApplication::translate("Report", "Poništi [Ctrl+Z]")), &QPushButton::clicked, designer,
             &DesignerView::undo);
-    connect(button(QStringLiteral("btnSacuvaj"), QStringLiteral("Sačuvaj [Ctrl+S]")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("btnSacuvaj"), QCoreApplication::translate("Report", "Sačuvaj [Ctrl+S]")), &QPushButton::clicked, this,
             [this] {
                 QString e;
                 if (!save(&e))
                     YUMessageDlg(e, mtWarning, mbOK, 0);
             });
-    connect(button(QStringLiteral("btnZatvori"), QStringLiteral("Zatvori")), &QPushButton::clicked, this,
+    connect(button(QStringLiteral("btnZatvori"), QCoreApplication::translate("Report", "Zatvori")), &QPushButton::clicked, this,
             &QDialog::close);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] {
@@ -436,9 +437,9 @@ void DesignerDialog::showSelection()
     filling = true;
     Object* o = designer->currentObject();
     Band* b = designer->currentBand();
-    lblSelection->setText(o ? QStringLiteral("Objekat %1 (%2)").arg(o->name, objectKindName(o->kind))
-                          : b ? QStringLiteral("Traka %1").arg(b->name)
-                              : QStringLiteral("Ništa nije izabrano"));
+    lblSelection->setText(o ? QCoreApplication::translate("Report", "Objekat %1 (%2)").arg(o->name, objectKindName(o->kind))
+                          : b ? QCoreApplication::translate("Report", "Traka %1").arg(b->name)
+                              : QCoreApplication::translate("Report", "Ništa nije izabrano"));
     const bool text = o && o->kind == ObjectKind::Text;
     edtText->setEnabled(text);
     cbxFont->setEnabled(text);
@@ -492,7 +493,7 @@ void DesignerDialog::applyFields()
 void DesignerDialog::closeEvent(QCloseEvent* e)
 {
     if (ok && designer->isModified()) {
-        const int r = YUMessageDlg(QStringLiteral("Šablon je izmenjen. Da li želite da sačuvate izmene?"),
+        const int r = YUMessageDlg(QCoreApplication::translate("Report", "Šablon je izmenjen. Da li želite da sačuvate izmene?"),
                                    mtConfirmation, mbYes | mbNo | mbCancel, 0);
         if (r == mrCancel) {
             e->ignore();

@@ -4,6 +4,7 @@
 
 #include "YUDlg.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -106,7 +107,7 @@ void printWithDialog(const PreparedReport& report, QWidget* parent)
     if (report.pages.isEmpty())
         return;
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        YUMessageDlg(QStringLiteral("Na ovom računaru nije instaliran nijedan štampač. "
+        YUMessageDlg(QCoreApplication::translate("Report", "Na ovom računaru nije instaliran nijedan štampač. "
                                     "Izveštaj možete sačuvati kao PDF (dugme \"Sačuvaj PDF\")."),
                      mtInformation, mbOK, 0);
         return;
@@ -119,7 +120,7 @@ void printWithDialog(const PreparedReport& report, QWidget* parent)
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!printReport(report, printer))
-        YUMessageDlg(QStringLiteral("Štampanje nije uspelo: štampač nije dostupan."), mtWarning, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("Report", "Štampanje nije uspelo: štampač nije dostupan."), mtWarning, mbOK, 0);
 }
 
 QString suggestedPdfPath(const PreparedReport& report)
@@ -129,7 +130,7 @@ QString suggestedPdfPath(const PreparedReport& report)
     name.replace(QRegularExpression(QStringLiteral("[^\\w -]")), QString());
     name = name.trimmed();
     return QDir(documents.isEmpty() ? QDir::homePath() : documents)
-        .filePath((name.isEmpty() ? QStringLiteral("Izvestaj") : name) + QStringLiteral(".pdf"));
+        .filePath((name.isEmpty() ? QStringLiteral("Izveštaj") : name) + QStringLiteral(".pdf"));
 }
 
 bool savePdf(const PreparedReport& report, QString path)
@@ -149,8 +150,8 @@ bool savePdf(const PreparedReport& report, QString path)
 PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frPreviewDialog"));
-    setWindowTitle(report.title.isEmpty() ? QStringLiteral("Pregled štampe")
-                                          : QStringLiteral("Pregled štampe – %1").arg(report.title));
+    setWindowTitle(report.title.isEmpty() ? QCoreApplication::translate("Report", "Pregled štampe")
+                                          : QCoreApplication::translate("Report", "Pregled štampe – %1").arg(report.title));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 600);
     QFont f(QStringLiteral("Arial"));
@@ -165,7 +166,7 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     view = new PreviewWidget;
     layout->addWidget(view, 1);
     askPdfPath = [this](const QString& proposal) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Sačuvaj PDF"), proposal, QStringLiteral("PDF (*.pdf)"));
+        return QFileDialog::getSaveFileName(this, QCoreApplication::translate("Report", "Sačuvaj PDF"), proposal, QStringLiteral("PDF (*.pdf)"));
     };
     const auto button = [this, bar](const char* name, const QString& text, const QKeySequence& key,
                                     std::function<void()> run) {
@@ -184,14 +185,14 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
             connect(a, &QAction::triggered, this, run);
         }
     };
-    button("btnPrethodni", QStringLiteral("Prethodna strana\n[F5]"), Qt::Key_F5, [this] { view->previousPage(); });
-    button("btnSledeci", QStringLiteral("Sledeća strana\n[F6]"), Qt::Key_F6, [this] { view->nextPage(); });
-    button("btnStampaj", QStringLiteral("Štampaj\n[F7]"), Qt::Key_F7, [this] { printWithDialog(view->report(), this); });
-    button("btnSacuvajPdf", QStringLiteral("Sačuvaj PDF"), {}, [this] {
+    button("btnPrethodni", QCoreApplication::translate("Report", "Prethodna strana\n[F5]"), Qt::Key_F5, [this] { view->previousPage(); });
+    button("btnSledeci", QCoreApplication::translate("Report", "Sledeća strana\n[F6]"), Qt::Key_F6, [this] { view->nextPage(); });
+    button("btnStampaj", QCoreApplication::translate("Report", "Štampaj\n[F7]"), Qt::Key_F7, [this] { printWithDialog(view->report(), this); });
+    button("btnSacuvajPdf", QCoreApplication::translate("Report", "Sačuvaj PDF"), {}, [this] {
         if (askPdfPath)
             savePdf(view->report(), askPdfPath(suggestedPdfPath(view->report())));
     });
-    button("btnZatvori", QStringLiteral("Zatvori\n[ESC]"), {}, [this] { close(); });
+    button("btnZatvori", QCoreApplication::translate("Report", "Zatvori\n[ESC]"), {}, [this] { close(); });
     bar->addStretch();
     auto* zoom = new QComboBox;
     zoom->setObjectName(QStringLiteral("cbxZum"));
@@ -215,7 +216,7 @@ void PreviewDialog::showPage()
 {
     pageLabel->setText(view->pageCount() == 0
                            ? QString()
-                           : QStringLiteral("Strana %1 od %2").arg(view->currentPage() + 1).arg(view->pageCount()));
+                           : QCoreApplication::translate("Report", "Strana %1 od %2").arg(view->currentPage() + 1).arg(view->pageCount()));
 }
 
 bool previewTemplate(const QString& path, const Data& data, QWidget* parent, QString* error)

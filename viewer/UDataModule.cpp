@@ -4,6 +4,7 @@
 #include "RegionalFormat.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -80,7 +81,7 @@ QString OpisGreske(const QSqlQuery& q)
     constexpr int kSqliteNotADb = 26;
     const QString opis = Db::describeFailure(q);
     if (kod == kSqliteCorrupt || kod == kSqliteNotADb)
-        return QStringLiteral("Arhiva %1 je oštećena; ono što je pročitano nije potpuno. (%2)")
+        return QCoreApplication::translate("TDataModule1", "Arhiva %1 je oštećena; ono što je pročitano nije potpuno. (%2)")
             .arg(QFileInfo(TDataModule1::fileName()).absoluteFilePath(), opis);
     return opis;
 }
@@ -421,10 +422,10 @@ QString TStavkeModel::Polje(int kolona)
 QVariant TStavkeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char* const naslovi[BrojKolona] = {
-        "Id", "Skraćenica", "Naziv", "Rezultat", "Alarm", "Disketa", "Patološka vrednost", "Prioritet",
-        "Datum analize", "Zene od", "Zene do", "Muskarci od", "Muskarci do", "Jedinice"};
+        QT_TR_NOOP("Id"), QT_TR_NOOP("Skraćenica"), QT_TR_NOOP("Naziv"), QT_TR_NOOP("Rezultat"), QT_TR_NOOP("Alarm"), QT_TR_NOOP("Disketa"), QT_TR_NOOP("Patološka vrednost"), QT_TR_NOOP("Prioritet"),
+        QT_TR_NOOP("Datum analize"), QT_TR_NOOP("Žene od"), QT_TR_NOOP("Žene do"), QT_TR_NOOP("Muškarci od"), QT_TR_NOOP("Muškarci do"), QT_TR_NOOP("Jedinice")};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < BrojKolona)
-        return QString::fromUtf8(naslovi[section]);
+        return tr(naslovi[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -523,18 +524,18 @@ QString TDataModule1::PorukaOtvaranja(Otvaranje ishod)
     switch (ishod) {
     case Otvaranje::Otvorena: return {};
     case Otvaranje::NemaFajla:
-        return QStringLiteral("Arhiva ne postoji: nema datoteke %1. Program se zatvara.").arg(putanja);
+        return QCoreApplication::translate("TDataModule1", "Arhiva ne postoji: nema datoteke %1. Program se zatvara.").arg(putanja);
     case Otvaranje::NijeBaza:
-        return QStringLiteral("Datoteka %1 nije baza podataka ili ne može da se otvori. Program se zatvara.")
+        return QCoreApplication::translate("TDataModule1", "Datoteka %1 nije baza podataka ili ne može da se otvori. Program se zatvara.")
             .arg(putanja);
     case Otvaranje::NijeArhiva:
-        return QStringLiteral("Datoteka %1 nije arhiva rezultata. Program se zatvara.").arg(putanja);
+        return QCoreApplication::translate("TDataModule1", "Datoteka %1 nije arhiva rezultata. Program se zatvara.").arg(putanja);
     case Otvaranje::NovijaVerzija:
-        return QStringLiteral("Arhivu %1 je zapisala novija verzija programa; ova verzija ne može da je čita. "
+        return QCoreApplication::translate("TDataModule1", "Arhivu %1 je zapisala novija verzija programa; ova verzija ne može da je čita. "
                               "Program se zatvara.")
             .arg(putanja);
     case Otvaranje::Ostecena:
-        return QStringLiteral("Arhiva %1 je oštećena: provera njenih stranica nije prošla, pa ne bi mogla da "
+        return QCoreApplication::translate("TDataModule1", "Arhiva %1 je oštećena: provera njenih stranica nije prošla, pa ne bi mogla da "
                               "prikaže sve rezultate. Vratite je iz rezervne kopije. Program se zatvara.")
             .arg(putanja);
     }

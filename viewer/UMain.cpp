@@ -79,15 +79,15 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     ui->Splitter1->setSizes({129, 152});
 
     lblBrojAnaliza = panel(this, "lblBrojAnaliza", 75);
-    lblBrojAnaliza->setText(QStringLiteral("Broj analiza"));
-    pnlBrAnaliza = panel(this, "pnlBrAnaliza", 50, QStringLiteral("Broj analiza po pacijentu"));
+    lblBrojAnaliza->setText(tr("Broj analiza"));
+    pnlBrAnaliza = panel(this, "pnlBrAnaliza", 50, tr("Broj analiza po pacijentu"));
     pnlFiterText = panel(this, "pnlFiterText", 100);
-    pnlFilter = panel(this, "pnlFilter", 50, QStringLiteral("Uslov pod kojim je tabela filtrirana"));
+    pnlFilter = panel(this, "pnlFilter", 50, tr("Uslov pod kojim je tabela filtrirana"));
     ui->fcStatusBar1->addWidget(lblBrojAnaliza);
     ui->fcStatusBar1->addWidget(pnlBrAnaliza);
     ui->fcStatusBar1->addWidget(pnlFiterText);
     ui->fcStatusBar1->addWidget(pnlFilter, 1);
-    pnlPolozaj = panel(this, "pnlPolozaj", 90, QStringLiteral("Redni broj prikazanog zaglavlja od broja nađenih"));
+    pnlPolozaj = panel(this, "pnlPolozaj", 90, tr("Redni broj prikazanog zaglavlja od broja nađenih"));
     pnlPolozaj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->fcStatusBar1->addPermanentWidget(pnlPolozaj);
 
@@ -203,12 +203,12 @@ void TfrmMain::UcitajStavke()
 
 void TfrmMain::PrijaviGresku(const QString& tekst)
 {
-    ShowMessage(QStringLiteral("Greška pri čitanju arhive: %1").arg(tekst));
+    ShowMessage(tr("Greška pri čitanju arhive: %1").arg(tekst));
 }
 
 void TfrmMain::PoslednjiZapis()
 {
-    YUMessageDlg(QStringLiteral("Poslednji zapis!"), mtInformation, mbOK, 0);
+    YUMessageDlg(tr("Poslednji zapis!"), mtInformation, mbOK, 0);
 }
 
 bool TfrmMain::Korak(int smer)
@@ -348,7 +348,7 @@ void TfrmMain::actSveExecute()
 
 void TfrmMain::PretragaPrimenjena(const QString& opis)
 {
-    pnlFiterText->setText(opis.isEmpty() ? QString() : QStringLiteral("Filtrirano po uslovu"));
+    pnlFiterText->setText(opis.isEmpty() ? QString() : tr("Filtrirano po uslovu"));
     pnlFilter->setText(opis);
     pnlBrAnaliza->setText(dm->BrojAnaliza());
     PrikaziPacijenta();
@@ -363,7 +363,7 @@ bool TfrmMain::PotvrdiStampu()
     }
     if (*broj <= TDataModule1::kGranicaStampe)
         return *broj > 0;
-    return YUMessageDlg(QStringLiteral("Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?")
+    return YUMessageDlg(tr("Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?")
                             .arg(TDataModule1::kGranicaStampe),
                         mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }

@@ -117,7 +117,7 @@ void TfrmPretraga::actPretragaExecute()
         const std::optional<QDate> d = procitajDatum(p.edit);
         if (!d) {
             // No search with a date that is not one.
-            ShowMessage(QStringLiteral("Datum nije valjano unesen!"));
+            ShowMessage(tr("Datum nije valjano unesen!"));
             p.edit->setFocus();
             p.edit->selectAll();
             return;
@@ -127,7 +127,7 @@ void TfrmPretraga::actPretragaExecute()
     }
     QString opis;
     if (!dm->Pretrazi(k, &opis)) {
-        ShowMessage(QStringLiteral("Greška pri pretrazi arhive: %1").arg(dm->greska()));
+        ShowMessage(tr("Greška pri pretrazi arhive: %1").arg(dm->greska()));
         return;
     }
     emit Pretrazeno(opis);

@@ -1,4 +1,6 @@
 // Arhiva: the archive viewer.
+#include "Jezik.h"
+#include "KomandnaLinija.h"
 #include "LokalnaVeza.h"
 #include "UDataModule.h"
 #include "UMain.h"
@@ -15,6 +17,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const KomandnaLinija::Opcije opcije =
+        KomandnaLinija::ProcitajIliZavrsi(QCoreApplication::arguments(), QStringLiteral("Arhiva: pregled arhive rezultata."));
+    // The splash screen already speaks the language.
+    QString jezikNijeUcitan;
+    const bool jezikUcitan =
+        Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan);
     auto splash = std::make_unique<TfrmSplashScreen>();
     splash->show();
     splash->repaint();
@@ -23,6 +31,8 @@ int main(int argc, char** argv)
     // The archive opens by bare name in the program folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     YUDlg::installDialogsFromEnvironment();
+    if (!jezikUcitan)
+        YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
     TDataModule1 dataModule;
     const TDataModule1::Otvaranje ishod = dataModule.Otvori();

@@ -6,6 +6,8 @@
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
+
 TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     : glavni(glavni)
     , stampanje(&pregledStampe)
@@ -72,7 +74,7 @@ void TProgramVelmar::PrikaziZadrzane()
     if (prazni)
         prazanId.Prikazi();
     if (!greska.isEmpty())
-        YUMessageDlg(QStringLiteral("Ne mogu da pročitam zadržane rezultate.\r") + greska, mtWarning, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TProgramVelmar", "Ne mogu da pročitam zadržane rezultate.\r") + greska, mtWarning, mbOK, 0);
     else if (!duplirani && !prazni)
-        YUMessageDlg(QStringLiteral("Nema zadržanih rezultata."), mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TProgramVelmar", "Nema zadržanih rezultata."), mtInformation, mbOK, 0);
 }

@@ -3,6 +3,7 @@
 #include "ui_UVelmar.h"
 
 #include "ErrorLog.h"
+#include "Jezik.h"
 #include "ProgramFolder.h"
 #include "YUDlg.h"
 #include "app/USamoJednaInstanca.h"
@@ -69,7 +70,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     ui->btnDodatneAnal->setFont(uze);
     // The line break of this hint is a carriage return, which the form file cannot keep.
     for (QToolButton* b : {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4}) {
-        b->setToolTip(QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
+        b->setToolTip(tr("Kliknite određenu disketu \rza određeni set kanala"));
         // The intake stores incoming results under the disk set whose button is down.
         connect(b, &QToolButton::toggled, this, [this] { kontroler->PostaviDisketu(DisketaNaDugmadima()); });
     }
@@ -77,7 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     RzTrayIcon1 = new QSystemTrayIcon(windowIcon(), this);
     RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
-    RzTrayIcon1->setToolTip(QStringLiteral("Kliknite dva puta da biste vratili aplikaciju"));
+    RzTrayIcon1->setToolTip(tr("Kliknite dva puta da biste vratili aplikaciju"));
     connect(RzTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::DoubleClick)
             VratiIzTraya();
@@ -103,7 +104,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmStampanje->addSeparator();
     for (const Izvoz::Format format : {Izvoz::Format::HL7, Izvoz::Format::CSV}) {
         QAction* izvoz = ppmStampanje->addAction(
-            QStringLiteral("Izvoz podataka (%1)").arg(Izvoz::imeFormata(format)), this,
+            tr("Izvoz podataka (%1)").arg(Izvoz::imeFormata(format)), this,
             [this, format] { emit IzvozPodataka(format); });
         izvoz->setObjectName(QStringLiteral("izvoz") + Izvoz::imeFormata(format));
     }
@@ -153,7 +154,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(ui->cxGrid1, &QTableView::doubleClicked, this, &TfrmMain::cxGrid1DBTableView1DblClick);
 
     ui->lblOProgramu->setText(
-        QStringLiteral("<b>Velmar</b>, verzija %1<br><br>"
+        tr("<b>Velmar</b>, verzija %1<br><br>"
                        "Prijem, pregled, štampa i arhiviranje rezultata biohemijskog analizatora "
                        "Hitachi 902.<br><br>"
                        "Autor: Vilor<br><br>"
@@ -350,8 +351,8 @@ void TfrmMain::PodesiKolonePacijenata()
         int width;
     };
     static const Kolona kolone[] = {
-        {K::Ime, "Ime", 167}, {K::Prezime, "Prezime", 151}, {K::IdentNo, "Id", 144},
-        {K::Pol, "Pol", 0},   {K::DatumRodjenja, "Datum rođenja", 0},
+        {K::Ime, QT_TR_NOOP("Ime"), 167}, {K::Prezime, QT_TR_NOOP("Prezime"), 151}, {K::IdentNo, QT_TR_NOOP("Id"), 144},
+        {K::Pol, QT_TR_NOOP("Pol"), 0},   {K::DatumRodjenja, QT_TR_NOOP("Datum rođenja"), 0},
     };
     for (int c = 0; c < pacijenti->columnCount(); ++c)
         grid->setColumnHidden(c, true);
@@ -361,7 +362,7 @@ void TfrmMain::PodesiKolonePacijenata()
         if (c < 0)
             continue;
         grid->setColumnHidden(c, false);
-        pacijenti->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.caption));
+        pacijenti->setHeaderData(c, Qt::Horizontal, tr(k.caption));
         if (k.width > 0)
             grid->setColumnWidth(c, k.width);
     }
@@ -520,8 +521,8 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
     grid->setUpdatesEnabled(true);
 
     if (!ok) {
-        ShowMessage(QStringLiteral("Doslo je do greske u proc. cxGrid1DBTableView1DblClick. Molim vas "
-                                   "zapisite je i kontaktirajte Vilora"));
+        ShowMessage(tr("Došlo je do greške u proc. cxGrid1DBTableView1DblClick. Molim vas "
+                                   "zapišite je i kontaktirajte Vilora"));
         ErrorLog::write(QStringLiteral("Greska10.txt"),
                         {QStringLiteral("TfrmMain.cxGrid1DBTableView1DblClick(Sender: TObject);")});
     }
@@ -623,7 +624,7 @@ void TfrmMain::btnArhivaClick()
     }
     pustiPoruke();
     // Not awaited; a viewer that does not start leaves the window in the tray.
-    QProcess::startDetached(ProgramFolder::file(QStringLiteral("Arhiva")), {});
+    QProcess::startDetached(ProgramFolder::file(QStringLiteral("Arhiva")), {QStringLiteral("--lang"), Jezik::Tekuci()});
 }
 
 void TfrmMain::VratiIzTraya()
@@ -670,7 +671,7 @@ void TfrmMain::lstUnosPacijenataExecute()
     try {
         emit PrikaziUnosPodataka();
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("Doslo je do greske u proc lstUnosPacijenataExecute(Sender: TObject);"));
+        ShowMessage(tr("Došlo je do greške u proc lstUnosPacijenataExecute(Sender: TObject);"));
         ErrorLog::write(QStringLiteral("Greska3.txt"), {QStringLiteral("lstUnosPacijenataExecute(Sender: TObject);")});
     }
 }

@@ -3,6 +3,8 @@
 #include "app/UVelmar.h"
 #include "database/UDatotekeBaze.h"
 #include "FormWorker.h"
+#include "Jezik.h"
+#include "KomandnaLinija.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -85,11 +87,16 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QString::fromLatin1(kNaslov));
     QCoreApplication::setApplicationVersion(TfrmMain::Verzija());
+    const KomandnaLinija::Opcije opcije = KomandnaLinija::ProcitajIliZavrsi(
+        QCoreApplication::arguments(), QStringLiteral("Velmar: laboratorijski program za Hitachi 902."));
     // Every fixed name resolves in the program folder, and the databases open by bare name.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // Real dialogs, or the test hook of YUDlg::installDialogsFromEnvironment.
     YUDlg::installDialogsFromEnvironment();
+    QString jezikNijeUcitan;
+    if (!Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan))
+        YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
     // The main window ends the program, also while another window (the closing notice)
     // is still on screen.

@@ -7,6 +7,7 @@
 #include "YUDlg.h"
 #include "database/UDatotekeBaze.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -23,7 +24,7 @@ TDMPrebacivanjeUArhivu instance;
 TDMPrebacivanjeUArhivu* const DMPrebacivanjeUArhivu = &instance;
 
 namespace {
-const QString kPitanje = QStringLiteral(
+const char* const kPitanje = QT_TRANSLATE_NOOP("TDMPrebacivanjeUArhivu", 
     "Postoje rezultati uzoraka za čiji broj nije unet pacijent. Ti rezultati biće arhivirani pod "
     "brojem uzorka, kao \"bez pacijenta\".\r"
     "Da li želite da nastavite arhiviranje?");
@@ -319,7 +320,7 @@ QString TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()
 
 YUDlg::Request TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()
 {
-    return {YUDlg::Request::Message, kPitanje, mtInformation, mbYes | mbNo};
+    return {YUDlg::Request::Message, QCoreApplication::translate("TDMPrebacivanjeUArhivu", kPitanje), mtInformation, mbYes | mbNo};
 }
 
 TDMPrebacivanjeUArhivu::Ishod

@@ -9,6 +9,7 @@
 #include "database/UDataModule.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -129,9 +130,9 @@ QStringList redoviTeksta(QString text)
 QString bezSablona()
 {
     if (!QFileInfo(ProgramFolder::file(Schema::templateFolder())).isDir())
-        return QStringLiteral("Ne postoji folder Prazne! Moguce su greske!");
+        return QCoreApplication::translate("DatotekeBaze", "Ne postoji folder Prazne! Moguće su greške!");
     if (!QFileInfo(ProgramFolder::file(Schema::templateFile(Schema::File::Buffer))).isFile())
-        return QStringLiteral("U folderu prazne ne postoji Buffer.mdb! Moguce su greske!");
+        return QCoreApplication::translate("DatotekeBaze", "U folderu prazne ne postoji Buffer.mdb! Moguće su greške!");
     return {};
 }
 
@@ -186,7 +187,7 @@ bool DatotekeBaze::OtvoriKonekciju()
 QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::function<bool()> openRezultati)
 {
     const std::pair<std::function<bool()>, QString> steps[] = {
-        {OtvoriKonekciju, QStringLiteral("Ne mogu da otvorim konekciju ka bazi!")},
+        {OtvoriKonekciju, QCoreApplication::translate("DatotekeBaze", "Ne mogu da otvorim konekciju ka bazi!")},
         {std::move(openPrikaz), QStringLiteral("Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!")},
         {std::move(openRezultati), QStringLiteral("Ne mogu da otvorim ADOQRezultati!")},
     };
@@ -247,7 +248,7 @@ QString DatotekeBaze::ZameniBufferSablonom()
     const QString bufferName = TDMBuffer::fileName();
     Db::close(bufferName);
     if (!zameniKopijom(ProgramFolder::file(Schema::templateFile(Schema::File::Buffer)), ProgramFolder::file(bufferName)))
-        return QStringLiteral("Buffer.mdb nije zamenjen praznim iz foldera Prazne!");
+        return QCoreApplication::translate("DatotekeBaze", "Buffer.mdb nije zamenjen praznim iz foldera Prazne!");
     return {};
 }
 
@@ -331,8 +332,8 @@ void DatotekeBaze::AppException(const QString& message, const QString& intakeLog
             if (!SnimiKopiju(QDir(folder).filePath(TDataModule1::fileName())))
                 ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\Zirevor902.mdb nije snimljen")});
         }
-        YUMessageDlg(QStringLiteral("Doslo je do greske: \"") + message +
-                         QStringLiteral("\"\rMolim vas zapisite je, kontaktirajte Vilora, i izadjite iz programa i ponovo udjite."),
+        YUMessageDlg(QCoreApplication::translate("DatotekeBaze", "Došlo je do greške: \"") + message +
+                         QCoreApplication::translate("DatotekeBaze", "\"\rMolim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite."),
                      mtWarning, mbOK, 0);
     } catch (...) {
         // The handler of last resort must not throw into the event loop.

@@ -250,23 +250,32 @@ bool TPacijentiModel::OdstiklirajSve()
 // ---------------------------------------------------------------------------------------
 // Results
 
+QVariant TRezultatiModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The query names the columns in Serbian; the header speaks the interface's language.
+    const QVariant v = QSqlQueryModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+        return tr(v.toString().toUtf8().constData());
+    return v;
+}
+
 QString TRezultatiModel::Polje(Kolona kolona)
 {
     // The query names the shown columns by their captions.
     switch (kolona) {
     case Kolona::Stavka: return QStringLiteral("SRT_CdiStavkeRezulataTestova");
-    case Kolona::IdentNo: return QStringLiteral("Ident br");
-    case Kolona::Skracenica: return QStringLiteral("Skraćenica");
-    case Kolona::Naziv: return QStringLiteral("Naziv");
-    case Kolona::Rezultat: return QStringLiteral("Rezultat");
-    case Kolona::Alarm: return QStringLiteral("Alarm");
-    case Kolona::Disketa: return QStringLiteral("Disketa");
-    case Kolona::PatVred: return QStringLiteral("Patološke vrednosti");
-    case Kolona::Prioritet: return QStringLiteral("Prioritet");
-    case Kolona::ZaStampu: return QStringLiteral("Za štampu");
-    case Kolona::Vreme: return QStringLiteral("Vreme");
-    case Kolona::Jedinice: return QStringLiteral("Jedinice");
-    case Kolona::Opseg: return QStringLiteral("Referentni opseg");
+    case Kolona::IdentNo: return QString::fromUtf8(QT_TR_NOOP("Ident br"));
+    case Kolona::Skracenica: return QString::fromUtf8(QT_TR_NOOP("Skraćenica"));
+    case Kolona::Naziv: return QString::fromUtf8(QT_TR_NOOP("Naziv"));
+    case Kolona::Rezultat: return QString::fromUtf8(QT_TR_NOOP("Rezultat"));
+    case Kolona::Alarm: return QString::fromUtf8(QT_TR_NOOP("Alarm"));
+    case Kolona::Disketa: return QString::fromUtf8(QT_TR_NOOP("Disketa"));
+    case Kolona::PatVred: return QString::fromUtf8(QT_TR_NOOP("Patološke vrednosti"));
+    case Kolona::Prioritet: return QString::fromUtf8(QT_TR_NOOP("Prioritet"));
+    case Kolona::ZaStampu: return QString::fromUtf8(QT_TR_NOOP("Za štampu"));
+    case Kolona::Vreme: return QString::fromUtf8(QT_TR_NOOP("Vreme"));
+    case Kolona::Jedinice: return QString::fromUtf8(QT_TR_NOOP("Jedinice"));
+    case Kolona::Opseg: return QString::fromUtf8(QT_TR_NOOP("Referentni opseg"));
     case Kolona::Kanal: return QStringLiteral("SRT_CosKanal");
     }
     return {};

@@ -83,6 +83,7 @@ public:
 
     using QSqlQueryModel::QSqlQueryModel;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     int Indeks(Kolona kolona) const;
     QVariant Vrednost(int red, Kolona kolona) const;

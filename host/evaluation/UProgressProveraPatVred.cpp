@@ -73,7 +73,7 @@ void TfrmProgressProveraPatVred::Pokreni()
         [this](FormWorker::Outcome<Provera::Ishod> o) {
             ishod = o.value.value_or(Provera::Ishod{false, 0, o.error});
             if (!ishod.ok)
-                ShowMessage(QStringLiteral("Greska u proc. Provera, molim vas javite Viloru"));
+                ShowMessage(tr("Greška u proc. Provera, molim vas javite Viloru"));
             emit Zavrsena(ishod.ok);
             emit WM_EVALUATION_DONE();
         });

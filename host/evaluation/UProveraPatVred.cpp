@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QByteArray>
 
@@ -135,10 +136,10 @@ QString TProveraPatVred::DatotekaGreske(Operacija op)
 
 QString TProveraPatVred::PorukaGreske(Operacija op)
 {
-    return QStringLiteral("Doslo je do greske u proc. ") + ImeOperacije(op) +
-           QStringLiteral(", verovatno parametri regionalnih podesavanja nisu u redu. \r"
-                          "Decimal symbol mora biti tacka, digit grouping symbol mora biti "
-                          "zarez i list separator mora biti tacka zarez!");
+    return QCoreApplication::translate("TProveraPatVred", "Došlo je do greške u proc. ") + ImeOperacije(op) +
+           QCoreApplication::translate("TProveraPatVred", ", verovatno parametri regionalnih podešavanja nisu u redu. \r"
+                          "Decimal symbol mora biti tačka, digit grouping symbol mora biti "
+                          "zarez i list separator mora biti tačka zarez!");
 }
 
 std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(QSqlQuery& q, const QString& korak)

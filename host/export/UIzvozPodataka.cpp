@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -15,7 +16,7 @@ Izvoz::Ishod izveziPitajZaZamenu(Izvoz::Zahtev zahtev, bool* odbijeno)
     Izvoz::Ishod ishod = Izvoz::IzveziDan(zahtev);
     if (ishod.status != Izvoz::Ishod::Postoji)
         return ishod;
-    if (YUMessageDlg(QStringLiteral("Datoteka %1 već postoji.\rDa li želite da je zamenite?")
+    if (YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Datoteka %1 već postoji.\rDa li želite da je zamenite?")
                          .arg(QDir::toNativeSeparators(ishod.putanja)),
                      mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes) {
         *odbijeno = true;
@@ -76,7 +77,7 @@ void TIzvozPodataka::Izvezi(Izvoz::Format format)
         return;
     switch (ishod.status) {
     case Izvoz::Ishod::Zapisano:
-        YUMessageDlg(QStringLiteral("Izvezeno je poruka: %1, rezultata: %2.\rDatoteka: %3")
+        YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Izvezeno je poruka: %1, rezultata: %2.\rDatoteka: %3")
                          .arg(ishod.poruka)
                          .arg(ishod.stavki)
                          .arg(QDir::toNativeSeparators(ishod.putanja)),
@@ -85,12 +86,12 @@ void TIzvozPodataka::Izvezi(Izvoz::Format format)
             zapisiGresku(QStringLiteral("TIzvozPodataka.Izvezi: dnevnik izvoza"), ishod.greska);
         return;
     case Izvoz::Ishod::Prazno:
-        YUMessageDlg(QStringLiteral("Nema rezultata pacijenata za izvoz."), mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Nema rezultata pacijenata za izvoz."), mtInformation, mbOK, 0);
         return;
     case Izvoz::Ishod::Postoji:
     case Izvoz::Ishod::Greska:
         break;
     }
-    YUMessageDlg(QStringLiteral("Izvoz podataka nije uspeo:\r%1").arg(ishod.greska), mtWarning, mbOK, 0);
+    YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Izvoz podataka nije uspeo:\r%1").arg(ishod.greska), mtWarning, mbOK, 0);
     zapisiGresku(QStringLiteral("TIzvozPodataka.Izvezi"), ishod.greska);
 }

@@ -259,15 +259,15 @@ void TKontrolerPrijema::Pokreni()
         worker.reset();
     }
     if (!worker)
-        pitaj(upozorenje(QStringLiteral("Ne mogu da kreiram ThreadHandle!")));
+        pitaj(upozorenje(tr("Ne mogu da kreiram ThreadHandle!")));
 
     if (const QString greska = ComPort1.Ucitaj(iniFajl()); !greska.isEmpty())
-        pitaj(upozorenje(greska + QStringLiteral("\rKoriste se podrazumevani parametri porta.")));
+        pitaj(upozorenje(greska + tr("\rKoriste se podrazumevani parametri porta.")));
 
     // A receiver left running by a Velmar of this folder that was killed keeps the port and
     // whatever it holds: it is taken over rather than a second one started beside it.
     if (!prijemnik->Preuzmi() && !StartReceiver())
-        pitaj(upozorenje(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")));
+        pitaj(upozorenje(tr("Ne mogu da pokrenem proces Zelvan!")));
 
     prijem = std::make_unique<TPrijemIzBuffera>(worker.get(), prijemnik.get());
 
@@ -282,7 +282,7 @@ void TKontrolerPrijema::Pokreni()
         const QDate dan = lista->DanPrvogReda();
         if (dan.isValid() && QDate::currentDate() > dan) {
             pitaj(upozorenje(
-                QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram"),
+                tr("Ostali su vam podaci od prethodnog radnog dana, počinjem da ih arhiviram"),
                 mtConfirmation));
             Arhiviraj();
         }
@@ -474,10 +474,10 @@ void TKontrolerPrijema::arhiviraj()
     pustiPoruke();
 
     if (ishod == Ishod::IzvozNeuspeo) {
-        pitaj(upozorenje(QStringLiteral("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska)));
+        pitaj(upozorenje(tr("Izvoz podataka nije uspeo, dan nije arhiviran.\r%1").arg(greska)));
     } else if (ishod == Ishod::Greska) {
         pitaj({YUDlg::Request::Plain,
-               QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas zapisite je i "
+               tr("Došlo je do greške u proc. btnArhiviranjeClick, molim vas zapišite je i "
                               "kontaktirajte Vilora"),
                mtWarning, mbOK});
         ErrorLog::write(QStringLiteral("greska11.txt"),
@@ -535,8 +535,8 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     if (redovaUBufferu > 2 || duplikata > 0) {
         const QString pitanje =
             duplikata > 0
-                ? QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?")
-                : QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti "
+                ? tr("Postoje duplirani Id, da li ste sigurni da hoćete da izađete iz programa?")
+                : tr("Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti "
                                  "izgubljeni.\rDa li ste sigurni?");
         // Zelvan keeps running and keeps the rest of the buffer for the next start.
         return pitaj(upozorenje(pitanje, mtWarning, mbYes | mbNo)) == mrYes;
@@ -544,7 +544,7 @@ bool TKontrolerPrijema::upitZaZatvaranje()
 
     int odgovor = mrNo;
     if (lista && lista->rowCount() > 0)
-        odgovor = pitaj(upozorenje(QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?"),
+        odgovor = pitaj(upozorenje(tr("Da li želite pre izlaska da prebacim podatke u arhivu?"),
                                    mtConfirmation, mbYes | mbNo | mbCancel));
     if (odgovor != mrYes && odgovor != mrNo)
         return false;
@@ -552,8 +552,8 @@ bool TKontrolerPrijema::upitZaZatvaranje()
     // The receiver is stopped after this: a port settings file left empty would keep it
     // from the port at the next start.
     if (QString greska; !ComPort1.Snimi(iniFajl(), &greska))
-        pitaj(upozorenje(QStringLiteral("Ne mogu da snimim parametre porta!\r") + greska +
-                         QStringLiteral("\rPrethodna datoteka je ostala nepromenjena.")));
+        pitaj(upozorenje(tr("Ne mogu da snimim parametre porta!\r") + greska +
+                         tr("\rPrethodna datoteka je ostala nepromenjena.")));
     emit ZatvaranjePocinje();
     pustiPoruke();
 

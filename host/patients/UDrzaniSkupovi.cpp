@@ -6,6 +6,7 @@
 #include "evaluation/UProvera.h"
 #include "evaluation/UProveraPatVred.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <optional>
@@ -357,17 +358,17 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
 TDrzaneStavkeTabela::TDrzaneStavkeTabela(bool ponovljene, QObject* parent)
     : TTabela<TDrzanaStavka>(
           ponovljene
-              ? QList<Kolona>{{QStringLiteral("Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
-                              {QStringLiteral("Novi rezultat"),
+              ? QList<Kolona>{{QCoreApplication::translate("TDrzaneStavkeTabela", "Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
+                              {QCoreApplication::translate("TDrzaneStavkeTabela", "Novi rezultat"),
                                [](const TDrzanaStavka& s) { return saOznakom(s.rezultat, s.patVred); }},
-                              {QStringLiteral("Prethodni rezultat"),
+                              {QCoreApplication::translate("TDrzaneStavkeTabela", "Prethodni rezultat"),
                                [](const TDrzanaStavka& s) { return saOznakom(s.prethodni, s.prethodnaPatVred); }},
-                              {QStringLiteral("Vreme prethodnog"),
+                              {QCoreApplication::translate("TDrzaneStavkeTabela", "Vreme prethodnog"),
                                [](const TDrzanaStavka& s) { return QVariant(s.vremePrethodnog.left(19)); }}}
-              : QList<Kolona>{{QStringLiteral("Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
-                              {QStringLiteral("Rezultat"),
+              : QList<Kolona>{{QCoreApplication::translate("TDrzaneStavkeTabela", "Analiza"), [](const TDrzanaStavka& s) { return QVariant(s.analiza); }},
+                              {QCoreApplication::translate("TDrzaneStavkeTabela", "Rezultat"),
                                [](const TDrzanaStavka& s) { return saOznakom(s.rezultat, s.patVred); }},
-                              {QStringLiteral("Vreme"),
+                              {QCoreApplication::translate("TDrzaneStavkeTabela", "Vreme"),
                                [](const TDrzanaStavka& s) { return QVariant(s.vreme.left(19)); }}},
           parent)
 {
@@ -375,7 +376,7 @@ TDrzaneStavkeTabela::TDrzaneStavkeTabela(bool ponovljene, QObject* parent)
 
 TDrzanaZaglavljaTabela::TDrzanaZaglavljaTabela(QObject* parent)
     : TTabela<TDrzanoZaglavlje>(
-          {{QStringLiteral("Ident. br."), [](const TDrzanoZaglavlje& z) { return QVariant(z.identNo); }},
+          {{QCoreApplication::translate("TDrzaneStavkeTabela", "Ident. br."), [](const TDrzanoZaglavlje& z) { return QVariant(z.identNo); }},
            {QStringLiteral("SampleNo"), [](const TDrzanoZaglavlje& z) { return QVariant(z.sampleNo); }},
            {QStringLiteral("PositionNo"), [](const TDrzanoZaglavlje& z) { return QVariant(z.positionNo); }}},
           parent)

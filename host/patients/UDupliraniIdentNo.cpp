@@ -9,13 +9,13 @@
 
 
 namespace {
-const QString kPrvoPrazni = QStringLiteral("Morate prvo rešiti prazne identifikacione brojeve!");
-const QString kKliknite = QStringLiteral("Kliknite na red u tabeli da biste napravili izmene. \rProgram neće "
+const char* const kPrvoPrazni = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "Morate prvo rešiti prazne identifikacione brojeve!");
+const char* const kKliknite = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "Kliknite na red u tabeli da biste napravili izmene. \rProgram neće "
                                          "dozvoliti da zatvorite prozor dok ne napravite izmene.");
-const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može ostati prazan!");
+const char* const kPrazanBroj = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "Identifikacioni broj ne može ostati prazan!");
 const QString kPridruziLinija = QStringLiteral(
     "TfrmDupliraniIdentNo.Pridruzi(DIZ_CdiDupliraniIdentNoZaglavljeVar: Integer; DIZ_CosIdentNo: String);");
-const QString kGreskaPridruzi = QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora");
+const char* const kGreskaPridruzi = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "Došlo je do greške u proc Pridruzi, kontaktirajte vilora");
 } // namespace
 
 TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
@@ -108,17 +108,17 @@ void TfrmDupliraniIdentNo::btnOkClick()
     // While the intake stores a held set the button does nothing: the list is changing.
     if (!StoringDuplicates.load()) {
         if (prozorPraznih && prozorPraznih->isVisible()) {
-            YUMessageDlg(kPrvoPrazni, mtWarning, mbOK, 0);
+            YUMessageDlg(tr(kPrvoPrazni), mtWarning, mbOK, 0);
         } else {
             if (!WorkerResponded.load() && prijem)
                 prijem->NastaviProzivanje();
             if (izabraniKljuc == 0) {
-                YUMessageDlg(kKliknite, mtInformation, mbOK, 0);
+                YUMessageDlg(tr(kKliknite), mtInformation, mbOK, 0);
             } else if (ui->rbPridruzi->isChecked()) {
                 premesta = true;
                 Pridruzi();
             } else if (ui->edtIdentNo->text().trimmed().isEmpty()) {
-                YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
+                YUMessageDlg(tr(kPrazanBroj), mtWarning, mbOK, 0);
                 ui->edtIdentNo->setFocus();
             } else {
                 premesta = true;
@@ -156,33 +156,33 @@ TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::K
     using K = DrzaniSkupovi::Korak;
     switch (korak) {
     case K::PromenaBroja:
-        return {kGreskaPridruzi, QStringLiteral("Greska9.txt"), {QStringLiteral("TfrmDupliraniIdentNo.Promeni")}, true};
+        return {tr(kGreskaPridruzi), QStringLiteral("Greska9.txt"), {QStringLiteral("TfrmDupliraniIdentNo.Promeni")}, true};
     case K::Destikliranje:
-        return {QStringLiteral("Doslo je do greske u proc. DestiklirajPrethodne, molim vas zapisite je i "
+        return {tr("Došlo je do greške u proc. DestiklirajPrethodne, molim vas zapišite je i "
                                "kontaktirajte Vilora"),
                 QStringLiteral("Greska15.txt"),
                 {QStringLiteral("DestiklirajPrethodne(CdiZaglavlje: Integer; IdentNo: String);")}};
     case K::CitanjeDrzanog:
     case K::TrazenjeZaglavlja:
-        return {kGreskaPridruzi, QStringLiteral("Pridruzi2.txt"), {}};
+        return {tr(kGreskaPridruzi), QStringLiteral("Pridruzi2.txt"), {}};
     case K::PonovnoTrazenje:
-        return {kGreskaPridruzi, QStringLiteral("Pridruzi4.txt"), {}};
+        return {tr(kGreskaPridruzi), QStringLiteral("Pridruzi4.txt"), {}};
     case K::NovoZaglavlje:
-        return {QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte Vilora"),
+        return {QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte Vilora"),
                 QStringLiteral("Greska6.txt"), {kPridruziLinija}};
     case K::IzmenaZaglavlja:
-        return {kGreskaPridruzi, QStringLiteral("Greska7.txt"), {kPridruziLinija}};
+        return {tr(kGreskaPridruzi), QStringLiteral("Greska7.txt"), {kPridruziLinija}};
     case K::KopiranjeStavki:
-        return {kGreskaPridruzi, QStringLiteral("Greska8.txt"), {kPridruziLinija}};
+        return {tr(kGreskaPridruzi), QStringLiteral("Greska8.txt"), {kPridruziLinija}};
     case K::Brisanje:
-        return {kGreskaPridruzi, QStringLiteral("Greska9.txt"), {kPridruziLinija}};
+        return {tr(kGreskaPridruzi), QStringLiteral("Greska9.txt"), {kPridruziLinija}};
     case K::Pocetak:
     case K::Potvrda:
     case K::Nijedan:
         break;
     }
     // The database could not be locked for the move (or the commit failed).
-    return {kGreskaPridruzi, QStringLiteral("Pridruzi.txt"), {kPridruziLinija}};
+    return {tr(kGreskaPridruzi), QStringLiteral("Pridruzi.txt"), {kPridruziLinija}};
 }
 
 bool TfrmDupliraniIdentNo::Zavrsi(const DrzaniSkupovi::Ishod& ishod)

@@ -6,6 +6,7 @@
 #include "RegionalFormat.h"
 #include "database/UDataModule.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -183,14 +184,14 @@ void Pacijenti::Obrisi(qint64 kljuc)
 // ---------------------------------------------------------------------------------------
 
 TPacijentiTabela::TPacijentiTabela(QObject* parent)
-    : TTabela<TPacijent>({{QStringLiteral("Ime"), [](const TPacijent& p) { return QVariant(p.ime); }},
-                          {QStringLiteral("Prezime"), [](const TPacijent& p) { return QVariant(p.prezime); }},
-                          {QStringLiteral("Ident. br."), [](const TPacijent& p) { return QVariant(p.identNo); }},
-                          {QStringLiteral("Odelenje"), [](const TPacijent& p) { return QVariant(p.odelenje); }},
-                          {QStringLiteral("Datum rođenja"),
+    : TTabela<TPacijent>({{QCoreApplication::translate("TPacijentiTabela", "Ime"), [](const TPacijent& p) { return QVariant(p.ime); }},
+                          {QCoreApplication::translate("TPacijentiTabela", "Prezime"), [](const TPacijent& p) { return QVariant(p.prezime); }},
+                          {QCoreApplication::translate("TPacijentiTabela", "Ident. br."), [](const TPacijent& p) { return QVariant(p.identNo); }},
+                          {QCoreApplication::translate("TPacijentiTabela", "Odelenje"), [](const TPacijent& p) { return QVariant(p.odelenje); }},
+                          {QCoreApplication::translate("TPacijentiTabela", "Datum rođenja"),
                            [](const TPacijent& p) { return QVariant(Pacijenti::PrikazDatuma(p.datumRodjenja)); }},
-                          {QStringLiteral("Pol"), [](const TPacijent& p) { return QVariant(p.pol); }},
-                          {QStringLiteral("Komentar"),
+                          {QCoreApplication::translate("TPacijentiTabela", "Pol"), [](const TPacijent& p) { return QVariant(p.pol); }},
+                          {QCoreApplication::translate("TPacijentiTabela", "Komentar"),
                            [](const TPacijent& p) { return QVariant(p.komentar.section(QLatin1Char('\n'), 0, 0)); }}},
                          parent)
 {

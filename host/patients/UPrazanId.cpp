@@ -12,9 +12,9 @@
 #include <QTimer>
 
 namespace {
-const QString kPrazanBroj = QStringLiteral("Identifikacioni broj ne može biti prazan!");
-const QString kNeuspeh = QStringLiteral("Doslo je do greske u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
-                                        "pokusajte ponovo ili kontaktirajte Vilora");
+const char* const kPrazanBroj = QT_TRANSLATE_NOOP("TfrmPrazanId", "Identifikacioni broj ne može biti prazan!");
+const char* const kNeuspeh = QT_TRANSLATE_NOOP("TfrmPrazanId", "Došlo je do greške u proc. btnOkClick, podaci nisu prebaceni. Molim vas "
+                                        "pokušajte ponovo ili kontaktirajte Vilora");
 } // namespace
 
 TfrmPrazanId::TfrmPrazanId(QWidget* parent)
@@ -57,7 +57,7 @@ void TfrmPrazanId::btnOkClick()
     const QString broj = ui->edtIdentNo->text();
     const qint64 kljuc = IzabraniKljuc();
     if (broj.trimmed().isEmpty()) {
-        YUMessageDlg(kPrazanBroj, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kPrazanBroj), mtWarning, mbOK, 0);
         ui->edtIdentNo->setFocus();
     } else if (kljuc != 0) {
         // Timers off and the receiver held while the set moves.
@@ -84,7 +84,7 @@ void TfrmPrazanId::Dodeljen(const DrzaniSkupovi::Ishod& ishod)
         qWarning().noquote() << "btnOkClick:" << ishod.greska;
         ErrorLog::write(ishod.neuspeliKorak == DrzaniSkupovi::Korak::KopiranjeStavki ? DatotekaKopiranja()
                                                                                       : DatotekaOk());
-        ShowMessage(kNeuspeh);
+        ShowMessage(tr(kNeuspeh));
         OsveziListu(true);
     }
     PauzaDugmeta();

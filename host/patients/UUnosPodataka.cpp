@@ -20,15 +20,15 @@
 #include <exception>
 
 namespace {
-const QString kNeOtvara = QStringLiteral("Ne mogu da otvorim ADODSPacijenti!");
-const QString kDodavanjeNeuspelo =
-    QStringLiteral("Pacijent nije upisan: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
+const char* const kNeOtvara = QT_TRANSLATE_NOOP("TfrmUnosPodataka", "Ne mogu da otvorim ADODSPacijenti!");
+const char* const kDodavanjeNeuspelo =
+    QT_TRANSLATE_NOOP("TfrmUnosPodataka", "Pacijent nije upisan: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
                    "pokušajte ponovo.");
-const QString kIzmenaNeuspela =
-    QStringLiteral("Izmena nije upisana: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
+const char* const kIzmenaNeuspela =
+    QT_TRANSLATE_NOOP("TfrmUnosPodataka", "Izmena nije upisana: baza podataka nije prihvatila upis. Podaci su ostali u poljima, "
                    "pokušajte ponovo.");
-const QString kBrisanjeNeuspelo =
-    QStringLiteral("Pacijent nije obrisan: baza podataka nije prihvatila brisanje. Pokušajte ponovo.");
+const char* const kBrisanjeNeuspelo =
+    QT_TRANSLATE_NOOP("TfrmUnosPodataka", "Pacijent nije obrisan: baza podataka nije prihvatila brisanje. Pokušajte ponovo.");
 } // namespace
 
 TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
@@ -39,7 +39,7 @@ TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     // The line break of this hint is a carriage return, which the form file cannot keep.
     ui->edtIdentNo->setToolTip(
-        QStringLiteral("Unesite identifikacioni broj pacijenta.\rNe mogu da postoje dva pacijenta sa istim "
+        tr("Unesite identifikacioni broj pacijenta.\rNe mogu da postoje dva pacijenta sa istim "
                        "identifikacionim brojem, i identifikacioni broj ne može ostati prazan."));
     ui->edtIdentNo->setMaxLength(Pacijenti::kIdentNoMaxDuzina);
     CeliZnakoviUPoljima(this);
@@ -136,7 +136,7 @@ void TfrmUnosPodataka::WMPatientsOpened(const QList<TPacijent>* lista, const QSt
         PostaviListu(*lista, 0, 0);
     } else {
         qWarning().noquote() << "ADODSPacijenti:" << greska;
-        YUMessageDlg(kNeOtvara, mtInformation, mbOK, 0);
+        YUMessageDlg(tr(kNeOtvara), mtInformation, mbOK, 0);
     }
     emit PacijentiOtvoreni();
 }
@@ -315,7 +315,7 @@ void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
         // The typed patient stays in the fields for another try.
         qWarning().noquote() << "TDodajThread:" << greska;
         ErrorLog::write(DatotekaDodavanja(), {QStringLiteral("TDodajThread.Execute")});
-        YUMessageDlg(kDodavanjeNeuspelo, mtError, mbOK, 0);
+        YUMessageDlg(tr(kDodavanjeNeuspelo), mtError, mbOK, 0);
     } else {
         const bool upisan = posao->upis == Pacijenti::Upis::Upisan;
         if (posao->upis == Pacijenti::Upis::IdentZauzet)
@@ -364,7 +364,7 @@ void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& gresk
         qWarning().noquote() << "TIzmeniThread:" << greska;
         ErrorLog::write(DatotekaIzmene(), {QStringLiteral("TIzmeniThread.Execute")});
         fokusPrikazuje = true;
-        YUMessageDlg(kIzmenaNeuspela, mtError, mbOK, 0);
+        YUMessageDlg(tr(kIzmenaNeuspela), mtError, mbOK, 0);
     } else {
         if (posao->upis == Pacijenti::Upis::IdentZauzet)
             YUMessageDlg(Pacijenti::kIdentZauzet(), mtInformation, mbOK, 0);
@@ -383,8 +383,8 @@ void TfrmUnosPodataka::btnBrisiClick()
     const auto p = FokusiraniPacijent();
     if (!p || !ui->btnBrisi->isEnabled())
         return;
-    const QString pitanje = QStringLiteral("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
-                            QLatin1Char('\r') + QStringLiteral("Da li ste sigurni?");
+    const QString pitanje = tr("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
+                            QLatin1Char('\r') + tr("Da li ste sigurni?");
     if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     // While the intake holds the database the delete waits on its own thread; the window
@@ -401,7 +401,7 @@ void TfrmUnosPodataka::WMPatientDeleted(const Posao* posao, const QString& gresk
 {
     if (!posao) {
         qWarning().noquote() << "ADOQBrisanjePacijenta:" << greska;
-        YUMessageDlg(kBrisanjeNeuspelo, mtError, mbOK, 0);
+        YUMessageDlg(tr(kBrisanjeNeuspelo), mtError, mbOK, 0);
     } else {
         ui->tvPacijenti->setUpdatesEnabled(false);
         PostaviListu(posao->lista, 0, ui->tvPacijenti->currentIndex().row());

@@ -135,7 +135,7 @@ bool TfrmPodesavanjeStampe::PrimeniNaSablon(QString* greska)
 {
     if (!sablonUcitan) {
         if (greska)
-            *greska = QStringLiteral("Šablon %1 nije učitan.").arg(QDir::toNativeSeparators(Stampa::PutanjaSablona()));
+            *greska = tr("Šablon %1 nije učitan.").arg(QDir::toNativeSeparators(Stampa::PutanjaSablona()));
         return false;
     }
     Stampa::PodesavanjaSablona p;
@@ -207,8 +207,8 @@ void TfrmPodesavanjeStampe::closeEvent(QCloseEvent* event)
 {
     QString greska;
     if (!PrimeniNaSablon(&greska))
-        YUMessageDlg(QStringLiteral("Ne mogu da izadjem, molim vas udjite u dizajn, ucitajte "
-                                    "StampanjeRezultata.frf i izadjite"),
+        YUMessageDlg(tr("Ne mogu da izađem, molim vas uđite u dizajn, učitajte "
+                                    "StampanjeRezultata.frf i izađite"),
                      mtWarning, mbOK, 0);
     SnimiPodesavanje();
     QDialog::closeEvent(event);

@@ -33,7 +33,7 @@ TfrmPregledStampe::TfrmPregledStampe(QWidget* parent) : QDialog(parent), ui(std:
     connect(ui->btnSacuvajPdf, &QToolButton::clicked, this, &TfrmPregledStampe::SacuvajPdf);
     for (int z : kZumovi)
         ui->cbxZum->addItem(QStringLiteral("%1 %").arg(z), z);
-    ui->cbxZum->addItem(QStringLiteral("Cela širina"), 0);
+    ui->cbxZum->addItem(tr("Cela širina"), 0);
     ui->cbxZum->setCurrentIndex(2);
     connect(ui->cbxZum, &QComboBox::currentIndexChanged, this, [this](int i) {
         const int z = ui->cbxZum->itemData(i).toInt();
@@ -44,7 +44,7 @@ TfrmPregledStampe::TfrmPregledStampe(QWidget* parent) : QDialog(parent), ui(std:
     });
     connect(ui->frPreview1, &Report::PreviewWidget::pageChanged, this, &TfrmPregledStampe::Osvezi);
     PitajZaPdf = [this](const QString& predlog) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Sačuvaj PDF"), predlog,
+        return QFileDialog::getSaveFileName(this, tr("Sačuvaj PDF"), predlog,
                                             QStringLiteral("PDF (*.pdf)"));
     };
 }
@@ -58,8 +58,8 @@ TfrmPregledStampe::~TfrmPregledStampe()
 void TfrmPregledStampe::PostaviIzvestaj(const Report::PreparedReport& report)
 {
     ui->frPreview1->setReport(report);
-    setWindowTitle(report.title.isEmpty() ? QStringLiteral("Pregled štampe")
-                                          : QStringLiteral("Pregled štampe – %1").arg(report.title));
+    setWindowTitle(report.title.isEmpty() ? tr("Pregled štampe")
+                                          : tr("Pregled štampe – %1").arg(report.title));
     Osvezi();
 }
 
@@ -85,7 +85,7 @@ void TfrmPregledStampe::Osvezi()
 {
     const int n = ui->frPreview1->pageCount();
     ui->lblStrana->setText(n == 0 ? QString()
-                                  : QStringLiteral("Strana %1 od %2").arg(ui->frPreview1->currentPage() + 1).arg(n));
+                                  : tr("Strana %1 od %2").arg(ui->frPreview1->currentPage() + 1).arg(n));
     ui->btnPrethodni->setEnabled(ui->frPreview1->currentPage() > 0);
     ui->btnSledeci->setEnabled(ui->frPreview1->currentPage() + 1 < n);
 }

@@ -5,12 +5,13 @@
 #include "day/UModeliDana.h"
 #include "YUDlg.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 TStampanje* Stampanje = nullptr;
 
 namespace {
-const QString kGreskaStampe = QStringLiteral("Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)");
+const char* const kGreskaStampe = QT_TRANSLATE_NOOP("TStampanje", "Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)");
 
 // The hourglass from the first step until the preview shows, and on every way out.
 class Pescanik
@@ -57,7 +58,7 @@ void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
     const auto podesavanje = Stampa::PodesavanjeStampe::Procitaj(folder, &greska);
     if (!podesavanje) {
         kursor.vrati();
-        YUMessageDlg(kGreskaStampe, mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TStampanje", kGreskaStampe), mtInformation, mbOK, 0);
         return;
     }
     const QString sablon = Stampa::SablonRezultata(folder, podesavanje->JedanList);
@@ -72,7 +73,7 @@ void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
     }
     if (!t.findObject(QStringLiteral("Memo19"))) {
         kursor.vrati();
-        YUMessageDlg(kGreskaStampe, mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TStampanje", kGreskaStampe), mtInformation, mbOK, 0);
         return;
     }
     TPacijentiModel::PromeniOznakeZaStampu(zaglavlja);

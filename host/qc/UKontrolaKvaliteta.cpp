@@ -313,7 +313,7 @@ void TfrmKontrolaKvaliteta::btnPrikaziClick()
     tacke = s.kanal.isEmpty() ? QList<KontrolnaTacka>{}
                               : DMKontrola::Tacke(baza(), s, ui->dtOd->date(), ui->dtDo->date(), &greska);
     if (!greska.isEmpty())
-        YUMessageDlg(QStringLiteral("Rezultati kontrole se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Rezultati kontrole se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
     cilj = s.materijal > 0 && !s.kanal.isEmpty() ? DMKontrola::CiljNaDan(baza(), s, ui->dtDo->date())
                                                  : std::nullopt;
     QChart* stari = grafikon->chart();
@@ -366,21 +366,21 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
 {
     const KontrolnaSerija s = TekucaSerija();
     if (s.materijal <= 0 || s.kanal.isEmpty()) {
-        YUMessageDlg(QStringLiteral("Izaberite materijal i kanal."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Izaberite materijal i kanal."), mtWarning, mbOK, 0);
         return;
     }
     const auto predlog = StatistikaKontrole::Predlozi(DMKontrola::VrednostiUKontroli(baza(), s, ui->dtDo->date()));
     if (!predlog) {
-        YUMessageDlg(QStringLiteral("Nema dovoljno vrednosti u kontroli za predlog cilja."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Nema dovoljno vrednosti u kontroli za predlog cilja."), mtWarning, mbOK, 0);
         return;
     }
-    QString tekst = QStringLiteral("Predlog iz poslednjih ") + QString::number(predlog->n) +
-                    QStringLiteral(" vrednosti u kontroli: srednja vrednost ") + brojG(predlog->srednja) +
+    QString tekst = tr("Predlog iz poslednjih ") + QString::number(predlog->n) +
+                    tr(" vrednosti u kontroli: srednja vrednost ") + brojG(predlog->srednja) +
                     QStringLiteral(", SD ") + brojG(predlog->sd) + QStringLiteral(".");
     if (predlog->n < StatistikaKontrole::kVrednostiZaPredlog)
-        tekst += QStringLiteral(" (Manje od ") + QString::number(StatistikaKontrole::kVrednostiZaPredlog) +
-                 QStringLiteral(" vrednosti.)");
-    tekst += QStringLiteral(" Da li želite da ga upišete kao cilj od danas?");
+        tekst += tr(" (Manje od ") + QString::number(StatistikaKontrole::kVrednostiZaPredlog) +
+                 tr(" vrednosti.)");
+    tekst += tr(" Da li želite da ga upišete kao cilj od danas?");
     if (YUMessageDlg(tekst, mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
     KontrolniCilj c{0, s.materijal, s.disketa, s.kanal, predlog->srednja, predlog->sd, QDate::currentDate()};
@@ -389,7 +389,7 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
             c.id = postojeci.id;
     QString greska;
     if (!DMKontrola::SacuvajCilj(baza(), c, &greska)) {
-        YUMessageDlg(QStringLiteral("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
         return;
     }
     btnPrikaziClick();
@@ -442,11 +442,11 @@ void TfrmKontrolaKvaliteta::btnStampajClick()
 {
     const Stampa::Priprema p = PripremiStampu();
     if (!p.ok) {
-        YUMessageDlg(QStringLiteral("Kontrola se ne može štampati: ") + p.greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Kontrola se ne može štampati: ") + p.greska, mtError, mbOK, 0);
         return;
     }
     if (p.prazno) {
-        YUMessageDlg(QStringLiteral("Nema rezultata kontrole za izabrani period."), mtInformation, mbOK, 0);
+        YUMessageDlg(tr("Nema rezultata kontrole za izabrani period."), mtInformation, mbOK, 0);
         return;
     }
     Report::PreviewDialog pregled(p.izvestaj, this);

@@ -78,7 +78,7 @@ void TfrmKontrolniMaterijali::Osvezi()
     QString greska;
     materijali = DMKontrola::Materijali(baza(), &greska);
     if (!greska.isEmpty())
-        YUMessageDlg(QStringLiteral("Kontrolni materijali se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Kontrolni materijali se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
     QSignalBlocker blok(ui->grdMaterijali);
     ui->grdMaterijali->setRowCount(int(materijali.size()));
     int tekuci = materijali.isEmpty() ? -1 : 0;
@@ -201,12 +201,12 @@ bool TfrmKontrolniMaterijali::btnSacuvajClick()
     m.sampleNo = ui->edtSampleNo->text();
     m.aktivan = ui->chkAktivan->isChecked();
     if (m.naziv.isEmpty()) {
-        YUMessageDlg(QStringLiteral("Upišite naziv materijala."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Upišite naziv materijala."), mtWarning, mbOK, 0);
         ui->edtNaziv->setFocus();
         return false;
     }
     if (m.pozicija.trimmed().isEmpty() && m.sampleNo.trimmed().isEmpty()) {
-        YUMessageDlg(QStringLiteral("Upišite poziciju ili broj uzorka po kome analizator šalje ovu kontrolu."),
+        YUMessageDlg(tr("Upišite poziciju ili broj uzorka po kome analizator šalje ovu kontrolu."),
                      mtWarning, mbOK, 0);
         ui->edtPozicija->setFocus();
         return false;
@@ -214,7 +214,7 @@ bool TfrmKontrolniMaterijali::btnSacuvajClick()
     QString greska;
     const std::optional<qint64> id = DMKontrola::SacuvajMaterijal(baza(), m, &greska);
     if (!id) {
-        YUMessageDlg(QStringLiteral("Materijal nije sačuvan: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Materijal nije sačuvan: ") + greska, mtError, mbOK, 0);
         return false;
     }
     izmenaMaterijala = *id;
@@ -227,16 +227,16 @@ bool TfrmKontrolniMaterijali::btnObrisiClick()
 {
     if (izmenaMaterijala <= 0)
         return false;
-    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete materijal ") + ui->edtNaziv->text() +
+    if (YUMessageDlg(tr("Da li želite da obrišete materijal ") + ui->edtNaziv->text() +
                          QStringLiteral("?"),
                      mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     bool imaRezultate = false;
     QString greska;
     if (!DMKontrola::ObrisiMaterijal(baza(), izmenaMaterijala, &imaRezultate, &greska)) {
-        YUMessageDlg(imaRezultate ? QStringLiteral("Materijal ima zabeležene rezultate kontrole i ne može se "
+        YUMessageDlg(imaRezultate ? tr("Materijal ima zabeležene rezultate kontrole i ne može se "
                                                    "obrisati. Označite ga kao neaktivan.")
-                                  : QStringLiteral("Materijal nije obrisan: ") + greska,
+                                  : tr("Materijal nije obrisan: ") + greska,
                      mtWarning, mbOK, 0);
         return false;
     }
@@ -261,7 +261,7 @@ void TfrmKontrolniMaterijali::btnNoviCiljClick()
 bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
 {
     if (izmenaMaterijala <= 0) {
-        YUMessageDlg(QStringLiteral("Prvo sačuvajte materijal."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Prvo sačuvajte materijal."), mtWarning, mbOK, 0);
         return false;
     }
     KontrolniCilj c;
@@ -273,17 +273,17 @@ bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
     const std::optional<double> srednja = Broj(ui->edtSrednja->text());
     const std::optional<double> sd = Broj(ui->edtSD->text());
     if (c.kanal.isEmpty()) {
-        YUMessageDlg(QStringLiteral("Upišite kanal."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Upišite kanal."), mtWarning, mbOK, 0);
         ui->edtKanal->setFocus();
         return false;
     }
     if (!srednja) {
-        YUMessageDlg(QStringLiteral("Srednja vrednost mora biti broj."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Srednja vrednost mora biti broj."), mtWarning, mbOK, 0);
         ui->edtSrednja->setFocus();
         return false;
     }
     if (!sd || !(*sd > 0)) {
-        YUMessageDlg(QStringLiteral("SD mora biti broj veći od nule."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("SD mora biti broj veći od nule."), mtWarning, mbOK, 0);
         ui->edtSD->setFocus();
         return false;
     }
@@ -304,7 +304,7 @@ bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
     QString greska;
     const std::optional<qint64> id = DMKontrola::SacuvajCilj(baza(), c, &greska);
     if (!id) {
-        YUMessageDlg(QStringLiteral("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
         return false;
     }
     izmenaCilja = *id;
@@ -317,11 +317,11 @@ bool TfrmKontrolniMaterijali::btnObrisiCiljClick()
 {
     if (izmenaCilja <= 0)
         return false;
-    if (YUMessageDlg(QStringLiteral("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
+    if (YUMessageDlg(tr("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     QString greska;
     if (!DMKontrola::ObrisiCilj(baza(), izmenaCilja, &greska)) {
-        YUMessageDlg(QStringLiteral("Cilj nije obrisan: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Cilj nije obrisan: ") + greska, mtError, mbOK, 0);
         return false;
     }
     izmenaCilja = 0;

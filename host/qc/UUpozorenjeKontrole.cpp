@@ -52,13 +52,13 @@ void TfrmUpozorenjeKontrole::Osvezi()
         else
             ostali.insert(k.kontrolniRezultat);
     }
-    QString tekst = QStringLiteral("Kontrola van granica: ") +
-                    (o.materijal.isEmpty() ? QStringLiteral("nedodeljena kontrola") : o.materijal) +
-                    QStringLiteral(", disketa ") + QString::number(o.disketa) + QStringLiteral(", kanal ") + o.kanal +
+    QString tekst = tr("Kontrola van granica: ") +
+                    (o.materijal.isEmpty() ? tr("nedodeljena kontrola") : o.materijal) +
+                    tr(", disketa ") + QString::number(o.disketa) + tr(", kanal ") + o.kanal +
                     QStringLiteral(", ") + pravila.join(QStringLiteral(", ")) + QStringLiteral(" (") + o.rezultat +
                     QStringLiteral(")");
     if (!ostali.isEmpty())
-        tekst += QStringLiteral(" i još ") + QString::number(ostali.size());
+        tekst += tr(" i još ") + QString::number(ostali.size());
     ui->lblUpozorenje->setText(tekst);
     ui->lblUpozorenje->setToolTip(tekst);
     poslednjeVidjeno = o.krsenje;
@@ -72,7 +72,7 @@ bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
 {
     const QString napomena = ui->edtPotvrda->text().trimmed();
     if (napomena.isEmpty()) {
-        YUMessageDlg(QStringLiteral("Upišite napomenu uz potvrdu (na primer šta je urađeno)."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Upišite napomenu uz potvrdu (na primer šta je urađeno)."), mtWarning, mbOK, 0);
         ui->edtPotvrda->setFocus();
         return false;
     }
@@ -80,7 +80,7 @@ bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
         return false;
     QString greska;
     if (!DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno, &greska)) {
-        YUMessageDlg(QStringLiteral("Potvrda nije upisana: ") + greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Potvrda nije upisana: ") + greska, mtError, mbOK, 0);
         return false;
     }
     ui->edtPotvrda->clear();

@@ -26,9 +26,9 @@ constexpr int KanalRole = Qt::UserRole + 1;
 constexpr int DisketaRole = Qt::UserRole + 2;
 constexpr int JediniceRole = Qt::UserRole + 3;
 
-const QString kDodajBezPacijenta = QStringLiteral("Ne mozete unositi rezultate dok ne unesete pacijenta!");
-const QString kPacijentObrisan =
-    QStringLiteral("Pacijent je u međuvremenu obrisan; spisak pacijenata je ponovo učitan.");
+const char* const kDodajBezPacijenta = QT_TRANSLATE_NOOP("TfrmAnalize", "Ne možete unositi rezultate dok ne unesete pacijenta!");
+const char* const kPacijentObrisan =
+    QT_TRANSLATE_NOOP("TfrmAnalize", "Pacijent je u međuvremenu obrisan; spisak pacijenata je ponovo učitan.");
 
 // The patients grid: birth date and date of entry in the regional short format.
 class TPacijentiAnalizeModel : public QSqlQueryModel
@@ -158,9 +158,9 @@ void TfrmAnalize::OtvoriPacijente()
     const struct {
         const char* field;
         const char* caption;
-    } kolone[] = {{"PAC_CosIdentNo", "IdentNo"},  {"PAC_DssIme", "Ime"},           {"PAC_DssPrezime", "Prezime"},
-                  {"PAC_DssPol", "Pol"},          {"PAC_DssOdelenje", "Odelenje"}, {"PAC_VldDatumRodjenja", "Dat. rodj."},
-                  {"PAC_DssKomentar", "Komentar"}, {"PAC_VldDatum", "Datum"}};
+    } kolone[] = {{"PAC_CosIdentNo", QT_TR_NOOP("IdentNo")},  {"PAC_DssIme", QT_TR_NOOP("Ime")},           {"PAC_DssPrezime", QT_TR_NOOP("Prezime")},
+                  {"PAC_DssPol", QT_TR_NOOP("Pol")},          {"PAC_DssOdelenje", QT_TR_NOOP("Odelenje")}, {"PAC_VldDatumRodjenja", QT_TR_NOOP("Dat. rođ.")},
+                  {"PAC_DssKomentar", QT_TR_NOOP("Komentar")}, {"PAC_VldDatum", QT_TR_NOOP("Datum")}};
     QTableView* grid = ui->tvPacijenti;
     for (int c = 0; c < pacijenti->columnCount(); ++c)
         grid->setColumnHidden(c, true);
@@ -173,7 +173,7 @@ void TfrmAnalize::OtvoriPacijente()
         if (mesto == 0)
             prva = c;
         grid->setColumnHidden(c, false);
-        pacijenti->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.caption));
+        pacijenti->setHeaderData(c, Qt::Horizontal, tr(k.caption));
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(c), mesto++);
     }
     int red = 0;
@@ -305,18 +305,18 @@ bool TfrmAnalize::Prijavi(const AnalizePodaci::Ishod& ishod)
     case AnalizePodaci::Ishod::Upisano:
         return true;
     case AnalizePodaci::Ishod::PacijentNePostoji:
-        YUMessageDlg(kPacijentObrisan, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kPacijentObrisan), mtWarning, mbOK, 0);
         OtvoriPacijente();
         return false;
     case AnalizePodaci::Ishod::BezIdentBroja:
-        YUMessageDlg(QStringLiteral("Pacijent nema identifikacioni broj; rezultat nije upisan."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Pacijent nema identifikacioni broj; rezultat nije upisan."), mtWarning, mbOK, 0);
         return false;
     case AnalizePodaci::Ishod::StavkaNePostoji:
-        YUMessageDlg(QStringLiteral("Izabrana stavka više ne postoji; prikaz stavki je osvežen."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Izabrana stavka više ne postoji; prikaz stavki je osvežen."), mtWarning, mbOK, 0);
         OsveziStavke();
         return false;
     case AnalizePodaci::Ishod::Greska:
-        YUMessageDlg(QStringLiteral("Rezultat nije upisan: ") + ishod.greska, mtError, mbOK, 0);
+        YUMessageDlg(tr("Rezultat nije upisan: ") + ishod.greska, mtError, mbOK, 0);
         return false;
     }
     return false;
@@ -325,9 +325,9 @@ bool TfrmAnalize::Prijavi(const AnalizePodaci::Ishod& ishod)
 void TfrmAnalize::btnDodajClick()
 {
     if (pacijenti->rowCount() == 0) {
-        YUMessageDlg(kDodajBezPacijenta, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kDodajBezPacijenta), mtWarning, mbOK, 0);
     } else if (const auto analiza = IzabranaAnaliza(); !analiza) {
-        YUMessageDlg(QStringLiteral("Molim vas, unesite analizu."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Molim vas, unesite analizu."), mtWarning, mbOK, 0);
         ui->lcbNazivAnalize->setFocus();
         return;
     } else if (Prijavi(AnalizePodaci::Dodaj(TekuciPacijent(), *analiza, ui->edtRezultat->text()))) {
@@ -340,13 +340,13 @@ void TfrmAnalize::btnIzmeniClick()
 {
     const auto analiza = IzabranaAnaliza();
     if (!analiza) {
-        YUMessageDlg(QStringLiteral("Molim vas, unesite analizu"), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Molim vas, unesite analizu"), mtWarning, mbOK, 0);
         ui->lcbNazivAnalize->setFocus();
         return;
     }
     const qint64 stavka = TekucaStavka();
     if (stavka == 0) {
-        YUMessageDlg(QStringLiteral("Izaberite stavku u prikazu stavki."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Izaberite stavku u prikazu stavki."), mtWarning, mbOK, 0);
         return;
     }
     if (Prijavi(AnalizePodaci::Izmeni(TekuciPacijent(), stavka, *analiza, ui->edtRezultat->text())))
@@ -361,9 +361,9 @@ void TfrmAnalize::btnBrisiClick()
     // F10 lies beside F9 and F11: a result is never deleted by a slip of the finger.
     const int red = ui->tvRezPoPac->currentIndex().row();
     using K = TRezultatiModel::Kolona;
-    const QString pitanje = QStringLiteral("Ovim ćete obrisati rezultat: ") + stavke->Vrednost(red, K::Skracenica).toString() +
+    const QString pitanje = tr("Ovim ćete obrisati rezultat: ") + stavke->Vrednost(red, K::Skracenica).toString() +
                             QLatin1Char(' ') + stavke->Vrednost(red, K::Rezultat).toString() + QLatin1Char('\r') +
-                            QStringLiteral("Da li ste sigurni?");
+                            tr("Da li ste sigurni?");
     if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     // The delete may wait for the intake's lock: on its own thread, the window busy.

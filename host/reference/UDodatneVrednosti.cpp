@@ -8,7 +8,7 @@
 #include <QStandardItemModel>
 
 namespace {
-const QString kPoslednji = QStringLiteral("Mora postojati bar jedna vrednost za tu analizu!");
+const char* const kPoslednji = QT_TRANSLATE_NOOP("TfrmDodatneVrednosti", "Mora postojati bar jedna vrednost za tu analizu!");
 
 QStringList redOpsega(const DMSifrarnik::Opseg& o)
 {
@@ -23,10 +23,10 @@ TfrmDodatneVrednosti::TfrmDodatneVrednosti(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     model = new QStandardItemModel(0, 8, this);
-    model->setHorizontalHeaderLabels({QStringLiteral("Starost od"), QStringLiteral("Jedinica vremena"),
-                                      QStringLiteral("Starost do"), QStringLiteral("Jedinica vremena"),
-                                      QStringLiteral("Žene min"), QStringLiteral("Žene max"),
-                                      QStringLiteral("Muškarci min"), QStringLiteral("Muškarci max")});
+    model->setHorizontalHeaderLabels({tr("Starost od"), tr("Jedinica vremena"),
+                                      tr("Starost do"), tr("Jedinica vremena"),
+                                      tr("Žene min"), tr("Žene max"),
+                                      tr("Muškarci min"), tr("Muškarci max")});
     ui->tvDodatneVrednosti->setModel(model);
     connect(ui->tvDodatneVrednosti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmDodatneVrednosti::tvDodatneVrednostiFocusedRecordChanged);
@@ -164,7 +164,7 @@ bool TfrmDodatneVrednosti::Zavrsi(const FormWorker::Outcome<Posao>& o, const QSt
     }
     PopuniListu(o.value->lista, fokus);
     if (o.value->ishod == DMSifrarnik::Ishod::NePostoji)
-        YUMessageDlg(QStringLiteral("Opseg ili kanal više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Opseg ili kanal više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
     return true;
 }
 
@@ -191,10 +191,10 @@ void TfrmDodatneVrednosti::btnBrisiClick()
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (red < 0 || red >= opsezi.size())
         return;
-    if (YUMessageDlg(QStringLiteral("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
+    if (YUMessageDlg(tr("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     if (opsezi.size() < 2) {
-        YUMessageDlg(kPoslednji, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kPoslednji), mtWarning, mbOK, 0);
         return;
     }
     // The delete may wait for the intake's lock: on its own thread, the window busy.
@@ -208,7 +208,7 @@ void TfrmDodatneVrednosti::WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik:
     if (!o.ok())
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQDeleteMAX"), o.error);
     else if (*o.value == DMSifrarnik::Ishod::PoslednjiOpseg)
-        YUMessageDlg(kPoslednji, mtWarning, mbOK, 0);
+        YUMessageDlg(tr(kPoslednji), mtWarning, mbOK, 0);
     // The fields keep their values.
     const bool prati = pratiFokus;
     pratiFokus = false;
@@ -219,7 +219,7 @@ void TfrmDodatneVrednosti::WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik:
 bool TfrmDodatneVrednosti::ZatvoriAkoMoze()
 {
     if (Zauzet()) {
-        YUMessageDlg(QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"), mtInformation,
+        YUMessageDlg(tr("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
                      mbOK, 0);
         return false;
     }

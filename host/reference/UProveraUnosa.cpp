@@ -5,6 +5,7 @@
 #include "RegularFile.h"
 #include "evaluation/UProveraPatVred.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -117,10 +118,10 @@ std::optional<QStringList> ProveraUnosa::UcitajJedinice(const QString& putanja, 
 
 QString ProveraUnosa::PorukaCeoBroj()
 {
-    return QStringLiteral("Uneta vrednost nije validna!\rMoguće je uneti samo cele brojeve.");
+    return QCoreApplication::translate("ProveraUnosa", "Uneta vrednost nije validna!\rMoguće je uneti samo cele brojeve.");
 }
 
 QString ProveraUnosa::PorukaRealanBroj()
 {
-    return QStringLiteral("Uneta vrednost nije validna!\rMoguće je uneti samo realne brojeve.");
+    return QCoreApplication::translate("ProveraUnosa", "Uneta vrednost nije validna!\rMoguće je uneti samo realne brojeve.");
 }

@@ -24,9 +24,9 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     model = new QStandardItemModel(0, 7, this);
-    model->setHorizontalHeaderLabels({QStringLiteral("Kanal"), QStringLiteral("Skraćenica"), QStringLiteral("Naziv"),
-                                      QStringLiteral("Komentar"), QStringLiteral("Jedinice"), QStringLiteral("Disketa"),
-                                      QStringLiteral("Redosled štampe")});
+    model->setHorizontalHeaderLabels({tr("Kanal"), tr("Skraćenica"), tr("Naziv"),
+                                      tr("Komentar"), tr("Jedinice"), tr("Disketa"),
+                                      tr("Redosled štampe")});
     ui->tvSifrarnik->setModel(model);
     connect(ui->tvSifrarnik->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmSifrarnikKanala::tvSifrarnikFocusedRecordChanged);
@@ -128,11 +128,11 @@ void TfrmSifrarnikKanala::UcitajJedinice()
         return;
     }
     const QString folder = QFileInfo(putanja).absolutePath() + QLatin1Char('/');
-    YUMessageDlg((odbijeno.isEmpty() ? QStringLiteral("Datoteka ") + folder + QStringLiteral("Jedinice.txt") +
-                                           QStringLiteral(" ne postoji!")
+    YUMessageDlg((odbijeno.isEmpty() ? tr("Datoteka ") + folder + QStringLiteral("Jedinice.txt") +
+                                           tr(" ne postoji!")
                                      : odbijeno) +
                      QLatin1Char('\r') +
-                     QStringLiteral("Nećete moći unositi jedinice, kreirajte fajl, i unesite ih."),
+                     tr("Nećete moći unositi jedinice, kreirajte fajl, i unesite ih."),
                  mtWarning, mbOK, 0);
 }
 
@@ -278,18 +278,18 @@ bool TfrmSifrarnikKanala::ProveraObaveznihPolja()
         QString tekst;
         QString poruka;
     } obavezna[] = {
-        {polja.edtStarostOd, polja.edtStarostOd->text(), QStringLiteral("Morate uneti pocetnu vrednost za starost!")},
-        {polja.edtStarostDo, polja.edtStarostDo->text(), QStringLiteral("Morate uneti krajnju vrednost za starost!")},
+        {polja.edtStarostOd, polja.edtStarostOd->text(), tr("Morate uneti početnu vrednost za starost!")},
+        {polja.edtStarostDo, polja.edtStarostDo->text(), tr("Morate uneti krajnju vrednost za starost!")},
         {polja.cbxVremeStarostOd, polja.cbxVremeStarostOd->currentText(),
-         QStringLiteral("Morate uneti jedinicu za vreme za starost!")},
+         tr("Morate uneti jedinicu za vreme za starost!")},
         {polja.cbxVremeStarostDo, polja.cbxVremeStarostDo->currentText(),
-         QStringLiteral("Morate uneti jedinicu za vreme za starost!")},
-        {polja.edtZeneOd, polja.edtZeneOd->text(), QStringLiteral("Morate uneti referentne vrednosti za zene!")},
-        {polja.edtZeneDo, polja.edtZeneDo->text(), QStringLiteral("Morate uneti referentne vrednosti za zene!")},
+         tr("Morate uneti jedinicu za vreme za starost!")},
+        {polja.edtZeneOd, polja.edtZeneOd->text(), tr("Morate uneti referentne vrednosti za žene!")},
+        {polja.edtZeneDo, polja.edtZeneDo->text(), tr("Morate uneti referentne vrednosti za žene!")},
         {polja.edtMuskarciOd, polja.edtMuskarciOd->text(),
-         QStringLiteral("Morate uneti referentne vrednosti za muskarce!")},
+         tr("Morate uneti referentne vrednosti za muškarce!")},
         {polja.edtMuskarciDo, polja.edtMuskarciDo->text(),
-         QStringLiteral("Morate uneti referentne vrednosti za muskarce!")},
+         tr("Morate uneti referentne vrednosti za muškarce!")},
     };
     for (const auto& o : obavezna) {
         if (o.tekst.trimmed().isEmpty()) {
@@ -367,12 +367,12 @@ void TfrmSifrarnikKanala::Zavrsi(const FormWorker::Outcome<Posao>& o, const QStr
         Osvezi(fokus);
     switch (o.value->ishod) {
     case DMSifrarnik::Ishod::Duplikat:
-        YUMessageDlg(fokus == 0 ? QStringLiteral("Kanal na toj disketi već postoji! Molim vas promenite kanal.")
-                                : QStringLiteral("Uneli ste kanal koji već postoji! Molim vas promenite broj kanala."),
+        YUMessageDlg(fokus == 0 ? tr("Kanal na toj disketi već postoji! Molim vas promenite kanal.")
+                                : tr("Uneli ste kanal koji već postoji! Molim vas promenite broj kanala."),
                      mtWarning, mbOK, 0);
         break;
     case DMSifrarnik::Ishod::NePostoji:
-        YUMessageDlg(QStringLiteral("Kanal koji menjate više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Kanal koji menjate više ne postoji, promena nije upisana."), mtWarning, mbOK, 0);
         break;
     default:
         break;
@@ -414,13 +414,13 @@ void TfrmSifrarnikKanala::btnBrisiClick()
         return;
     }
     const QString oRezultatima =
-        rezultata > 0 ? QStringLiteral("Rezultata na ovom kanalu u radnom danu: %1. Oni ostaju sačuvani i biće "
+        rezultata > 0 ? tr("Rezultata na ovom kanalu u radnom danu: %1. Oni ostaju sačuvani i biće "
                                        "arhivirani sa brojem kanala, ali se više neće videti u glavnom prozoru.")
                                 .arg(rezultata) +
                             QLatin1Char('\r')
                       : QString();
-    if (YUMessageDlg(QStringLiteral("Ovim cete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
-                         QLatin1Char('\r') + oRezultatima + QStringLiteral("Da li ste sigurni?"),
+    if (YUMessageDlg(tr("Ovim ćete obrisati kanal: ") + k->kanal + QStringLiteral(".") +
+                         QLatin1Char('\r') + oRezultatima + tr("Da li ste sigurni?"),
                      mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     // The delete may wait for the intake's lock: on its own thread, the window busy.
@@ -457,7 +457,7 @@ bool TfrmSifrarnikKanala::ZatvoriAkoMoze()
 {
     ui->pnlKomande->setEnabled(false);
     if (Zauzet()) {
-        YUMessageDlg(QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"), mtInformation,
+        YUMessageDlg(tr("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
                      mbOK, 0);
         ui->pnlKomande->setEnabled(true);
         return false;

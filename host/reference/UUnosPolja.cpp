@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -148,8 +149,8 @@ void IzaberiStavku(QComboBox* lista, const QString& tekst)
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska)
 {
     ErrorLog::write(datoteka, {posao, greska});
-    YUMessageDlg(QStringLiteral("Doslo je do greske u radu sa bazom, podaci nisu upisani.\r"
-                                "Pokusajte ponovo; ako se greska ponovi, javite Viloru."),
+    YUMessageDlg(QCoreApplication::translate("TPoljaOpsega", "Došlo je do greške u radu sa bazom, podaci nisu upisani.\r"
+                                "Pokušajte ponovo; ako se greška ponovi, javite Viloru."),
                  mtError, mbOK, 0);
 }
 

@@ -57,7 +57,7 @@ TfrmPretraga::TfrmPretraga(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The line break of this hint is a carriage return, which the form file cannot keep.
-    ui->edtIdentBr->setToolTip(QStringLiteral("Unesite identifikacioni broj pacijenta \rza pretragu"));
+    ui->edtIdentBr->setToolTip(tr("Unesite identifikacioni broj pacijenta \rza pretragu"));
 
     const auto akcija = [this](const char* ime, QKeySequence taster, void (TfrmPretraga::*slot)()) {
         auto* a = new QAction(this);
@@ -161,12 +161,12 @@ void TfrmPretraga::PodesiKolone()
         int width;
     };
     static const Kolona kolone[] = {
-        {"PAC_DssIme", "Ime", 140},
-        {"PAC_DssPrezime", "Prezime", 150},
-        {"ZRT_CosIdentNo", "Identifikacioni broj", 130},
-        {"PAC_DssPol", "Pol", 70},
-        {"PAC_VldDatumRodjenja", "Datum rođenja", 95},
-        {"PAC_OplStampaj", "Štampaj", 55},
+        {"PAC_DssIme", QT_TR_NOOP("Ime"), 140},
+        {"PAC_DssPrezime", QT_TR_NOOP("Prezime"), 150},
+        {"ZRT_CosIdentNo", QT_TR_NOOP("Identifikacioni broj"), 130},
+        {"PAC_DssPol", QT_TR_NOOP("Pol"), 70},
+        {"PAC_VldDatumRodjenja", QT_TR_NOOP("Datum rođenja"), 95},
+        {"PAC_OplStampaj", QT_TR_NOOP("Štampaj"), 55},
     };
     for (int c = 0; c < zaglavlja->columnCount(); ++c)
         grid->setColumnHidden(c, true);
@@ -176,7 +176,7 @@ void TfrmPretraga::PodesiKolone()
         if (c < 0)
             continue;
         grid->setColumnHidden(c, false);
-        zaglavlja->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(k.caption));
+        zaglavlja->setHeaderData(c, Qt::Horizontal, tr(k.caption));
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(c), mesto++);
         grid->setColumnWidth(c, k.width);
     }
@@ -211,7 +211,7 @@ bool TfrmPretraga::ProcitajDatum(QLineEdit* polje, std::optional<QDate>& datum)
         return true;
     const QDate d = QLocale::system().toDate(tekst, kratkiFormatDatuma());
     if (!d.isValid()) {
-        ShowMessage(QStringLiteral("Datum nije valjano unesen!"));
+        ShowMessage(tr("Datum nije valjano unesen!"));
         polje->setFocus();
         polje->selectAll();
         return false;

@@ -13,6 +13,7 @@
 #include "intake/UPrijemIzBuffera.h"
 #include "settings/UDialogSnimanje.h"
 
+#include <QComboBox>
 #include <QEventLoop>
 #include <QSerialPortInfo>
 #include <QShowEvent>
@@ -27,6 +28,32 @@ QByteArray prvaLinija(const QString& path, QStringList& odbijene)
     const QByteArray content = f.bytes.trimmed();
     const qsizetype end = content.indexOf('\n');
     return (end < 0 ? content : content.left(end)).trimmed();
+}
+
+// The list shows a value in words; the settings file keeps the value itself.
+QString PrikazVrednosti(const QByteArray& v)
+{
+    static const struct {
+        const char* vrednost;
+        const char* prikaz;
+    } reci[] = {{"None", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Nema")},
+                {"Odd", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Neparna")},
+                {"Even", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Parna")},
+                {"Mark", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Jedinica (mark)")},
+                {"Space", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Nula (space)")},
+                {"Hardware", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Hardverska (RTS/CTS)")},
+                {"Software", QT_TRANSLATE_NOOP("TfrmPodesavanjaKomunikacije", "Softverska (XON/XOFF)")}};
+    for (const auto& r : reci) {
+        if (v == r.vrednost)
+            return TfrmPodesavanjaKomunikacije::tr(r.prikaz);
+    }
+    return QString::fromLatin1(v);
+}
+
+QByteArray VrednostListe(const QComboBox* lista)
+{
+    const QVariant v = lista->currentData();
+    return v.isValid() ? v.toByteArray() : lista->currentText().toLatin1();
 }
 } // namespace
 
@@ -122,7 +149,7 @@ void TfrmPodesavanjaKomunikacije::PopuniListu(int combo, const QByteArrayList& v
     QComboBox* lista = findChild<QComboBox*>(QStringLiteral("Combo%1").arg(combo));
     lista->clear();
     for (const QByteArray& v : vrednosti)
-        lista->addItem(QString::fromLatin1(v));
+        lista->addItem(PrikazVrednosti(v), v);
     lista->setCurrentIndex(int(vrednosti.indexOf(tekuca)));
 }
 
@@ -130,11 +157,11 @@ SnimanjePodesavanja::Izbor TfrmPodesavanjaKomunikacije::Izbor() const
 {
     SnimanjePodesavanja::Izbor izbor;
     izbor.port = ui->Combo1->currentText();
-    izbor.tekstovi.baudRate = ui->Combo2->currentText().toLatin1();
-    izbor.tekstovi.dataBits = ui->Combo3->currentText().toLatin1();
-    izbor.tekstovi.stopBits = ui->Combo4->currentText().toLatin1();
-    izbor.tekstovi.parity = ui->Combo5->currentText().toLatin1();
-    izbor.tekstovi.flowControl = ui->Combo6->currentText().toLatin1();
+    izbor.tekstovi.baudRate = VrednostListe(ui->Combo2);
+    izbor.tekstovi.dataBits = VrednostListe(ui->Combo3);
+    izbor.tekstovi.stopBits = VrednostListe(ui->Combo4);
+    izbor.tekstovi.parity = VrednostListe(ui->Combo5);
+    izbor.tekstovi.flowControl = VrednostListe(ui->Combo6);
     for (int i = 0; i < SnimanjePodesavanja::EndOfDataCodes().size(); ++i) {
         if (findChild<QRadioButton*>(QStringLiteral("rgEndOfData_%1").arg(i))->isChecked())
             izbor.endCode = SnimanjePodesavanja::EndOfDataCodes().at(i);
@@ -188,12 +215,12 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
         neupisane << greskaIzvoza;
 
     if (!neupisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Ne mogu da snimim parametre!\r") + neupisane.join(QLatin1Char('\r')),
+        YUMessageDlg(tr("Ne mogu da snimim parametre!\r") + neupisane.join(QLatin1Char('\r')),
                      mtConfirmation, mbOK, 0);
     if (!pokrenut)
-        YUMessageDlg(QStringLiteral("Ne mogu da pokrenem proces Zelvan!"), mtWarning, mbOK, 0);
+        YUMessageDlg(tr("Ne mogu da pokrenem proces Zelvan!"), mtWarning, mbOK, 0);
     if (!upisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Parametri su snimljeni u:\r") + upisane.join(QLatin1Char('\r')),
+        YUMessageDlg(tr("Parametri su snimljeni u:\r") + upisane.join(QLatin1Char('\r')),
                      mtInformation, mbOK, 0);
 }
 

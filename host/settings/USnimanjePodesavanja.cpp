@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 #include "ProgramFolder.h"
 
+#include <QCoreApplication>
+
 namespace SnimanjePodesavanja {
 
 const QByteArrayList& EndOfDataCodes()
@@ -44,15 +46,15 @@ std::optional<int> VremeOdziva(const QString& tekst)
 QString Proveri(const Izbor& izbor)
 {
     if (!ZelvanSettings::validPortName(izbor.port))
-        return QStringLiteral("Port \"%1\" nije ispravan naziv uređaja.").arg(izbor.port);
+        return QCoreApplication::translate("SnimanjePodesavanja", "Port \"%1\" nije ispravan naziv uređaja.").arg(izbor.port);
     ZelvanSettings::Port port;
     QByteArray kljuc;
     if (!ZelvanSettings::applyTexts(izbor.tekstovi, port, &kljuc))
-        return QStringLiteral("Nepoznata vrednost za %1; parametri nisu snimljeni.").arg(QString::fromLatin1(kljuc));
+        return QCoreApplication::translate("SnimanjePodesavanja", "Nepoznata vrednost za %1; parametri nisu snimljeni.").arg(QString::fromLatin1(kljuc));
     if (!EndOfDataCodes().contains(izbor.endCode))
-        return QStringLiteral("Nepoznat End-Of-Data Code; parametri nisu snimljeni.");
+        return QCoreApplication::translate("SnimanjePodesavanja", "Nepoznat kod kraja podataka; parametri nisu snimljeni.");
     if (!VremeOdziva(izbor.vremeOdziva))
-        return QStringLiteral("Vreme odziva mora biti ceo broj milisekundi od 0 do %1.").arg(ZelvanSettings::kMaxDelayMs);
+        return QCoreApplication::translate("SnimanjePodesavanja", "Vreme odziva mora biti ceo broj milisekundi od 0 do %1.").arg(ZelvanSettings::kMaxDelayMs);
     return {};
 }
 

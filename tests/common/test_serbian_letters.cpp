@@ -1,6 +1,7 @@
-// No text of the programs loses a Serbian letter: the forms' texts and the string literals
-// of the sources are read for words written without their diacritics ("Datum rodenja" for
-// "Datum rođenja", "Sledeci" for "Sledeći") and for punctuation left over ("arhivu?.").
+// No text of the programs loses a Serbian letter: the forms' texts, the string literals of
+// the sources, the report templates and the text files a laboratory gets are read for words
+// written without their diacritics ("Datum rodenja" for "Datum rođenja", "Sledeci" for
+// "Sledeći") and for punctuation left over ("arhivu?.").
 // A failure names the file and the line. A literal that is a name in a data format, not a
 // text a person reads, carries the comment "field name, not a text" on its line.
 #include <QDirIterator>
@@ -15,7 +16,11 @@ const char* const kMarkerImena = "field name, not a text";
 QRegularExpression bezSlova()
 {
     return QRegularExpression(
-        QStringLiteral("\\b(rodenja|skracenica|patolosk[aeiou]|postojecem|o[ce]isti|slede[ca]i|vec|ciji|nece|vise)\\b|arhivu\\?\\."),
+        QStringLiteral("\\b(rodenja|rodj|skracenica|patolosk[aeiou]|postojec[aeiu]m?|o[ce]isti|slede[ca]i|vec|ciji|nece|vise|"
+                       "najvise|doslo|greske|moguce|moze|mozete|nista|kaze|c?ete|hocete|sacekajte|pokusajte|zapisite|"
+                       "izadjem|izadjite|udjite|ucitajte|kucica|otkacena|stampacete|inace|nacelnika|velicina|"
+                       "izvestaj|podesavanja|tacka|pocetnu|pocinjem|pocinju|preskacu|odredenu|odredeni|"
+                       "padajuci|muskarce|upise|salje|granicne)\\b|arhivu\\?\\."),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
 }
 
@@ -73,6 +78,31 @@ QList<Tekst> literali(const QString& s)
     return out;
 }
 
+// The texts of a report template: what stands between its tags, without the [field]
+// references, which name data, not texts.
+QList<Tekst> tekstoviSablona(const QString& s)
+{
+    QList<Tekst> out;
+    static const QRegularExpression tekst(QStringLiteral(">([^<>]+)<"));
+    static const QRegularExpression polje(QStringLiteral("\\[[^\\]]*\\]"));
+    for (auto m = tekst.globalMatch(s); m.hasNext();) {
+        const QRegularExpressionMatch x = m.next();
+        out << Tekst{int(s.left(x.capturedStart()).count(QLatin1Char('\n'))) + 1,
+                     x.captured(1).replace(polje, QStringLiteral(" "))};
+    }
+    return out;
+}
+
+// A text file a laboratory reads: every line.
+QList<Tekst> redovi(const QString& s)
+{
+    QList<Tekst> out;
+    int linija = 0;
+    for (const QString& red : s.split(QLatin1Char('\n')))
+        out << Tekst{++linija, red};
+    return out;
+}
+
 // The texts of a form: every <string> element.
 QList<Tekst> tekstoviForme(const QString& s)
 {
@@ -92,7 +122,8 @@ QStringList nalazi(const QString& izvor, const QStringList& koreni)
     QStringList out;
     for (const QString& koren : koreni) {
         QDirIterator it(izvor + QLatin1Char('/') + koren, {QStringLiteral("*.cpp"), QStringLiteral("*.h"),
-                                                            QStringLiteral("*.ui")},
+                                                            QStringLiteral("*.ui"), QStringLiteral("*.frf"),
+                                                            QStringLiteral("*.txt")},
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString putanja = it.next();
@@ -103,8 +134,13 @@ QStringList nalazi(const QString& izvor, const QStringList& koreni)
             }
             const QString sadrzaj = QString::fromUtf8(f.readAll());
             const QStringList linije = sadrzaj.split(QLatin1Char('\n'));
-            const QList<Tekst> tekstovi =
-                putanja.endsWith(QLatin1String(".ui")) ? tekstoviForme(sadrzaj) : literali(sadrzaj);
+            // CMakeLists.txt holds no text a person reads.
+            if (putanja.endsWith(QLatin1String("/CMakeLists.txt")))
+                continue;
+            const QList<Tekst> tekstovi = putanja.endsWith(QLatin1String(".ui"))    ? tekstoviForme(sadrzaj)
+                                          : putanja.endsWith(QLatin1String(".frf")) ? tekstoviSablona(sadrzaj)
+                                          : putanja.endsWith(QLatin1String(".txt")) ? redovi(sadrzaj)
+                                                                                   : literali(sadrzaj);
             for (const Tekst& t : tekstovi) {
                 const QRegularExpressionMatch m = re.match(t.tekst);
                 if (!m.hasMatch() || linije.value(t.linija - 1).contains(QLatin1String(kMarkerImena)))
@@ -166,6 +202,18 @@ void TestSerbianLetters::findsWordsWithoutTheirLetters_data()
     QTest::newRow("capitals and an escaped quote")
         << "g.cpp" << QByteArray("s = \"x AS \\\"Skracenica\\\", y\"; t = \"PATOLOSKE\";")
         << QStringList{"g.cpp:1: \"Skracenica\" in \"x AS \"Skracenica\", y\"", "g.cpp:1: \"PATOLOSKE\" in \"PATOLOSKE\""};
+    QTest::newRow("report template text") << "i.frf"
+                                          << QByteArray("<Report>\n  <Text name=\"Nacelnik\">Nacelnika laboratorije</Text>\n"
+                                                        "  <Text name=\"Velicina\">Veličina [Potvrdjeno]</Text>\n</Report>\n")
+                                          << QStringList{"i.frf:2: \"Nacelnika\" in \"Nacelnika laboratorije\""};
+    QTest::newRow("text file for the laboratory")
+        << "j.txt" << QByteArray("Alarmi\n\nLaboratorija moze da upise svoje nazive.\n")
+        << QStringList{"j.txt:3: \"moze\" in \"Laboratorija moze da upise svoje nazive.\""};
+    QTest::newRow("messages mended since") << "k.cpp"
+                                           << QByteArray("a(\"Doslo je do greske\");\nb(\"Ovim cete obrisati kanal\");\n"
+                                                         "c(\"Ovim ćete, došlo je do greške\");\n")
+                                           << QStringList{"k.cpp:1: \"Doslo\" in \"Doslo je do greske\"",
+                                                          "k.cpp:2: \"cete\" in \"Ovim cete obrisati kanal\""};
     QTest::newRow("a field name marked as such")
         << "h.cpp" << QByteArray("QStringList{\"Skracenica\", \"Naziv\"}; // field name, not a text\n")
         << QStringList{};
@@ -191,7 +239,8 @@ void TestSerbianLetters::productTextsKeepTheirLetters()
 {
     const QString izvor = QStringLiteral(LABHOST_SOURCE_DIR);
     const QStringList koreni{QStringLiteral("common"), QStringLiteral("host"),   QStringLiteral("receiver"),
-                             QStringLiteral("viewer"), QStringLiteral("report"), QStringLiteral("tools")};
+                             QStringLiteral("viewer"), QStringLiteral("report"), QStringLiteral("tools"),
+                             QStringLiteral("templates")};
     for (const QString& k : koreni)
         QVERIFY2(QDir(izvor + QLatin1Char('/') + k).exists(), qPrintable(k));
     const QStringList nadjeno = nalazi(izvor, koreni);

@@ -448,7 +448,7 @@ void TestDatotekeBaze::drainWithoutPrazneWarnsAndKeepsBuffer()
     done = DatotekeBaze::DrainBuffer([&] { ++steps; });
     QVERIFY(done);
     QCOMPARE(steps, 0);
-    QCOMPARE(dialogs.texts(), QStringList{"Ne postoji folder Prazne! Moguce su greske!"});
+    QCOMPARE(dialogs.texts(), QStringList{"Ne postoji folder Prazne! Moguće su greške!"});
     QCOMPARE(dialogs.shown[0].kind, mtWarning);
     QCOMPARE(dialogs.shown[0].buttons, TMsgDlgButtons(mbOK));
     QCOMPARE(readBytes(folder.file(kBuffer)), before);
@@ -472,7 +472,7 @@ void TestDatotekeBaze::drainWithoutTemplateWarnsAndKeepsBuffer()
     bool done = false;
     done = DatotekeBaze::DrainBuffer([] { QFAIL("no row to take"); });
     QVERIFY(done);
-    QCOMPARE(dialogs.texts(), QStringList{"U folderu prazne ne postoji Buffer.mdb! Moguce su greske!"});
+    QCOMPARE(dialogs.texts(), QStringList{"U folderu prazne ne postoji Buffer.mdb! Moguće su greške!"});
     QCOMPARE(dialogs.shown[0].kind, mtWarning);
     QCOMPARE(readBytes(folder.file(kBuffer)), before);
     Db::close(kZirevor);
@@ -600,9 +600,9 @@ void TestDatotekeBaze::appExceptionCreatesFolderAppendsAndSnapshots()
     QCOMPARE(queryValue(folder.file("Greska/Zirevor902.mdb"), "SELECT PAC_CosIdentNo FROM tblPacijenti").toString(),
              QString("posle"));
     QCOMPARE(QFile::permissions(folder.file("Greska/Zirevor902.mdb")) & kAnyone, kOwnerOnly);
-    const QString tail = "\"\rMolim vas zapisite je, kontaktirajte Vilora, i izadjite iz programa i ponovo udjite.";
-    QCOMPARE(dialogs.texts(), (QStringList{QString::fromUtf8("Doslo je do greske: \"Prva greška") + tail,
-                                           "Doslo je do greske: \"Druga" + tail}));
+    const QString tail = "\"\rMolim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite.";
+    QCOMPARE(dialogs.texts(), (QStringList{QString::fromUtf8("Došlo je do greške: \"Prva greška") + tail,
+                                           "Došlo je do greške: \"Druga" + tail}));
     for (const YUDlg::Request& r : dialogs.shown) {
         QCOMPARE(r.type, YUDlg::Request::Message);
         QCOMPARE(r.kind, mtWarning);

@@ -392,7 +392,7 @@ void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate_data()
     QTest::newRow("empty file") << true << true << zamenjen;
     QTest::newRow("missing, no template") << false << false
                                           << "Buffer.mdb ne postoji ili je prazan; prijem stoji.\rU folderu prazne ne "
-                                             "postoji Buffer.mdb! Moguce su greske!";
+                                             "postoji Buffer.mdb! Moguće su greške!";
 }
 
 void TestPrijemIzBuffera::missingBufferIsReplacedByTheTemplate()

@@ -339,7 +339,7 @@ void TestPonovnaProvera::progressWindowReportsAFailedRun()
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(zavrsena.size(), 1);
     QCOMPARE(zavrsena[0][0].toBool(), false);
-    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Greska u proc. Provera, molim vas javite Viloru")});
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Greška u proc. Provera, molim vas javite Viloru")});
     QCOMPARE(dialogs.shown[0].type, YUDlg::Request::Plain);
     QCOMPARE(sveZastave(), zastavePre());
 }

@@ -92,7 +92,7 @@ void TestVelmarProgram::startsInItsFolderAndReportsDialogs()
              (QStringList{
                  "DIALOG kind=Warning buttons=OK answer=OK text=Ne mogu da pokrenem proces Zelvan!",
                  "DIALOG kind=Confirmation buttons=OK answer=OK text=Ostali su vam podaci od prethodnog "
-                 "radnog dana, pocinjem da ih arhiviram",
+                 "radnog dana, počinjem da ih arhiviram",
                  "DIALOG kind=Information buttons=Yes,No answer=No text=Postoje rezultati uzoraka za čiji broj "
                  "nije unet pacijent. Ti rezultati biće arhivirani pod brojem uzorka, kao \"bez pacijenta\"."
                  "\\rDa li želite da nastavite arhiviranje?",

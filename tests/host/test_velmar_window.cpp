@@ -47,12 +47,12 @@
 namespace {
 const QString kZelvanNeRadi = QStringLiteral("Ne mogu da pokrenem proces Zelvan!");
 const QString kPrethodniDan =
-    QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, pocinjem da ih arhiviram");
+    QStringLiteral("Ostali su vam podaci od prethodnog radnog dana, počinjem da ih arhiviram");
 const QString kPitanjeArhiva = QStringLiteral("Da li želite pre izlaska da prebacim podatke u arhivu?");
 const QString kPitanjeBuffer = QStringLiteral("Buffer nije prazan! Ukoliko izađete moguće je da će neki "
                                               "podaci biti izgubljeni.\rDa li ste sigurni?");
 const QString kPitanjeDuplirani =
-    QStringLiteral("Postoje duplirani Id, da li ste sigurni da hocete izađete iz programa?");
+    QStringLiteral("Postoje duplirani Id, da li ste sigurni da hoćete da izađete iz programa?");
 
 QSqlDatabase zirevor()
 {
@@ -352,7 +352,7 @@ void TestVelmarWindow::buttonsCaptionsKeysAndHints_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    const QString arrow = QStringLiteral("Kliknite da biste prikazali padajuci meni sa dodatnim opcijama");
+    const QString arrow = QStringLiteral("Kliknite da biste prikazali padajući meni sa dodatnim opcijama");
     QTest::newRow("btnUnosPacijenata")
         << "btnUnosPacijenata" << "Unos podataka\n[F2]"
         << "Kliknite mišem ili pritisnite dugme F2 na tastaturi da biste uneli podatke o pacijentu";
@@ -410,7 +410,7 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(b->font().bold());
         QCOMPARE(b->property("tag").toInt(), i);
         QCOMPARE(b->isChecked(), i == 1);
-        QCOMPARE(b->toolTip(), QStringLiteral("Kliknite odredenu disketu \rza odredeni set kanala"));
+        QCOMPARE(b->toolTip(), QStringLiteral("Kliknite određenu disketu \rza određeni set kanala"));
     }
     QCOMPARE(prozor->Disketa(), 1);
     QTest::mouseClick(deo<QToolButton>("btnDisketa4"), Qt::LeftButton);
@@ -1232,8 +1232,8 @@ void TestVelmarWindow::doubleClickFailureIsReported()
     const QRect r = grid->visualRect(prozor->RezultatiModel()->index(0, 3));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-    QCOMPARE(dialogs->texts().last(), QStringLiteral("Doslo je do greske u proc. cxGrid1DBTableView1DblClick. Molim "
-                                                     "vas zapisite je i kontaktirajte Vilora"));
+    QCOMPARE(dialogs->texts().last(), QStringLiteral("Došlo je do greške u proc. cxGrid1DBTableView1DblClick. Molim "
+                                                     "vas zapišite je i kontaktirajte Vilora"));
     QCOMPARE(dialogs->shown.last().type, YUDlg::Request::Plain);
     QCOMPARE(ErrorLog::readFile(folder->file(QStringLiteral("Greska10.txt"))),
              QStringList{QStringLiteral("TfrmMain.cxGrid1DBTableView1DblClick(Sender: TObject);")});
@@ -1344,8 +1344,8 @@ void TestVelmarWindow::archiveButtonGroupAfterArchiving()
     QFile::remove(folder->file(QStringLiteral("Arhiva.mdb")));
     Db::close(QStringLiteral("Arhiva.mdb"));
     QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
-    QCOMPARE(dialogs->texts().last(), QStringLiteral("Doslo je do greske u proc. btnArhiviranjeClick, molim vas "
-                                                     "zapisite je i kontaktirajte Vilora"));
+    QCOMPARE(dialogs->texts().last(), QStringLiteral("Došlo je do greške u proc. btnArhiviranjeClick, molim vas "
+                                                     "zapišite je i kontaktirajte Vilora"));
     QCOMPARE(ErrorLog::readFile(folder->file(QStringLiteral("greska11.txt"))),
              QStringList{QStringLiteral("TfrmMain.btnArhiviranjeClick(Sender: TObject);")});
     QVERIFY(timer1()->isActive());

@@ -246,7 +246,7 @@ void TestObradaThread::failedControlPatientIsReportedAndTheResultKept()
 
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, kCekanjeMs);
     QCOMPARE(dialogs.shown[0].type, YUDlg::Request::Plain);
-    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Greska u proc Ubaci kontrole u pacijente"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Greška u proc Ubaci kontrole u pacijente"));
     QCOMPARE(sadrzaj(folder->file("Greska5.txt")), logBajtovi({"proc UbaciKontroleUPacijente"}));
     QCOMPARE(sadrzaj(folder->file("Protok5.txt")),
              logBajtovi({"12:00:00:000 Primam: [STX]:F", QString::fromUtf8("12:00:00:001 Šaljem: [STX]>[ETX]")}));

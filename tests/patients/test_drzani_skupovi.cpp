@@ -452,9 +452,9 @@ void TestDrzaniSkupovi::failedDuplicateStepLeavesEverythingAsBefore_data()
     QTest::addColumn<QString>("poruka");
     const QString pridruzi = QStringLiteral("TfrmDupliraniIdentNo.Pridruzi(DIZ_CdiDupliraniIdentNoZaglavljeVar: "
                                             "Integer; DIZ_CosIdentNo: String);");
-    const QString vilora = QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora");
-    const QString destiklirajPoruka = QStringLiteral("Doslo je do greske u proc. DestiklirajPrethodne, molim vas "
-                                                     "zapisite je i kontaktirajte Vilora");
+    const QString vilora = QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte vilora");
+    const QString destiklirajPoruka = QStringLiteral("Došlo je do greške u proc. DestiklirajPrethodne, molim vas "
+                                                     "zapišite je i kontaktirajte Vilora");
     const QString zrt = QStringLiteral("tblZaglavljeRezultataTestova"), srt = QStringLiteral("tblStavkeRezultataTestova");
     QTest::newRow("join: earlier mark") << QString() << srt << "UPDATE" << "Greska15.txt"
                                         << "DestiklirajPrethodne(CdiZaglavlje: Integer; IdentNo: String);"
@@ -469,7 +469,7 @@ void TestDrzaniSkupovi::failedDuplicateStepLeavesEverythingAsBefore_data()
                                     << "TfrmDupliraniIdentNo.Promeni" << vilora;
     QTest::newRow("change: new header")
         << "ID7" << zrt << "INSERT" << "Greska6.txt" << pridruzi
-        << "Doslo je do greske u proc Pridruzi, kontaktirajte Vilora";
+        << "Došlo je do greške u proc Pridruzi, kontaktirajte Vilora";
     QTest::newRow("change: items copy") << "ID7" << srt << "INSERT" << "Greska8.txt" << pridruzi << vilora;
 }
 
@@ -657,7 +657,7 @@ void TestDrzaniSkupovi::lockedDatabaseDuringJoin()
             QCOMPARE(oznake(QStringLiteral("ID1"), QStringLiteral("1"), 1), (QList<int>{1, 0}));
     } else {
         QCOMPARE(f->dialogs->texts(),
-                 QStringList{QStringLiteral("Doslo je do greske u proc Pridruzi, kontaktirajte vilora")});
+                 QStringList{QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte vilora")});
         QCOMPARE(stanje(), pre);
         QVERIFY(QFileInfo::exists(f->folder->file(QStringLiteral("Pridruzi.txt"))));
         // Once the lock is gone the same press goes through.

@@ -270,8 +270,8 @@ void TestStampaWindows::settingsTemplateLackingObjects()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.close();
-    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ne mogu da izadjem, molim vas udjite u dizajn, ucitajte "
-                                                          "StampanjeRezultata.frf i izadjite")});
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ne mogu da izađem, molim vas uđite u dizajn, učitajte "
+                                                          "StampanjeRezultata.frf i izađite")});
     QCOMPARE(dialogs->shown[0].kind, mtWarning);
     // The settings file is written all the same.
     QVERIFY(QFile::exists(Stampa::PodesavanjeStampe::Datoteka(folder->path())));

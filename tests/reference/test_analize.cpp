@@ -309,7 +309,7 @@ void TestAnalize::addWithoutPatientOrAnalysisWritesNothing()
     otvori(QString());
     QCOMPARE(prozor->Pacijenti()->rowCount(), 0);
     taster(Qt::Key_F8);
-    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ne mozete unositi rezultate dok ne unesete pacijenta!")});
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Ne možete unositi rezultate dok ne unesete pacijenta!")});
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblStavkeRezultataTestova")).toInt(), 0);
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblZaglavljeRezultataTestova")).toInt(), 2);
 }

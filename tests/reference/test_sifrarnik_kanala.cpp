@@ -375,8 +375,8 @@ void TestSifrarnikKanala::deleteAsksFirst_data()
     QTest::addColumn<int>("naKanalu");   // the day's results on channel 7 of disk set 1
     QTest::addColumn<int>("naDrugoj");   // on channel 7 of disk set 2: another channel's
     QTest::addColumn<QString>("pitanje");
-    const QString bez = QStringLiteral("Ovim cete obrisati kanal: 7.\rDa li ste sigurni?");
-    const QString sa = QStringLiteral("Ovim cete obrisati kanal: 7.\rRezultata na ovom kanalu u radnom danu: 3. "
+    const QString bez = QStringLiteral("Ovim ćete obrisati kanal: 7.\rDa li ste sigurni?");
+    const QString sa = QStringLiteral("Ovim ćete obrisati kanal: 7.\rRezultata na ovom kanalu u radnom danu: 3. "
                                       "Oni ostaju sačuvani i biće arhivirani sa brojem kanala, ali se više neće "
                                       "videti u glavnom prozoru.\rDa li ste sigurni?");
     QTest::newRow("Yes") << int(mrYes) << 0 << 0 << 0 << bez;
@@ -433,7 +433,7 @@ void TestSifrarnikKanala::busyWindowDoesNotClose()
         QVERIFY(!dete<QPushButton>(&w, "btnDodaj")->isEnabled());
         pritisni(&w, Qt::Key_Escape);
         w.close();
-        QCOMPARE(dialogs->texts(), QStringList(2, "Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"));
+        QCOMPARE(dialogs->texts(), QStringList(2, "Prozor ne može da se zatvori trenutno, molim vas sačekajte!"));
         QCOMPARE(dialogs->shown[0].kind, mtInformation);
         QVERIFY(w.isVisible());
         QCOMPARE(zatvoren.size(), 0);
@@ -531,11 +531,11 @@ void TestSifrarnikKanala::missingRangeFieldsAreAskedFor_data()
 {
     QTest::addColumn<QString>("ime");
     QTest::addColumn<QString>("poruka");
-    QTest::newRow("age from") << "edtStarostOd" << "Morate uneti pocetnu vrednost za starost!";
+    QTest::newRow("age from") << "edtStarostOd" << "Morate uneti početnu vrednost za starost!";
     QTest::newRow("age to") << "edtStarostDo" << "Morate uneti krajnju vrednost za starost!";
     QTest::newRow("age unit") << "cbxVremeStarostDo" << "Morate uneti jedinicu za vreme za starost!";
-    QTest::newRow("women max") << "edtZeneDo" << "Morate uneti referentne vrednosti za zene!";
-    QTest::newRow("men min") << "edtMuskarciOd" << "Morate uneti referentne vrednosti za muskarce!";
+    QTest::newRow("women max") << "edtZeneDo" << "Morate uneti referentne vrednosti za žene!";
+    QTest::newRow("men min") << "edtMuskarciOd" << "Morate uneti referentne vrednosti za muškarce!";
 }
 
 void TestSifrarnikKanala::missingRangeFieldsAreAskedFor()
@@ -720,7 +720,7 @@ void TestSifrarnikKanala::busyRangesWindowDoesNotClose()
         pritisni(d, Qt::Key_F8);
         QVERIFY(d->Zauzet());
         pritisni(d, Qt::Key_Escape);
-        QCOMPARE(dialogs->texts(), QStringList{"Prozor ne moze da se zatvori trenutno, molim vas sacekajte!"});
+        QCOMPARE(dialogs->texts(), QStringList{"Prozor ne može da se zatvori trenutno, molim vas sačekajte!"});
         QVERIFY(d->isVisible());
         // Delete and change stay available while an add runs.
         QVERIFY(dete<QPushButton>(d, "btnIzmeni")->isEnabled());
@@ -770,7 +770,7 @@ void TestSifrarnikKanala::deleteUnderALockLeavesTheWindowWorking()
     auto zauzet = [&] { return opseg ? w.DodatneVrednosti()->Zauzet() : w.Zauzet(); };
     auto* brisi = dete<QPushButton>(prozor, "btnBrisi");
     const QString pitanje = opseg ? QStringLiteral("Da li ste sigurni?")
-                                  : QStringLiteral("Ovim cete obrisati kanal: 7.\rDa li ste sigurni?");
+                                  : QStringLiteral("Ovim ćete obrisati kanal: 7.\rDa li ste sigurni?");
     {
         Brava brava;
         dialogs->answer(mrYes);
@@ -790,7 +790,7 @@ void TestSifrarnikKanala::deleteUnderALockLeavesTheWindowWorking()
         pritisni(prozor, Qt::Key_Escape);
         QVERIFY(prozor->isVisible());
         QCOMPARE(dialogs->texts(),
-                 (QStringList{pitanje, QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!")}));
+                 (QStringList{pitanje, QStringLiteral("Prozor ne može da se zatvori trenutno, molim vas sačekajte!")}));
         QCOMPARE(broj("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?", {sfk}), 2);
         brava.otkljucaj();
         QTRY_VERIFY(!zauzet());

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +96,8 @@ private slots:
 
     void dialogShowsTheSettingsInForce();
     void unknownValuesShowDefaultsAndKeepTheRest();
+    void listsSpeakSerbianAndStoreTheValues_data();
+    void listsSpeakSerbianAndStoreTheValues();
     void typedDeviceIsWrittenAndFailedStartIsReported();
     void refusedInTheDialog_data();
     void refusedInTheDialog();
@@ -219,7 +222,7 @@ void TestPodesavanjaKomunikacije::refusedChoicesWriteNothing_data()
                                     << "100" << "Nepoznata vrednost za Parity; parametri nisu snimljeni.";
     QTest::newRow("end code in small letters") << "COM1" << QByteArray("9600") << QByteArray("None")
                                                << QByteArray("[etx]") << "100"
-                                               << "Nepoznat End-Of-Data Code; parametri nisu snimljeni.";
+                                               << "Nepoznat kod kraja podataka; parametri nisu snimljeni.";
     QTest::newRow("delay -5") << "COM1" << QByteArray("9600") << QByteArray("None") << QByteArray("[ETX]") << "-5"
                               << "Vreme odziva mora biti ceo broj milisekundi od 0 do 10000.";
 }
@@ -273,8 +276,8 @@ void TestPodesavanjaKomunikacije::dialogShowsTheSettingsInForce()
     QCOMPARE(deo<QComboBox>(&dlg, "Combo2")->currentText(), QStringLiteral("19200"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo3")->currentText(), QStringLiteral("7"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo4")->currentText(), QStringLiteral("2"));
-    QCOMPARE(deo<QComboBox>(&dlg, "Combo5")->currentText(), QStringLiteral("Even"));
-    QCOMPARE(deo<QComboBox>(&dlg, "Combo6")->currentText(), QStringLiteral("Hardware"));
+    QCOMPARE(deo<QComboBox>(&dlg, "Combo5")->currentText(), QStringLiteral("Parna"));
+    QCOMPARE(deo<QComboBox>(&dlg, "Combo6")->currentText(), QStringLiteral("Hardverska (RTS/CTS)"));
     QVERIFY(deo<QRadioButton>(&dlg, "rgEndOfData_4")->isChecked());
     QCOMPARE(deo<QLineEdit>(&dlg, "edtVremeOdziva")->text(), QStringLiteral("750"));
     // The system's ports are offered as the system reports them.
@@ -300,7 +303,7 @@ void TestPodesavanjaKomunikacije::unknownValuesShowDefaultsAndKeepTheRest()
     dlg.show();
     QCOMPARE(deo<QComboBox>(&dlg, "Combo2")->currentText(), QStringLiteral("9600"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo4")->currentText(), QStringLiteral("1"));
-    QCOMPARE(deo<QComboBox>(&dlg, "Combo5")->currentText(), QStringLiteral("None"));
+    QCOMPARE(deo<QComboBox>(&dlg, "Combo5")->currentText(), QStringLiteral("Nema"));
     QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     const QByteArray ini = procitaj(folder->file(QStringLiteral("ComPodesavanja.Ini")));
@@ -309,6 +312,52 @@ void TestPodesavanjaKomunikacije::unknownValuesShowDefaultsAndKeepTheRest()
     QVERIFY(!ini.contains("12345x"));
     // What is stored again at shutdown is what was confirmed.
     QCOMPARE(glavni.ComPort1.ini, ini);
+}
+
+void TestPodesavanjaKomunikacije::listsSpeakSerbianAndStoreTheValues_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("prikazano");
+    QTest::addColumn<QByteArray>("upisano");
+    QTest::newRow("no parity") << "Combo5" << "Nema" << QByteArray("Parity=None\r\n");
+    QTest::newRow("odd parity") << "Combo5" << "Neparna" << QByteArray("Parity=Odd\r\n");
+    QTest::newRow("even parity") << "Combo5" << "Parna" << QByteArray("Parity=Even\r\n");
+    QTest::newRow("mark parity") << "Combo5" << "Jedinica (mark)" << QByteArray("Parity=Mark\r\n");
+    QTest::newRow("space parity") << "Combo5" << "Nula (space)" << QByteArray("Parity=Space\r\n");
+    QTest::newRow("no flow control") << "Combo6" << "Nema" << QByteArray("FlowControl=None\r\n");
+    QTest::newRow("hardware flow control") << "Combo6" << "Hardverska (RTS/CTS)" << QByteArray("FlowControl=Hardware\r\n");
+    QTest::newRow("software flow control") << "Combo6" << "Softverska (XON/XOFF)" << QByteArray("FlowControl=Software\r\n");
+    QTest::newRow("one and a half stop bits") << "Combo4" << "1.5" << QByteArray("StopBits=1.5\r\n");
+}
+
+// The lists show Serbian words; the settings file that Zelvan reads keeps its own values.
+void TestPodesavanjaKomunikacije::listsSpeakSerbianAndStoreTheValues()
+{
+    QFETCH(QString, lista);
+    QFETCH(QString, prikazano);
+    QFETCH(QByteArray, upisano);
+    folderIGlavni();
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
+    dlg.show();
+    for (const char* ime : {"lblBaudRate", "lblDataBits", "lblStopBits", "lblParity", "lblFlowControl"})
+        QVERIFY2(!QStringList({"Baud rate", "Data bits", "Stop bits", "Parity", "Flow control"})
+                      .contains(deo<QLabel>(&dlg, QString::fromLatin1(ime))->text()),
+                 ime);
+    auto* combo = deo<QComboBox>(&dlg, lista);
+    for (const char* engleski : {"None", "Odd", "Even", "Mark", "Space", "Hardware", "Software"})
+        QCOMPARE(combo->findText(QLatin1String(engleski)), -1);
+    const int i = combo->findText(prikazano);
+    QVERIFY2(i >= 0, qPrintable(prikazano));
+    combo->setCurrentIndex(i);
+    QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
+    const QByteArray ini = procitaj(folder->file(QStringLiteral("ComPodesavanja.Ini")));
+    QVERIFY2(ini.contains(upisano), ini.constData());
+
+    // Shown again, the stored value is shown in words.
+    dlg.show();
+    QCOMPARE(deo<QComboBox>(&dlg, lista)->currentText(), prikazano);
+    dlg.reject();
 }
 
 void TestPodesavanjaKomunikacije::typedDeviceIsWrittenAndFailedStartIsReported()
