@@ -1,4 +1,6 @@
 #include "UPretraga.h"
+
+#include "CentrirajNaEkranu.h"
 #include "ui_UPretraga.h"
 
 #include "RegionalFormat.h"
@@ -8,7 +10,6 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 #include <QStyle>
 #include <QWidgetAction>
 
@@ -50,8 +51,7 @@ TfrmPretraga::TfrmPretraga(TDataModule1* dataModule, QWidget* parent)
     }
     for (QLineEdit* polje : findChildren<QLineEdit*>())
         polje->installEventFilter(this);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentrirajNaEkranu(this);
 }
 
 TfrmPretraga::~TfrmPretraga()

@@ -1,7 +1,7 @@
 #include "USplashScreen.h"
-#include "ui_USplashScreen.h"
 
-#include <QScreen>
+#include "CentrirajNaEkranu.h"
+#include "ui_USplashScreen.h"
 
 TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -10,8 +10,7 @@ TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     ui->setupUi(this);
     // The gradient of the style sheet paints only with this.
     setAttribute(Qt::WA_StyledBackground);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentrirajNaEkranu(this);
 }
 
 TfrmSplashScreen::~TfrmSplashScreen()

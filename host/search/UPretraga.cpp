@@ -8,7 +8,7 @@
 #include "YUDlg.h"
 #include "app/UModeliDana.h"
 #include "app/URezultatiDelegate.h"
-#include "archiving/UPorukaPriZatvaranju.h"
+#include "CentrirajNaEkranu.h"
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
 #include "database/UDatotekeBaze.h"
