@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Arhiva {
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -826,3 +828,5 @@ bool TDataModule1::StampaniPodaci(
         poslednjaGreska = ADOQPretragaZRT.greska();
     return prosao && ok;
 }
+
+} // namespace Arhiva

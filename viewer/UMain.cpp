@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace Arhiva {
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -398,3 +400,5 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->accept();
     emit Zatvoren();
 }
+
+} // namespace Arhiva

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QWidgetAction>
 
+namespace Arhiva {
+
 TfrmPretraga* frmPretraga = nullptr;
 
 namespace {
@@ -145,3 +147,5 @@ void TfrmPretraga::actZatvoriExecute()
 {
     hide();
 }
+
+} // namespace Arhiva

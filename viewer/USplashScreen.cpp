@@ -3,6 +3,8 @@
 #include "CentrirajNaEkranu.h"
 #include "ui_USplashScreen.h"
 
+namespace Arhiva {
+
 TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , ui(new Ui::TfrmSplashScreen)
@@ -17,3 +19,5 @@ TfrmSplashScreen::~TfrmSplashScreen()
 {
     delete ui;
 }
+
+} // namespace Arhiva
