@@ -149,7 +149,8 @@ void TestProzoriZapisa::proveri(QWidget* w, const QStringList& tasteri, const QS
     // A job of the window that waits (as on a locked database) until released.
     auto* dugme = w->findChild<QAbstractButton*>(komanda);
     QVERIFY(dugme);
-    QVERIFY(dugme->isEnabled());
+    // The code list keeps its commands off until its list has arrived.
+    QTRY_VERIFY(dugme->isEnabled());
     QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
     QKeySequence taster;
     for (const TProzorZapisa::Komanda& k : z->Komande()) {

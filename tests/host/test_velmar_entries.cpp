@@ -67,7 +67,10 @@ public:
             QTimer::singleShot(0, this, [prozor, f] {
                 if (prozor && f)
                     f(prozor);
-                // The step may have left it open: the walk goes on without it.
+                // The step may have left it open: the walk goes on without it. A window refuses
+                // to close while its list is still loading, so the loading ends first.
+                if (prozor && prozor->isVisible())
+                    FormWorker::waitForAll();
                 if (prozor && prozor->isVisible())
                     prozor->close();
             });
