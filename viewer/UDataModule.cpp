@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Arhiva {
+
 TDataModule1* DataModule1 = nullptr;
 
 namespace {
@@ -827,3 +829,5 @@ bool TDataModule1::StampaniPodaci(
         poslednjaGreska = ADOQPretragaZRT.greska();
     return prosao && ok;
 }
+
+} // namespace Arhiva

@@ -19,6 +19,8 @@
 
 class QSqlQuery;
 
+namespace Arhiva {
+
 // One archived result header with its patient's data (a row of ArhivaZRT).
 struct TZaglavlje {
     qint64 AZR_Cdi = 0;
@@ -236,3 +238,5 @@ QString GlobBezVelicineSlova(const QString& tekst);
 // An FTS5 phrase that matches `tekst` as a substring of the column `kolona`.
 QString FtsFraza(const QString& kolona, const QString& tekst);
 } // namespace Pretraga
+
+} // namespace Arhiva

@@ -1,4 +1,6 @@
 #include "UMain.h"
+
+#include "CentrirajNaEkranu.h"
 #include "ui_UMain.h"
 
 #include "LokalnaVeza.h"
@@ -15,8 +17,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
+
+namespace Arhiva {
 
 TfrmMain* frmMain = nullptr;
 
@@ -115,8 +118,7 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     // F5 and F6 are read as keys, not shortcuts, so a held key can be told from a press.
     qApp->installEventFilter(this);
 
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentrirajNaEkranu(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -398,3 +400,5 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->accept();
     emit Zatvoren();
 }
+
+} // namespace Arhiva

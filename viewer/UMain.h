@@ -8,11 +8,14 @@
 
 #include <functional>
 
+class QLabel;
+class QTimer;
+
+namespace Arhiva {
+
 namespace Ui {
 class TfrmMain;
 }
-class QLabel;
-class QTimer;
 class TDataModule1;
 class TfrmPretraga;
 
@@ -101,3 +104,5 @@ private:
 };
 
 extern TfrmMain* frmMain;
+
+} // namespace Arhiva

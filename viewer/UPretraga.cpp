@@ -1,4 +1,6 @@
 #include "UPretraga.h"
+
+#include "CentrirajNaEkranu.h"
 #include "ui_UPretraga.h"
 
 #include "RegionalFormat.h"
@@ -8,9 +10,10 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 #include <QStyle>
 #include <QWidgetAction>
+
+namespace Arhiva {
 
 TfrmPretraga* frmPretraga = nullptr;
 
@@ -50,8 +53,7 @@ TfrmPretraga::TfrmPretraga(TDataModule1* dataModule, QWidget* parent)
     }
     for (QLineEdit* polje : findChildren<QLineEdit*>())
         polje->installEventFilter(this);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentrirajNaEkranu(this);
 }
 
 TfrmPretraga::~TfrmPretraga()
@@ -145,3 +147,5 @@ void TfrmPretraga::actZatvoriExecute()
 {
     hide();
 }
+
+} // namespace Arhiva

@@ -4,10 +4,13 @@
 // criteria between showings until "Očisti".
 #include <QDialog>
 
+class QLineEdit;
+
+namespace Arhiva {
+
 namespace Ui {
 class TfrmPretraga;
 }
-class QLineEdit;
 class TDataModule1;
 
 class TfrmPretraga : public QDialog
@@ -37,3 +40,5 @@ private:
 };
 
 extern TfrmPretraga* frmPretraga;
+
+} // namespace Arhiva

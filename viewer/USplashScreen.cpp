@@ -1,7 +1,9 @@
 #include "USplashScreen.h"
+
+#include "CentrirajNaEkranu.h"
 #include "ui_USplashScreen.h"
 
-#include <QScreen>
+namespace Arhiva {
 
 TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -10,11 +12,12 @@ TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     ui->setupUi(this);
     // The gradient of the style sheet paints only with this.
     setAttribute(Qt::WA_StyledBackground);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentrirajNaEkranu(this);
 }
 
 TfrmSplashScreen::~TfrmSplashScreen()
 {
     delete ui;
 }
+
+} // namespace Arhiva

@@ -2,6 +2,8 @@
 // Shown while the viewer starts: borderless, on top, centred.
 #include <QWidget>
 
+namespace Arhiva {
+
 namespace Ui {
 class TfrmSplashScreen;
 }
@@ -16,3 +18,5 @@ public:
 private:
     Ui::TfrmSplashScreen* ui;
 };
+
+} // namespace Arhiva

@@ -1,5 +1,7 @@
 #include "UStampaArhive.h"
 
+namespace Arhiva {
+
 namespace {
 const QStringList kPoljaZaglavlja = {
     QStringLiteral("AZR_Cdi"),         QStringLiteral("PAC_CdiPacijenti"),     QStringLiteral("PAC_CosIdentNo"),
@@ -55,3 +57,5 @@ bool TStampaArhive::Pripremi(const TDataModule1& dm, QString* greska)
     zaglavlja.setData(kPoljaZaglavlja, redovi);
     return true;
 }
+
+} // namespace Arhiva

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+namespace Arhiva {
+
 class TStampaArhive
 {
 public:
@@ -29,3 +31,5 @@ private:
     StavkeZaglavlja stavke;
     Report::Data podaci;
 };
+
+} // namespace Arhiva

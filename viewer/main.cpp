@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     QString jezikNijeUcitan;
     const bool jezikUcitan =
         Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan);
-    auto splash = std::make_unique<TfrmSplashScreen>();
+    auto splash = std::make_unique<Arhiva::TfrmSplashScreen>();
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
@@ -34,19 +34,19 @@ int main(int argc, char** argv)
     if (!jezikUcitan)
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
-    TDataModule1 dataModule;
-    const TDataModule1::Otvaranje ishod = dataModule.Otvori();
-    if (ishod != TDataModule1::Otvaranje::Otvorena) {
+    Arhiva::TDataModule1 dataModule;
+    const Arhiva::TDataModule1::Otvaranje ishod = dataModule.Otvori();
+    if (ishod != Arhiva::TDataModule1::Otvaranje::Otvorena) {
         splash.reset();
-        ShowMessage(TDataModule1::PorukaOtvaranja(ishod));
+        ShowMessage(Arhiva::TDataModule1::PorukaOtvaranja(ishod));
         // Velmar waits in the tray for the viewer to close.
         LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
         return 1;
     }
-    TfrmMain glavni(&dataModule);
-    TfrmPretraga pretraga(&dataModule, &glavni);
+    Arhiva::TfrmMain glavni(&dataModule);
+    Arhiva::TfrmPretraga pretraga(&dataModule, &glavni);
     glavni.PostaviPretragu(&pretraga);
-    QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&glavni, &Arhiva::TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     splash.reset();
     QCoreApplication::processEvents();
     glavni.show();

@@ -3,20 +3,8 @@
 #include "ui_UPorukaPriZatvaranju.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 TfrmPorukaPriZatvaranju* frmPorukaPriZatvaranju = nullptr;
-
-void CentrirajNaEkranu(QWidget* window)
-{
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    window->move(frame.topLeft());
-}
 
 TfrmPorukaPriZatvaranju::TfrmPorukaPriZatvaranju(QWidget* parent)
     // A caption without the system menu and the minimise, maximise and close buttons.

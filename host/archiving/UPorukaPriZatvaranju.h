@@ -1,6 +1,8 @@
 #pragma once
 // The notice shown at shutdown while the receiver stops; the transfer closes it when
 // the copying starts.
+#include "CentrirajNaEkranu.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -24,8 +26,6 @@ private:
     std::unique_ptr<Ui::TfrmPorukaPriZatvaranju> ui;
 };
 
-// Places a window of fixed size in the middle of the screen it belongs to.
-void CentrirajNaEkranu(QWidget* window);
 
 // The program's instance: the first one created, until it is destroyed.
 extern TfrmPorukaPriZatvaranju* frmPorukaPriZatvaranju;

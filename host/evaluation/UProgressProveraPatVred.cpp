@@ -2,7 +2,7 @@
 
 #include "FormWorker.h"
 #include "YUDlg.h"
-#include "archiving/UPorukaPriZatvaranju.h"
+#include "CentrirajNaEkranu.h"
 #include "ui_UProgressProveraPatVred.h"
 
 #include <QEvent>

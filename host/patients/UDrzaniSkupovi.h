@@ -7,7 +7,7 @@
 // header, the items, the print marks of the earlier results and the removal of the held
 // set succeed together or not at all. A failed move leaves the day and the holding areas
 // exactly as they were and names the step that failed.
-#include "patients/UTabela.h"
+#include "UTabela.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // birth date as it is typed and stored, and the statements of patient entry. Each
 // statement runs on the calling thread's connection, so the entry window's background
 // jobs use their own. A failed statement throws FormWorker::Failure naming the step.
-#include "patients/UTabela.h"
+#include "UTabela.h"
 
 #include <QDate>
 #include <QList>

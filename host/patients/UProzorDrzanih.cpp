@@ -3,7 +3,7 @@
 #include "ZauzetProzor.h"
 
 #include "ErrorLog.h"
-#include "archiving/UPorukaPriZatvaranju.h"
+#include "CentrirajNaEkranu.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,13 +4,11 @@
 #include "DuzinaPolja.h"
 #include "ui_UUnosPodataka.h"
 
+#include "CentrirajNaEkranu.h"
 #include "ErrorLog.h"
 #include "FormWorker.h"
-#include "ZauzetProzor.h"
 #include "YUDlg.h"
-#include "archiving/UPorukaPriZatvaranju.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -32,7 +30,8 @@ const char* const kBrisanjeNeuspelo =
 } // namespace
 
 TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(std::make_unique<Ui::TfrmUnosPodataka>())
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), TProzorZapisa(this),
+      ui(std::make_unique<Ui::TfrmUnosPodataka>())
 {
     ui->setupUi(this);
     setFixedSize(size());
@@ -51,34 +50,13 @@ TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
     connect(ui->tvPacijenti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmUnosPodataka::tvPacijentiFocusedRecordChanged);
 
-    const std::pair<QToolButton*, void (TfrmUnosPodataka::*)()> komande[] = {
-        {ui->btnPrethodni, &TfrmUnosPodataka::btnPrethodniClick},
-        {ui->btnSledeci, &TfrmUnosPodataka::btnSledeciClick},
-        {ui->btnIzmeni, &TfrmUnosPodataka::btnIzmeniClick},
-        {ui->btnDodaj, &TfrmUnosPodataka::btnDodajClick},
-        {ui->cxButton1, &TfrmUnosPodataka::cxButton1Click},
-        {ui->btnBrisi, &TfrmUnosPodataka::btnBrisiClick},
-    };
-    const char* const tasteri[] = {"F5", "F6", "F7", "F8", "F9", "F10"};
-    int i = 0;
-    for (const auto& [dugme, obrada] : komande) {
-        connect(dugme, &QToolButton::clicked, this, obrada);
-        auto* a = new QAction(this);
-        a->setObjectName(QStringLiteral("act") + dugme->objectName());
-        a->setShortcut(QKeySequence(QLatin1String(tasteri[i++])));
-        // A disabled command does not run by its key either.
-        connect(a, &QAction::triggered, dugme, [dugme] {
-            if (dugme->isEnabled() && dugme->window()->isEnabled())
-                dugme->click();
-        });
-        addAction(a);
-    }
-    connect(ui->btnZatvori, &QToolButton::clicked, this, &QWidget::close);
-    auto* esc = new QAction(this);
-    esc->setObjectName(QStringLiteral("actbtnZatvori"));
-    esc->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(esc, &QAction::triggered, this, &QWidget::close);
-    addAction(esc);
+    PoveziKomandu(ui->btnPrethodni, Qt::Key_F5, [this] { btnPrethodniClick(); });
+    PoveziKomandu(ui->btnSledeci, Qt::Key_F6, [this] { btnSledeciClick(); });
+    PoveziKomandu(ui->btnIzmeni, Qt::Key_F7, [this] { btnIzmeniClick(); });
+    PoveziKomandu(ui->btnDodaj, Qt::Key_F8, [this] { btnDodajClick(); });
+    PoveziKomandu(ui->cxButton1, Qt::Key_F9, [this] { cxButton1Click(); });
+    PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
+    PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { close(); });
 
     connect(ui->cbxPrikaziDatRodj, &QCheckBox::clicked, this, &TfrmUnosPodataka::cbxPrikaziDatRodjClick);
     // Enter moves to the next field (PredjiNaDrugoPolje).
@@ -121,8 +99,9 @@ void TfrmUnosPodataka::Prikazi()
     raise();
     activateWindow();
     ui->edtPrezime->setFocus();
-    FormWorker::start<QList<TPacijent>>(
-        this, [] { return Pacijenti::Svi(); },
+    // The window stays open until the list has arrived.
+    TProzorZapisa::Pokreni<QList<TPacijent>>(
+        nullptr, [] { return Pacijenti::Svi(); },
         [this](const FormWorker::Outcome<QList<TPacijent>>& o) {
             WMPatientsOpened(o.ok() ? &*o.value : nullptr, o.error);
         });
@@ -255,22 +234,14 @@ bool TfrmUnosPodataka::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------
 // Commands
 
-void TfrmUnosPodataka::PomeriFokus(int korak)
-{
-    const int red = ui->tvPacijenti->currentIndex().row();
-    const int novi = red < 0 ? 0 : red + korak;
-    if (novi >= 0 && novi < tabela->rowCount())
-        ui->tvPacijenti->setCurrentIndex(tabela->index(novi, qMax(0, ui->tvPacijenti->currentIndex().column())));
-}
-
 void TfrmUnosPodataka::btnPrethodniClick()
 {
-    PomeriFokus(-1);
+    PomeriFokus(ui->tvPacijenti, -1);
 }
 
 void TfrmUnosPodataka::btnSledeciClick()
 {
-    PomeriFokus(1);
+    PomeriFokus(ui->tvPacijenti, 1);
 }
 
 void TfrmUnosPodataka::cxButton1Click()
@@ -280,7 +251,7 @@ void TfrmUnosPodataka::cxButton1Click()
 }
 
 void TfrmUnosPodataka::Pokreni(std::function<Pacijenti::Upis()> upis, const TPacijent& p,
-                               void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QWidget* komanda)
+                               void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QAbstractButton* komanda)
 {
     // The job writes, then reads the list again on its own connection.
     std::function<Posao()> posao = [upis, kljuc = p.kljuc] {
@@ -293,10 +264,7 @@ void TfrmUnosPodataka::Pokreni(std::function<Pacijenti::Upis()> upis, const TPac
     std::function<void(FormWorker::Outcome<Posao>)> kraj = [this, obrada](const FormWorker::Outcome<Posao>& o) {
         (this->*obrada)(o.ok() ? &*o.value : nullptr, o.error);
     };
-    if (komanda)
-        ZauzetProzor::pokreni<Posao>(this, komanda, std::move(posao), std::move(kraj));
-    else
-        FormWorker::start<Posao>(this, std::move(posao), std::move(kraj));
+    TProzorZapisa::Pokreni<Posao>(komanda, std::move(posao), std::move(kraj));
 }
 
 void TfrmUnosPodataka::btnDodajClick()
@@ -305,8 +273,7 @@ void TfrmUnosPodataka::btnDodajClick()
     if (!ProveriPolja())
         return;
     TPacijent p = Polja();
-    ui->btnDodaj->setEnabled(false);
-    Pokreni([p]() mutable { return Pacijenti::Dodaj(p); }, p, &TfrmUnosPodataka::WMPatientAdded);
+    Pokreni([p]() mutable { return Pacijenti::Dodaj(p); }, p, &TfrmUnosPodataka::WMPatientAdded, ui->btnDodaj);
 }
 
 void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
@@ -339,7 +306,6 @@ void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
     } else {
         ui->edtPrezime->setFocus();
     }
-    ui->btnDodaj->setEnabled(true);
     emit PacijentDodat();
 }
 
@@ -353,9 +319,8 @@ void TfrmUnosPodataka::btnIzmeniClick()
         return;
     TPacijent p = Polja();
     p.kljuc = fokusiran->kljuc;
-    ui->btnIzmeni->setEnabled(false);
     fokusPrikazuje = false;
-    Pokreni([p] { return Pacijenti::Izmeni(p); }, p, &TfrmUnosPodataka::WMPatientChanged);
+    Pokreni([p] { return Pacijenti::Izmeni(p); }, p, &TfrmUnosPodataka::WMPatientChanged, ui->btnIzmeni);
 }
 
 void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& greska)
@@ -374,14 +339,13 @@ void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& gresk
             emit GlavnaListaPromenjena();
     }
     ui->edtPrezime->setFocus();
-    ui->btnIzmeni->setEnabled(true);
     emit PacijentIzmenjen();
 }
 
 void TfrmUnosPodataka::btnBrisiClick()
 {
     const auto p = FokusiraniPacijent();
-    if (!p || !ui->btnBrisi->isEnabled())
+    if (!p || Zauzeta(ui->btnBrisi))
         return;
     const QString pitanje = tr("Ovim ćete obrisati pacijenta: ") + p->ime + QLatin1Char(' ') + p->prezime +
                             QLatin1Char('\r') + tr("Da li ste sigurni?");
@@ -416,24 +380,12 @@ void TfrmUnosPodataka::WMPatientDeleted(const Posao* posao, const QString& gresk
 
 void TfrmUnosPodataka::closeEvent(QCloseEvent* event)
 {
-    bool canClose = false;
-    if (!zatvaranje) {
-        QScopedValueRollback z(zatvaranje, true);
-        FormCloseQuery(canClose);
-    }
-    if (canClose)
-        event->accept();
-    else
-        event->ignore();
+    // An add, a change, a delete or the opening under way: the window stays, silently.
+    event->setAccepted(MozeDaSeZatvori());
 }
 
-void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
+bool TfrmUnosPodataka::FormCloseQuery()
 {
-    // An add, a change or the opening under way: the window stays, silently.
-    canClose = false;
-    if (!ui->btnIzmeni->isEnabled() || !ui->btnDodaj->isEnabled() || !ui->btnBrisi->isEnabled() || otvaranje)
-        return;
-
     TPauzaPrijema pauza(prijem, TPauzaPrijema::Obim::Tajmeri);
     QCoreApplication::processEvents();
     ui->komande->setEnabled(false);
@@ -445,5 +397,5 @@ void TfrmUnosPodataka::FormCloseQuery(bool& canClose)
                         {QStringLiteral("procedure TfrmUnosPodataka.FormCloseQuery(Sender: TObject;, "
                                         "frmProgressProveraPatVred.Provera;")});
     }
-    canClose = true;
+    return true;
 }

@@ -3,6 +3,7 @@
 // day's patients. The opening of the list, an add and a change run as background jobs
 // (FormWorker), each on its own connection; the window stays usable while the intake holds
 // the database, and a job that fails ends its busy state with a message.
+#include "ProzorZapisa.h"
 #include "patients/UPacijenti.h"
 #include "intake/UPauzaPrijema.h"
 
@@ -16,7 +17,7 @@ namespace Ui {
 class TfrmUnosPodataka;
 }
 
-class TfrmUnosPodataka : public QWidget
+class TfrmUnosPodataka : public QWidget, public TProzorZapisa
 {
     Q_OBJECT
 public:
@@ -63,6 +64,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool FormCloseQuery() override;
 
 private:
     struct Posao {
@@ -71,9 +73,8 @@ private:
         QList<TPacijent> lista;
     };
 
-    void FormCloseQuery(bool& canClose);
     void Pokreni(std::function<Pacijenti::Upis()> upis, const TPacijent& p,
-                 void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QWidget* komanda = nullptr);
+                 void (TfrmUnosPodataka::*obrada)(const Posao*, const QString&), QAbstractButton* komanda);
     void WMPatientsOpened(const QList<TPacijent>* lista, const QString& greska);
     void WMPatientAdded(const Posao* posao, const QString& greska);
     void WMPatientChanged(const Posao* posao, const QString& greska);
@@ -89,12 +90,10 @@ private:
     void PrikaziDatumRodjenja(bool prikazi);
     // New contents of the list, focused on `kljuc` when it is there, else on row `red`.
     void PostaviListu(QList<TPacijent> lista, qint64 kljuc, int red);
-    void PomeriFokus(int korak);
 
     std::unique_ptr<Ui::TfrmUnosPodataka> ui;
     TPacijentiTabela* tabela = nullptr;
     QPointer<TDrzanjePrijema> prijem;
     bool otvaranje = false;
     bool fokusPrikazuje = true; // the grid's focus handler is attached
-    bool zatvaranje = false;
 };

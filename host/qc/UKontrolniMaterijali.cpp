@@ -8,6 +8,7 @@
 
 #include "ui_UKontrolniMaterijali.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -31,7 +32,7 @@ QString broj(double v)
 } // namespace
 
 TfrmKontrolniMaterijali::TfrmKontrolniMaterijali(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmKontrolniMaterijali>())
+    : QWidget(parent), TProzorZapisa(this), ui(std::make_unique<Ui::TfrmKontrolniMaterijali>())
 {
     ui->setupUi(this);
     CeliZnakoviUPoljima(this);
@@ -45,7 +46,8 @@ TfrmKontrolniMaterijali::TfrmKontrolniMaterijali(QWidget* parent)
     connect(ui->btnNoviCilj, &QPushButton::clicked, this, &TfrmKontrolniMaterijali::btnNoviCiljClick);
     connect(ui->btnSacuvajCilj, &QPushButton::clicked, this, &TfrmKontrolniMaterijali::btnSacuvajCiljClick);
     connect(ui->btnObrisiCilj, &QPushButton::clicked, this, &TfrmKontrolniMaterijali::btnObrisiCiljClick);
-    connect(ui->btnZatvori, &QPushButton::clicked, this, &QWidget::close);
+    // Ins, Enter and Del act on the part that has the focus (below); Esc is the window's.
+    PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { close(); });
     connect(ui->grdMaterijali, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { PrikaziMaterijal(row); });
     connect(ui->grdCiljevi, &QTableWidget::currentCellChanged, this,
@@ -361,11 +363,7 @@ bool TfrmKontrolniMaterijali::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmKontrolniMaterijali::keyPressEvent(QKeyEvent* event)
+void TfrmKontrolniMaterijali::closeEvent(QCloseEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    event->setAccepted(MozeDaSeZatvori());
 }

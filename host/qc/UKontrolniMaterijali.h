@@ -1,6 +1,7 @@
 #pragma once
 // The register of control materials and their targets per disk set and channel, kept by
 // keyboard: Ins adds, Enter saves, Del deletes (after asking), Esc closes.
+#include "ProzorZapisa.h"
 #include "qc/UDMKontrola.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace Ui {
 class TfrmKontrolniMaterijali;
 }
 
-class TfrmKontrolniMaterijali : public QWidget
+class TfrmKontrolniMaterijali : public QWidget, public TProzorZapisa
 {
     Q_OBJECT
 public:
@@ -39,7 +40,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void PrikaziMaterijal(int row);

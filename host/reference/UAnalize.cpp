@@ -13,19 +13,13 @@
 #include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
 
-#include <QAction>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
-constexpr int KanalRole = Qt::UserRole + 1;
-constexpr int DisketaRole = Qt::UserRole + 2;
-constexpr int JediniceRole = Qt::UserRole + 3;
-
 const char* const kDodajBezPacijenta = QT_TRANSLATE_NOOP("TfrmAnalize", "Ne možete unositi rezultate dok ne unesete pacijenta!");
 const char* const kPacijentObrisan =
     QT_TRANSLATE_NOOP("TfrmAnalize", "Pacijent je u međuvremenu obrisan; spisak pacijenata je ponovo učitan.");
@@ -50,32 +44,19 @@ public:
 };
 } // namespace
 
-TfrmAnalize::TfrmAnalize(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAnalize>())
+TfrmAnalize::TfrmAnalize(QWidget* parent)
+    : QDialog(parent), TProzorZapisa(this), ui(std::make_unique<Ui::TfrmAnalize>())
 {
     ui->setupUi(this);
     EscZatvaraSamoListu();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    const struct {
-        QToolButton* dugme;
-        Qt::Key taster;
-        void (TfrmAnalize::*slot)();
-    } komande[] = {
-        {ui->btnPrethodni, Qt::Key_F5, &TfrmAnalize::btnPrethodniClick},
-        {ui->btnSledeci, Qt::Key_F6, &TfrmAnalize::btnSledeciClick},
-        {ui->btnIzmeni, Qt::Key_F7, &TfrmAnalize::btnIzmeniClick},
-        {ui->btnDodaj, Qt::Key_F8, &TfrmAnalize::btnDodajClick},
-        {ui->btnBrisi, Qt::Key_F10, &TfrmAnalize::btnBrisiClick},
-        {ui->btnZatvori, Qt::Key_Escape, &TfrmAnalize::btnZatvoriClick},
-    };
-    for (const auto& k : komande) {
-        auto* a = new QAction(this);
-        a->setShortcut(k.taster);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, k.slot);
-        connect(k.dugme, &QToolButton::clicked, this, k.slot);
-    }
+    PoveziKomandu(ui->btnPrethodni, Qt::Key_F5, [this] { btnPrethodniClick(); });
+    PoveziKomandu(ui->btnSledeci, Qt::Key_F6, [this] { btnSledeciClick(); });
+    PoveziKomandu(ui->btnIzmeni, Qt::Key_F7, [this] { btnIzmeniClick(); });
+    PoveziKomandu(ui->btnDodaj, Qt::Key_F8, [this] { btnDodajClick(); });
+    PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
+    PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { btnZatvoriClick(); });
 
     pacijenti = new TPacijentiAnalizeModel(this);
     pacijenti->setObjectName(QStringLiteral("ADODSPacijenti"));
@@ -93,7 +74,9 @@ TfrmAnalize::TfrmAnalize(QWidget* parent) : QDialog(parent), ui(std::make_unique
             [this] { ui->pcAnalize->setCurrentWidget(ui->tsUnosRezultata); });
     connect(ui->pcAnalize, &QTabWidget::currentChanged, this, &TfrmAnalize::pcAnalizeChange);
 
-    analize = new QStandardItemModel(this);
+    analize = new TTabela<Stavka>({{QString(), [](const Stavka& a) { return QVariant(a.naziv); }},
+                                   {QString(), [](const Stavka& a) { return QVariant(a.skracenica); }}},
+                                  this);
     analize->setObjectName(QStringLiteral("ADODSSifrarnikKanalaAnalize"));
     auto* lista = new QTableView(ui->lcbNazivAnalize);
     lista->horizontalHeader()->hide();
@@ -131,18 +114,18 @@ void TfrmAnalize::showEvent(QShowEvent* event)
 void TfrmAnalize::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    analize->clear();
+    QList<Stavka> lista;
     QSqlQuery q = AnalizePodaci::Analize();
     if (Db::exec(q)) {
         while (q.next()) {
-            auto* naziv = new QStandardItem(q.value(QStringLiteral("SFK_DssNaziv")).toString());
-            naziv->setData(q.value(QStringLiteral("SFK_CosKanal")).toString(), KanalRole);
-            naziv->setData(q.value(QStringLiteral("SFK_OpiDisketa")).toInt(), DisketaRole);
-            naziv->setData(q.value(QStringLiteral("SFK_CosJedinice")).toString(), JediniceRole);
-            analize->appendRow({naziv, new QStandardItem(q.value(QStringLiteral("SFK_CosSkracenica")).toString())});
+            lista.append({{q.value(QStringLiteral("SFK_CosKanal")).toString(), q.value(QStringLiteral("SFK_OpiDisketa")).toInt(),
+                           q.value(QStringLiteral("SFK_CosJedinice")).toString()},
+                          q.value(QStringLiteral("SFK_DssNaziv")).toString(),
+                          q.value(QStringLiteral("SFK_CosSkracenica")).toString()});
         }
     }
     q.finish();
+    analize->Postavi(lista);
     OcistiUnos();
     OtvoriPacijente();
 }
@@ -274,18 +257,16 @@ void TfrmAnalize::lcbNazivAnalizePropertiesChange()
 std::optional<AnalizePodaci::Analiza> TfrmAnalize::IzabranaAnaliza() const
 {
     const int i = ui->lcbNazivAnalize->currentIndex();
-    if (i < 0)
+    if (i < 0 || i >= analize->rowCount())
         return std::nullopt;
-    const QModelIndex m = analize->index(i, 0);
-    return AnalizePodaci::Analiza{m.data(KanalRole).toString(), m.data(DisketaRole).toInt(),
-                                  m.data(JediniceRole).toString()};
+    return analize->Zapis(i).analiza;
 }
 
 bool TfrmAnalize::IzaberiAnalizu(const QString& kanal, int disketa)
 {
     for (int i = 0; i < analize->rowCount(); ++i) {
-        const QModelIndex m = analize->index(i, 0);
-        if (m.data(KanalRole).toString() == kanal && m.data(DisketaRole).toInt() == disketa) {
+        const AnalizePodaci::Analiza& a = analize->Zapis(i).analiza;
+        if (a.kanal == kanal && a.disketa == disketa) {
             ui->lcbNazivAnalize->setCurrentIndex(i);
             return true;
         }
@@ -356,7 +337,7 @@ void TfrmAnalize::btnIzmeniClick()
 void TfrmAnalize::btnBrisiClick()
 {
     const qint64 stavka = TekucaStavka();
-    if (stavka == 0 || !ui->btnBrisi->isEnabled())
+    if (stavka == 0 || Zauzeta(ui->btnBrisi))
         return;
     // F10 lies beside F9 and F11: a result is never deleted by a slip of the finger.
     const int red = ui->tvRezPoPac->currentIndex().row();
@@ -367,8 +348,8 @@ void TfrmAnalize::btnBrisiClick()
     if (YUMessageDlg(pitanje, mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     // The delete may wait for the intake's lock: on its own thread, the window busy.
-    ZauzetProzor::pokreni<AnalizePodaci::Ishod>(
-        this, ui->btnBrisi, [pacijent = TekuciPacijent(), stavka] { return AnalizePodaci::Obrisi(pacijent, stavka); },
+    Pokreni<AnalizePodaci::Ishod>(
+        ui->btnBrisi, [pacijent = TekuciPacijent(), stavka] { return AnalizePodaci::Obrisi(pacijent, stavka); },
         [this](const FormWorker::Outcome<AnalizePodaci::Ishod>& o) { WMResultDeleted(o); });
 }
 
@@ -388,17 +369,14 @@ void TfrmAnalize::WMResultDeleted(const FormWorker::Outcome<AnalizePodaci::Ishod
 
 void TfrmAnalize::btnPrethodniClick()
 {
-    const int red = ui->tvRezPoPac->currentIndex().row();
-    if (red > 0)
-        ui->tvRezPoPac->setCurrentIndex(stavke->index(red - 1, ui->tvRezPoPac->currentIndex().column()));
+    // Nothing is focused: F5 stays where it is.
+    if (ui->tvRezPoPac->currentIndex().isValid())
+        PomeriFokus(ui->tvRezPoPac, -1);
 }
 
 void TfrmAnalize::btnSledeciClick()
 {
-    const QModelIndex i = ui->tvRezPoPac->currentIndex();
-    const int red = i.isValid() ? i.row() + 1 : 0;
-    if (red < stavke->rowCount())
-        ui->tvRezPoPac->setCurrentIndex(stavke->index(red, qMax(0, i.column())));
+    PomeriFokus(ui->tvRezPoPac, 1);
 }
 
 void TfrmAnalize::btnZatvoriClick()
@@ -409,13 +387,13 @@ void TfrmAnalize::btnZatvoriClick()
 void TfrmAnalize::done(int result)
 {
     // Not while a delete waits: its outcome still belongs to this window.
-    if (ZauzetProzor::radi(this))
+    if (!MozeDaSeZatvori())
         return;
-    // Closing is always allowed, and always makes the main window read its list again.
+    // Otherwise closing is always allowed, and always makes the main window read its list again.
     emit WM_RESULT_STORED();
     pacijenti->clear();
     stavke->clear();
-    analize->clear();
+    analize->Postavi({});
     otvoren = false;
     QDialog::done(result);
 }

@@ -3,6 +3,8 @@
 // the change or deletion of a patient's result items. Closing tells the main window to
 // read its list again (WM_RESULT_STORED).
 #include "FormWorker.h"
+#include "ProzorZapisa.h"
+#include "UTabela.h"
 #include "reference/UAnalizePodaci.h"
 
 #include <QDialog>
@@ -10,13 +12,12 @@
 
 #include <memory>
 
-class QStandardItemModel;
 class TRezultatiModel;
 namespace Ui {
 class TfrmAnalize;
 }
 
-class TfrmAnalize : public QDialog
+class TfrmAnalize : public QDialog, public TProzorZapisa
 {
     Q_OBJECT
 public:
@@ -65,9 +66,16 @@ private:
     bool Prijavi(const AnalizePodaci::Ishod& ishod);
     void WMResultDeleted(const FormWorker::Outcome<AnalizePodaci::Ishod>& o);
 
+    // One analysis of the code list as lcbNazivAnalize offers it.
+    struct Stavka {
+        AnalizePodaci::Analiza analiza;
+        QString naziv;
+        QString skracenica;
+    };
+
     std::unique_ptr<Ui::TfrmAnalize> ui;
     QSqlQueryModel* pacijenti = nullptr;
     TRezultatiModel* stavke = nullptr;
-    QStandardItemModel* analize = nullptr;
+    TTabela<Stavka>* analize = nullptr;
     bool otvoren = false;
 };

@@ -1,33 +1,38 @@
 #include "reference/UDodatneVrednosti.h"
 
+#include "CentrirajNaEkranu.h"
 #include "YUDlg.h"
-#include "archiving/UPorukaPriZatvaranju.h"
 #include "ui_UDodatneVrednosti.h"
 
-#include <QCloseEvent>
-#include <QStandardItemModel>
+#include <QCoreApplication>
 
 namespace {
 const char* const kPoslednji = QT_TRANSLATE_NOOP("TfrmDodatneVrednosti", "Mora postojati bar jedna vrednost za tu analizu!");
 
-QStringList redOpsega(const DMSifrarnik::Opseg& o)
+using O = DMSifrarnik::Opseg;
+TTabela<O>::Kolona kolona(const char* naslov, QString O::*polje)
 {
-    return {o.starostOd, o.vremeOd, o.starostDo, o.vremeDo, o.zeneOd, o.zeneDo, o.muskarciOd, o.muskarciDo};
+    return {QCoreApplication::translate("TfrmDodatneVrednosti", naslov), [polje](const O& o) { return QVariant(o.*polje); }};
 }
 } // namespace
 
 TfrmDodatneVrednosti::TfrmDodatneVrednosti(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::TfrmDodatneVrednosti>())
+      TProzorZapisa(this), ui(std::make_unique<Ui::TfrmDodatneVrednosti>())
 {
     ui->setupUi(this);
     setFixedSize(size());
-    model = new QStandardItemModel(0, 8, this);
-    model->setHorizontalHeaderLabels({tr("Starost od"), tr("Jedinica vremena"),
-                                      tr("Starost do"), tr("Jedinica vremena"),
-                                      tr("Žene min"), tr("Žene max"),
-                                      tr("Muškarci min"), tr("Muškarci max")});
-    ui->tvDodatneVrednosti->setModel(model);
+    // Captions as texts of this window: kolona shows them in the interface's language.
+    tabela = new TTabela<O>({kolona(QT_TR_NOOP("Starost od"), &O::starostOd),
+                             kolona(QT_TR_NOOP("Jedinica vremena"), &O::vremeOd),
+                             kolona(QT_TR_NOOP("Starost do"), &O::starostDo),
+                             kolona(QT_TR_NOOP("Jedinica vremena"), &O::vremeDo),
+                             kolona(QT_TR_NOOP("Žene min"), &O::zeneOd),
+                             kolona(QT_TR_NOOP("Žene max"), &O::zeneDo),
+                             kolona(QT_TR_NOOP("Muškarci min"), &O::muskarciOd),
+                             kolona(QT_TR_NOOP("Muškarci max"), &O::muskarciDo)},
+                            this, [](const O& o) { return o.maxCdi; });
+    ui->tvDodatneVrednosti->setModel(tabela);
     connect(ui->tvDodatneVrednosti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmDodatneVrednosti::tvDodatneVrednostiFocusedRecordChanged);
     connect(ui->tvDodatneVrednosti, &QTableView::clicked, this,
@@ -41,19 +46,13 @@ TfrmDodatneVrednosti::TfrmDodatneVrednosti(QWidget* parent)
     for (QLineEdit* e : polja.Brojevi())
         unos->Proveravaj(e, TUnosPolja::Provera::RealanBroj);
 
-    connect(ui->btnPrethodni, &QPushButton::clicked, this, &TfrmDodatneVrednosti::btnPrethodniClick);
-    connect(ui->btnSledeci, &QPushButton::clicked, this, &TfrmDodatneVrednosti::btnSledeciClick);
-    connect(ui->btnIzmeni, &QPushButton::clicked, this, &TfrmDodatneVrednosti::btnIzmeniClick);
-    connect(ui->btnDodaj, &QPushButton::clicked, this, &TfrmDodatneVrednosti::btnDodajClick);
-    connect(ui->cxButton1, &QPushButton::clicked, this, &TfrmDodatneVrednosti::cxButton1Click);
-    connect(ui->btnBrisi, &QPushButton::clicked, this, &TfrmDodatneVrednosti::btnBrisiClick);
-    connect(ui->btnZatvori, &QPushButton::clicked, this, &TfrmDodatneVrednosti::ZatvoriAkoMoze);
-    PoveziTastere(this, {{Qt::Key_F5, ui->btnPrethodni},
-                         {Qt::Key_F6, ui->btnSledeci},
-                         {Qt::Key_F7, ui->btnIzmeni},
-                         {Qt::Key_F8, ui->btnDodaj},
-                         {Qt::Key_F9, ui->cxButton1},
-                         {Qt::Key_F10, ui->btnBrisi}});
+    PoveziKomandu(ui->btnPrethodni, Qt::Key_F5, [this] { PomeriFokus(ui->tvDodatneVrednosti, -1); });
+    PoveziKomandu(ui->btnSledeci, Qt::Key_F6, [this] { PomeriFokus(ui->tvDodatneVrednosti, 1); });
+    PoveziKomandu(ui->btnIzmeni, Qt::Key_F7, [this] { btnIzmeniClick(); });
+    PoveziKomandu(ui->btnDodaj, Qt::Key_F8, [this] { btnDodajClick(); });
+    PoveziKomandu(ui->cxButton1, Qt::Key_F9, [this] { cxButton1Click(); });
+    PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
+    PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { ZatvoriAkoMoze(); });
     BezPodrazumevanogDugmeta(this);
 }
 
@@ -85,32 +84,15 @@ void TfrmDodatneVrednosti::Osvezi(qint64 fokus)
 
 void TfrmDodatneVrednosti::PopuniListu(const QList<DMSifrarnik::Opseg>& lista, qint64 fokus)
 {
-    opsezi = lista;
-    QList<QStringList> redovi;
-    QList<qint64> kljucevi;
-    for (const DMSifrarnik::Opseg& o : lista) {
-        redovi << redOpsega(o);
-        kljucevi << o.maxCdi;
-    }
-    PopuniGrid(ui->tvDodatneVrednosti, model, redovi, kljucevi, fokus);
+    PopuniGrid(ui->tvDodatneVrednosti, tabela, lista, fokus);
 }
 
 void TfrmDodatneVrednosti::tvDodatneVrednostiFocusedRecordChanged()
 {
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
-    if (!pratiFokus || red < 0 || red >= opsezi.size())
+    if (!pratiFokus || red < 0 || red >= tabela->rowCount())
         return;
-    polja.Prikazi(opsezi[red]);
-}
-
-void TfrmDodatneVrednosti::btnPrethodniClick()
-{
-    PomeriFokus(ui->tvDodatneVrednosti, -1);
-}
-
-void TfrmDodatneVrednosti::btnSledeciClick()
-{
-    PomeriFokus(ui->tvDodatneVrednosti, 1);
+    polja.Prikazi(tabela->Zapis(red));
 }
 
 void TfrmDodatneVrednosti::cxButton1Click()
@@ -121,38 +103,35 @@ void TfrmDodatneVrednosti::cxButton1Click()
 
 void TfrmDodatneVrednosti::btnDodajClick()
 {
-    if (dodavanje || !unos->ProveriIPredjiNaGrid() || !unos->Validno())
+    if (Zauzeta(ui->btnDodaj) || !unos->ProveriIPredjiNaGrid() || !unos->Validno())
         return;
-    dodavanje = true;
-    ui->btnDodaj->setEnabled(false);
     pratiFokus = false;
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
-    PokreniPosao<Posao>(this, [o] {
+    Pokreni<Posao>(ui->btnDodaj, SaGreskomBaze<Posao>([o] {
         Posao p;
         p.ishod = DMSifrarnik::DodajOpseg(o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
         return p;
-    }, [this](FormWorker::Outcome<Posao> r) { WMRangeAdded(r); });
+    }), [this](FormWorker::Outcome<Posao> r) { WMRangeAdded(r); });
 }
 
 void TfrmDodatneVrednosti::btnIzmeniClick()
 {
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
-    if (menjanje || red < 0 || red >= opsezi.size() || !unos->ProveriIPredjiNaGrid() || !unos->Validno())
+    if (Zauzeta(ui->btnIzmeni) || red < 0 || red >= tabela->rowCount() || !unos->ProveriIPredjiNaGrid() ||
+        !unos->Validno())
         return;
-    menjanje = true;
-    ui->btnIzmeni->setEnabled(false);
     pratiFokus = false;
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
-    o.maxCdi = opsezi[red].maxCdi;
-    PokreniPosao<Posao>(this, [o] {
+    o.maxCdi = tabela->Zapis(red).maxCdi;
+    Pokreni<Posao>(ui->btnIzmeni, SaGreskomBaze<Posao>([o] {
         Posao p;
         p.ishod = DMSifrarnik::IzmeniOpseg(o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
         return p;
-    }, [this, fokus = o.maxCdi](FormWorker::Outcome<Posao> r) { WMRangeChanged(r, fokus); });
+    }), [this, fokus = o.maxCdi](FormWorker::Outcome<Posao> r) { WMRangeChanged(r, fokus); });
 }
 
 bool TfrmDodatneVrednosti::Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus)
@@ -173,8 +152,6 @@ void TfrmDodatneVrednosti::WMRangeAdded(const FormWorker::Outcome<Posao>& o)
     Zavrsi(o, QStringLiteral("TDodajThread"), 0);
     pratiFokus = true;
     ui->edtStarostOd->setFocus();
-    ui->btnDodaj->setEnabled(true);
-    dodavanje = false;
 }
 
 void TfrmDodatneVrednosti::WMRangeChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus)
@@ -182,24 +159,23 @@ void TfrmDodatneVrednosti::WMRangeChanged(const FormWorker::Outcome<Posao>& o, q
     Zavrsi(o, QStringLiteral("TIzmeniThread"), fokus);
     pratiFokus = true;
     ui->edtStarostOd->setFocus();
-    ui->btnIzmeni->setEnabled(true);
-    menjanje = false;
 }
 
 void TfrmDodatneVrednosti::btnBrisiClick()
 {
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
-    if (red < 0 || red >= opsezi.size())
+    if (red < 0 || red >= tabela->rowCount())
         return;
     if (YUMessageDlg(tr("Da li ste sigurni?"), mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
-    if (opsezi.size() < 2) {
-        YUMessageDlg(tr(kPoslednji), mtWarning, mbOK, 0);
+    if (tabela->rowCount() < 2) {
+        YUMessageDlg(kPoslednji, mtWarning, mbOK, 0);
         return;
     }
     // The delete may wait for the intake's lock: on its own thread, the window busy.
-    PokreniZauzeto<DMSifrarnik::Ishod>(
-        this, ui->btnBrisi, [maxCdi = opsezi[red].maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); },
+    Pokreni<DMSifrarnik::Ishod>(
+        ui->btnBrisi,
+        SaGreskomBaze<DMSifrarnik::Ishod>([maxCdi = tabela->Zapis(red).maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); }),
         [this](const FormWorker::Outcome<DMSifrarnik::Ishod>& o) { WMRangeDeleted(o); });
 }
 
@@ -218,22 +194,13 @@ void TfrmDodatneVrednosti::WMRangeDeleted(const FormWorker::Outcome<DMSifrarnik:
 
 bool TfrmDodatneVrednosti::ZatvoriAkoMoze()
 {
-    if (Zauzet()) {
-        YUMessageDlg(tr("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
-                     mbOK, 0);
+    if (!MozeDaSeZatvori())
         return false;
-    }
     QDialog::done(QDialog::Rejected);
     return true;
 }
 
 void TfrmDodatneVrednosti::reject()
 {
-    ZatvoriAkoMoze();
-}
-
-void TfrmDodatneVrednosti::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
     ZatvoriAkoMoze();
 }

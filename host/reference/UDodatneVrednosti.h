@@ -2,6 +2,8 @@
 // The reference ranges of one channel (F11 from the code list): its age bands with the
 // limits for women and men. Add and change run on form workers; a channel keeps at least
 // one range.
+#include "ProzorZapisa.h"
+#include "UTabela.h"
 #include "reference/UDMSifrarnik.h"
 #include "reference/UUnosPolja.h"
 
@@ -9,12 +11,11 @@
 
 #include <memory>
 
-class QStandardItemModel;
 namespace Ui {
 class TfrmDodatneVrednosti;
 }
 
-class TfrmDodatneVrednosti : public QDialog
+class TfrmDodatneVrednosti : public QDialog, public TProzorZapisa
 {
     Q_OBJECT
 public:
@@ -23,10 +24,8 @@ public:
 
     // Shows the ranges of channel `sfk` named `naziv`, modally, with the fields cleared.
     void Prikazi(qint64 sfk, const QString& naziv);
-    // An add, change or delete is running.
-    bool Zauzet() const { return dodavanje || menjanje || ZauzetProzor::radi(this); }
     qint64 Kanal() const { return sfk; }
-    const QList<DMSifrarnik::Opseg>& Opsezi() const { return opsezi; }
+    const QList<DMSifrarnik::Opseg>& Opsezi() const { return tabela->Zapisi(); }
 
     static QString DatotekaGreske() { return QStringLiteral("GreskaDodatneVrednosti.txt"); }
 
@@ -34,11 +33,9 @@ public slots:
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void ZatvaranjeOdbijeno() override { PorukaZauzet(); }
 
 private:
-    void btnPrethodniClick();
-    void btnSledeciClick();
     void btnIzmeniClick();
     void btnDodajClick();
     void cxButton1Click();
@@ -58,12 +55,9 @@ private:
     bool ZatvoriAkoMoze();
 
     std::unique_ptr<Ui::TfrmDodatneVrednosti> ui;
-    QStandardItemModel* model = nullptr;
+    TTabela<DMSifrarnik::Opseg>* tabela = nullptr;
     TUnosPolja* unos = nullptr;
     TPoljaOpsega polja;
-    QList<DMSifrarnik::Opseg> opsezi;
     qint64 sfk = 0;
     bool pratiFokus = false;
-    bool dodavanje = false;
-    bool menjanje = false;
 };

@@ -1,14 +1,13 @@
 #include "reference/USifrarnikKanala.h"
 
+#include "CentrirajNaEkranu.h"
 #include "YUDlg.h"
-#include "archiving/UPorukaPriZatvaranju.h"
 #include "reference/UDodatneVrednosti.h"
 #include "reference/UProveraUnosa.h"
 #include "ui_USifrarnikKanala.h"
 
-#include <QCloseEvent>
 #include <QFileInfo>
-#include <QStandardItemModel>
+#include <QShowEvent>
 
 namespace {
 QString greska(const GreskaBaze& e)
@@ -19,15 +18,20 @@ QString greska(const GreskaBaze& e)
 
 TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::TfrmSifrarnikKanala>())
+      TProzorZapisa(this), ui(std::make_unique<Ui::TfrmSifrarnikKanala>())
 {
     ui->setupUi(this);
     setFixedSize(size());
-    model = new QStandardItemModel(0, 7, this);
-    model->setHorizontalHeaderLabels({tr("Kanal"), tr("Skraćenica"), tr("Naziv"),
-                                      tr("Komentar"), tr("Jedinice"), tr("Disketa"),
-                                      tr("Redosled štampe")});
-    ui->tvSifrarnik->setModel(model);
+    using K = DMSifrarnik::Kanal;
+    tabela = new TTabela<K>({{tr("Kanal"), [](const K& k) { return QVariant(k.kanal); }},
+                             {tr("Skraćenica"), [](const K& k) { return QVariant(k.skracenica); }},
+                             {tr("Naziv"), [](const K& k) { return QVariant(k.naziv); }},
+                             {tr("Komentar"), [](const K& k) { return QVariant(k.komentar); }},
+                             {tr("Jedinice"), [](const K& k) { return QVariant(k.jedinice); }},
+                             {tr("Disketa"), [](const K& k) { return QVariant(QString::number(k.disketa)); }},
+                             {tr("Redosled štampe"), [](const K& k) { return QVariant(k.redosledStampe); }}},
+                            this, [](const K& k) { return k.sfk; });
+    ui->tvSifrarnik->setModel(tabela);
     connect(ui->tvSifrarnik->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmSifrarnikKanala::tvSifrarnikFocusedRecordChanged);
     connect(ui->tvSifrarnik, &QTableView::clicked, this, &TfrmSifrarnikKanala::tvSifrarnikFocusedRecordChanged);
@@ -46,30 +50,22 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     const QToolButton* diskete[] = {ui->btnDisketa1, ui->btnDisketa2, ui->btnDisketa3, ui->btnDisketa4};
     for (int i = 0; i < 4; ++i)
         connect(diskete[i], &QToolButton::clicked, this, [this, i] { btnDisketaClick(i + 1); });
-    connect(ui->btnPrethodni, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnPrethodniClick);
-    connect(ui->btnSledeci, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnSledeciClick);
-    connect(ui->btnIzmeni, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnIzmeniClick);
-    connect(ui->btnDodaj, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnDodajClick);
-    connect(ui->cxButton1, &QPushButton::clicked, this, &TfrmSifrarnikKanala::cxButton1Click);
-    connect(ui->btnBrisi, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnBrisiClick);
-    connect(ui->btnDodatneVrednosti, &QPushButton::clicked, this, &TfrmSifrarnikKanala::btnDodatneVrednostiClick);
-    connect(ui->btnZatvori, &QPushButton::clicked, this, &TfrmSifrarnikKanala::ZatvoriAkoMoze);
+    PoveziKomandu(ui->btnPrethodni, Qt::Key_F5, [this] { PomeriFokus(ui->tvSifrarnik, -1); });
+    PoveziKomandu(ui->btnSledeci, Qt::Key_F6, [this] { PomeriFokus(ui->tvSifrarnik, 1); });
+    PoveziKomandu(ui->btnIzmeni, Qt::Key_F7, [this] { btnIzmeniClick(); });
+    PoveziKomandu(ui->btnDodaj, Qt::Key_F8, [this] { btnDodajClick(); });
+    PoveziKomandu(ui->cxButton1, Qt::Key_F9, [this] { cxButton1Click(); });
+    PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
+    PoveziKomandu(ui->btnDodatneVrednosti, Qt::Key_F11, [this] { btnDodatneVrednostiClick(); });
     // The code list report; F11 belongs to the reference ranges.
-    connect(ui->btnStampa, &QPushButton::clicked, this, &TfrmSifrarnikKanala::StampajSifrarnik);
-    PoveziTastere(this, {{Qt::Key_F5, ui->btnPrethodni},
-                         {Qt::Key_F6, ui->btnSledeci},
-                         {Qt::Key_F7, ui->btnIzmeni},
-                         {Qt::Key_F8, ui->btnDodaj},
-                         {Qt::Key_F9, ui->cxButton1},
-                         {Qt::Key_F10, ui->btnBrisi},
-                         {Qt::Key_F11, ui->btnDodatneVrednosti},
-                         {Qt::Key_F12, ui->btnStampa}});
+    PoveziKomandu(ui->btnStampa, Qt::Key_F12, [this] { emit StampajSifrarnik(); });
+    PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { ZatvoriAkoMoze(); });
     BezPodrazumevanogDugmeta(this);
 
     dodatne = new TfrmDodatneVrednosti(this);
     // The base range may have changed there.
     connect(dodatne, &QDialog::finished, this, [this] {
-        if (!menjanje)
+        if (!Zauzeta(ui->btnIzmeni))
             PrikaziKanal();
     });
     OcistiPolja();
@@ -106,12 +102,13 @@ void TfrmSifrarnikKanala::FormShow()
     listaOtvorena = false;
     UcitajJedinice();
     const int disketa = Disketa();
-    PokreniPosao<Posao>(this, [disketa] {
+    // The opening does not hold the window: it may close before the list arrives.
+    FormWorker::start<Posao>(this, SaGreskomBaze<Posao>([disketa] {
         Posao p;
         p.disketa = disketa;
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(disketa);
         return p;
-    }, [this](FormWorker::Outcome<Posao> o) { WMChannelsOpened(o); });
+    }), [this](FormWorker::Outcome<Posao> o) { WMChannelsOpened(o); });
     OcistiPolja();
     ui->edtKanal->setFocus();
 }
@@ -164,15 +161,7 @@ void TfrmSifrarnikKanala::Osvezi(qint64 fokus)
 
 void TfrmSifrarnikKanala::PopuniListu(const QList<DMSifrarnik::Kanal>& lista, qint64 fokus)
 {
-    kanali = lista;
-    QList<QStringList> redovi;
-    QList<qint64> kljucevi;
-    for (const DMSifrarnik::Kanal& k : lista) {
-        redovi << QStringList{k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, QString::number(k.disketa),
-                              k.redosledStampe};
-        kljucevi << k.sfk;
-    }
-    PopuniGrid(ui->tvSifrarnik, model, redovi, kljucevi, fokus);
+    PopuniGrid(ui->tvSifrarnik, tabela, lista, fokus);
     PodesiKolone();
 }
 
@@ -189,13 +178,13 @@ void TfrmSifrarnikKanala::PodesiKolone()
 
 void TfrmSifrarnikKanala::OmoguciDodatneVrednosti()
 {
-    ui->btnDodatneVrednosti->setEnabled(!kanali.isEmpty());
+    ui->btnDodatneVrednosti->setEnabled(tabela->rowCount() > 0);
 }
 
 const DMSifrarnik::Kanal* TfrmSifrarnikKanala::FokusiraniKanal() const
 {
     const int red = FokusiraniRed(ui->tvSifrarnik);
-    return red >= 0 && red < kanali.size() ? &kanali[red] : nullptr;
+    return red >= 0 && red < tabela->rowCount() ? &tabela->Zapis(red) : nullptr;
 }
 
 void TfrmSifrarnikKanala::OcistiPolja()
@@ -255,16 +244,6 @@ void TfrmSifrarnikKanala::btnDisketaClick(int)
     PrikaziKanal();
 }
 
-void TfrmSifrarnikKanala::btnPrethodniClick()
-{
-    PomeriFokus(ui->tvSifrarnik, -1);
-}
-
-void TfrmSifrarnikKanala::btnSledeciClick()
-{
-    PomeriFokus(ui->tvSifrarnik, 1);
-}
-
 void TfrmSifrarnikKanala::cxButton1Click()
 {
     OcistiPolja();
@@ -316,42 +295,39 @@ DMSifrarnik::Kanal TfrmSifrarnikKanala::IzPolja() const
 
 void TfrmSifrarnikKanala::btnDodajClick()
 {
-    if (dodavanje || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() || !unos->Validno())
+    if (Zauzeta(ui->btnDodaj) || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() || !unos->Validno())
         return;
-    dodavanje = true;
-    ui->btnDodaj->setEnabled(false);
     pratiFokus = false;
     ui->btnDodatneVrednosti->setEnabled(true);
     const DMSifrarnik::Kanal k = IzPolja();
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    PokreniPosao<Posao>(this, [k, o] {
+    Pokreni<Posao>(ui->btnDodaj, SaGreskomBaze<Posao>([k, o] {
         Posao p;
         p.disketa = k.disketa;
         p.ishod = DMSifrarnik::DodajKanal(k, o);
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(k.disketa);
         return p;
-    }, [this](FormWorker::Outcome<Posao> r) { WMChannelAdded(r); });
+    }), [this](FormWorker::Outcome<Posao> r) { WMChannelAdded(r); });
 }
 
 void TfrmSifrarnikKanala::btnIzmeniClick()
 {
     const DMSifrarnik::Kanal* fokusiran = FokusiraniKanal();
-    if (menjanje || !fokusiran || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() || !unos->Validno())
+    if (Zauzeta(ui->btnIzmeni) || !fokusiran || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() ||
+        !unos->Validno())
         return;
-    menjanje = true;
-    ui->btnIzmeni->setEnabled(false);
     ui->tvSifrarnik->setEnabled(false);
     pratiFokus = false;
     DMSifrarnik::Kanal k = IzPolja();
     k.sfk = fokusiran->sfk;
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    PokreniPosao<Posao>(this, [k, o] {
+    Pokreni<Posao>(ui->btnIzmeni, SaGreskomBaze<Posao>([k, o] {
         Posao p;
         p.disketa = k.disketa;
         p.ishod = DMSifrarnik::IzmeniKanal(k, o);
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(k.disketa);
         return p;
-    }, [this, fokus = k.sfk](FormWorker::Outcome<Posao> r) { WMChannelChanged(r, fokus); });
+    }), [this, fokus = k.sfk](FormWorker::Outcome<Posao> r) { WMChannelChanged(r, fokus); });
 }
 
 void TfrmSifrarnikKanala::Zavrsi(const FormWorker::Outcome<Posao>& o, const QString& posao, qint64 fokus)
@@ -384,9 +360,7 @@ void TfrmSifrarnikKanala::WMChannelAdded(const FormWorker::Outcome<Posao>& o)
     Zavrsi(o, QStringLiteral("TDodajThread"), 0);
     OmoguciDodatneVrednosti();
     ui->edtKanal->setFocus();
-    ui->btnDodaj->setEnabled(true);
-    dodavanje = false;
-    pratiFokus = !menjanje;
+    pratiFokus = !Zauzeta(ui->btnIzmeni);
 }
 
 void TfrmSifrarnikKanala::WMChannelChanged(const FormWorker::Outcome<Posao>& o, qint64 fokus)
@@ -394,9 +368,7 @@ void TfrmSifrarnikKanala::WMChannelChanged(const FormWorker::Outcome<Posao>& o, 
     Zavrsi(o, QStringLiteral("TIzmeniThread"), fokus);
     ui->tvSifrarnik->setEnabled(true);
     ui->edtKanal->setFocus();
-    ui->btnIzmeni->setEnabled(true);
-    menjanje = false;
-    pratiFokus = !dodavanje;
+    pratiFokus = !Zauzeta(ui->btnDodaj);
 }
 
 void TfrmSifrarnikKanala::btnBrisiClick()
@@ -424,12 +396,12 @@ void TfrmSifrarnikKanala::btnBrisiClick()
                      mtWarning, mbYes | mbNo, 0, mbNo) != mrYes)
         return;
     // The delete may wait for the intake's lock: on its own thread, the window busy.
-    PokreniZauzeto<bool>(
-        this, ui->btnBrisi,
-        [sfk = k->sfk] {
+    Pokreni<bool>(
+        ui->btnBrisi,
+        SaGreskomBaze<bool>([sfk = k->sfk] {
             DMSifrarnik::BrisiKanal(sfk);
             return true;
-        },
+        }),
         [this](const FormWorker::Outcome<bool>& o) { WMChannelDeleted(o); });
 }
 
@@ -456,25 +428,16 @@ void TfrmSifrarnikKanala::btnDodatneVrednostiClick()
 bool TfrmSifrarnikKanala::ZatvoriAkoMoze()
 {
     ui->pnlKomande->setEnabled(false);
-    if (Zauzet()) {
-        YUMessageDlg(tr("Prozor ne može da se zatvori trenutno, molim vas sačekajte!"), mtInformation,
-                     mbOK, 0);
-        ui->pnlKomande->setEnabled(true);
-        return false;
-    }
-    QDialog::done(QDialog::Rejected);
+    const bool moze = MozeDaSeZatvori();
+    if (moze)
+        QDialog::done(QDialog::Rejected);
     ui->pnlKomande->setEnabled(true);
-    emit Zatvoren();
-    return true;
+    if (moze)
+        emit Zatvoren();
+    return moze;
 }
 
 void TfrmSifrarnikKanala::reject()
 {
-    ZatvoriAkoMoze();
-}
-
-void TfrmSifrarnikKanala::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
     ZatvoriAkoMoze();
 }

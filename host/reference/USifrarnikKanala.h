@@ -2,6 +2,8 @@
 // The channel code list: the channels of each disk set with their base range. Add and
 // change run on form workers (their own thread and connection); closing the window runs
 // the re-evaluation of the day (Zatvoren, connected where the program starts).
+#include "ProzorZapisa.h"
+#include "UTabela.h"
 #include "reference/UDMSifrarnik.h"
 #include "reference/UUnosPolja.h"
 
@@ -9,14 +11,13 @@
 
 #include <memory>
 
-class QStandardItemModel;
 class QToolButton;
 class TfrmDodatneVrednosti;
 namespace Ui {
 class TfrmSifrarnikKanala;
 }
 
-class TfrmSifrarnikKanala : public QDialog
+class TfrmSifrarnikKanala : public QDialog, public TProzorZapisa
 {
     Q_OBJECT
 public:
@@ -25,11 +26,9 @@ public:
 
     // The disk set whose button is down.
     int Disketa() const;
-    // An add, change or delete is running.
-    bool Zauzet() const { return dodavanje || menjanje || ZauzetProzor::radi(this); }
     // The list opened by the window's worker has arrived.
     bool ListaOtvorena() const { return listaOtvorena; }
-    const QList<DMSifrarnik::Kanal>& Kanali() const { return kanali; }
+    const QList<DMSifrarnik::Kanal>& Kanali() const { return tabela->Zapisi(); }
     TfrmDodatneVrednosti* DodatneVrednosti() const { return dodatne; }
 
     static QString DatotekaGreske() { return QStringLiteral("GreskaSifrarnikKanala.txt"); }
@@ -47,7 +46,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void ZatvaranjeOdbijeno() override { PorukaZauzet(); }
 
 private:
     struct Posao {
@@ -58,8 +57,6 @@ private:
 
     void FormShow();
     void btnDisketaClick(int disketa);
-    void btnPrethodniClick();
-    void btnSledeciClick();
     void btnIzmeniClick();
     void btnDodajClick();
     void cxButton1Click();
@@ -91,13 +88,10 @@ private:
     bool ZatvoriAkoMoze();
 
     std::unique_ptr<Ui::TfrmSifrarnikKanala> ui;
-    QStandardItemModel* model = nullptr;
+    TTabela<DMSifrarnik::Kanal>* tabela = nullptr;
     TUnosPolja* unos = nullptr;
     TPoljaOpsega polja;
     TfrmDodatneVrednosti* dodatne = nullptr;
-    QList<DMSifrarnik::Kanal> kanali;
     bool listaOtvorena = false;
     bool pratiFokus = false;
-    bool dodavanje = false;
-    bool menjanje = false;
 };

@@ -4,13 +4,9 @@
 #include "YUDlg.h"
 #include "reference/UProveraUnosa.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QShortcut>
-#include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -154,55 +150,10 @@ void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QSt
                  mtError, mbOK, 0);
 }
 
-void PoveziTastere(QWidget* prozor, const QList<QPair<int, QAbstractButton*>>& tasteri)
-{
-    for (const auto& [taster, dugme] : tasteri) {
-        auto* s = new QShortcut(QKeySequence(taster), prozor);
-        s->setContext(Qt::WindowShortcut);
-        QObject::connect(s, &QShortcut::activated, dugme, &QAbstractButton::click);
-    }
-}
-
 void BezPodrazumevanogDugmeta(QWidget* prozor)
 {
     for (QPushButton* b : prozor->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-}
-
-void PopuniGrid(QTableView* grid, QStandardItemModel* model, const QList<QStringList>& redovi,
-                const QList<qint64>& kljucevi, qint64 kljuc)
-{
-    // The focused-row handler follows the selection model's signals: none while refilling.
-    const QSignalBlocker blokada(grid->selectionModel());
-    model->removeRows(0, model->rowCount());
-    int fokus = 0;
-    for (qsizetype r = 0; r < redovi.size(); ++r) {
-        QList<QStandardItem*> celije;
-        for (const QString& t : redovi[r])
-            celije << new QStandardItem(t);
-        celije.first()->setData(kljucevi[r], Qt::UserRole);
-        model->appendRow(celije);
-        if (kljuc != 0 && kljucevi[r] == kljuc)
-            fokus = int(r);
-    }
-    if (model->rowCount() > 0)
-        grid->setCurrentIndex(model->index(fokus, 0));
-    grid->viewport()->update();
-}
-
-void PomeriFokus(QTableView* grid, int pomak)
-{
-    const int n = grid->model() ? grid->model()->rowCount() : 0;
-    if (n == 0)
-        return;
-    const int red = qBound(0, FokusiraniRed(grid) + pomak, n - 1);
-    grid->setCurrentIndex(grid->model()->index(red, 0));
-}
-
-int FokusiraniRed(const QTableView* grid)
-{
-    const QModelIndex i = grid->currentIndex();
-    return i.isValid() ? i.row() : -1;
 }

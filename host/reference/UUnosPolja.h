@@ -3,20 +3,18 @@
 // (PredjiNaDrugoPolje), the number fields are checked when they lose the focus and keep
 // the window's validity flag, and the eight fields of a range row.
 #include "FormWorker.h"
-#include "ZauzetProzor.h"
+#include "UTabela.h"
 #include "reference/UDMSifrarnik.h"
 
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QSignalBlocker>
 #include <QString>
+#include <QTableView>
 
-class QAbstractButton;
 class QComboBox;
-class QStandardItemModel;
 class QLineEdit;
-class QTableView;
 class QWidget;
 
 class TUnosPolja : public QObject
@@ -75,23 +73,26 @@ struct TPoljaOpsega {
 // A combo box of a fixed list shows `tekst`: its item, or nothing when the list has none.
 void IzaberiStavku(QComboBox* lista, const QString& tekst);
 
-// Keys of the command bar: each presses its button, which does nothing while disabled.
-void PoveziTastere(QWidget* prozor, const QList<QPair<int, QAbstractButton*>>& tasteri);
 // Push buttons that Enter never presses: Enter moves between the fields.
 void BezPodrazumevanogDugmeta(QWidget* prozor);
-// The grid's rows (display texts, the row's key in Qt::UserRole of its first cell),
-// focus on the row with `kljuc`, or on the first row; no focus handler runs meanwhile.
-void PopuniGrid(QTableView* grid, QStandardItemModel* model, const QList<QStringList>& redovi,
-                const QList<qint64>& kljucevi, qint64 kljuc = 0);
-// F5 and F6: the focus one row up or down.
-void PomeriFokus(QTableView* grid, int pomak);
-// The focused row of the grid, -1 when none.
-int FokusiraniRed(const QTableView* grid);
+
+// New contents of the grid, focus on the row of the record with `kljuc`, or on the first
+// row; no focus handler runs meanwhile.
+template <typename T>
+void PopuniGrid(QTableView* grid, TTabela<T>* tabela, QList<T> lista, qint64 kljuc = 0)
+{
+    // The focused-row handler follows the selection model's signals: none while refilling.
+    const QSignalBlocker blokada(grid->selectionModel());
+    tabela->Postavi(std::move(lista));
+    const int red = kljuc != 0 ? tabela->Red(kljuc) : -1;
+    if (tabela->rowCount() > 0)
+        grid->setCurrentIndex(tabela->index(qMax(0, red), 0));
+    grid->viewport()->update();
+}
 
 // A job's database error: the message, and the error file of the window.
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska);
 
-namespace detail {
 // The job with the statements' error turned into the worker's failure, naming the statement.
 template <typename R>
 std::function<R()> SaGreskomBaze(std::function<R()> posao)
@@ -103,22 +104,4 @@ std::function<R()> SaGreskomBaze(std::function<R()> posao)
             throw FormWorker::Failure(e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
         }
     };
-}
-} // namespace detail
-
-// A job of a form worker on the statements above: their error ends the job as failed,
-// with the statement's name.
-template <typename R>
-void PokreniPosao(QObject* prozor, std::function<R()> posao, std::function<void(FormWorker::Outcome<R>)> kraj)
-{
-    FormWorker::start<R>(prozor, detail::SaGreskomBaze(std::move(posao)), std::move(kraj));
-}
-
-// The same for a command that may wait on a locked database: the window shows meanwhile
-// that it is busy and the command is disabled (ZauzetProzor).
-template <typename R>
-void PokreniZauzeto(QWidget* prozor, QWidget* komanda, std::function<R()> posao,
-                    std::function<void(FormWorker::Outcome<R>)> kraj)
-{
-    ZauzetProzor::pokreni<R>(prozor, komanda, detail::SaGreskomBaze(std::move(posao)), std::move(kraj));
 }

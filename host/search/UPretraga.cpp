@@ -9,6 +9,7 @@
 #include "day/UModeliDana.h"
 #include "day/URezultatiDelegate.h"
 #include "archiving/UPorukaPriZatvaranju.h"
+#include "CentrirajNaEkranu.h"
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
 #include "database/UDatotekeBaze.h"

@@ -8,7 +8,7 @@
 #include "ZelvanSettings.h"
 #include "intake/UKontrolerPrijema.h"
 #include "export/PodesavanjaIzvoza.h"
-#include "archiving/UPorukaPriZatvaranju.h"
+#include "CentrirajNaEkranu.h"
 #include "intake/UObradaPrimljenogKodaThread.h"
 #include "intake/UPrijemIzBuffera.h"
 #include "settings/UDialogSnimanje.h"

@@ -2,14 +2,8 @@
 // main.cpp builds it) in a folder laid out by velmar-folder: each button, each drop-down
 // entry and each key opens its window or says what it did. An entry added to the window
 // without a row here fails the walk.
-#include "ArchiveFixture.h"
-#include "DbConnection.h"
 #include "FormWorker.h"
-#include "ProgramFolder.h"
-#include "TestSupport.h"
-#include "VelmarFolder.h"
-#include "app/UProgramVelmar.h"
-#include "app/UVelmar.h"
+#include "VelmarUFolderu.h"
 
 #include <algorithm>
 
@@ -73,7 +67,10 @@ public:
             QTimer::singleShot(0, this, [prozor, f] {
                 if (prozor && f)
                     f(prozor);
-                // The step may have left it open: the walk goes on without it.
+                // The step may have left it open: the walk goes on without it. A window refuses
+                // to close while its list is still loading, so the loading ends first.
+                if (prozor && prozor->isVisible())
+                    FormWorker::waitForAll();
                 if (prozor && prozor->isVisible())
                     prozor->close();
             });
@@ -118,23 +115,11 @@ private:
 
 void TestVelmarEntries::initTestCase()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("VelmarWalk%1").arg(QCoreApplication::applicationPid()));
-    folder = std::make_unique<TestFolder>();
-    // The folder as a laboratory gets it, without the programs (Arhiva is not started).
-    QTemporaryDir bezPrograma;
-    const VelmarFolder::Result r = VelmarFolder::layOut(folder->path(), bezPrograma.path());
-    QVERIFY2(r.ok, qPrintable(r.lines.join(QLatin1Char('\n'))));
-    ProgramFolder::setPathForTesting(folder->path());
-    dialogs = std::make_unique<ScriptedDialogs>();
-    ArchiveFixture::kanal(Db::connection(QStringLiteral("Zirevor902.mdb")), 1, QStringLiteral("1"),
-                          QStringLiteral("GLU"), 1, {{0, 120, 3.9, 6.1, 3.9, 6.1}});
+    VelmarUFolderu::Pripremi("VelmarWalk", folder, dialogs);
+    QVERIFY(!QTest::currentTestFailed());
     dan();
-
-    glavni = std::make_unique<TfrmMain>();
-    QVERIFY(!glavni->DrugaInstanca());
-    program = std::make_unique<TProgramVelmar>(*glavni);
-    glavni->show();
-    QVERIFY(QTest::qWaitForWindowExposed(glavni.get()));
+    VelmarUFolderu::Pokreni(glavni, program);
+    QVERIFY(!QTest::currentTestFailed());
     dialogs->shown.clear();
 }
 
@@ -162,14 +147,7 @@ void TestVelmarEntries::init()
 
 void TestVelmarEntries::cleanupTestCase()
 {
-    dialogs->answer(mrNo); // the archive question at closing
-    glavni->close();
-    program.reset();
-    glavni.reset();
-    dialogs.reset();
-    for (const char* f : {"Zirevor902.mdb", "Buffer.mdb", "Arhiva.mdb"})
-        Db::close(QLatin1String(f));
-    folder.reset();
+    VelmarUFolderu::Zatvori(folder, dialogs, glavni, program);
 }
 
 QSet<QWidget*> TestVelmarEntries::vidljivi() const

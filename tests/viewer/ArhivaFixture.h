@@ -155,10 +155,10 @@ inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja,
 }
 
 // The keys of every header of the cursor's filter, in the order the print walks them.
-inline QList<qint64> kljucevi(const TKursorZaglavlja& k)
+inline QList<qint64> kljucevi(const Arhiva::TKursorZaglavlja& k)
 {
     QList<qint64> out;
-    k.ZaSvako([&out](const TZaglavlje& z) {
+    k.ZaSvako([&out](const Arhiva::TZaglavlje& z) {
         out << z.AZR_Cdi;
         return true;
     });

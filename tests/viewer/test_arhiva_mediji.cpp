@@ -14,6 +14,8 @@
 
 #include <optional>
 
+using namespace Arhiva;
+
 namespace {
 constexpr int kZaglavlja = 3000;
 

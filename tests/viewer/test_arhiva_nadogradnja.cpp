@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+using namespace Arhiva;
+
 namespace {
 // The columns a table has now.
 QString kolone(const QString& path, const QString& tabela)

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using namespace Arhiva;
+
 namespace {
 QDate d(const char* tekst)
 {

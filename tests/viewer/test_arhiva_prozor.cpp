@@ -24,6 +24,8 @@
 
 #include <memory>
 
+using namespace Arhiva;
+
 namespace {
 const QList<ZaglavljeFixture> kZaglavlja = {
     {"0001", "Ana", "Petrović", "2005-02-27", "1965-03-07", true},

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Arhiva;
+
 namespace {
 struct Red {
     qint64 kljuc;

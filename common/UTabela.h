@@ -1,7 +1,8 @@
 #pragma once
-// A read-only grid over a list of records that carry their key (`kljuc`): the patients of
-// the entry window and the held headers of the held-set windows. The columns are given as
-// a caption and a function that reads the shown text of a record.
+// A read-only grid over a list of records, each with its key: the one list model of the
+// windows (patients, held headers, channels, ranges, analyses). The columns are given as a
+// caption and a function that reads the shown text of a record; the key is the record's
+// `kljuc`, or what the given function reads.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -18,7 +19,10 @@ public:
         std::function<QVariant(const T&)> tekst;
     };
 
-    TTabela(QList<Kolona> kolone, QObject* parent) : QAbstractTableModel(parent), kolone(std::move(kolone)) {}
+    TTabela(QList<Kolona> kolone, QObject* parent, std::function<qint64(const T&)> kljuc = nullptr)
+        : QAbstractTableModel(parent), kolone(std::move(kolone)), kljucZapisa(std::move(kljuc))
+    {
+    }
 
     void Postavi(QList<T> zapisi)
     {
@@ -27,11 +31,12 @@ public:
         endResetModel();
     }
     const T& Zapis(int red) const { return lista.at(red); }
+    const QList<T>& Zapisi() const { return lista; }
     // The row of the record with this key; -1 when it is not in the list.
     int Red(qint64 kljuc) const
     {
         for (int r = 0; r < lista.size(); ++r) {
-            if (lista[r].kljuc == kljuc)
+            if (Kljuc(lista[r]) == kljuc)
                 return r;
         }
         return -1;
@@ -54,6 +59,16 @@ public:
     }
 
 private:
+    qint64 Kljuc(const T& zapis) const
+    {
+        if constexpr (requires { zapis.kljuc; }) {
+            if (!kljucZapisa)
+                return zapis.kljuc;
+        }
+        return kljucZapisa(zapis);
+    }
+
     QList<Kolona> kolone;
+    std::function<qint64(const T&)> kljucZapisa;
     QList<T> lista;
 };
