@@ -1,11 +1,10 @@
 #include "ProzorZapisa.h"
 
 #include "YUDlg.h"
-
-#include <QCoreApplication>
 #include "ZauzetProzor.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTableView>
