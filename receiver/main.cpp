@@ -1,4 +1,5 @@
 // Zelvan: the serial receiver. No window; only error dialogs.
+#include "CommandLine.h"
 #include "ProgramFolder.h"
 #include "Unit1.h"
 #include "YUDlg.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    CommandLine::beforeApplication(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvan"));
     // Closing an error dialog must not end the receiver.
@@ -16,6 +18,17 @@ int main(int argc, char* argv[])
 
     // Real dialogs, or the test hook of YUDlg::installDialogsFromEnvironment.
     YUDlg::installDialogsFromEnvironment();
+
+    const CommandLine::Outcome komanda = CommandLine::start(QStringLiteral(
+        "Zelvan: the serial receiver of the Hitachi 902 host. It opens the port of ComPodesavanja.Ini, "
+        "answers the analyser and stores each complete text in Buffer.mdb of the program folder. "
+        "Velmar starts and ends it; it shows no window, only error messages. The port needs the "
+        "user in the group that owns the device (dialout)."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty())
+            YUMessageDlg(komanda.message, mtError, mbOK, 0);
+        return *komanda.exitCode;
+    }
 
     auto* port = new TMyComPort(&app);
     ZelvanSettings::Port settings;

@@ -1,4 +1,5 @@
 // Arhiva: the archive viewer.
+#include "CommandLine.h"
 #include "LokalnaVeza.h"
 #include "UDataModule.h"
 #include "UMain.h"
@@ -8,21 +9,29 @@
 #include "YUDlgForm.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    CommandLine::beforeApplication(argc, argv);
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Arhiva - Velmar"));
+    YUDlg::installDialogsFromEnvironment();
+    // The archive opens by bare name in the program folder.
+    const CommandLine::Outcome komanda = CommandLine::start(
+        QStringLiteral("Arhiva: the archive viewer of the Hitachi 902 host; reads Arhiva.mdb of the program folder."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty()) {
+            ShowMessage(komanda.message);
+            LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
+        }
+        return *komanda.exitCode;
+    }
     auto splash = std::make_unique<TfrmSplashScreen>();
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
-    QCoreApplication::setApplicationName(QStringLiteral("Arhiva - Velmar"));
-    // The archive opens by bare name in the program folder.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    YUDlg::installDialogsFromEnvironment();
 
     TDataModule1 dataModule;
     const TDataModule1::Otvaranje ishod = dataModule.Otvori();

@@ -567,7 +567,8 @@ void TfrmMain::btnArhivaClick()
     }
     pustiPoruke();
     // Not awaited; a viewer that does not start leaves the window in the tray.
-    QProcess::startDetached(ProgramFolder::file(QStringLiteral("Arhiva")), {});
+    const QString arhiva = ProgramFolder::executable(QStringLiteral("Arhiva"));
+    QProcess::startDetached(arhiva, ProgramFolder::arguments(arhiva));
 }
 
 void TfrmMain::VratiIzTraya()

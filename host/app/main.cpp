@@ -1,6 +1,7 @@
 // Velmar: the laboratory's program.
 #include "app/UProgramVelmar.h"
 #include "app/UVelmar.h"
+#include "CommandLine.h"
 #include "database/UDatotekeBaze.h"
 #include "FormWorker.h"
 #include "YUDlg.h"
@@ -81,15 +82,24 @@ void closeOnSignals(QWidget* window)
 
 int main(int argc, char** argv)
 {
+    CommandLine::beforeApplication(argc, argv);
     TVelmarApplication app(argc, argv);
     QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QString::fromLatin1(kNaslov));
     QCoreApplication::setApplicationVersion(TfrmMain::Verzija());
-    // Every fixed name resolves in the program folder, and the databases open by bare name.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // Real dialogs, or the test hook of YUDlg::installDialogsFromEnvironment.
     YUDlg::installDialogsFromEnvironment();
+
+    // Every fixed name resolves in the program folder, and the databases open by bare name.
+    const CommandLine::Outcome komanda = CommandLine::start(
+        QStringLiteral("Velmar: the laboratory's program of the Hitachi 902 host (results, patients, code list, "
+                       "reports, archive). It starts the receiver Zelvan and the archive viewer Arhiva."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty())
+            ShowMessage(komanda.message);
+        return *komanda.exitCode;
+    }
 
     // The main window ends the program, also while another window (the closing notice)
     // is still on screen.
