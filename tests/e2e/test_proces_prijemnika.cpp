@@ -160,7 +160,9 @@ void TestProcesPrijemnika::startAgainAfterItEndedOnItsOwn()
 void TestProcesPrijemnika::missingProgramIsReported()
 {
     TestFolder folder;
-    TProcesPrijemnika p;
+    // Named, as the lookup would name it when found nowhere (beside this test the built
+    // Zelvan stands, which the lookup would take).
+    TProcesPrijemnika p(folder.file("Zelvan"));
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QString greska;
     QVERIFY(!p.StartReceiver(&greska));
