@@ -3,6 +3,7 @@
 #include "app/UVelmar.h"
 #include "CommandLine.h"
 #include "database/UDatotekeBaze.h"
+#include "settings/UPrviDan.h"
 #include "FormWorker.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
@@ -114,6 +115,13 @@ int main(int argc, char** argv)
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
+
+    // The first day, before the receiver starts and the settings are read, so they are the
+    // ones written here. The test hook shows no window, so it is not offered there.
+    if (!qEnvironmentVariableIsSet("LABHOST_AUTO_DIALOGS") && PrviDan::Potreban()) {
+        TfrmPrviDan prviDan;
+        prviDan.exec();
+    }
 
     glavni.show();
     const int rc = app.exec();
