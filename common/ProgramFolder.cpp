@@ -10,9 +10,16 @@
 namespace {
 QMutex mutex;
 QString overridePath;
+// A test's folder stands for a folder laid out with the programs in it.
+bool testing = false;
 
 QString executablesFolder()
 {
+    {
+        QMutexLocker lock(&mutex);
+        if (testing)
+            return overridePath;
+    }
     return QCoreApplication::applicationDirPath();
 }
 
@@ -52,7 +59,9 @@ void ProgramFolder::use(const QString& folder)
 
 void ProgramFolder::setPathForTesting(const QString& folder)
 {
-    use(folder);
+    QMutexLocker lock(&mutex);
+    overridePath = folder;
+    testing = !folder.isEmpty();
 }
 
 bool ProgramFolder::installed()
@@ -102,8 +111,10 @@ QString ProgramFolder::executable(const QString& name)
     const QString beside = QDir(executablesFolder()).filePath(name);
     if (QFileInfo(beside).isExecutable())
         return beside;
-    const QString onPath = QStandardPaths::findExecutable(name);
-    // Not found anywhere: the name in the program folder, so the failure names it.
+    // A laid-out folder holds its own programs: one missing there is missing, not taken
+    // from an installation.
+    const QString onPath = sameFolder(path(), executablesFolder()) ? QString() : QStandardPaths::findExecutable(name);
+    // Not found: the name in the program folder, so the failure names it.
     return onPath.isEmpty() ? inFolder : onPath;
 }
 

@@ -13,7 +13,8 @@ QString path();
 QString file(const QString& name);
 // From now on the program folder is `folder`.
 void use(const QString& folder);
-// Tests run the units against a temporary program folder.
+// Tests run the units against a temporary program folder, laid out as if the programs
+// were in it.
 void setPathForTesting(const QString& folder);
 
 // The running executables come from an installation (a desktop entry of the package lies
@@ -32,7 +33,7 @@ QString setting();
 bool remember(const QString& folder, QString* error);
 
 // The program `name`: in the program folder, else beside the running executable, else
-// found on PATH.
+// (when these two differ) found on PATH.
 QString executable(const QString& name);
 // The arguments that point `program` (a path from executable()) at the folder in use: none
 // when it lies in that folder, which it then finds as its own.

@@ -160,9 +160,7 @@ void TestProcesPrijemnika::startAgainAfterItEndedOnItsOwn()
 void TestProcesPrijemnika::missingProgramIsReported()
 {
     TestFolder folder;
-    // Named, as the lookup would name it when found nowhere (beside this test the built
-    // Zelvan stands, which the lookup would take).
-    TProcesPrijemnika p(folder.file("Zelvan"));
+    TProcesPrijemnika p;
     const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
     QString greska;
     QVERIFY(!p.StartReceiver(&greska));
