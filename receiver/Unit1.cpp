@@ -15,7 +15,10 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +37,31 @@ bool hungUp(QSerialPort* port)
 }
 } // namespace
 
+namespace {
+QString uredjaj(const QString& portName)
+{
+    // As the port resolves a bare name ("ttyS0").
+    return portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+}
+
+QString korisnik()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    return QString::fromLocal8Bit(qgetenv("USER"));
+}
+} // namespace
+
+GreskaPorta::Uzrok GreskaPorta::UzrokDozvole(unsigned grupaUredjaja, const QList<unsigned>& grupeProcesa,
+                                             const QList<unsigned>& grupeKorisnika)
+{
+    if (grupeProcesa.contains(grupaUredjaja))
+        return Uzrok::BezDozvole;
+    return grupeKorisnika.contains(grupaUredjaja) ? Uzrok::PonovnaPrijava : Uzrok::BezGrupe;
+}
+
 GreskaPorta::Uzrok GreskaPorta::Utvrdi(const QString& portName, QSerialPort::SerialPortError greska)
 {
     // The port says PermissionError both for a device without the right to it and for one
@@ -41,28 +69,66 @@ GreskaPorta::Uzrok GreskaPorta::Utvrdi(const QString& portName, QSerialPort::Ser
     if (greska != QSerialPort::PermissionError)
         return Uzrok::Ostalo;
 #ifdef Q_OS_UNIX
-    // As the port resolves a bare name ("ttyS0").
-    const QByteArray uredjaj =
-        QFile::encodeName(portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName);
-    if (::access(uredjaj.constData(), R_OK | W_OK) != 0)
-        return errno == EACCES || errno == EPERM ? Uzrok::BezDozvole : Uzrok::Ostalo;
+    const QByteArray put = QFile::encodeName(uredjaj(portName));
+    if (::access(put.constData(), R_OK | W_OK) == 0)
+        return Uzrok::Zauzet;
+    if (errno != EACCES && errno != EPERM)
+        return Uzrok::Ostalo;
+    struct stat st {};
+    if (::stat(put.constData(), &st) != 0)
+        return Uzrok::BezDozvole;
+    QList<unsigned> proces{unsigned(::getegid())};
+    gid_t dodatne[256];
+    const int n = ::getgroups(256, dodatne);
+    for (int i = 0; i < n; ++i)
+        proces << unsigned(dodatne[i]);
+    QList<unsigned> korisnika;
+    if (const passwd* pw = ::getpwuid(::geteuid())) {
+        gid_t lista[256];
+        int broj = 256;
+        if (::getgrouplist(pw->pw_name, pw->pw_gid, lista, &broj) >= 0)
+            for (int i = 0; i < broj; ++i)
+                korisnika << unsigned(lista[i]);
+    }
+    return UzrokDozvole(unsigned(st.st_gid), proces, korisnika);
+#else
+    Q_UNUSED(portName);
+    return Uzrok::Zauzet;
+#endif
+}
+
+QString GreskaPorta::GrupaUredjaja(const QString& portName)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(uredjaj(portName)).constData(), &st) == 0)
+        if (const group* g = ::getgrgid(st.st_gid))
+            return QString::fromLocal8Bit(g->gr_name);
 #else
     Q_UNUSED(portName);
 #endif
-    return Uzrok::Zauzet;
+    return QStringLiteral("dialout");
 }
 
-QString GreskaPorta::Poruka(const QString& portName, Uzrok uzrok)
+QString GreskaPorta::Poruka(const QString& portName, Uzrok uzrok, const QString& grupa)
 {
     switch (uzrok) {
     case Uzrok::Zauzet:
         return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rPort je zauzet: koristi ga drugi program "
                               "(možda već pokrenut Zelvan). Zatvorite taj program ili izaberite drugi port.")
             .arg(portName);
-    case Uzrok::BezDozvole:
+    case Uzrok::BezGrupe:
         return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rNemate pravo pristupa tom portu: korisnik "
-                              "mora biti u grupi dialout (posle dodavanja u grupu prijavite se ponovo).")
-            .arg(portName);
+                              "%2 mora biti u grupi %3 (sudo adduser %2 %3, pa se prijavite ponovo).")
+            .arg(portName, korisnik(), grupa);
+    case Uzrok::PonovnaPrijava:
+        return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rKorisnik %2 je dodat u grupu %3 posle "
+                              "prijave: odjavite se i prijavite ponovo.")
+            .arg(portName, korisnik(), grupa);
+    case Uzrok::BezDozvole:
+        return QCoreApplication::translate("GreskaPorta", "Ne mogu da otvorim serijski port %1!\rNemate pravo pristupa tom portu, iako ste u "
+                              "grupi %2: proverite prava pristupa uređaja.")
+            .arg(portName, grupa);
     case Uzrok::Ostalo:
         break;
     }
@@ -144,7 +210,8 @@ void TForm1::FormCreate()
         const QSerialPort::SerialPortError greska = ComPort1->error();
         qWarning().noquote() << "cannot open" << ComPort1->portName() << greska << ComPort1->errorString();
         ComPort1->close();
-        YUMessageDlg(GreskaPorta::Poruka(ComPort1->Naziv, GreskaPorta::Utvrdi(ComPort1->Naziv, greska)),
+        YUMessageDlg(GreskaPorta::Poruka(ComPort1->Naziv, GreskaPorta::Utvrdi(ComPort1->Naziv, greska),
+                                         GreskaPorta::GrupaUredjaja(ComPort1->Naziv)),
                      mtInformation, mbOK, 0);
     }
     drajver = TDrajverPrijema::Napravi(protokol);

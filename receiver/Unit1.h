@@ -21,11 +21,18 @@ class TForm1;
 // Why a port did not open, in words a person at the workstation can act on: which port,
 // and whether another program holds it or the user lacks the right to it.
 namespace GreskaPorta {
-enum class Uzrok { Zauzet, BezDozvole, Ostalo };
-// `greska` is what the port reported; the device itself is looked at only to tell the two
+// BezGrupe: the user is not in the device's group; PonovnaPrijava: added to it after this
+// session began; BezDozvole: refused although in the group (the device's mode).
+enum class Uzrok { Zauzet, BezGrupe, PonovnaPrijava, BezDozvole, Ostalo };
+// `greska` is what the port reported; the device itself is looked at only to tell the
 // causes that the port reports alike.
 Uzrok Utvrdi(const QString& portName, QSerialPort::SerialPortError greska);
-QString Poruka(const QString& portName, Uzrok uzrok);
+// A device of group `grupaUredjaja` refused this process, which runs with `grupeProcesa`;
+// the system's group list gives the user `grupeKorisnika`.
+Uzrok UzrokDozvole(unsigned grupaUredjaja, const QList<unsigned>& grupeProcesa, const QList<unsigned>& grupeKorisnika);
+// The name of the device's group (dialout for serial ports); "dialout" when it cannot be read.
+QString GrupaUredjaja(const QString& portName);
+QString Poruka(const QString& portName, Uzrok uzrok, const QString& grupa = QStringLiteral("dialout"));
 } // namespace GreskaPorta
 
 // The serial port; its object name "ComPort1" is the section of ComPodesavanja.Ini.

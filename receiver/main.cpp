@@ -1,6 +1,6 @@
 // Zelvan: the serial receiver. No window; only error dialogs.
+#include "CommandLine.h"
 #include "Jezik.h"
-#include "KomandnaLinija.h"
 #include "ProgramFolder.h"
 #include "Unit1.h"
 #include "YUDlg.h"
@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    CommandLine::beforeApplication(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvan"));
     // Closing an error dialog must not end the receiver.
@@ -19,10 +20,19 @@ int main(int argc, char* argv[])
 
     // Real dialogs, or the test hook of YUDlg::installDialogsFromEnvironment.
     YUDlg::installDialogsFromEnvironment();
-    const KomandnaLinija::Opcije opcije = KomandnaLinija::ProcitajIliZavrsi(
-        QCoreApplication::arguments(), QStringLiteral("Zelvan: prijem poruka analizatora sa serijskog porta."));
+    const CommandLine::Outcome komanda = CommandLine::start(QStringLiteral(
+        "Zelvan: the serial receiver of the Hitachi 902 host. It opens the port of ComPodesavanja.Ini, "
+        "answers the analyser and stores each complete text in Buffer.mdb of the program folder. "
+        "Velmar starts and ends it; it shows no window, only error messages. The port needs the "
+        "user in the group that owns the device (dialout)."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty())
+            YUMessageDlg(komanda.message, mtError, mbOK, 0);
+        return *komanda.exitCode;
+    }
     QString jezikNijeUcitan;
-    if (!Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan))
+    if (!Jezik::Postavi(Jezik::Izaberi(komanda.options.language, Jezik::IzPodesavanja(), QLocale::system()),
+                        &jezikNijeUcitan))
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
     auto* port = new TMyComPort(&app);

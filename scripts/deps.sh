@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [run]   ("run" adds what the demonstration needs: Xvfb, sqlite3)
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
+packages=(cmake make g++ dpkg-dev pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           qt6-charts-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev libgl-dev libsqlite3-dev libbenchmark-dev fonts-liberation sqlite3
           poppler-utils python3 python3-hl7)
 if [ "${1:-}" = "run" ]; then

@@ -112,7 +112,7 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
         return r;
     }
     const QDir source(programsFolder);
-    for (const QString& name : programs()) {
+    for (const QString& name : programsFolder.isEmpty() ? QStringList() : programs()) {
         const QString from = source.filePath(name);
         if (!QFileInfo::exists(from))
             continue;

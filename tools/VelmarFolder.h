@@ -22,8 +22,8 @@ QString initialAccessCode();
 // The list of units of the code list, one a line, UTF-8.
 inline QString unitsFile() { return QStringLiteral("Jedinice.txt"); }
 
-// Creates `folder`, copies the programs found in `programsFolder` into it (replacing older
-// copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb, Arhiva.mdb,
+// Creates `folder`, copies the programs found in `programsFolder` (none when it is empty)
+// into it (replacing older copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb, Arhiva.mdb,
 // Jedinice.txt, the report templates and the access code file where they do not exist yet.
 Result layOut(const QString& folder, const QString& programsFolder);
 

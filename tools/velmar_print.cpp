@@ -123,18 +123,22 @@ const QList<Command>& commands()
     return list;
 }
 
-int usage(const QString& problem = QString())
+// Asked for (--help), on standard output; after a wrong argument, on standard error.
+int usage(const QString& problem = QString(), bool asked = false)
 {
+    static QTextStream standardOutput(stdout);
+    QTextStream& out = asked ? standardOutput : err();
     if (!problem.isEmpty())
-        err() << "velmar-print: " << problem << '\n';
-    err() << "usage:\n";
+        out << "velmar-print: " << problem << '\n';
+    out << "usage:\n";
     for (const Command& c : commands())
-        err() << "  velmar-print FOLDER " << c.name << ' ' << c.usage << '\n';
-    err() << Izvoz::upotrebaKomande();
-    err() << "FOLDER is a program folder (Zirevor902.mdb and the report templates).\n"
-             "An existing PDF is replaced only with --overwrite.\n"
-             "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print, 4 the PDF exists.\n";
-    return kUsage;
+        out << "  velmar-print FOLDER " << c.name << ' ' << c.usage << '\n';
+    out << Izvoz::upotrebaKomande();
+    out << "FOLDER is a program folder (Zirevor902.mdb and the report templates).\n"
+           "An existing PDF is replaced only with --overwrite.\n"
+           "Exit status: 0 written, 1 failed, 2 wrong arguments, 3 nothing to print, 4 the PDF exists.\n";
+    out.flush();
+    return asked ? 0 : kUsage;
 }
 
 // Options of the command: each known once, values present, nothing else.
@@ -172,6 +176,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")))
+        return usage({}, true);
     if (args.size() < 3)
         return usage();
     if (args[2] == QLatin1String("export"))

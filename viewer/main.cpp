@@ -1,6 +1,6 @@
 // Arhiva: the archive viewer.
+#include "CommandLine.h"
 #include "Jezik.h"
-#include "KomandnaLinija.h"
 #include "LokalnaVeza.h"
 #include "UDataModule.h"
 #include "UMain.h"
@@ -10,27 +10,33 @@
 #include "YUDlgForm.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    CommandLine::beforeApplication(argc, argv);
     QApplication app(argc, argv);
-    const KomandnaLinija::Opcije opcije =
-        KomandnaLinija::ProcitajIliZavrsi(QCoreApplication::arguments(), QStringLiteral("Arhiva: pregled arhive rezultata."));
+    QCoreApplication::setApplicationName(QStringLiteral("Arhiva - Velmar"));
+    YUDlg::installDialogsFromEnvironment();
+    // The archive opens by bare name in the program folder.
+    const CommandLine::Outcome komanda = CommandLine::start(
+        QStringLiteral("Arhiva: the archive viewer of the Hitachi 902 host; reads Arhiva.mdb of the program folder."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty()) {
+            ShowMessage(komanda.message);
+            LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
+        }
+        return *komanda.exitCode;
+    }
     // The splash screen already speaks the language.
     QString jezikNijeUcitan;
-    const bool jezikUcitan =
-        Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan);
+    const bool jezikUcitan = Jezik::Postavi(
+        Jezik::Izaberi(komanda.options.language, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan);
     auto splash = std::make_unique<Arhiva::TfrmSplashScreen>();
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
-    QCoreApplication::setApplicationName(QStringLiteral("Arhiva - Velmar"));
-    // The archive opens by bare name in the program folder.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    YUDlg::installDialogsFromEnvironment();
     if (!jezikUcitan)
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 

@@ -624,7 +624,8 @@ void TfrmMain::btnArhivaClick()
     }
     pustiPoruke();
     // Not awaited; a viewer that does not start leaves the window in the tray.
-    QProcess::startDetached(ProgramFolder::file(QStringLiteral("Arhiva")), {QStringLiteral("--lang"), Jezik::Tekuci()});
+    const QString arhiva = ProgramFolder::executable(QStringLiteral("Arhiva"));
+    QProcess::startDetached(arhiva, ProgramFolder::arguments(arhiva) << QStringLiteral("--lang") << Jezik::Tekuci());
 }
 
 void TfrmMain::VratiIzTraya()

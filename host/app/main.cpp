@@ -1,10 +1,11 @@
 // Velmar: the laboratory's program.
 #include "app/UProgramVelmar.h"
 #include "app/UVelmar.h"
+#include "CommandLine.h"
 #include "database/UDatotekeBaze.h"
+#include "settings/UPrviDan.h"
 #include "FormWorker.h"
 #include "Jezik.h"
-#include "KomandnaLinija.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -83,19 +84,27 @@ void closeOnSignals(QWidget* window)
 
 int main(int argc, char** argv)
 {
+    CommandLine::beforeApplication(argc, argv);
     TVelmarApplication app(argc, argv);
     QCoreApplication::processEvents();
     QCoreApplication::setApplicationName(QString::fromLatin1(kNaslov));
     QCoreApplication::setApplicationVersion(TfrmMain::Verzija());
-    const KomandnaLinija::Opcije opcije = KomandnaLinija::ProcitajIliZavrsi(
-        QCoreApplication::arguments(), QStringLiteral("Velmar: laboratorijski program za Hitachi 902."));
-    // Every fixed name resolves in the program folder, and the databases open by bare name.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // Real dialogs, or the test hook of YUDlg::installDialogsFromEnvironment.
     YUDlg::installDialogsFromEnvironment();
+    // Every fixed name resolves in the program folder, and the databases open by bare name.
+    const CommandLine::Outcome komanda = CommandLine::start(
+        QStringLiteral("Velmar: the laboratory's program of the Hitachi 902 host (results, patients, code list, "
+                       "reports, archive). It starts the receiver Zelvan and the archive viewer Arhiva."));
+    if (komanda.exitCode) {
+        if (!komanda.message.isEmpty())
+            ShowMessage(komanda.message);
+        return *komanda.exitCode;
+    }
+    // The language after the folder: Jezik.txt lies in it.
     QString jezikNijeUcitan;
-    if (!Jezik::Postavi(Jezik::Izaberi(opcije.jezik, Jezik::IzPodesavanja(), QLocale::system()), &jezikNijeUcitan))
+    if (!Jezik::Postavi(Jezik::Izaberi(komanda.options.language, Jezik::IzPodesavanja(), QLocale::system()),
+                        &jezikNijeUcitan))
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
     // The main window ends the program, also while another window (the closing notice)
@@ -111,6 +120,13 @@ int main(int argc, char** argv)
     QObject::connect(&glavni, &TfrmMain::Zatvoren, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     closeOnSignals(&glavni);
     QCoreApplication::processEvents();
+
+    // The first day, before the receiver starts and the settings are read, so they are the
+    // ones written here. The test hook shows no window, so it is not offered there.
+    if (!qEnvironmentVariableIsSet("LABHOST_AUTO_DIALOGS") && PrviDan::Potreban()) {
+        TfrmPrviDan prviDan;
+        prviDan.exec();
+    }
 
     glavni.show();
     const int rc = app.exec();

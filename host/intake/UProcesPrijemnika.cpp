@@ -4,6 +4,7 @@
 #include "LokalnaVeza.h"
 #include "ProgramFolder.h"
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -64,7 +66,7 @@ QString kanonskiFolder()
 } // namespace
 
 TProcesPrijemnika::TProcesPrijemnika()
-    : TProcesPrijemnika(ProgramFolder::file(QStringLiteral("Zelvan")))
+    : TProcesPrijemnika(ProgramFolder::executable(QStringLiteral("Zelvan")))
 {
 }
 
@@ -136,7 +138,13 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
         return true;
 
     const QByteArray path = QFile::encodeName(program);
-    char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+    QByteArrayList argumenti{path};
+    for (const QString& a : ProgramFolder::arguments(program))
+        argumenti << QFile::encodeName(a);
+    std::vector<char*> argv;
+    for (QByteArray& a : argumenti)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     posix_spawnattr_t attr;
     posix_spawn_file_actions_t actions;
@@ -156,7 +164,7 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     pid_t child = 0;
-    const int rc = ::posix_spawn(&child, path.constData(), &actions, &attr, argv, environ);
+    const int rc = ::posix_spawn(&child, path.constData(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {

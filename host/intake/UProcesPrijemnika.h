@@ -15,7 +15,7 @@ class QLocalSocket;
 class TProcesPrijemnika
 {
 public:
-    // Zelvan from the program folder.
+    // Zelvan from the program folder, else installed (ProgramFolder::executable).
     TProcesPrijemnika();
     // Another executable (tests).
     explicit TProcesPrijemnika(const QString& program);
@@ -24,7 +24,8 @@ public:
     TProcesPrijemnika(const TProcesPrijemnika&) = delete;
     TProcesPrijemnika& operator=(const TProcesPrijemnika&) = delete;
 
-    // Starts the receiver without arguments in the current folder and records it. False,
+    // Starts the receiver in the current folder, without arguments when it lies in the
+    // program folder (else told the folder with --folder), and records it. False,
     // with the reason in `greska` when given, when the process cannot be created. While the
     // process this object started or took over still runs, nothing is started and the
     // answer is true.

@@ -2,7 +2,7 @@
 // of tr() has its English; Qt's own dialogs speak Serbian from the project's translation; a
 // window built in English shows English, while what it stores stays as it was.
 #include "Jezik.h"
-#include "KomandnaLinija.h"
+#include "CommandLine.h"
 #include "ProgramFolder.h"
 #include "YUDlg.h"
 #include "patients/UUnosPodataka.h"
@@ -114,7 +114,7 @@ void TestPrevodi::commandLine_data()
     QTest::newRow("a language not there") << QStringList{"--lang", "de"} << "" << "Nepoznat jezik: \"de\" (poznati: sr, en).";
     QTest::newRow("no value") << QStringList{"--lang"} << "" << "Missing value after '--lang'.";
     QTest::newRow("unknown option") << QStringList{"--jezik", "en"} << "" << "Unknown option 'jezik'.";
-    QTest::newRow("stray argument") << QStringList{"en"} << "" << "Nepoznat argument: \"en\".";
+    QTest::newRow("stray argument") << QStringList{"en"} << "" << "Nepoznat argument: en";
 }
 
 void TestPrevodi::commandLine()
@@ -122,11 +122,11 @@ void TestPrevodi::commandLine()
     QFETCH(QStringList, argumenti);
     QFETCH(QString, jezik);
     QFETCH(QString, greska);
-    const KomandnaLinija::Ishod ishod =
-        KomandnaLinija::Procitaj(QStringList{QStringLiteral("Velmar")} + argumenti, QStringLiteral("Velmar"));
-    QCOMPARE(ishod.greska, greska);
-    QCOMPARE(ishod.opcije.jezik, jezik);
-    QVERIFY(!ishod.pomoc);
+    const CommandLine::Outcome ishod =
+        CommandLine::parse(QStringList{QStringLiteral("Velmar")} + argumenti, QStringLiteral("Velmar"));
+    QCOMPARE(ishod.message, greska);
+    QCOMPARE(ishod.options.language, jezik);
+    QCOMPARE(ishod.exitCode.has_value(), !greska.isEmpty());
 }
 
 void TestPrevodi::choiceOfTheLanguage_data()
