@@ -25,7 +25,7 @@ namespace {
 // the connection was replaced by another of the same name.
 struct Statements {
     QPointer<QSqlDriver> driver;
-    std::map<QString, QSqlQuery> byName;
+    std::map<const char*, QSqlQuery> bySql;
 };
 
 // Removes the thread's connections when the thread ends.
@@ -150,18 +150,16 @@ void Db::close(const QString& fileName)
     }
 }
 
-QSqlQuery& Db::detail::namedStatement(const QSqlDatabase& db, const char* name, bool& fresh)
+QSqlQuery& Db::detail::namedStatement(const QSqlDatabase& db, const Statement& statement)
 {
     Statements& s = threadConnections.statements[db.connectionName()];
     if (s.driver != db.driver()) {
-        s.byName.clear();
+        s.bySql.clear();
         s.driver = db.driver();
     }
-    const QString key = QString::fromLatin1(name);
-    auto it = s.byName.find(key);
-    fresh = it == s.byName.end();
-    if (fresh)
-        it = s.byName.emplace(key, QSqlQuery(db)).first;
+    auto it = s.bySql.find(statement.sql);
+    if (it == s.bySql.end())
+        it = s.bySql.emplace(statement.sql, QSqlQuery(db)).first;
     return it->second;
 }
 

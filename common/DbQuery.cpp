@@ -16,7 +16,7 @@ Db::Error::Error(QString step, const QString& description, QString databaseText)
 
 QString Db::Error::message() const
 {
-    return korak + QStringLiteral(": ") + description();
+    return korak.isEmpty() ? description() : korak + QStringLiteral(": ") + description();
 }
 
 namespace {
@@ -47,17 +47,14 @@ QSqlQuery Db::run(const QSqlDatabase& db, const QString& step, const QString& sq
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         fail(q, step);
-    bind(q, values);
-    run(q, step);
+    run(q, step, values);
     return q;
 }
 
-QSqlQuery& Db::run(const QSqlDatabase& db, const QString& step, const Statement& statement,
-                   const QVariantList& values)
+QSqlQuery& Db::prepared(const QSqlDatabase& db, const QString& step, const Statement& statement)
 {
-    bool fresh = false;
-    QSqlQuery& q = detail::namedStatement(db, statement.name, fresh);
-    if (fresh || q.lastQuery().isEmpty()) {
+    QSqlQuery& q = detail::namedStatement(db, statement);
+    if (q.lastQuery().isEmpty()) {
         q.setForwardOnly(true);
         if (!q.prepare(QString::fromUtf8(statement.sql))) {
             QSqlQuery failed = std::move(q);
@@ -69,13 +66,25 @@ QSqlQuery& Db::run(const QSqlDatabase& db, const QString& step, const Statement&
         // Rows left unread from the last run would hold the connection's read snapshot.
         q.finish();
     }
-    bind(q, values);
-    run(q, step);
     return q;
 }
 
-void Db::run(QSqlQuery& query, const QString& step)
+QSqlQuery& Db::run(const QSqlDatabase& db, const QString& step, const Statement& statement,
+                   const QVariantList& values)
 {
+    QSqlQuery& q = prepared(db, step, statement);
+    run(q, step, values);
+    return q;
+}
+
+QSqlQuery& Db::run(const QSqlDatabase& db, const Statement& statement, const QVariantList& values)
+{
+    return run(db, QString::fromLatin1(statement.name), statement, values);
+}
+
+void Db::run(QSqlQuery& query, const QString& step, const QVariantList& values)
+{
+    bind(query, values);
     if (!query.exec())
         fail(query, step);
 }

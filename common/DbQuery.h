@@ -25,7 +25,8 @@ public:
     const QString& step() const { return korak; }
     QString description() const { return QString::fromUtf8(what()); }
     const QString& databaseText() const { return tekstBaze; }
-    // "step: description", as error files and messages put it.
+    // "step: description", as error files and messages put it; the description alone where
+    // the caller names no step.
     QString message() const;
 
 private:
@@ -33,8 +34,8 @@ private:
     QString tekstBaze;
 };
 
-// A statement with a name of its own: prepared on a connection's first use of the name and
-// reused while that connection lives. The name is the program's, never typed text.
+// A statement with a name of its own: prepared on a connection's first use and reused while
+// that connection lives. One definition is one statement (two units may use one name).
 struct Statement {
     const char* name;
     const char* sql;
@@ -50,10 +51,16 @@ QSqlQuery run(const QSqlDatabase& db, const QString& step, const QString& sql, c
 // the next run of the same statement on it; finish() it once its rows are read.
 QSqlQuery& run(const QSqlDatabase& db, const QString& step, const Statement& statement,
                const QVariantList& values = {});
-// Runs a query prepared by the caller, with the values already bound; throws as above.
-void run(QSqlQuery& query, const QString& step);
+// The connection's named statement, prepared (on its first use) but not run: for a caller
+// that tells a statement that cannot be prepared from one that fails when run.
+QSqlQuery& prepared(const QSqlDatabase& db, const QString& step, const Statement& statement);
+// A named statement whose name is the step it is reported under.
+QSqlQuery& run(const QSqlDatabase& db, const Statement& statement, const QVariantList& values = {});
+// Runs a prepared query with `values` bound in order; throws as above.
+void run(QSqlQuery& query, const QString& step, const QVariantList& values = {});
 // The first column of the first row, or nullopt when there is no row; the query is finished.
 std::optional<QVariant> first(QSqlQuery& query);
+inline std::optional<QVariant> first(QSqlQuery&& query) { return first(query); }
 
 // Values read from rows.
 // Text; NULL reads as the empty string.
@@ -74,9 +81,9 @@ QVariant textOrNull(const QString& s);
 QVariant dateValue(const QDate& d);
 
 namespace detail {
-// The named statements of the calling thread's connection `db`; emptied before the
-// connection closes.
-QSqlQuery& namedStatement(const QSqlDatabase& db, const char* name, bool& fresh);
+// The calling thread's query of `statement` on connection `db`, unprepared when new; the
+// queries go before the connection closes.
+QSqlQuery& namedStatement(const QSqlDatabase& db, const Statement& statement);
 } // namespace detail
 
 } // namespace Db

@@ -76,10 +76,10 @@ void TfrmDodatneVrednosti::Osvezi(qint64 fokus)
 {
     try {
         PopuniListu(DMSifrarnik::ADOQMaxMinVrednosti(sfk), fokus);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PopuniListu({}, 0);
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQMaxMinVrednosti"),
-                           e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
+                           e.message());
     }
 }
 

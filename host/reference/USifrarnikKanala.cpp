@@ -11,9 +11,9 @@
 #include <QStandardItemModel>
 
 namespace {
-QString greska(const GreskaBaze& e)
+QString greska(const Db::Error& e)
 {
-    return e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
+    return e.message();
 }
 } // namespace
 
@@ -156,7 +156,7 @@ void TfrmSifrarnikKanala::Osvezi(qint64 fokus)
 {
     try {
         PopuniListu(DMSifrarnik::ADOQSifKanFilPoDis(Disketa()), fokus);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PopuniListu({}, 0);
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQSifKanFilPoDis"), greska(e));
     }
@@ -233,7 +233,7 @@ void TfrmSifrarnikKanala::PrikaziKanal()
         prazan.vremeOd.clear();
         prazan.vremeDo.clear();
         polja.Prikazi(opsezi.isEmpty() ? prazan : opsezi.first());
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQMaxMinVrednosti"), greska(e));
     }
 }
@@ -409,7 +409,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
     qint64 rezultata = 0;
     try {
         rezultata = DMSifrarnik::BrojRezultata(k->sfk);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQBrojRezultataKanala"), greska(e));
         return;
     }

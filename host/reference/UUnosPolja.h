@@ -91,27 +91,12 @@ int FokusiraniRed(const QTableView* grid);
 // A job's database error: the message, and the error file of the window.
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska);
 
-namespace detail {
-// The job with the statements' error turned into the worker's failure, naming the statement.
-template <typename R>
-std::function<R()> SaGreskomBaze(std::function<R()> posao)
-{
-    return [posao = std::move(posao)]() -> R {
-        try {
-            return posao();
-        } catch (const GreskaBaze& e) {
-            throw FormWorker::Failure(e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
-        }
-    };
-}
-} // namespace detail
-
 // A job of a form worker on the statements above: their error ends the job as failed,
 // with the statement's name.
 template <typename R>
 void PokreniPosao(QObject* prozor, std::function<R()> posao, std::function<void(FormWorker::Outcome<R>)> kraj)
 {
-    FormWorker::start<R>(prozor, detail::SaGreskomBaze(std::move(posao)), std::move(kraj));
+    FormWorker::start<R>(prozor, std::move(posao), std::move(kraj));
 }
 
 // The same for a command that may wait on a locked database: the window shows meanwhile
@@ -120,5 +105,5 @@ template <typename R>
 void PokreniZauzeto(QWidget* prozor, QWidget* komanda, std::function<R()> posao,
                     std::function<void(FormWorker::Outcome<R>)> kraj)
 {
-    ZauzetProzor::pokreni<R>(prozor, komanda, detail::SaGreskomBaze(std::move(posao)), std::move(kraj));
+    ZauzetProzor::pokreni<R>(prozor, komanda, std::move(posao), std::move(kraj));
 }

@@ -15,6 +15,8 @@ namespace {
 const QString kFile = QStringLiteral("kit.db");
 const Db::Statement kSve{"test.sve", "SELECT v FROM t ORDER BY rowid"};
 const Db::Statement kUpis{"test.upis", "INSERT INTO t (v) VALUES (?)"};
+// Another statement under the same name: one definition is one statement.
+const Db::Statement kIstoIme{"test.upis", "SELECT count(*) FROM t"};
 
 QSqlDatabase db()
 {
@@ -125,6 +127,9 @@ void TestDbQuery::namedStatementIsPreparedOncePerConnection()
     QCOMPARE(drugi, prvi);
     QSqlQuery& sve = Db::run(db(), QStringLiteral("citanje"), kSve);
     QCOMPARE(redovi(sve), (QStringList{"a", "b"}));
+    QSqlQuery& broj = Db::run(db(), kIstoIme);
+    QVERIFY(&broj != prvi);
+    QCOMPARE(Db::first(broj).value_or(0).toInt(), 2);
 }
 
 void TestDbQuery::namedStatementLeftUnreadSeesLaterWrites()
