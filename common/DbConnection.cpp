@@ -1,8 +1,12 @@
 #include "DbConnection.h"
 
+#include "DbQuery.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -17,11 +21,20 @@
 #endif
 
 namespace {
+// The named statements of one connection; they go before the connection closes, or when
+// the connection was replaced by another of the same name.
+struct Statements {
+    QPointer<QSqlDriver> driver;
+    std::map<const char*, QSqlQuery> bySql;
+};
+
 // Removes the thread's connections when the thread ends.
 struct ThreadConnections {
     std::map<QString, QString> names; // absolute path -> connection name
+    std::map<QString, Statements> statements; // connection name -> its named statements
     ~ThreadConnections()
     {
+        statements.clear();
         for (const auto& entry : names) {
             {
                 QSqlDatabase db = QSqlDatabase::database(entry.second, false);
@@ -60,6 +73,7 @@ QSqlDatabase openConnection(const QString& fileName, bool readOnly)
         // Closed by its user: open it afresh, with every setting.
         db = QSqlDatabase();
         const QString name = it->second;
+        threadConnections.statements.erase(name);
         threadConnections.names.erase(it);
         QSqlDatabase::removeDatabase(name);
     }
@@ -126,6 +140,7 @@ void Db::close(const QString& fileName)
             continue;
         const QString name = it->second;
         threadConnections.names.erase(it);
+        threadConnections.statements.erase(name);
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             if (db.isValid())
@@ -133,6 +148,19 @@ void Db::close(const QString& fileName)
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+QSqlQuery& Db::detail::namedStatement(const QSqlDatabase& db, const Statement& statement)
+{
+    Statements& s = threadConnections.statements[db.connectionName()];
+    if (s.driver != db.driver()) {
+        s.bySql.clear();
+        s.driver = db.driver();
+    }
+    auto it = s.bySql.find(statement.sql);
+    if (it == s.bySql.end())
+        it = s.bySql.emplace(statement.sql, QSqlQuery(db)).first;
+    return it->second;
 }
 
 QString Db::describeFailure(const QSqlQuery& query)

@@ -9,6 +9,8 @@
 // asks on the UI thread while the job waits. When the job ends, `done` runs on the UI
 // thread with its result, or with the text of the error that stopped it: the window ends
 // its busy state either way, so no command stays disabled for ever.
+#include "DbQuery.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -57,6 +59,8 @@ void start(QObject* context, std::function<R()> job, std::function<void(Outcome<
             outcome.value = job();
         } catch (const Failure& e) {
             outcome.error = e.text();
+        } catch (const Db::Error& e) {
+            outcome.error = e.message();
         } catch (const std::exception& e) {
             outcome.error = QString::fromUtf8(e.what());
         } catch (...) {

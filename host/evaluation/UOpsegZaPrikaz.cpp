@@ -19,15 +19,18 @@ QSqlDatabase baza()
 RefOpseg::Pacijent ProcitajPacijenta(const QString& identNo)
 {
     RefOpseg::Pacijent p;
-    QSqlQuery q(baza());
-    if (!q.prepare(QStringLiteral("SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
-                                  "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1")))
-        return p;
-    q.addBindValue(identNo);
-    if (Db::exec(q) && q.next()) {
-        p.pol = q.value(0).toString();
-        p.datumRodjenja = q.value(1);
-        p.stampajDatRodj = q.value(2).toInt() != 0;
+    try {
+        QSqlQuery q = Db::run(baza(), QStringLiteral("ADOQPacijent"),
+                              QStringLiteral("SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
+                                             "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1"),
+                              {identNo});
+        if (q.next()) {
+            p.pol = q.value(0).toString();
+            p.datumRodjenja = q.value(1);
+            p.stampajDatRodj = q.value(2).toInt() != 0;
+        }
+    } catch (const Db::Error&) {
+        // Only for what is shown beside a result: an unread patient is one without a record.
     }
     return p;
 }
@@ -41,7 +44,7 @@ QString Tekst(const RefOpseg::Pacijent& pacijent, int disketa, const QString& ka
             provera.KanalZa(disketa, kanal, QStringLiteral("ADOQMaxMinVredFiltPoKanIDis"));
         if (k)
             g = RefOpseg::ZaPacijenta(*k, pacijent, QDate::currentDate());
-    } catch (const GreskaBaze&) {
+    } catch (const Db::Error&) {
         return {};
     }
     if (!g)

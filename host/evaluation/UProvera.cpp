@@ -29,20 +29,12 @@ QString sklopljen(const QString& s)
     return out;
 }
 
-QSqlQuery citaj(const QSqlDatabase& db, const QString& korak, const QString& sql)
-{
-    QSqlQuery q = Db::prepare(db, sql);
-    q.setForwardOnly(true);
-    if (!Db::exec(q))
-        throw GreskaBaze(korak, Db::describeFailure(q));
-    return q;
-}
-
-class GreskaUpisa : public GreskaBaze
+// The write of the flags failed; which error file it goes to depends on the item it stopped at.
+class GreskaUpisa : public Db::Error
 {
 public:
     GreskaUpisa(bool poStarosti, const QString& opis)
-        : GreskaBaze(QStringLiteral("ADOQUpdateSRT"), opis), poStarosti(poStarosti)
+        : Db::Error(QStringLiteral("ADOQUpdateSRT"), opis), poStarosti(poStarosti)
     {
     }
     bool poStarosti;
@@ -92,7 +84,7 @@ struct Dan {
 void ucitaj(QSqlDatabase db, Dan& d)
 {
     QHash<QString, int> poBroju;
-    QSqlQuery p = citaj(db, QStringLiteral("ADOQPatVrednosti"),
+    QSqlQuery p = Db::run(db, QStringLiteral("ADOQPatVrednosti"),
                         QStringLiteral("SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj"
                                        " FROM tblPacijenti WHERE PAC_CosIdentNo IS NOT NULL ORDER BY PAC_CdiPacijenti"));
     while (p.next()) {
@@ -103,7 +95,7 @@ void ucitaj(QSqlDatabase db, Dan& d)
         const RefOpseg::Pacijent pacijent{p.value(1).toString(), p.value(2), p.value(3).toInt() != 0};
         d.pacijenti << PacijentDana{RefOpseg::PolIz(pacijent.pol), RefOpseg::Starost(pacijent, QDate::currentDate())};
     }
-    QSqlQuery z = citaj(db, QStringLiteral("ADOQPatVrednosti"),
+    QSqlQuery z = Db::run(db, QStringLiteral("ADOQPatVrednosti"),
                         QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosIdentNo"
                                        " FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo IS NOT NULL"));
     while (z.next()) {
@@ -174,12 +166,12 @@ public:
     Funkcije(QSqlDatabase db, Dan& d) : h(Db::sqliteHandle(db))
     {
         if (!h)
-            throw GreskaBaze(QStringLiteral("Provera"), QStringLiteral("the connection is not an open SQLite database"));
+            throw Db::Error(QStringLiteral("Provera"), QStringLiteral("the connection is not an open SQLite database"));
         if (sqlite3_create_function_v2(h, "ZastavaSeMenja", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, &d, zastavaSeMenja,
                                        nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(h, "NovaZastava", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &d, novaZastava, nullptr,
                                        nullptr, nullptr) != SQLITE_OK)
-            throw GreskaBaze(QStringLiteral("Provera"), QString::fromUtf8(sqlite3_errmsg(h)));
+            throw Db::Error(QStringLiteral("Provera"), QString::fromUtf8(sqlite3_errmsg(h)));
     }
     ~Funkcije()
     {
@@ -198,24 +190,30 @@ int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<v
 {
     Dan d;
     ucitaj(db, d);
-    {
-        QSqlQuery n = Db::prepare(db, QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova"
-                                                     " WHERE SRT_CdiStavkeRezulataTestova > ?"));
-        n.addBindValue(odKljuca);
-        if (!Db::exec(n) || !n.next())
-            throw GreskaBaze(QStringLiteral("ADOQPatVrednosti"), Db::describeFailure(n));
-        d.ukupno = n.value(0).toLongLong();
-    }
+    d.ukupno = Db::first(Db::run(db, QStringLiteral("ADOQPatVrednosti"),
+                                 QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova"
+                                                " WHERE SRT_CdiStavkeRezulataTestova > ?"),
+                                 {odKljuca}))
+                   .value_or(0)
+                   .toLongLong();
     d.napredak = napredak;
     const Funkcije funkcije(db, d);
-    QSqlQuery upis = Db::prepare(
-        db, QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
+    QString opis;
+    try {
+        QSqlQuery upis = Db::run(
+            db, QStringLiteral("ADOQUpdateSRT"),
+            QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
                            " WHERE SRT_CdiStavkeRezulataTestova > ? AND ZastavaSeMenja(SRT_CdiStavkeRezulataTestova,"
                            " SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa, SRT_CosRezultat,"
-                           " SRT_CosPatVred)"));
-    upis.addBindValue(odKljuca);
-    if (!Db::exec(upis) || !Db::inTransaction(db))
-        throw GreskaUpisa(d.nove.count(d.upisuje) && d.nove.at(d.upisuje).poStarosti, Db::describeFailure(upis));
+                           " SRT_CosPatVred)"),
+            {odKljuca});
+        if (!Db::inTransaction(db))
+            opis = Db::describeFailure(upis);
+    } catch (const Db::Error& e) {
+        opis = e.description();
+    }
+    if (!opis.isEmpty())
+        throw GreskaUpisa(d.nove.count(d.upisuje) && d.nove.at(d.upisuje).poStarosti, opis);
     return d.posecenih;
 }
 
@@ -232,21 +230,21 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
     try {
         QSqlDatabase db = DataModule1->ADOConnection1();
         if (!db.isOpen())
-            throw GreskaBaze(QStringLiteral("ADOQPatVrednosti"),
+            throw Db::Error(QStringLiteral("ADOQPatVrednosti"),
                              QStringLiteral("the working database %1 is not open").arg(TDataModule1::fileName()));
         javi(0);
         // The write lock first: the ranges and items read are those the writes judge.
         Db::Transaction tx(db);
         if (!tx.active())
-            throw GreskaBaze(QStringLiteral("Provera"), tx.error());
+            throw Db::Error(QStringLiteral("Provera"), tx.error());
         ishod.stavki = OceniStavke(db, 0, javi);
         if (!tx.commit())
-            throw GreskaBaze(QStringLiteral("Provera"), tx.error());
+            throw Db::Error(QStringLiteral("Provera"), tx.error());
         javi(100);
         ishod.ok = true;
     } catch (const GreskaUpisa& e) {
         ishod.stavki = 0;
-        ishod.greska = e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
+        ishod.greska = e.message();
         if (e.poStarosti)
             ErrorLog::write(QStringLiteral("Greska.txt"),
                             {QStringLiteral("proc. Provera, DataModule1.ADOQUpdateSRT.Parameters.ParamByName("
@@ -257,9 +255,9 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
             ErrorLog::write(QStringLiteral("Greska1.txt"),
                             {QStringLiteral("proc Provera, else  //if FieldByName(PAC_StampajDatRodj).AsBoolean"),
                              ishod.greska});
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         ishod.stavki = 0;
-        ishod.greska = e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
+        ishod.greska = e.message();
         ErrorLog::write(QStringLiteral("Greska.txt"), {QStringLiteral("proc. Provera"), ishod.greska});
     }
     return ishod;

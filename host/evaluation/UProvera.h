@@ -27,7 +27,7 @@ Ishod PonovnaProvera(const std::function<void(int procenat)>& napredak = {});
 // The same judgement inside the caller's transaction on `db`, for the items whose key is
 // above `odKljuca` (the items a held-set move has just added). Reads the headers, the
 // patients and the ranges once and writes, in one statement in the table's order, only
-// the flags that change. Returns the number of items judged; throws GreskaBaze.
+// the flags that change. Returns the number of items judged; throws Db::Error.
 int OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<void(int procenat)>& napredak = {});
 
 } // namespace Provera

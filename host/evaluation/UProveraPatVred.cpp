@@ -15,46 +15,24 @@
 namespace {
 // A channel's bands in the order the ranges were entered, of the first code-list row that
 // has ranges. An inner join, so that only the rows of this channel are computed.
-const char* const kKanalSql =
+const Db::Statement kKanal{"ProveraPatVred.kanal",
     "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
     " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
     " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
     " WHERE s.SFK_CosKanal = ? AND s.SFK_OpiDisketa = ?"
-    " ORDER BY d.MAX_CdiMaxMin";
-const char* const kKljucSql =
+    " ORDER BY d.MAX_CdiMaxMin"};
+const Db::Statement kKljuc{"ProveraPatVred.kljuc",
     "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
     " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
     " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
     " WHERE s.SFK_CdiSifrarnikKanala = ?"
-    " ORDER BY d.MAX_CdiMaxMin";
-
-// Prepared once, on first use: binding must follow the prepare, which clears bound values.
-QSqlQuery& prepared(QSqlQuery& q, const char* sql, const QString& korak)
-{
-    if (q.lastQuery().isEmpty() && !q.prepare(QString::fromLatin1(sql))) {
-        const QString opis = Db::describeFailure(q);
-        q.clear();
-        throw GreskaBaze(korak, opis);
-    }
-    return q;
-}
-
-void run(QSqlQuery& q, const QString& korak)
-{
-    if (!Db::exec(q))
-        throw GreskaBaze(korak, Db::describeFailure(q));
-}
+    " ORDER BY d.MAX_CdiMaxMin"};
 
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 } // namespace
-
-GreskaBaze::GreskaBaze(const QString& k, const QString& opis)
-    : std::runtime_error(opis.toStdString()), korak(k)
-{
-}
 
 bool ProcitajBroj(const QString& tekst, double& vrednost)
 {
@@ -108,7 +86,7 @@ bool ProcitajBroj(const QString& tekst, double& vrednost)
 }
 
 TProveraPatVred::TProveraPatVred(QSqlDatabase database)
-    : db(database), poKanalu(db), poKljucu(db)
+    : db(database)
 {
 }
 
@@ -142,9 +120,10 @@ QString TProveraPatVred::PorukaGreske(Operacija op)
                           "zarez i list separator mora biti tačka zarez!");
 }
 
-std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(QSqlQuery& q, const QString& korak)
+std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(const Db::Statement& upit, const QVariantList& vrednosti,
+                                                      const QString& korak)
 {
-    run(q, korak);
+    QSqlQuery& q = Db::run(db, korak, upit, vrednosti);
     std::optional<RefOpseg::Kanal> k;
     qint64 sfk = 0;
     while (q.next()) {
@@ -164,10 +143,7 @@ std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(QSqlQuery& q, const QStrin
 
 std::optional<RefOpseg::Kanal> TProveraPatVred::KanalZa(int disketa, const QString& kanalBr, const QString& korak)
 {
-    prepared(poKanalu, kKanalSql, korak);
-    poKanalu.bindValue(0, kanalBr);
-    poKanalu.bindValue(1, disketa);
-    return kanal(poKanalu, korak);
+    return kanal(kKanal, {kanalBr, disketa}, korak);
 }
 
 void TProveraPatVred::Proveri(Operacija op, int starostDana, int disketa, const QString& kanalBr,
@@ -196,9 +172,7 @@ void TProveraPatVred::ProveriOpste(bool zene, int sfkCdi, QString& patVred, doub
 {
     patVred.clear();
     const QString korak = QStringLiteral("ADOQProveraPatVredOpsteM");
-    prepared(poKljucu, kKljucSql, korak);
-    poKljucu.bindValue(0, sfkCdi);
-    if (const std::optional<RefOpseg::Kanal> k = kanal(poKljucu, korak))
+    if (const std::optional<RefOpseg::Kanal> k = kanal(kKljuc, {sfkCdi}, korak))
         patVred = RefOpseg::Zastava(
             rezultat, RefOpseg::GraniceZa(*k, zene ? RefOpseg::Pol::Zenski : RefOpseg::Pol::Muski, std::nullopt));
 }

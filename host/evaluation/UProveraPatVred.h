@@ -10,7 +10,8 @@
 // the disk set), and a side of a range whose limit is empty, flag nothing: a limit that is
 // not there is not read as 0.
 //
-// Lookups that cannot run throw GreskaBaze; they are not the evaluation's to hide.
+// Lookups that cannot run throw Db::Error; they are not the evaluation's to hide.
+#include "DbQuery.h"
 #include "evaluation/UReferentniOpseg.h"
 
 #include <QSqlDatabase>
@@ -19,14 +20,6 @@
 
 #include <optional>
 #include <stdexcept>
-
-// A statement that could not run; `korak` names the step that failed.
-class GreskaBaze : public std::runtime_error
-{
-public:
-    GreskaBaze(const QString& korak, const QString& opis);
-    QString korak;
-};
 
 // The evaluation's number format: the point as decimal separator, an optional sign and
 // exponent, blanks around; no thousands separator. "5,1" and "<5" are not numbers.
@@ -60,11 +53,10 @@ public:
     static QString PorukaGreske(Operacija op);
 
 private:
-    std::optional<RefOpseg::Kanal> kanal(QSqlQuery& q, const QString& korak);
+    std::optional<RefOpseg::Kanal> kanal(const Db::Statement& upit, const QVariantList& vrednosti,
+                                         const QString& korak);
 
     QSqlDatabase db;
-    QSqlQuery poKanalu;
-    QSqlQuery poKljucu;
 };
 
 void ProveraPatVredZaZeneLiH(int starostDana, int disketa, const QString& kanal,

@@ -149,16 +149,14 @@ QString Zastava(const QString& rezultat, const std::optional<Granice>& g)
 Opsezi Opsezi::Ucitaj(QSqlDatabase db, const QString& korak)
 {
     // Channels with ranges first, each band in the order the ranges were entered.
-    QSqlQuery q = Db::prepare(
-        db, QStringLiteral("SELECT s.SFK_CdiSifrarnikKanala, s.SFK_OpiDisketa, s.SFK_CosKanal, d.MAX_CdiMaxMin,"
-                           " d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo, d.MAX_NusMuskarciOd,"
-                           " d.MAX_NusMuskarciDo"
-                           " FROM tblSifrarnikKanala s"
-                           " LEFT JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
-                           " ORDER BY d.MAX_CdiMaxMin IS NULL, d.MAX_CdiMaxMin, s.SFK_CdiSifrarnikKanala"));
-    q.setForwardOnly(true);
-    if (!Db::exec(q))
-        throw GreskaBaze(korak, Db::describeFailure(q));
+    QSqlQuery q = Db::run(
+        db, korak,
+        QStringLiteral("SELECT s.SFK_CdiSifrarnikKanala, s.SFK_OpiDisketa, s.SFK_CosKanal, d.MAX_CdiMaxMin,"
+                       " d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo, d.MAX_NusMuskarciOd,"
+                       " d.MAX_NusMuskarciDo"
+                       " FROM tblSifrarnikKanala s"
+                       " LEFT JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+                       " ORDER BY d.MAX_CdiMaxMin IS NULL, d.MAX_CdiMaxMin, s.SFK_CdiSifrarnikKanala"));
     Opsezi o;
     while (q.next()) {
         const qint64 sfk = q.value(0).toLongLong();
@@ -269,12 +267,12 @@ void PoznajFunkcije(QSqlDatabase db, const QString& korak)
 {
     sqlite3* h = Db::sqliteHandle(db);
     if (!h)
-        throw GreskaBaze(korak, QStringLiteral("the connection is not an open SQLite database"));
+        throw Db::Error(korak, QStringLiteral("the connection is not an open SQLite database"));
     auto podaci = std::make_shared<Funkcije>(Funkcije{Opsezi::Ucitaj(db, korak), QDate::currentDate()});
     const auto registruj = [&](const char* ime, void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
         if (sqlite3_create_function_v2(h, ime, 5, SQLITE_UTF8, new std::shared_ptr<Funkcije>(podaci), fn, nullptr,
                                        nullptr, oslobodi) != SQLITE_OK)
-            throw GreskaBaze(korak, QString::fromUtf8(sqlite3_errmsg(h)));
+            throw Db::Error(korak, QString::fromUtf8(sqlite3_errmsg(h)));
     };
     registruj("RefOpsegKolone", kolona);
     registruj("RefOpsegGranica", granicaFn);

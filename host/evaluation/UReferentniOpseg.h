@@ -77,7 +77,7 @@ QString Zastava(double vrednost, const std::optional<Granice>& g);
 class Opsezi
 {
 public:
-    // Throws GreskaBaze naming `korak` when the ranges cannot be read.
+    // Throws Db::Error naming `korak` when the ranges cannot be read.
     static Opsezi Ucitaj(QSqlDatabase db, const QString& korak);
     // The channel of a disk set and channel number (with no band when it has no range);
     // null when it is not in that disk set's code list.
@@ -100,7 +100,7 @@ QString Tekst(const std::optional<Granice>& g);
 //   RefOpsegKolone(sfk, pol, rodjen, stampajDatRodj, 'Z' | 'M')  the column text (ZaKolonu)
 //   RefOpsegGranica(sfk, pol, rodjen, stampajDatRodj, 0 | 1)     lower / upper (ZaPacijenta)
 // Call again before each statement that uses them; the previous ranges are replaced.
-// Throws GreskaBaze naming `korak`.
+// Throws Db::Error naming `korak`.
 void PoznajFunkcije(QSqlDatabase db, const QString& korak);
 
 } // namespace RefOpseg

@@ -71,7 +71,7 @@ std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice, Q
 {
     try {
         RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         if (greska)
             *greska = QString::fromStdString(e.what());
         return std::nullopt;

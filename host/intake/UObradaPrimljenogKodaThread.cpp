@@ -126,7 +126,7 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
         QSqlDatabase db = Db::connection(TDataModule1::fileName());
         if (!db.isOpen()) {
             skladiste.reset(); // its statements belong to the connection that went away
-            throw GreskaBaze(korak, QStringLiteral("Zirevor902.mdb is not open"));
+            throw Db::Error(korak, QStringLiteral("Zirevor902.mdb is not open"));
         }
         if (!skladiste)
             skladiste = std::make_unique<TSkladistenjeRezultata>(db);

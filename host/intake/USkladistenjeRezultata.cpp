@@ -1,6 +1,7 @@
 #include "intake/USkladistenjeRezultata.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
@@ -14,43 +15,39 @@
 #include <optional>
 
 namespace {
-enum Upit {
-    UZaglavlje = 0, // three, one per path
-    UStavka = 3,    // three, one per path
-    UIdent = 6,
-    UPacijent,
-    UKontrola,
-    UZadnji,
-    UZadnjiNovi,
-    UBrojUpita
+// One per path: normal, duplicate, empty ident number.
+const Db::Statement kZaglavlje[3] = {
+    {"AdoQAppendZRT", "INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosFrame, ZRT_CosFunctionChr, ZRT_CosSampleNo, "
+                      "ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
+    {"AdoQAppendDIZ", "INSERT INTO tblDupliraniIdentNoZaglavlje (DIZ_CosFrame, DIZ_CosFunctionChr, DIZ_CosSampleNo, "
+                      "DIZ_CosPositionNo, DIZ_CosIdentNo, DIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
+    {"AdoQAppendPIZ", "INSERT INTO tblPrazanIdentNoZaglavlje (PIZ_CosFrame, PIZ_CosFunctionChr, PIZ_CosSampleNo, "
+                      "PIZ_CosPositionNo, PIZ_CosIdentNo, PIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
 };
-
-const char* const kSql[UBrojUpita] = {
-    "INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosFrame, ZRT_CosFunctionChr, ZRT_CosSampleNo, "
-    "ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)",
-    "INSERT INTO tblDupliraniIdentNoZaglavlje (DIZ_CosFrame, DIZ_CosFunctionChr, DIZ_CosSampleNo, "
-    "DIZ_CosPositionNo, DIZ_CosIdentNo, DIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)",
-    "INSERT INTO tblPrazanIdentNoZaglavlje (PIZ_CosFrame, PIZ_CosFunctionChr, PIZ_CosSampleNo, "
-    "PIZ_CosPositionNo, PIZ_CosIdentNo, PIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)",
-    "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, "
-    "SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?)",
-    "INSERT INTO tblDupliraniIdentNoStavke (DIS_CdiDupliraniIdentNoZaglavlje, DIS_CosKanal, "
-    "DIS_CosRezultat, DIS_CosAlarm, DIS_CosPatVred, DIS_OpiDisketa, DIS_DssPrioritet) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?)",
-    "INSERT INTO tblPrazanIdentNoStavke (PIS_CdiZaglavljeRezultataTestova, PIS_CosKanal, "
-    "PIS_CosRezultat, PIS_CosAlarm, PIS_CosPatVred, PIS_OpiDisketa, PIS_DssPrioritet) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?)",
-    // Ident numbers compare without regard to letter case, as the column does.
-    "SELECT 1 FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ? COLLATE NOCASE LIMIT 1",
-    "SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
-    "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1",
-    "INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, "
-    "PAC_VldDatumRodjenja, PAC_DssOdelenje, PAC_DssKomentar, PAC_StampajDatRodj) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
-    "UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ? WHERE PRB_Cdi = 1",
-    "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (1, ?)",
+const Db::Statement kStavka[3] = {
+    {"AdoQAppendSRT", "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, "
+                      "SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)"},
+    {"AdoQAppendDIS", "INSERT INTO tblDupliraniIdentNoStavke (DIS_CdiDupliraniIdentNoZaglavlje, DIS_CosKanal, "
+                      "DIS_CosRezultat, DIS_CosAlarm, DIS_CosPatVred, DIS_OpiDisketa, DIS_DssPrioritet) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)"},
+    {"AdoQAppendPIS", "INSERT INTO tblPrazanIdentNoStavke (PIS_CdiZaglavljeRezultataTestova, PIS_CosKanal, "
+                      "PIS_CosRezultat, PIS_CosAlarm, PIS_CosPatVred, PIS_OpiDisketa, PIS_DssPrioritet) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)"},
 };
+// Ident numbers compare without regard to letter case, as the column does.
+const Db::Statement kIdent{"IdentExists",
+                           "SELECT 1 FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ? COLLATE NOCASE LIMIT 1"};
+const Db::Statement kPacijent{"OtvoriPacijentaPoIdentNo",
+                              "SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
+                              "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1"};
+const Db::Statement kKontrola{"UbaciKontroleUPacijente",
+                              "INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, "
+                              "PAC_VldDatumRodjenja, PAC_DssOdelenje, PAC_DssKomentar, PAC_StampajDatRodj) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"};
+const Db::Statement kZadnji{"UpdateWatermark", "UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ? WHERE PRB_Cdi = 1"};
+const Db::Statement kZadnjiNovi{"UpdateWatermark",
+                                "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (1, ?)"};
 
 // What differs between the three paths besides their tables.
 struct OpisPutanje {
@@ -114,32 +111,13 @@ std::atomic<bool>* zastavicaPutanje(int putanja)
 // is written as NULL.
 QVariant tekst(const QString& s)
 {
-    return s.isNull() ? QVariant(QString("")) : QVariant(s);
-}
-
-QVariant tekstIliNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+    return Db::textValue(s);
 }
 } // namespace
 
 TSkladistenjeRezultata::TSkladistenjeRezultata(QSqlDatabase database)
     : db(database), provera(database)
 {
-    upiti.reserve(UBrojUpita);
-    for (int i = 0; i < UBrojUpita; ++i)
-        upiti.append(QSqlQuery(db));
-}
-
-QSqlQuery& TSkladistenjeRezultata::upit(int index)
-{
-    QSqlQuery& q = upiti[index];
-    if (q.lastQuery().isEmpty() && !q.prepare(QString::fromLatin1(kSql[index]))) {
-        const QString opis = Db::describeFailure(q);
-        q = QSqlQuery(db);
-        throw GreskaBaze(Korak, opis);
-    }
-    return q;
 }
 
 namespace {
@@ -181,18 +159,12 @@ void TSkladistenjeRezultata::proveriTransakciju()
 {
     // A connection whose state cannot be asked is taken to hold its transaction.
     if (Db::sqliteHandle(db) && !Db::inTransaction(db))
-        throw GreskaBaze(Korak, QStringLiteral("the transaction was rolled back by the database"));
+        throw Db::Error(Korak, QStringLiteral("the transaction was rolled back by the database"));
 }
 
 bool TSkladistenjeRezultata::IdentExists(const QString& identNo)
 {
-    QSqlQuery& q = upit(UIdent);
-    q.bindValue(0, identNo);
-    if (!Db::exec(q))
-        throw GreskaBaze(Korak, Db::describeFailure(q));
-    const bool postoji = q.next();
-    q.finish();
-    return postoji;
+    return Db::first(Db::run(db, Korak, kIdent, {identNo})).has_value();
 }
 
 QString TSkladistenjeRezultata::SledecaKontrola(int& controlCount)
@@ -207,26 +179,21 @@ QString TSkladistenjeRezultata::SledecaKontrola(int& controlCount)
 
 bool TSkladistenjeRezultata::UbaciKontroleUPacijente(const QString& kontrola)
 {
-    QSqlQuery& q = upit(UKontrola);
-    q.bindValue(0, kontrola);
-    q.bindValue(1, kontrola);
-    q.bindValue(2, kontrola);
-    q.bindValue(3, QStringLiteral("muški"));
-    q.bindValue(4, DatumRodjenjaKontrole());
-    q.bindValue(5, QStringLiteral("Kontrola"));
-    q.bindValue(6, QString(""));
-    if (Db::exec(q))
+    QSqlQuery& q = Db::prepared(db, Korak, kKontrola);
+    try {
+        Db::run(q, Korak,
+                {kontrola, kontrola, kontrola, QStringLiteral("muški"), DatumRodjenjaKontrole(),
+                 QStringLiteral("Kontrola"), QString("")});
         return true;
-    proveriTransakciju();
-    return false;
+    } catch (const Db::Error&) {
+        proveriTransakciju();
+        return false;
+    }
 }
 
 RefOpseg::Pacijent TSkladistenjeRezultata::citajPacijenta(const QString& identNo)
 {
-    QSqlQuery& q = upit(UPacijent);
-    q.bindValue(0, tekst(identNo));
-    if (!Db::exec(q))
-        throw GreskaBaze(Korak, Db::describeFailure(q));
+    QSqlQuery& q = Db::run(db, Korak, kPacijent, {tekst(identNo)});
     // No patient record: an unknown sex without a birth date.
     RefOpseg::Pacijent p;
     if (q.next()) {
@@ -258,7 +225,7 @@ QString TSkladistenjeRezultata::evaluate(Putanja putanja, const RefOpseg::Pacije
     // Held items are stored even when their evaluation failed; the user sees them anyway.
     try {
         return provera.OceniZaPacijenta(pacijent, disketa, r.Kanal, r.Rezultat, Korak);
-    } catch (const GreskaBaze&) {
+    } catch (const Db::Error&) {
         proveriTransakciju();
         ErrorLog::write(QStringLiteral("StoreEmptyIdent.txt"),
                         {QStringLiteral("procedure TObradaPrimljenogKodaThread.StoreEmptyIdent; ") +
@@ -267,11 +234,7 @@ QString TSkladistenjeRezultata::evaluate(Putanja putanja, const RefOpseg::Pacije
     return QStringLiteral("");
 }
 
-bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
-                                   const QString& functionChr, const QString& sampleNo,
-                                   const QString& positionNo, const QString& identNo,
-                                   const QString& resultCount, const QList<TResult>& results,
-                                   int disketa)
+bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, const QString& identNo, int disketa)
 {
     const OpisPutanje& opis = kPutanje[putanja];
     Zastavica zastavica(zastavicaPutanje(putanja));
@@ -279,14 +242,14 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
         IdentNo = identNo;
 
     Korak = QString::fromLatin1(opis.ime);
-    QSqlQuery& zaglavlje = upit(UZaglavlje + int(putanja));
-    zaglavlje.bindValue(0, tekst(frame));
-    zaglavlje.bindValue(1, tekst(functionChr));
-    zaglavlje.bindValue(2, tekst(sampleNo));
-    zaglavlje.bindValue(3, tekst(positionNo));
-    zaglavlje.bindValue(4, tekst(identNo));
-    zaglavlje.bindValue(5, tekst(resultCount));
-    if (!Db::exec(zaglavlje)) {
+    // A statement that cannot be prepared fails the whole row; one that fails when run,
+    // only this message.
+    QSqlQuery& zaglavlje = Db::prepared(db, Korak, kZaglavlje[putanja]);
+    try {
+        Db::run(zaglavlje, Korak,
+                {tekst(p.Frame), tekst(p.FunctionChr), tekst(p.SampleNo), tekst(p.PositionNo), tekst(identNo),
+                 tekst(p.ResultCount)});
+    } catch (const Db::Error&) {
         ErrorLog::write(linija(opis.datotekaZaglavlja), {linija(opis.linijaZaglavlja)});
         return false;
     }
@@ -299,22 +262,19 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
     }
     (putanja == Normalna ? HeaderId : putanja == Duplikati ? DupHeaderId : EmptyHeaderId) = broj;
 
-    const QString prioritet = Dekodiranje::Prioritet(functionChr);
+    const QString prioritet = Dekodiranje::Prioritet(p.FunctionChr);
     Korak = QStringLiteral("OtvoriPacijentaPoIdentNo");
     const RefOpseg::Pacijent pacijent = citajPacijenta(identNo);
 
-    for (const TResult& r : results) {
+    for (const TResult& r : p.Rezultati) {
         const QString patVred = evaluate(putanja, pacijent, disketa, r);
         Korak = QString::fromLatin1(opis.ime);
-        QSqlQuery& stavka = upit(UStavka + int(putanja));
-        stavka.bindValue(0, broj);
-        stavka.bindValue(1, tekst(r.Kanal));
-        stavka.bindValue(2, tekstIliNull(r.Rezultat));
-        stavka.bindValue(3, tekst(r.Alarm));
-        stavka.bindValue(4, tekst(patVred));
-        stavka.bindValue(5, disketa);
-        stavka.bindValue(6, tekst(prioritet));
-        if (!Db::exec(stavka)) {
+        QSqlQuery& stavka = Db::prepared(db, Korak, kStavka[putanja]);
+        try {
+            Db::run(stavka, Korak,
+                    {broj, tekst(r.Kanal), Db::textOrNull(r.Rezultat), tekst(r.Alarm), tekst(patVred), disketa,
+                     tekst(prioritet)});
+        } catch (const Db::Error&) {
             proveriTransakciju();
             ErrorLog::write(linija(opis.datotekaStavke), {linija(opis.linijaStavke)});
         }
@@ -322,31 +282,19 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const QString& frame,
     return true;
 }
 
-bool TSkladistenjeRezultata::StoreResult(const QString& frame, const QString& functionChr,
-                                         const QString& sampleNo, const QString& positionNo,
-                                         const QString& identNo, const QString& resultCount,
-                                         const QList<TResult>& results, int disketa)
+bool TSkladistenjeRezultata::StoreResult(const DekodiranaPoruka& p, const QString& identNo, int disketa)
 {
-    return store(Normalna, frame, functionChr, sampleNo, positionNo, identNo, resultCount, results,
-                 disketa);
+    return store(Normalna, p, identNo, disketa);
 }
 
-bool TSkladistenjeRezultata::StoreDuplicate(const QString& frame, const QString& functionChr,
-                                            const QString& sampleNo, const QString& positionNo,
-                                            const QString& identNo, const QString& resultCount,
-                                            const QList<TResult>& results, int disketa)
+bool TSkladistenjeRezultata::StoreDuplicate(const DekodiranaPoruka& p, const QString& identNo, int disketa)
 {
-    return store(Duplikati, frame, functionChr, sampleNo, positionNo, identNo, resultCount,
-                 results, disketa);
+    return store(Duplikati, p, identNo, disketa);
 }
 
-bool TSkladistenjeRezultata::StoreEmptyIdent(const QString& frame, const QString& functionChr,
-                                             const QString& sampleNo, const QString& positionNo,
-                                             const QString& identNo, const QString& resultCount,
-                                             const QList<TResult>& results, int disketa)
+bool TSkladistenjeRezultata::StoreEmptyIdent(const DekodiranaPoruka& p, const QString& identNo, int disketa)
 {
-    return store(Prazni, frame, functionChr, sampleNo, positionNo, identNo, resultCount, results,
-                 disketa);
+    return store(Prazni, p, identNo, disketa);
 }
 
 void TSkladistenjeRezultata::pocni(std::optional<Db::Transaction>& transakcija)
@@ -358,7 +306,7 @@ void TSkladistenjeRezultata::pocni(std::optional<Db::Transaction>& transakcija)
         if (transakcija->active())
             return;
         if (i == kPokusaja)
-            throw GreskaBaze(Korak, transakcija->error());
+            throw Db::Error(Korak, transakcija->error());
     }
 }
 
@@ -367,16 +315,9 @@ void TSkladistenjeRezultata::upisiZadnjiBuffer(qint64 bufferRowId)
     if (bufferRowId <= 0)
         return;
     Korak = QStringLiteral("UpdateWatermark");
-    QSqlQuery& q = upit(UZadnji);
-    q.bindValue(0, bufferRowId);
-    if (!Db::exec(q))
-        throw GreskaBaze(Korak, Db::describeFailure(q));
-    if (q.numRowsAffected() > 0)
+    if (Db::run(db, Korak, kZadnji, {bufferRowId}).numRowsAffected() > 0)
         return;
-    QSqlQuery& novi = upit(UZadnjiNovi);
-    novi.bindValue(0, bufferRowId);
-    if (!Db::exec(novi))
-        throw GreskaBaze(Korak, Db::describeFailure(novi));
+    Db::run(db, Korak, kZadnjiNovi, {bufferRowId});
 }
 
 TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::ObradiPoruku(const DekodiranaPoruka& p,
@@ -398,7 +339,7 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
     Korak = QStringLiteral("Savepoint");
     Db::Savepoint sp(db, QStringLiteral("poruka"));
     if (!sp.active())
-        throw GreskaBaze(Korak, sp.error());
+        throw Db::Error(Korak, sp.error());
 
     QString identNo = p.IdentNo;
     if (p.kontrola()) {
@@ -417,16 +358,13 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
     }
     switch (r.ishod) {
     case Ishod::PrazanIdent:
-        sacuvana = StoreEmptyIdent(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
-                                   p.ResultCount, p.Rezultati, disketa);
+        sacuvana = StoreEmptyIdent(p, identNo, disketa);
         break;
     case Ishod::Duplikat:
-        sacuvana = StoreDuplicate(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
-                                  p.ResultCount, p.Rezultati, disketa);
+        sacuvana = StoreDuplicate(p, identNo, disketa);
         break;
     default:
-        sacuvana = StoreResult(p.Frame, p.FunctionChr, p.SampleNo, p.PositionNo, identNo,
-                               p.ResultCount, p.Rezultati, disketa);
+        sacuvana = StoreResult(p, identNo, disketa);
         break;
     }
     proveriTransakciju();
@@ -435,7 +373,7 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
         // while the row is still marked as taken, as it would fail the same way again.
         Korak = QStringLiteral("Savepoint");
         if (!sp.rollback())
-            throw GreskaBaze(Korak, sp.error());
+            throw Db::Error(Korak, sp.error());
         r.ishod = Ishod::ZaglavljeNeuspelo;
         r.kontrolaNeuspela = false;
         return r;
@@ -446,7 +384,7 @@ TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::jedna(const DekodiranaPor
         DMKontrola::ZabeleziKontrolu(db, p, identNo, disketa, HeaderId);
     }
     if (!sp.release())
-        throw GreskaBaze(Korak, sp.error());
+        throw Db::Error(Korak, sp.error());
     return r;
 }
 
@@ -482,7 +420,7 @@ QList<TSkladistenjeRezultata::Obrada> TSkladistenjeRezultata::ObradiRed(const QL
         upisiZadnjiBuffer(bufferRowId);
         Korak = QStringLiteral("Commit");
         if (!transakcija->commit())
-            throw GreskaBaze(Korak, transakcija->error());
+            throw Db::Error(Korak, transakcija->error());
     } catch (...) {
         // Whatever failed, the worker goes on with the next row; this one is rolled back
         // and stays in Buffer.mdb to be taken again.

@@ -3,7 +3,7 @@
 // results, a duplicate ident number (held for the duplicates window), an empty ident
 // number (held for the empty-ident window); control samples become control patients.
 //
-// All statements run on the connection given to the constructor, prepared once; the
+// All statements run on the connection given to the constructor, prepared once on it; the
 // object belongs to the thread that owns that connection. ObradiPoruku stores one message
 // with the intake watermark in one transaction: after a crash a message is either stored
 // and its Buffer.mdb row marked as taken, or neither.
@@ -64,19 +64,12 @@ public:
     QString SledecaKontrola(int& controlCount);
     // Inserts the control's patient record; false when the insert failed.
     bool UbaciKontroleUPacijente(const QString& kontrola);
-    // Each returns false when its header could not be stored (its error file written):
-    // the caller must then keep nothing of the message.
-    bool StoreResult(const QString& frame, const QString& functionChr, const QString& sampleNo,
-                     const QString& positionNo, const QString& identNo,
-                     const QString& resultCount, const QList<TResult>& results, int disketa);
-    bool StoreDuplicate(const QString& frame, const QString& functionChr,
-                        const QString& sampleNo, const QString& positionNo,
-                        const QString& identNo, const QString& resultCount,
-                        const QList<TResult>& results, int disketa);
-    bool StoreEmptyIdent(const QString& frame, const QString& functionChr,
-                         const QString& sampleNo, const QString& positionNo,
-                         const QString& identNo, const QString& resultCount,
-                         const QList<TResult>& results, int disketa);
+    // Message `p` stored under `identNo` (its own, or the control number given to it). Each
+    // returns false when its header could not be stored (its error file written): the
+    // caller must then keep nothing of the message.
+    bool StoreResult(const DekodiranaPoruka& p, const QString& identNo, int disketa);
+    bool StoreDuplicate(const DekodiranaPoruka& p, const QString& identNo, int disketa);
+    bool StoreEmptyIdent(const DekodiranaPoruka& p, const QString& identNo, int disketa);
 
     // Error file of a step that failed while handling a message; its one line names the step.
     static QString DatotekaObrade() { return QStringLiteral("TObradaPrimljenogKodaThread.txt"); }
@@ -104,9 +97,7 @@ public:
 
 private:
     enum Putanja { Normalna = 0, Duplikati = 1, Prazni = 2 };
-    bool store(Putanja putanja, const QString& frame, const QString& functionChr,
-               const QString& sampleNo, const QString& positionNo, const QString& identNo,
-               const QString& resultCount, const QList<TResult>& results, int disketa);
+    bool store(Putanja putanja, const DekodiranaPoruka& p, const QString& identNo, int disketa);
     QString evaluate(Putanja putanja, const RefOpseg::Pacijent& pacijent, int disketa, const TResult& r);
     RefOpseg::Pacijent citajPacijenta(const QString& identNo);
     void upisiZadnjiBuffer(qint64 bufferRowId);
@@ -117,10 +108,8 @@ private:
     // Throws when SQLite has rolled the transaction back on its own (disk full, I/O):
     // what follows would otherwise be written outside it.
     void proveriTransakciju();
-    QSqlQuery& upit(int index);
 
     QSqlDatabase db;
     TProveraPatVred provera;
-    QList<QSqlQuery> upiti;
     QString Korak; // the step under way, named in the error file when it fails
 };

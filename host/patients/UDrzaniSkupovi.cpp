@@ -1,6 +1,7 @@
 #include "patients/UDrzaniSkupovi.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "database/UDataModule.h"
 #include "evaluation/UProvera.h"
@@ -15,32 +16,28 @@ namespace {
 using DrzaniSkupovi::Ishod;
 using DrzaniSkupovi::Korak;
 
-// A step that failed: the transaction goes back and the caller learns which step it was.
-struct Neuspeh {
-    Korak korak;
-    QString opis;
-};
+// The statements of a move name no step of their own: the outcome names it (Korak), and the
+// user is shown the database's failure itself.
+const QString kBezKoraka;
 
 // The statements of one move, each on the transaction's connection; a failed statement,
-// or a transaction that SQLite has ended by itself, stops the move.
+// or a transaction that SQLite has ended by itself, stops the move. `tekuci` follows the
+// step under way, so that the outcome of a failure can name it.
 class Koraci
 {
 public:
-    explicit Koraci(QSqlDatabase baza) : db(std::move(baza)), t(db)
+    Koraci(QSqlDatabase baza, Korak& tekuci) : db(std::move(baza)), tekuci(tekuci), t(db)
     {
+        tekuci = Korak::Pocetak;
         if (!t.active())
-            throw Neuspeh{Korak::Pocetak, t.error()};
+            throw Db::Error(kBezKoraka, t.error());
     }
 
     QSqlQuery izvrsi(Korak korak, const char* sql, const QVariantList& vrednosti)
     {
-        QSqlQuery q = Db::prepare(db, QString::fromLatin1(sql));
-        for (const QVariant& v : vrednosti)
-            q.addBindValue(v);
-        if (!Db::exec(q))
-            throw Neuspeh{korak, Db::describeFailure(q)};
-        if (!t.stillOpen())
-            throw Neuspeh{korak, QStringLiteral("the transaction was rolled back by the database")};
+        tekuci = korak;
+        QSqlQuery q = Db::run(db, kBezKoraka, QString::fromLatin1(sql), vrednosti);
+        jos();
         return q;
     }
 
@@ -49,17 +46,12 @@ public:
     {
         const QSqlQuery q = izvrsi(korak, sql, vrednosti);
         if (q.numRowsAffected() != 1)
-            throw Neuspeh{korak, QStringLiteral("the held set is no longer there")};
+            throw Db::Error(kBezKoraka, QStringLiteral("the held set is no longer there"));
     }
 
     std::optional<QVariant> prvi(Korak korak, const char* sql, const QVariantList& vrednosti)
     {
-        QSqlQuery q = izvrsi(korak, sql, vrednosti);
-        std::optional<QVariant> v;
-        if (q.next())
-            v = q.value(0);
-        q.finish();
-        return v;
+        return Db::first(izvrsi(korak, sql, vrednosti));
     }
 
     // The items a move is about to add: every key above this one.
@@ -71,26 +63,31 @@ public:
     }
 
     // The moved items were flagged for whoever the held set had (no one, or the earlier
-    // patient of a rerun): they take the flags of the patient they now belong to.
+    // patient of a rerun): they take the flags of the patient they now belong to. A failure
+    // names the evaluation's own statement.
     void oceniOd(qint64 kljuc)
     {
-        try {
-            Provera::OceniStavke(db, kljuc);
-        } catch (const GreskaBaze& e) {
-            throw Neuspeh{Korak::KopiranjeStavki, e.korak + QStringLiteral(": ") + QString::fromStdString(e.what())};
-        }
-        if (!t.stillOpen())
-            throw Neuspeh{Korak::KopiranjeStavki, QStringLiteral("the transaction was rolled back by the database")};
+        tekuci = Korak::KopiranjeStavki;
+        Provera::OceniStavke(db, kljuc);
+        jos();
     }
 
     void potvrdi()
     {
+        tekuci = Korak::Potvrda;
         if (!t.commit())
-            throw Neuspeh{Korak::Potvrda, t.error()};
+            throw Db::Error(kBezKoraka, t.error());
     }
 
 private:
+    void jos() const
+    {
+        if (!t.stillOpen())
+            throw Db::Error(kBezKoraka, QStringLiteral("the transaction was rolled back by the database"));
+    }
+
     QSqlDatabase db;
+    Korak& tekuci;
     Db::Transaction t;
 };
 
@@ -143,14 +140,15 @@ template <typename F>
 Ishod uTransakciji(F koraci)
 {
     Ishod ishod;
+    Korak korak = Korak::Nijedan;
     try {
-        Koraci k(DataModule1->ADOConnection1());
+        Koraci k(DataModule1->ADOConnection1(), korak);
         koraci(k, ishod);
         k.potvrdi();
-    } catch (const Neuspeh& n) {
+    } catch (const Db::Error& e) {
         Ishod neuspeo;
-        neuspeo.neuspeliKorak = n.korak;
-        neuspeo.greska = n.opis;
+        neuspeo.neuspeliKorak = korak;
+        neuspeo.greska = e.message();
         return neuspeo;
     }
     return ishod;
@@ -169,7 +167,7 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
                    "SELECT DIZ_CosIdentNo FROM tblDupliraniIdentNoZaglavlje WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
                    {drzaniKljuc});
         if (!drzaniBroj)
-            throw Neuspeh{Korak::CitanjeDrzanog, QStringLiteral("the held set is no longer there")};
+            throw Db::Error(kBezKoraka, QStringLiteral("the held set is no longer there"));
         const QString broj = noviBroj ? *noviBroj : drzaniBroj->toString();
 
         ishod.destiklirano = destiklirajPrethodne(k, drzaniKljuc, broj);
@@ -198,7 +196,7 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
 
         const std::optional<QVariant> cilj = k.prvi(Korak::PonovnoTrazenje, kPrvoZaglavljeSql, {tekst(broj)});
         if (!cilj)
-            throw Neuspeh{Korak::PonovnoTrazenje, QStringLiteral("no day header with the number")};
+            throw Db::Error(kBezKoraka, QStringLiteral("no day header with the number"));
         ishod.ciljnoZaglavlje = cilj->toLongLong();
 
         const qint64 pre = k.zadnjaStavka(Korak::KopiranjeStavki);
@@ -226,17 +224,16 @@ QList<T> citaj(const QString& sql, const QVariantList& vrednosti, QString* gresk
 {
     if (greska)
         greska->clear();
-    QSqlQuery q = Db::prepare(DataModule1->ADOConnection1(), sql);
-    for (const QVariant& v : vrednosti)
-        q.addBindValue(v);
     QList<T> out;
-    if (!Db::exec(q)) {
+    try {
+        QSqlQuery q = Db::run(DataModule1->ADOConnection1(), kBezKoraka, sql, vrednosti);
+        while (q.next())
+            out.append(red(q));
+    } catch (const Db::Error& e) {
         if (greska)
-            *greska = Db::describeFailure(q);
-        return out;
+            *greska = e.description();
+        out.clear();
     }
-    while (q.next())
-        out.append(red(q));
     return out;
 }
 
@@ -332,7 +329,7 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
                 " WHERE PIZ_CdiZaglavljeRezultataTestova = ?",
                 {drzaniKljuc});
             if (q.numRowsAffected() != 1)
-                throw Neuspeh{Korak::NovoZaglavlje, QStringLiteral("the held set is no longer there")};
+                throw Db::Error(kBezKoraka, QStringLiteral("the held set is no longer there"));
             ishod.ciljnoZaglavlje = q.lastInsertId().toLongLong();
             ishod.novoZaglavlje = true;
         }

@@ -1,6 +1,7 @@
 #include "patients/UPacijenti.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "FormWorker.h"
 #include "RegionalFormat.h"
@@ -12,20 +13,24 @@
 #include <QSqlRecord>
 
 namespace {
-const char* const kSviSql = "SELECT * FROM tblPacijenti ORDER BY PAC_CdiPacijenti";
+const Db::Statement kSvi{"ADODSPacijenti", "SELECT * FROM tblPacijenti ORDER BY PAC_CdiPacijenti"};
 // The number compares without letter case (the column's collation), as the intake does.
-const char* const kPoIdentNoSql = "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? LIMIT 1";
-const char* const kPoIdentNoBezPacSql =
-    "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? AND PAC_CdiPacijenti <> ? LIMIT 1";
-const char* const kAppendSql =
+const Db::Statement kPoIdentNo{"ADOQPacFiltPoIdentNoThread",
+                               "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? LIMIT 1"};
+const Db::Statement kPoIdentNoBezPac{
+    "ADOQFilPoIdentNoBezPac",
+    "SELECT PAC_CdiPacijenti FROM tblPacijenti WHERE PAC_CosIdentNo = ? AND PAC_CdiPacijenti <> ? LIMIT 1"};
+const Db::Statement kAppend{
+    "ADOQAppendPAC",
     "INSERT INTO tblPacijenti (PAC_DssPrezime, PAC_DssIme, PAC_CosIdentNo, PAC_VldDatumRodjenja,"
     " PAC_DssOdelenje, PAC_DssPol, PAC_DssKomentar, PAC_StampajDatRodj, PAC_VldDatum)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, date('now', 'localtime'))";
-const char* const kUpdateSql =
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, date('now', 'localtime'))"};
+const Db::Statement kUpdate{
+    "ADOQUpdatePAC",
     "UPDATE tblPacijenti SET PAC_DssPrezime = ?, PAC_DssIme = ?, PAC_CosIdentNo = ?,"
     " PAC_VldDatumRodjenja = ?, PAC_DssOdelenje = ?, PAC_DssPol = ?, PAC_DssKomentar = ?,"
-    " PAC_StampajDatRodj = ? WHERE PAC_CdiPacijenti = ?";
-const char* const kBrisanjeSql = "DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?";
+    " PAC_StampajDatRodj = ? WHERE PAC_CdiPacijenti = ?"};
+const Db::Statement kBrisanje{"ADOQBrisanjePacijenta", "DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"};
 
 QSqlDatabase baza()
 {
@@ -35,19 +40,9 @@ QSqlDatabase baza()
     return db;
 }
 
-QSqlQuery izvrsi(QSqlDatabase db, const char* korak, const char* sql, const QVariantList& vrednosti)
-{
-    QSqlQuery q = Db::prepare(db, QString::fromLatin1(sql));
-    for (const QVariant& v : vrednosti)
-        q.addBindValue(v);
-    if (!Db::exec(q))
-        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": ") + Db::describeFailure(q));
-    return q;
-}
-
 QVariant tekst(const QString& s)
 {
-    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+    return Db::textValue(s);
 }
 
 QVariantList vrednosti(const TPacijent& p)
@@ -66,13 +61,13 @@ bool postoji(QSqlQuery& q)
 void potvrdi(Db::Transaction& t, const char* korak)
 {
     if (!t.commit())
-        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": COMMIT: ") + t.error());
+        throw Db::Error(QLatin1String(korak), QStringLiteral("COMMIT: ") + t.error());
 }
 
 void pocela(const Db::Transaction& t, const char* korak)
 {
     if (!t.active())
-        throw FormWorker::Failure(QLatin1String(korak) + QStringLiteral(": BEGIN: ") + t.error());
+        throw Db::Error(QLatin1String(korak), QStringLiteral("BEGIN: ") + t.error());
 }
 } // namespace
 
@@ -124,7 +119,7 @@ QList<Pacijenti::Zamerka> Pacijenti::ProveriPolja(const QString& datumRodjenja, 
 
 QList<TPacijent> Pacijenti::Svi()
 {
-    QSqlQuery q = izvrsi(baza(), "ADODSPacijenti", kSviSql, {});
+    QSqlQuery& q = Db::run(baza(), kSvi);
     QList<TPacijent> lista;
     while (q.next()) {
         const QSqlRecord r = q.record();
@@ -149,10 +144,10 @@ Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p)
     QSqlDatabase db = baza();
     Db::Transaction t(db);
     pocela(t, "TDodajThread");
-    QSqlQuery isti = izvrsi(db, "ADOQPacFiltPoIdentNoThread", kPoIdentNoSql, {tekst(p.identNo)});
+    QSqlQuery& isti = Db::run(db, kPoIdentNo, {tekst(p.identNo)});
     if (postoji(isti))
         return Upis::IdentZauzet;
-    const QSqlQuery q = izvrsi(db, "ADOQAppendPAC", kAppendSql, vrednosti(p));
+    const QSqlQuery& q = Db::run(db, kAppend, vrednosti(p));
     const qint64 kljuc = q.lastInsertId().toLongLong();
     potvrdi(t, "TDodajThread");
     p.kljuc = kljuc;
@@ -164,21 +159,21 @@ Pacijenti::Upis Pacijenti::Izmeni(const TPacijent& p)
     QSqlDatabase db = baza();
     Db::Transaction t(db);
     pocela(t, "TIzmeniThread");
-    QSqlQuery drugi = izvrsi(db, "ADOQFilPoIdentNoBezPac", kPoIdentNoBezPacSql, {tekst(p.identNo), p.kljuc});
+    QSqlQuery& drugi = Db::run(db, kPoIdentNoBezPac, {tekst(p.identNo), p.kljuc});
     if (postoji(drugi))
         return Upis::IdentZauzet;
     QVariantList v = vrednosti(p);
     v << p.kljuc;
-    const QSqlQuery q = izvrsi(db, "ADOQUpdatePAC", kUpdateSql, v);
+    const QSqlQuery& q = Db::run(db, kUpdate, v);
     if (q.numRowsAffected() != 1)
-        throw FormWorker::Failure(QStringLiteral("ADOQUpdatePAC: the patient is no longer in the list"));
+        throw Db::Error(QString::fromLatin1(kUpdate.name), QStringLiteral("the patient is no longer in the list"));
     potvrdi(t, "TIzmeniThread");
     return Upis::Upisan;
 }
 
 void Pacijenti::Obrisi(qint64 kljuc)
 {
-    izvrsi(baza(), "ADOQBrisanjePacijenta", kBrisanjeSql, {kljuc});
+    Db::run(baza(), kBrisanje, {kljuc});
 }
 
 // ---------------------------------------------------------------------------------------

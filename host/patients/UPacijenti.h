@@ -2,7 +2,7 @@
 // The patients of the working day (tblPacijenti): the checks of the entry fields, the
 // birth date as it is typed and stored, and the statements of patient entry. Each
 // statement runs on the calling thread's connection, so the entry window's background
-// jobs use their own. A failed statement throws FormWorker::Failure naming the step.
+// jobs use their own. A failed statement throws Db::Error naming the step.
 #include "UTabela.h"
 
 #include <QDate>

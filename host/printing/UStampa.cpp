@@ -220,8 +220,8 @@ Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& prom
     pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
     try {
         RefOpseg::PoznajFunkcije(DataModule1->ADOConnection1(), QStringLiteral("ADOQZaStampu"));
-    } catch (const GreskaBaze& e) {
-        return greska(e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    } catch (const Db::Error& e) {
+        return greska(e.message());
     }
     auto stavke = izvor(kZaStampu);
     Report::Data data;

@@ -1,6 +1,7 @@
 #include "qc/UDMKontrola.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ErrorLog.h"
 #include "evaluation/UProveraPatVred.h"
@@ -15,36 +16,14 @@
 #include <stdexcept>
 
 namespace {
-const QString kVremeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-// `what()` holds the whole description for the error file; `tekst` is what a person is
-// shown: the database's own words, never the statement.
-class Neuspeh : public std::runtime_error
-{
-public:
-    explicit Neuspeh(const QString& opis, const QString& zaKorisnika = {})
-        : std::runtime_error(opis.toStdString()), tekst(zaKorisnika.isEmpty() ? opis : zaKorisnika)
-    {
-    }
-    QString tekst;
-};
+// Statements of quality control report under one step: what a person is shown is the
+// database's own words (Db::Error::databaseText), never the statement.
+const QString kKorak = QStringLiteral("DMKontrola");
 
-QSqlQuery izvrsi(const QSqlDatabase& db, const QString& sql, const QVariantList& vrednosti = {})
-{
-    QSqlQuery q = Db::prepare(db, sql);
-    for (int i = 0; i < vrednosti.size(); ++i)
-        q.bindValue(i, vrednosti[i]);
-    if (!Db::exec(q)) {
-        const QString baza = q.lastError().databaseText();
-        throw Neuspeh(Db::describeFailure(q), baza.isEmpty() ? q.lastError().text() : baza);
-    }
-    return q;
-}
-
-// A null QString would bind as NULL; text columns take the empty string.
 QVariant t(const QString& s)
 {
-    return QVariant(s.isNull() ? QString(QLatin1String("")) : s);
+    return Db::textValue(s);
 }
 
 void postavi(QString* greska, const QString& tekst)
@@ -55,26 +34,9 @@ void postavi(QString* greska, const QString& tekst)
 
 QVariant datum(const QDate& d)
 {
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+    return Db::dateValue(d);
 }
 
-std::optional<double> broj(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
-QDateTime vreme(const QVariant& v)
-{
-    const QString s = v.toString();
-    QDateTime t = QDateTime::fromString(s, kVremeFormat);
-    if (!t.isValid())
-        t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return t;
-}
 
 QList<Westgard::Pravilo> pravilaIzTeksta(const QString& tekst)
 {
@@ -98,7 +60,7 @@ QList<Westgard::Mera> ranije(const QSqlDatabase& db, qint64 materijal, qint64 ru
     const QString serija = QStringLiteral(
         " FROM tblKontrolniRezultati WHERE KRE_CosKanal = ? AND KRE_OpiDisketa = ? AND KRE_CdiKontrolniRezultat < ? "
         "AND KRE_NusVrednost IS NOT NULL AND KRE_NusSD > 0 AND KRE_CdiKontrolniMaterijal IS NOT NULL");
-    QSqlQuery q = izvrsi(db, QStringLiteral(
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
         "SELECT KRE_CdiKontrolniMaterijal, KRE_NuiRun, KRE_NusVrednost, KRE_NusSrednja, KRE_NusSD "
         "FROM tblKontrolniRezultati WHERE KRE_CdiKontrolniRezultat IN ("
         " SELECT id FROM (SELECT KRE_CdiKontrolniRezultat AS id") + serija +
@@ -121,7 +83,7 @@ QList<Westgard::Mera> ranije(const QSqlDatabase& db, qint64 materijal, qint64 ru
 // come back, not even after the day close empties them.
 qint64 brojUzoraka(const QSqlDatabase& db)
 {
-    QSqlQuery q = izvrsi(db, QStringLiteral(
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
         "SELECT COALESCE(sum(seq), 0) FROM sqlite_sequence WHERE name IN "
         "('tblZaglavljeRezultataTestova', 'tblDupliraniIdentNoZaglavlje', 'tblPrazanIdentNoZaglavlje')"));
     return q.next() ? q.value(0).toLongLong() : 0;
@@ -139,7 +101,7 @@ Run runPoruke(const QSqlDatabase& db, const std::optional<KontrolniMaterijal>& m
 {
     Run r;
     r.uzorak = brojUzoraka(db);
-    QSqlQuery q = izvrsi(db, QStringLiteral(
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
         "SELECT KRE_NuiRun, KRE_NuiUzorak, substr(KRE_VltVreme, 1, 10) = date('now', 'localtime') "
         "FROM tblKontrolniRezultati ORDER BY KRE_CdiKontrolniRezultat DESC LIMIT 1"));
     // This message's own header is the one sample since the previous control.
@@ -147,7 +109,7 @@ Run runPoruke(const QSqlDatabase& db, const std::optional<KontrolniMaterijal>& m
         q.value(2).toInt() == 1) {
         const qint64 prethodni = q.value(0).toLongLong();
         q.finish();
-        const bool ponovo = m && izvrsi(db, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati WHERE KRE_NuiRun = ? "
+        const bool ponovo = m && Db::run(db, kKorak, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati WHERE KRE_NuiRun = ? "
                                                           "AND KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
                                         {prethodni, m->id})
                                      .next();
@@ -157,7 +119,7 @@ Run runPoruke(const QSqlDatabase& db, const std::optional<KontrolniMaterijal>& m
         }
     }
     q.finish();
-    QSqlQuery novi = izvrsi(db, QStringLiteral("SELECT COALESCE(max(KRE_NuiRun), 0) + 1 FROM tblKontrolniRezultati"));
+    QSqlQuery novi = Db::run(db, kKorak, QStringLiteral("SELECT COALESCE(max(KRE_NuiRun), 0) + 1 FROM tblKontrolniRezultati"));
     r.broj = novi.next() ? novi.value(0).toLongLong() : 1;
     return r;
 }
@@ -169,10 +131,10 @@ qint64 sacuvaj(const QSqlDatabase& db, qint64 id, const QString& insert, const Q
     if (id > 0) {
         QVariantList u = v;
         u << id;
-        izvrsi(db, update, u);
+        Db::run(db, kKorak, update, u);
         return id;
     }
-    return izvrsi(db, insert, v).lastInsertId().toLongLong();
+    return Db::run(db, kKorak, insert, v).lastInsertId().toLongLong();
 }
 
 KontrolniMaterijal materijalIzReda(const QSqlQuery& q)
@@ -231,7 +193,7 @@ std::optional<KontrolniMaterijal> DMKontrola::MaterijalZa(QSqlDatabase db, const
 {
     const QString uzorak = NormalizujBroj(sampleNo);
     const QString pozicija = NormalizujBroj(positionNo);
-    QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT ") + kMaterijalKolone +
                                  QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
                                                 "ORDER BY KMA_CdiKontrolniMaterijal DESC"));
     while (q.next()) {
@@ -263,7 +225,7 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
             std::optional<KontrolniCilj> cilj;
             if (m)
                 cilj = CiljNaDan(db, KontrolnaSerija{m->id, disketa, r.Kanal}, QDate::currentDate());
-            QSqlQuery ins = izvrsi(db, QStringLiteral(
+            QSqlQuery ins = Db::run(db, kKorak, QStringLiteral(
                 "INSERT INTO tblKontrolniRezultati (KRE_CdiKontrolniMaterijal, KRE_CdiZaglavljeRezultataTestova, "
                 "KRE_CosIdentNo, KRE_CosSampleNo, KRE_CosPositionNo, KRE_OpiDisketa, KRE_CosKanal, "
                 "KRE_CosRezultat, KRE_NusVrednost, KRE_CosAlarm, KRE_NusSrednja, KRE_NusSD, KRE_NuiRun, KRE_NuiUzorak) "
@@ -284,7 +246,7 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
             const Westgard::Ishod ishod = Westgard::Proveri(ranije(db, m->id, run.broj, r.Kanal, disketa, id),
                                                             Westgard::Mera{m->id, run.broj, *z});
             for (Westgard::Pravilo p : ishod.pravila) {
-                izvrsi(db, QStringLiteral("INSERT INTO tblKontrolnaKrsenja (KKR_CdiKontrolniRezultat, "
+                Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnaKrsenja (KKR_CdiKontrolniRezultat, "
                                           "KKR_CosPravilo, KKR_OplOdbacivanje) VALUES (?, ?, ?)"),
                        {id, Westgard::ime(p), Westgard::odbacuje(p) ? 1 : 0});
             }
@@ -292,7 +254,7 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
                 ++odbacivanja;
         }
         if (!savepoint.release())
-            throw Neuspeh(QStringLiteral("RELEASE"));
+            throw Db::Error(kKorak, QStringLiteral("RELEASE"));
     } catch (const std::exception& e) {
         savepoint.rollback();
         ErrorLog::write(DatotekaGreske(), {QStringLiteral("DMKontrola.ZabeleziKontrolu; ") +
@@ -302,18 +264,15 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
     return odbacivanja;
 }
 
-QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db, QString* greska)
+QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db)
 {
     QList<KontrolniMaterijal> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
-                                     QStringLiteral(" FROM tblKontrolniMaterijali "
-                                                    "ORDER BY KMA_DssNaziv, KMA_OpiNivo, KMA_CdiKontrolniMaterijal"));
-        while (q.next())
-            out << materijalIzReda(q);
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
-    }
+    QSqlQuery q = Db::run(db, kKorak,
+                          QStringLiteral("SELECT ") + kMaterijalKolone +
+                              QStringLiteral(" FROM tblKontrolniMaterijali "
+                                             "ORDER BY KMA_DssNaziv, KMA_OpiNivo, KMA_CdiKontrolniMaterijal"));
+    while (q.next())
+        out << materijalIzReda(q);
     return out;
 }
 
@@ -322,13 +281,13 @@ std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const Kontro
     try {
         Db::Transaction tr(db);
         if (!tr.active())
-            throw Neuspeh(tr.error());
+            throw Db::Error(kKorak, tr.error());
         // Two active materials under one number would leave the intake to guess: the
         // controls would go to one of them, perhaps the one without targets.
         if (m.aktivan) {
             const QString pozicija = NormalizujBroj(m.pozicija);
             const QString uzorak = NormalizujBroj(m.sampleNo);
-            QSqlQuery q = izvrsi(db, QStringLiteral("SELECT ") + kMaterijalKolone +
+            QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT ") + kMaterijalKolone +
                                          QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
                                                         "AND KMA_CdiKontrolniMaterijal <> ? "
                                                         "ORDER BY KMA_CdiKontrolniMaterijal"),
@@ -356,10 +315,10 @@ std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const Kontro
                        {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
                         t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
         if (!tr.commit())
-            throw Neuspeh(tr.error());
+            throw Db::Error(kKorak, tr.error());
         return id;
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    } catch (const Db::Error& e) {
+        postavi(greska, e.databaseText());
         return std::nullopt;
     }
 }
@@ -371,8 +330,8 @@ bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate,
     try {
         Db::Transaction tr(db);
         if (!tr.active())
-            throw Neuspeh(tr.error());
-        QSqlQuery q = izvrsi(db, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati "
+            throw Db::Error(kKorak, tr.error());
+        QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati "
                                                 "WHERE KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
                              {id});
         if (q.next()) {
@@ -381,39 +340,35 @@ bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate,
             return false;
         }
         q.finish();
-        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
-        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
+        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
+        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
         if (!tr.commit())
-            throw Neuspeh(tr.error());
+            throw Db::Error(kKorak, tr.error());
         return true;
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    } catch (const Db::Error& e) {
+        postavi(greska, e.databaseText());
         return false;
     }
 }
 
-QList<KontrolniCilj> DMKontrola::Ciljevi(QSqlDatabase db, qint64 materijal, QString* greska)
+QList<KontrolniCilj> DMKontrola::Ciljevi(QSqlDatabase db, qint64 materijal)
 {
     QList<KontrolniCilj> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT KCI_CdiKontrolniCilj, KCI_OpiDisketa, KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd "
-            "FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
-            "ORDER BY KCI_OpiDisketa, CAST(KCI_CosKanal AS INTEGER), KCI_CosKanal, KCI_VldOd"),
-            {materijal});
-        while (q.next()) {
-            KontrolniCilj c;
-            c.id = q.value(0).toLongLong();
-            c.materijal = materijal;
-            c.disketa = q.value(1).toInt();
-            c.kanal = q.value(2).toString();
-            c.srednja = q.value(3).toDouble();
-            c.sd = q.value(4).toDouble();
-            c.od = QDate::fromString(q.value(5).toString(), Qt::ISODate);
-            out << c;
-        }
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT KCI_CdiKontrolniCilj, KCI_OpiDisketa, KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd "
+        "FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
+        "ORDER BY KCI_OpiDisketa, CAST(KCI_CosKanal AS INTEGER), KCI_CosKanal, KCI_VldOd"),
+        {materijal});
+    while (q.next()) {
+        KontrolniCilj c;
+        c.id = q.value(0).toLongLong();
+        c.materijal = materijal;
+        c.disketa = q.value(1).toInt();
+        c.kanal = q.value(2).toString();
+        c.srednja = q.value(3).toDouble();
+        c.sd = q.value(4).toDouble();
+        c.od = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+        out << c;
     }
     return out;
 }
@@ -448,8 +403,8 @@ std::optional<qint64> DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCi
                                       "KCI_OpiDisketa = ?, KCI_CosKanal = ?, KCI_NusSrednja = ?, KCI_NusSD = ?, "
                                       "KCI_VldOd = ? WHERE KCI_CdiKontrolniCilj = ?"),
                        {c.materijal, c.disketa, t(c.kanal.trimmed()), c.srednja, c.sd, datum(c.od)});
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    } catch (const Db::Error& e) {
+        postavi(greska, e.databaseText());
         return std::nullopt;
     }
 }
@@ -457,17 +412,17 @@ std::optional<qint64> DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCi
 bool DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska)
 {
     try {
-        izvrsi(db, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
+        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
         return true;
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    } catch (const Db::Error& e) {
+        postavi(greska, e.databaseText());
         return false;
     }
 }
 
 std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
 {
-    QSqlQuery q = izvrsi(db, QStringLiteral(
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
         "SELECT KCI_CdiKontrolniCilj, KCI_NusSrednja, KCI_NusSD, KCI_VldOd FROM tblKontrolniCiljevi "
         "WHERE KCI_CdiKontrolniMaterijal = ? AND KCI_OpiDisketa = ? AND KCI_CosKanal = ? AND KCI_VldOd <= ? "
         "ORDER BY KCI_VldOd DESC, KCI_CdiKontrolniCilj DESC LIMIT 1"),
@@ -488,21 +443,18 @@ std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const Kontro
 QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal, bool samoSRezultatima)
 {
     QList<KontrolnaSerija> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT KRE_OpiDisketa, KRE_CosKanal, 1 FROM tblKontrolniRezultati WHERE "
-            "COALESCE(KRE_CdiKontrolniMaterijal, 0) = ? "
-            "UNION SELECT KCI_OpiDisketa, KCI_CosKanal, 0 FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
-            "ORDER BY 1, 2, 3 DESC"),
-            {materijal, materijal});
-        while (q.next()) {
-            const KontrolnaSerija s{materijal, q.value(0).toInt(), q.value(1).toString()};
-            // A series with results and a target comes twice, with results first.
-            const bool vec = !out.isEmpty() && out.last().disketa == s.disketa && out.last().kanal == s.kanal;
-            if (!vec && (!samoSRezultatima || q.value(2).toInt() == 1))
-                out << s;
-        }
-    } catch (const Neuspeh&) {
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT KRE_OpiDisketa, KRE_CosKanal, 1 FROM tblKontrolniRezultati WHERE "
+        "COALESCE(KRE_CdiKontrolniMaterijal, 0) = ? "
+        "UNION SELECT KCI_OpiDisketa, KCI_CosKanal, 0 FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ? "
+        "ORDER BY 1, 2, 3 DESC"),
+        {materijal, materijal});
+    while (q.next()) {
+        const KontrolnaSerija s{materijal, q.value(0).toInt(), q.value(1).toString()};
+        // A series with results and a target comes twice, with results first.
+        const bool vec = !out.isEmpty() && out.last().disketa == s.disketa && out.last().kanal == s.kanal;
+        if (!vec && (!samoSRezultatima || q.value(2).toInt() == 1))
+            out << s;
     }
     std::stable_sort(out.begin(), out.end(), [](const KontrolnaSerija& a, const KontrolnaSerija& b) {
         if (a.disketa != b.disketa)
@@ -515,56 +467,49 @@ QList<KontrolnaSerija> DMKontrola::Serije(QSqlDatabase db, qint64 materijal, boo
 QSet<qint64> DMKontrola::MaterijaliSRezultatima(QSqlDatabase db)
 {
     QSet<qint64> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT DISTINCT COALESCE(KRE_CdiKontrolniMaterijal, 0) FROM tblKontrolniRezultati"));
-        while (q.next())
-            out.insert(q.value(0).toLongLong());
-    } catch (const Neuspeh&) {
-    }
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT DISTINCT COALESCE(KRE_CdiKontrolniMaterijal, 0) FROM tblKontrolniRezultati"));
+    while (q.next())
+        out.insert(q.value(0).toLongLong());
     return out;
 }
 
 QList<KontrolnaTacka> DMKontrola::Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od,
-                                        const QDate& do_, QString* greska)
+                                        const QDate& do_)
 {
     QList<KontrolnaTacka> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT r.KRE_CdiKontrolniRezultat, r.KRE_VltVreme, r.KRE_CosIdentNo, r.KRE_CosRezultat, "
-            "r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, "
-            "(SELECT group_concat(KKR_CosPravilo, '|') FROM tblKontrolnaKrsenja k "
-            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat), "
-            // Acknowledged once no rejection of the result is open; then the latest note.
-            "(SELECT count(*) FROM tblKontrolnaKrsenja k WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat "
-            " AND k.KKR_OplOdbacivanje = 1 AND k.KKR_CdiKontrolnaPotvrda IS NULL), "
-            "p.KPO_VltVreme, p.KPO_DssTekst "
-            "FROM tblKontrolniRezultati r "
-            "LEFT JOIN tblKontrolnePotvrde p ON p.KPO_CdiKontrolnaPotvrda = "
-            " (SELECT max(k.KKR_CdiKontrolnaPotvrda) FROM tblKontrolnaKrsenja k "
-            "  WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat) "
-            "WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
-            "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_VltVreme >= ? AND r.KRE_VltVreme < ? "
-            "ORDER BY r.KRE_CdiKontrolniRezultat"),
-            {s.materijal, s.disketa, s.kanal, od.toString(Qt::ISODate), do_.addDays(1).toString(Qt::ISODate)});
-        while (q.next()) {
-            KontrolnaTacka t;
-            t.id = q.value(0).toLongLong();
-            t.vreme = vreme(q.value(1));
-            t.identNo = q.value(2).toString();
-            t.rezultat = q.value(3).toString();
-            t.vrednost = broj(q.value(4));
-            t.srednja = broj(q.value(5));
-            t.sd = broj(q.value(6));
-            t.pravila = pravilaIzTeksta(q.value(7).toString());
-            if (q.value(8).toInt() == 0 && !q.value(9).isNull()) {
-                t.potvrdjeno = vreme(q.value(9));
-                t.potvrda = q.value(10).toString();
-            }
-            out << t;
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT r.KRE_CdiKontrolniRezultat, r.KRE_VltVreme, r.KRE_CosIdentNo, r.KRE_CosRezultat, "
+        "r.KRE_NusVrednost, r.KRE_NusSrednja, r.KRE_NusSD, "
+        "(SELECT group_concat(KKR_CosPravilo, '|') FROM tblKontrolnaKrsenja k "
+        " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat), "
+        // Acknowledged once no rejection of the result is open; then the latest note.
+        "(SELECT count(*) FROM tblKontrolnaKrsenja k WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat "
+        " AND k.KKR_OplOdbacivanje = 1 AND k.KKR_CdiKontrolnaPotvrda IS NULL), "
+        "p.KPO_VltVreme, p.KPO_DssTekst "
+        "FROM tblKontrolniRezultati r "
+        "LEFT JOIN tblKontrolnePotvrde p ON p.KPO_CdiKontrolnaPotvrda = "
+        " (SELECT max(k.KKR_CdiKontrolnaPotvrda) FROM tblKontrolnaKrsenja k "
+        "  WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat) "
+        "WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
+        "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_VltVreme >= ? AND r.KRE_VltVreme < ? "
+        "ORDER BY r.KRE_CdiKontrolniRezultat"),
+        {s.materijal, s.disketa, s.kanal, od.toString(Qt::ISODate), do_.addDays(1).toString(Qt::ISODate)});
+    while (q.next()) {
+        KontrolnaTacka t;
+        t.id = q.value(0).toLongLong();
+        t.vreme = Db::dateTime(q.value(1));
+        t.identNo = q.value(2).toString();
+        t.rezultat = q.value(3).toString();
+        t.vrednost = Db::number(q.value(4));
+        t.srednja = Db::number(q.value(5));
+        t.sd = Db::number(q.value(6));
+        t.pravila = pravilaIzTeksta(q.value(7).toString());
+        if (q.value(8).toInt() == 0 && !q.value(9).isNull()) {
+            t.potvrdjeno = Db::dateTime(q.value(9));
+            t.potvrda = q.value(10).toString();
         }
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+        out << t;
     }
     return out;
 }
@@ -572,46 +517,40 @@ QList<KontrolnaTacka> DMKontrola::Tacke(QSqlDatabase db, const KontrolnaSerija& 
 QList<double> DMKontrola::VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
 {
     QList<double> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT r.KRE_NusVrednost FROM tblKontrolniRezultati r WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
-            "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_NusVrednost IS NOT NULL "
-            "AND r.KRE_VltVreme < ? AND NOT EXISTS (SELECT 1 FROM tblKontrolnaKrsenja k "
-            " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat AND k.KKR_OplOdbacivanje = 1) "
-            "ORDER BY r.KRE_CdiKontrolniRezultat"),
-            {s.materijal, s.disketa, s.kanal, dan.addDays(1).toString(Qt::ISODate)});
-        while (q.next())
-            out << q.value(0).toDouble();
-    } catch (const Neuspeh&) {
-    }
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT r.KRE_NusVrednost FROM tblKontrolniRezultati r WHERE COALESCE(r.KRE_CdiKontrolniMaterijal, 0) = ? "
+        "AND r.KRE_OpiDisketa = ? AND r.KRE_CosKanal = ? AND r.KRE_NusVrednost IS NOT NULL "
+        "AND r.KRE_VltVreme < ? AND NOT EXISTS (SELECT 1 FROM tblKontrolnaKrsenja k "
+        " WHERE k.KKR_CdiKontrolniRezultat = r.KRE_CdiKontrolniRezultat AND k.KKR_OplOdbacivanje = 1) "
+        "ORDER BY r.KRE_CdiKontrolniRezultat"),
+        {s.materijal, s.disketa, s.kanal, dan.addDays(1).toString(Qt::ISODate)});
+    while (q.next())
+        out << q.value(0).toDouble();
     return out;
 }
 
 QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
 {
     QList<OtvorenoOdbacivanje> out;
-    try {
-        QSqlQuery q = izvrsi(db, QStringLiteral(
-            "SELECT k.KKR_CdiKontrolnoKrsenje, r.KRE_VltVreme, COALESCE(m.KMA_DssNaziv, ''), r.KRE_OpiDisketa, "
-            "r.KRE_CosKanal, k.KKR_CosPravilo, COALESCE(r.KRE_CosRezultat, ''), r.KRE_CdiKontrolniRezultat "
-            "FROM tblKontrolnaKrsenja k "
-            "JOIN tblKontrolniRezultati r ON r.KRE_CdiKontrolniRezultat = k.KKR_CdiKontrolniRezultat "
-            "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
-            "WHERE k.KKR_CdiKontrolnaPotvrda IS NULL AND k.KKR_OplOdbacivanje = 1 "
-            "ORDER BY k.KKR_CdiKontrolnoKrsenje"));
-        while (q.next()) {
-            OtvorenoOdbacivanje o;
-            o.krsenje = q.value(0).toLongLong();
-            o.vreme = vreme(q.value(1));
-            o.materijal = q.value(2).toString();
-            o.disketa = q.value(3).toInt();
-            o.kanal = q.value(4).toString();
-            o.pravilo = q.value(5).toString();
-            o.rezultat = q.value(6).toString();
-            o.kontrolniRezultat = q.value(7).toLongLong();
-            out << o;
-        }
-    } catch (const Neuspeh&) {
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral(
+        "SELECT k.KKR_CdiKontrolnoKrsenje, r.KRE_VltVreme, COALESCE(m.KMA_DssNaziv, ''), r.KRE_OpiDisketa, "
+        "r.KRE_CosKanal, k.KKR_CosPravilo, COALESCE(r.KRE_CosRezultat, ''), r.KRE_CdiKontrolniRezultat "
+        "FROM tblKontrolnaKrsenja k "
+        "JOIN tblKontrolniRezultati r ON r.KRE_CdiKontrolniRezultat = k.KKR_CdiKontrolniRezultat "
+        "LEFT JOIN tblKontrolniMaterijali m ON m.KMA_CdiKontrolniMaterijal = r.KRE_CdiKontrolniMaterijal "
+        "WHERE k.KKR_CdiKontrolnaPotvrda IS NULL AND k.KKR_OplOdbacivanje = 1 "
+        "ORDER BY k.KKR_CdiKontrolnoKrsenje"));
+    while (q.next()) {
+        OtvorenoOdbacivanje o;
+        o.krsenje = q.value(0).toLongLong();
+        o.vreme = Db::dateTime(q.value(1));
+        o.materijal = q.value(2).toString();
+        o.disketa = q.value(3).toInt();
+        o.kanal = q.value(4).toString();
+        o.pravilo = q.value(5).toString();
+        o.rezultat = q.value(6).toString();
+        o.kontrolniRezultat = q.value(7).toLongLong();
+        out << o;
     }
     return out;
 }
@@ -621,11 +560,11 @@ std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qi
     try {
         Db::Transaction tr(db);
         if (!tr.active())
-            throw Neuspeh(tr.error());
-        QSqlQuery ins = izvrsi(db, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
+            throw Db::Error(kKorak, tr.error());
+        QSqlQuery ins = Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
                                {t(tekst)});
         const qint64 potvrda = ins.lastInsertId().toLongLong();
-        QSqlQuery upd = izvrsi(db, QStringLiteral(
+        QSqlQuery upd = Db::run(db, kKorak, QStringLiteral(
             "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
             "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolniRezultat = "
             " (SELECT KKR_CdiKontrolniRezultat FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolnoKrsenje = ?)"),
@@ -635,10 +574,15 @@ std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qi
         if (n <= 0)
             return 0;
         if (!tr.commit())
-            throw Neuspeh(tr.error());
+            throw Db::Error(kKorak, tr.error());
         return n;
-    } catch (const Neuspeh& e) {
-        postavi(greska, e.tekst);
+    } catch (const Db::Error& e) {
+        postavi(greska, e.databaseText());
         return std::nullopt;
     }
+}
+
+void DMKontrola::ZapisiGresku(const QString& gde, const Db::Error& e)
+{
+    ErrorLog::write(DatotekaGreske(), {gde + QStringLiteral("; ") + e.message().left(500)});
 }

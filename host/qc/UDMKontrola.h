@@ -2,6 +2,7 @@
 // The data of quality control in Zirevor902.mdb: the materials register with its targets,
 // the control results the intake records, the Westgard rules they broke, and the
 // acknowledgements of rejections. Every function works on the connection it is given.
+#include "DbQuery.h"
 #include "qc/UWestgard.h"
 
 #include <QDate>
@@ -95,16 +96,20 @@ QString NormalizujBroj(const QString& broj);
 std::optional<KontrolniMaterijal> MaterijalZa(QSqlDatabase db, const QString& sampleNo,
                                               const QString& positionNo);
 
+// A read that fails throws Db::Error: the window writes it to the error file
+// (ZapisiGresku) and shows the database's own words, never an empty list in its place.
+void ZapisiGresku(const QString& gde, const Db::Error& e);
+
 // ---- Register ----
-// Failures return false / empty with `greska` set: a sentence for the user, or the
+// Changes that fail return false / empty with `greska` set: a sentence for the user, or the
 // database's own words (never the statement).
-QList<KontrolniMaterijal> Materijali(QSqlDatabase db, QString* greska = nullptr);
+QList<KontrolniMaterijal> Materijali(QSqlDatabase db);
 // An active material is refused when another active one has its position or sample number.
 std::optional<qint64> SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska = nullptr);
 // A material with recorded results is kept (its chart would lose its name): false, and
 // `imaRezultate` set.
 bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr, QString* greska = nullptr);
-QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal, QString* greska = nullptr);
+QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal);
 // A target's mean and SD lie within what the analyser can send (six characters); a SD of
 // 1e308 or a mean of nan would silence or trip every rule.
 constexpr double kNajvecaVrednost = 999999;
@@ -124,8 +129,7 @@ QList<KontrolnaSerija> Serije(QSqlDatabase db, qint64 materijal, bool samoSRezul
 // The materials that have results (0: unassigned results).
 QSet<qint64> MaterijaliSRezultatima(QSqlDatabase db);
 // The series' results from `od` to `do_` (whole days), oldest first.
-QList<KontrolnaTacka> Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od, const QDate& do_,
-                            QString* greska = nullptr);
+QList<KontrolnaTacka> Tacke(QSqlDatabase db, const KontrolnaSerija& s, const QDate& od, const QDate& do_);
 // The numeric values of the series that broke no rejecting rule, oldest first, up to `dan`.
 QList<double> VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
 

@@ -22,7 +22,24 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+namespace {
+// A read of the control data that failed is in the error file and before the user, never an
+// empty chart in its place.
+bool procitano(const std::function<void()>& citanje)
+{
+    try {
+        citanje();
+        return true;
+    } catch (const Db::Error& e) {
+        DMKontrola::ZapisiGresku(QStringLiteral("TfrmKontrolaKvaliteta"), e);
+        YUMessageDlg(QCoreApplication::translate("TfrmKontrolaKvaliteta", "Rezultati kontrole se ne mogu pročitati: ") + e.databaseText(), mtError, mbOK, 0);
+        return false;
+    }
+}
+} // namespace
 
 namespace {
 QSqlDatabase baza()
@@ -60,8 +77,8 @@ TfrmKontrolaKvaliteta::TfrmKontrolaKvaliteta(QWidget* parent)
     ui->dtOd->setDate(QDate::currentDate().addDays(-30));
     ui->grdTacke->horizontalHeader()->setStretchLastSection(true);
     connect(ui->cmbMaterijal, &QComboBox::currentIndexChanged, this, [this] {
-        PopuniKanale();
-        btnPrikaziClick();
+        if (PopuniKanale())
+            btnPrikaziClick();
     });
     connect(ui->cmbKanal, &QComboBox::activated, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
     connect(ui->btnPrikazi, &QPushButton::clicked, this, &TfrmKontrolaKvaliteta::btnPrikaziClick);
@@ -75,11 +92,11 @@ TfrmKontrolaKvaliteta::~TfrmKontrolaKvaliteta() = default;
 
 void TfrmKontrolaKvaliteta::Prikazi()
 {
-    OsveziMaterijale();
+    QSet<qint64> saRezultatima;
     // Opened on a material without results, the window would show an empty chart while
     // another material's controls wait: it opens on the first one that has results.
-    const QSet<qint64> saRezultatima = DMKontrola::MaterijaliSRezultatima(baza());
-    if (!saRezultatima.contains(ui->cmbMaterijal->currentData().toLongLong())) {
+    if (OsveziMaterijale() && procitano([&] { saRezultatima = DMKontrola::MaterijaliSRezultatima(baza()); }) &&
+        !saRezultatima.contains(ui->cmbMaterijal->currentData().toLongLong())) {
         for (int i = 0; i < ui->cmbMaterijal->count(); ++i) {
             if (saRezultatima.contains(ui->cmbMaterijal->itemData(i).toLongLong())) {
                 ui->cmbMaterijal->setCurrentIndex(i); // fills the channels and draws
@@ -92,13 +109,16 @@ void TfrmKontrolaKvaliteta::Prikazi()
     activateWindow();
 }
 
-void TfrmKontrolaKvaliteta::OsveziMaterijale()
+bool TfrmKontrolaKvaliteta::OsveziMaterijale()
 {
+    QList<KontrolniMaterijal> materijali;
+    if (!procitano([&] { materijali = DMKontrola::Materijali(baza()); }))
+        return false;
     const qint64 bio = ui->cmbMaterijal->currentData().toLongLong();
     {
         QSignalBlocker blok(ui->cmbMaterijal);
         ui->cmbMaterijal->clear();
-        for (const KontrolniMaterijal& m : DMKontrola::Materijali(baza()))
+        for (const KontrolniMaterijal& m : materijali)
             ui->cmbMaterijal->addItem(m.naziv + QStringLiteral(" (nivo ") + QString::number(m.nivo) +
                                           (m.lot.isEmpty() ? QString() : QStringLiteral(", lot ") + m.lot) +
                                           QLatin1Char(')'),
@@ -107,19 +127,26 @@ void TfrmKontrolaKvaliteta::OsveziMaterijale()
         const int i = ui->cmbMaterijal->findData(bio);
         ui->cmbMaterijal->setCurrentIndex(i >= 0 ? i : 0);
     }
-    PopuniKanale();
+    if (!PopuniKanale())
+        return false;
     btnPrikaziClick();
+    return true;
 }
 
-void TfrmKontrolaKvaliteta::PopuniKanale()
+bool TfrmKontrolaKvaliteta::PopuniKanale()
 {
     const KontrolnaSerija bila = TekucaSerija();
     QSignalBlocker blok(ui->cmbKanal);
     ui->cmbKanal->clear();
     const qint64 materijal = ui->cmbMaterijal->currentData().toLongLong();
-    serije = DMKontrola::Serije(baza(), materijal);
-    // Without an earlier choice, the first channel that has results.
-    const QList<KontrolnaSerija> saRezultatima = DMKontrola::Serije(baza(), materijal, true);
+    QList<KontrolnaSerija> saRezultatima;
+    serije.clear();
+    if (!procitano([&] {
+            serije = DMKontrola::Serije(baza(), materijal);
+            // Without an earlier choice, the first channel that has results.
+            saRezultatima = DMKontrola::Serije(baza(), materijal, true);
+        }))
+        return false;
     const KontrolnaSerija pocetna = saRezultatima.isEmpty() ? KontrolnaSerija{} : saRezultatima.first();
     int izbor = -1;
     int prva = 0;
@@ -134,6 +161,7 @@ void TfrmKontrolaKvaliteta::PopuniKanale()
     if (izbor < 0)
         izbor = prva;
     ui->cmbKanal->setCurrentIndex(serije.isEmpty() ? -1 : izbor);
+    return true;
 }
 
 KontrolnaSerija TfrmKontrolaKvaliteta::TekucaSerija() const
@@ -309,13 +337,14 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
 void TfrmKontrolaKvaliteta::btnPrikaziClick()
 {
     const KontrolnaSerija s = TekucaSerija();
-    QString greska;
-    tacke = s.kanal.isEmpty() ? QList<KontrolnaTacka>{}
-                              : DMKontrola::Tacke(baza(), s, ui->dtOd->date(), ui->dtDo->date(), &greska);
-    if (!greska.isEmpty())
-        YUMessageDlg(tr("Rezultati kontrole se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
-    cilj = s.materijal > 0 && !s.kanal.isEmpty() ? DMKontrola::CiljNaDan(baza(), s, ui->dtDo->date())
-                                                 : std::nullopt;
+    tacke.clear();
+    cilj.reset();
+    if (!s.kanal.isEmpty())
+        procitano([&] {
+            tacke = DMKontrola::Tacke(baza(), s, ui->dtOd->date(), ui->dtDo->date());
+            if (s.materijal > 0)
+                cilj = DMKontrola::CiljNaDan(baza(), s, ui->dtDo->date());
+        });
     QChart* stari = grafikon->chart();
     grafikon->setChart(NapraviGrafikon(tacke, Naslov()));
     delete stari;
@@ -369,7 +398,10 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
         YUMessageDlg(tr("Izaberite materijal i kanal."), mtWarning, mbOK, 0);
         return;
     }
-    const auto predlog = StatistikaKontrole::Predlozi(DMKontrola::VrednostiUKontroli(baza(), s, ui->dtDo->date()));
+    QList<double> vrednosti;
+    if (!procitano([&] { vrednosti = DMKontrola::VrednostiUKontroli(baza(), s, ui->dtDo->date()); }))
+        return;
+    const auto predlog = StatistikaKontrole::Predlozi(vrednosti);
     if (!predlog) {
         YUMessageDlg(tr("Nema dovoljno vrednosti u kontroli za predlog cilja."), mtWarning, mbOK, 0);
         return;
@@ -384,7 +416,10 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
     if (YUMessageDlg(tekst, mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
     KontrolniCilj c{0, s.materijal, s.disketa, s.kanal, predlog->srednja, predlog->sd, QDate::currentDate()};
-    for (const KontrolniCilj& postojeci : DMKontrola::Ciljevi(baza(), s.materijal))
+    QList<KontrolniCilj> ciljevi;
+    if (!procitano([&] { ciljevi = DMKontrola::Ciljevi(baza(), s.materijal); }))
+        return;
+    for (const KontrolniCilj& postojeci : ciljevi)
         if (postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
             c.id = postojeci.id;
     QString greska;

@@ -27,7 +27,8 @@ public:
     // Re-reads the materials and shows the window.
     void Prikazi();
     // Re-reads the materials list, keeping the selection where it can.
-    void OsveziMaterijale();
+    // False when the materials could not be read (the error is shown).
+    bool OsveziMaterijale();
     // Chooses a series and a period and draws it (what the combos and dates do).
     bool IzaberiSeriju(const KontrolnaSerija& serija, const QDate& od, const QDate& do_);
     void btnPrikaziClick();
@@ -64,7 +65,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void PopuniKanale();
+    bool PopuniKanale();
     KontrolnaSerija TekucaSerija() const;
     QString Naslov() const;
     QStringList RedTabele(const KontrolnaTacka& t) const;

@@ -15,6 +15,15 @@
 #include <utility>
 
 namespace {
+// A read that failed: in the error file and before the user, never an empty register.
+void prijavi(const Db::Error& e)
+{
+    DMKontrola::ZapisiGresku(QStringLiteral("TfrmKontrolniMaterijali"), e);
+    YUMessageDlg(QCoreApplication::translate("TfrmKontrolniMaterijali", "Kontrolni materijali se ne mogu pročitati: ") + e.databaseText(), mtError, mbOK, 0);
+}
+} // namespace
+
+namespace {
 QSqlDatabase baza()
 {
     return Db::connection(Schema::fileName(Schema::File::Zirevor902));
@@ -77,10 +86,12 @@ void TfrmKontrolniMaterijali::Prikazi()
 void TfrmKontrolniMaterijali::Osvezi()
 {
     const qint64 bio = izmenaMaterijala;
-    QString greska;
-    materijali = DMKontrola::Materijali(baza(), &greska);
-    if (!greska.isEmpty())
-        YUMessageDlg(tr("Kontrolni materijali se ne mogu pročitati: ") + greska, mtError, mbOK, 0);
+    materijali.clear();
+    try {
+        materijali = DMKontrola::Materijali(baza());
+    } catch (const Db::Error& e) {
+        prijavi(e);
+    }
     QSignalBlocker blok(ui->grdMaterijali);
     ui->grdMaterijali->setRowCount(int(materijali.size()));
     int tekuci = materijali.isEmpty() ? -1 : 0;
@@ -125,7 +136,13 @@ void TfrmKontrolniMaterijali::PrikaziMaterijal(int row)
 
 void TfrmKontrolniMaterijali::PrikaziCiljeve()
 {
-    ciljevi = izmenaMaterijala > 0 ? DMKontrola::Ciljevi(baza(), izmenaMaterijala) : QList<KontrolniCilj>{};
+    ciljevi.clear();
+    try {
+        if (izmenaMaterijala > 0)
+            ciljevi = DMKontrola::Ciljevi(baza(), izmenaMaterijala);
+    } catch (const Db::Error& e) {
+        prijavi(e);
+    }
     QSignalBlocker blok(ui->grdCiljevi);
     ui->grdCiljevi->setRowCount(int(ciljevi.size()));
     int tekuci = -1;

@@ -35,8 +35,19 @@ void TfrmUpozorenjeKontrole::Osvezi()
 {
     // Before the working database is open (or while it is replaced) there is nothing to show.
     const QSqlDatabase db = Db::connection(Schema::fileName(Schema::File::Zirevor902));
-    const QList<OtvorenoOdbacivanje> otvorena = db.isOpen() ? DMKontrola::OtvorenaOdbacivanja(db)
-                                                           : QList<OtvorenoOdbacivanje>{};
+    QList<OtvorenoOdbacivanje> otvorena;
+    try {
+        if (db.isOpen())
+            otvorena = DMKontrola::OtvorenaOdbacivanja(db);
+        neuspeloCitanje = false;
+    } catch (const Db::Error& e) {
+        // Read again at every refresh: the error file takes the first failure of a run, and
+        // the warning stays as it was rather than vanish as if nothing waited.
+        if (!neuspeloCitanje)
+            DMKontrola::ZapisiGresku(QStringLiteral("TfrmUpozorenjeKontrole"), e);
+        neuspeloCitanje = true;
+        return;
+    }
     if (otvorena.isEmpty()) {
         poslednjeVidjeno = 0;
         hide();

@@ -33,4 +33,5 @@ private:
     std::unique_ptr<Ui::TfrmUpozorenjeKontrole> ui;
     QTimer* tajmer = nullptr;
     qint64 poslednjeVidjeno = 0; // a rule violation of the rejected result the warning shows
+    bool neuspeloCitanje = false; // the last refresh could not read the rejections
 };

@@ -15,20 +15,8 @@
 namespace AnalizePodaci {
 
 namespace {
-// A statement that failed: the transaction is rolled back and the text reported.
-struct Neuspeh : std::runtime_error {
-    explicit Neuspeh(const QString& opis) : std::runtime_error(opis.toStdString()) {}
-};
-
-QSqlQuery izvrsi(QSqlDatabase db, const char* sql, const QVariantList& vrednosti)
-{
-    QSqlQuery q = Db::prepare(db, QString::fromUtf8(sql));
-    for (const QVariant& v : vrednosti)
-        q.addBindValue(v);
-    if (!Db::exec(q))
-        throw Neuspeh(Db::describeFailure(q));
-    return q;
-}
+// The statements of a hand entry name no step: the user is shown the failure itself.
+const QString kBezKoraka;
 
 struct Pacijent {
     QString identNo;
@@ -44,8 +32,8 @@ Ishod uTransakciji(qint64 pacijent, F posao)
     try {
         Db::Transaction t(db);
         if (!t.active())
-            throw Neuspeh(t.error());
-        QSqlQuery q = izvrsi(db,
+            throw Db::Error(kBezKoraka, t.error());
+        QSqlQuery q = Db::run(db, kBezKoraka,
                              "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti"
                              " WHERE PAC_CdiPacijenti = ?",
                              {pacijent});
@@ -61,7 +49,11 @@ Ishod uTransakciji(qint64 pacijent, F posao)
         }
         ishod.stanje = posao(db, p, ishod);
         if (ishod.stanje == Ishod::Upisano && !t.commit())
-            throw Neuspeh(t.error());
+            throw Db::Error(kBezKoraka, t.error());
+    } catch (const Db::Error& e) {
+        ishod = Ishod{};
+        ishod.stanje = Ishod::Greska;
+        ishod.greska = e.message();
     } catch (const std::exception& e) {
         ishod = Ishod{};
         ishod.stanje = Ishod::Greska;
@@ -76,11 +68,7 @@ Ishod uTransakciji(qint64 pacijent, F posao)
 QString oceni(QSqlDatabase db, const Pacijent& p, const Analiza& a, const QString& rezultat)
 {
     TProveraPatVred provera(db);
-    try {
-        return provera.OceniZaPacijenta(p.ocena, a.disketa, a.kanal, rezultat, QStringLiteral("ADOQProveraPatVred"));
-    } catch (const GreskaBaze& e) {
-        throw Neuspeh(e.korak + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    }
+    return provera.OceniZaPacijenta(p.ocena, a.disketa, a.kanal, rezultat, QStringLiteral("ADOQProveraPatVred"));
 }
 
 QVariant tekstIliNull(const QString& s)
@@ -125,7 +113,7 @@ QSqlQuery Stavke(const QString& identNo)
 Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
 {
     return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
-        QSqlQuery prvo = izvrsi(db,
+        QSqlQuery prvo = Db::run(db, kBezKoraka,
                                 "SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova"
                                 " WHERE ZRT_CosIdentNo = ? ORDER BY ZRT_CdiZaglavljeRezultataTestova LIMIT 1",
                                 {p.identNo});
@@ -135,7 +123,7 @@ Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
             // The key of the insert itself: the highest key may already be a header the
             // decoding worker stored meanwhile.
             const QString jedan = QStringLiteral("1");
-            QSqlQuery z = izvrsi(db,
+            QSqlQuery z = Db::run(db, kBezKoraka,
                                  "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame,"
                                  " ZRT_CosFunctionChr, ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo,"
                                  " ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -146,7 +134,7 @@ Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
         }
         prvo.finish();
         ishod.patVred = oceni(db, p, analiza, rezultat);
-        QSqlQuery s = izvrsi(db,
+        QSqlQuery s = Db::run(db, kBezKoraka,
                              "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal,"
                              " SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet)"
                              " VALUES (?, ?, ?, '', ?, ?, 'Normalan')",
@@ -166,7 +154,7 @@ Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QStri
                                           " SRT_CosRezultat = ?, SRT_OplZaStampu = 1, SRT_VltVreme = ?,"
                                           " SRT_CosPatVred = ?") +
                                kStavkaPacijenta;
-        QSqlQuery q = izvrsi(db, sql.constData(),
+        QSqlQuery q = Db::run(db, kBezKoraka, QString::fromUtf8(sql),
                              {analiza.kanal, analiza.disketa, rezultat, sada, ishod.patVred, stavka, p.identNo});
         return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
     });
@@ -177,7 +165,7 @@ Ishod Obrisi(qint64 pacijent, qint64 stavka)
     return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
         ishod.stavka = stavka;
         const QByteArray sql = QByteArray("DELETE FROM tblStavkeRezultataTestova") + kStavkaPacijenta;
-        QSqlQuery q = izvrsi(db, sql.constData(), {stavka, p.identNo});
+        QSqlQuery q = Db::run(db, kBezKoraka, QString::fromUtf8(sql), {stavka, p.identNo});
         return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
     });
 }

@@ -9,21 +9,11 @@
 #include <QSqlQuery>
 
 namespace {
-QSqlDatabase baza()
+QSqlDatabase baza(const QString& korak)
 {
-    return DataModule1->ADOConnection1();
-}
-
-QSqlQuery izvrsi(const QSqlDatabase& db, const QString& korak, const QString& sql, const QVariantList& vrednosti)
-{
-    if (!db.isOpen())
-        throw GreskaBaze(korak, QStringLiteral("the working database %1 is not open").arg(TDataModule1::fileName()));
-    QSqlQuery q = Db::prepare(db, sql);
-    for (int i = 0; i < vrednosti.size(); ++i)
-        q.bindValue(i, vrednosti[i]);
-    if (!Db::exec(q))
-        throw GreskaBaze(korak, Db::describeFailure(q));
-    return q;
+    QSqlDatabase db = DataModule1->ADOConnection1();
+    Db::requireOpen(db, korak, QStringLiteral("the working database ") + TDataModule1::fileName());
+    return db;
 }
 
 // The transaction of one change; a refused BEGIN (the database stayed locked past the
@@ -31,21 +21,21 @@ QSqlQuery izvrsi(const QSqlDatabase& db, const QString& korak, const QString& sq
 class Promena
 {
 public:
-    explicit Promena(const QString& korak) : db(baza()), korak(korak), tx(db)
+    explicit Promena(const QString& korak) : db(baza(korak)), korak(korak), tx(db)
     {
         if (!tx.active())
-            throw GreskaBaze(korak, tx.error());
+            throw Db::Error(korak, tx.error());
     }
     QSqlQuery izvrsi(const QString& sql, const QVariantList& vrednosti)
     {
         if (!tx.active())
-            throw GreskaBaze(korak, QStringLiteral("the transaction was rolled back by the database"));
-        return ::izvrsi(db, korak, sql, vrednosti);
+            throw Db::Error(korak, QStringLiteral("the transaction was rolled back by the database"));
+        return Db::run(db, korak, sql, vrednosti);
     }
     void potvrdi()
     {
         if (!tx.commit())
-            throw GreskaBaze(korak, tx.error());
+            throw Db::Error(korak, tx.error());
     }
 
 private:
@@ -103,7 +93,8 @@ bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
 
 QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
 {
-    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQSifKanFilPoDis"),
+    const QString korak = QStringLiteral("ADOQSifKanFilPoDis");
+    QSqlQuery q = Db::run(baza(korak), korak,
                          QStringLiteral("SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal,"
                                         " SFK_CosSkracenica, SFK_DssNaziv, SFK_CosJedinice,"
                                         " SFK_NuiRedosledStampe, SFK_DssKomentar FROM tblSifrarnikKanala"
@@ -127,7 +118,8 @@ QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
 
 QList<DMSifrarnik::Opseg> DMSifrarnik::ADOQMaxMinVrednosti(qint64 sfk)
 {
-    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQMaxMinVrednosti"),
+    const QString korak = QStringLiteral("ADOQMaxMinVrednosti");
+    QSqlQuery q = Db::run(baza(korak), korak,
                          QStringLiteral("SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd,"
                                         " MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo,"
                                         " MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo"
@@ -168,7 +160,7 @@ DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, q
                             QDate::currentDate().toString(Qt::ISODate), redosled});
     const qint64 sfk = q.lastInsertId().toLongLong();
     if (sfk <= 0)
-        throw GreskaBaze(korak, QStringLiteral("the insert returned no key"));
+        throw Db::Error(korak, QStringLiteral("the insert returned no key"));
     p.izvrsi(kAppendMax, vrednostiOpsega(bazni, sfk));
     p.potvrdi();
     if (noviKljuc)
@@ -218,7 +210,8 @@ void DMSifrarnik::BrisiKanal(qint64 sfk)
 
 qint64 DMSifrarnik::BrojRezultata(qint64 sfk)
 {
-    QSqlQuery q = izvrsi(baza(), QStringLiteral("ADOQBrojRezultataKanala"),
+    const QString korak = QStringLiteral("ADOQBrojRezultataKanala");
+    QSqlQuery q = Db::run(baza(korak), korak,
                          QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova i"
                                         " INNER JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal"
                                         " AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"

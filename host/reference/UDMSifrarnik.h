@@ -1,7 +1,7 @@
 #pragma once
 // The statements of the channel code list and of the reference ranges. Each call runs on
 // the calling thread's connection to the working database (a form worker has its own);
-// every change runs in one transaction. A statement that fails throws GreskaBaze with
+// every change runs in one transaction. A statement that fails throws Db::Error with
 // the name of the statement and the driver's error.
 #include "evaluation/UProveraPatVred.h"
 

@@ -75,10 +75,10 @@ void TfrmDodatneVrednosti::Osvezi(qint64 fokus)
 {
     try {
         PopuniListu(DMSifrarnik::ADOQMaxMinVrednosti(sfk), fokus);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PopuniListu({}, 0);
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQMaxMinVrednosti"),
-                           e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
+                           e.message());
     }
 }
 
@@ -108,7 +108,7 @@ void TfrmDodatneVrednosti::btnDodajClick()
     pratiFokus = false;
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
-    Pokreni<Posao>(ui->btnDodaj, SaGreskomBaze<Posao>([o] {
+    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([o] {
         Posao p;
         p.ishod = DMSifrarnik::DodajOpseg(o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
@@ -126,7 +126,7 @@ void TfrmDodatneVrednosti::btnIzmeniClick()
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
     o.maxCdi = tabela->Zapis(red).maxCdi;
-    Pokreni<Posao>(ui->btnIzmeni, SaGreskomBaze<Posao>([o] {
+    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([o] {
         Posao p;
         p.ishod = DMSifrarnik::IzmeniOpseg(o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
@@ -175,7 +175,7 @@ void TfrmDodatneVrednosti::btnBrisiClick()
     // The delete may wait for the intake's lock: on its own thread, the window busy.
     Pokreni<DMSifrarnik::Ishod>(
         ui->btnBrisi,
-        SaGreskomBaze<DMSifrarnik::Ishod>([maxCdi = tabela->Zapis(red).maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); }),
+        std::function<DMSifrarnik::Ishod()>([maxCdi = tabela->Zapis(red).maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); }),
         [this](const FormWorker::Outcome<DMSifrarnik::Ishod>& o) { WMRangeDeleted(o); });
 }
 

@@ -10,9 +10,9 @@
 #include <QShowEvent>
 
 namespace {
-QString greska(const GreskaBaze& e)
+QString greska(const Db::Error& e)
 {
-    return e.korak + QStringLiteral(": ") + QString::fromStdString(e.what());
+    return e.message();
 }
 } // namespace
 
@@ -103,7 +103,7 @@ void TfrmSifrarnikKanala::FormShow()
     UcitajJedinice();
     const int disketa = Disketa();
     // The opening does not hold the window: it may close before the list arrives.
-    FormWorker::start<Posao>(this, SaGreskomBaze<Posao>([disketa] {
+    FormWorker::start<Posao>(this, std::function<Posao()>([disketa] {
         Posao p;
         p.disketa = disketa;
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(disketa);
@@ -153,7 +153,7 @@ void TfrmSifrarnikKanala::Osvezi(qint64 fokus)
 {
     try {
         PopuniListu(DMSifrarnik::ADOQSifKanFilPoDis(Disketa()), fokus);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PopuniListu({}, 0);
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQSifKanFilPoDis"), greska(e));
     }
@@ -222,7 +222,7 @@ void TfrmSifrarnikKanala::PrikaziKanal()
         prazan.vremeOd.clear();
         prazan.vremeDo.clear();
         polja.Prikazi(opsezi.isEmpty() ? prazan : opsezi.first());
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQMaxMinVrednosti"), greska(e));
     }
 }
@@ -301,7 +301,7 @@ void TfrmSifrarnikKanala::btnDodajClick()
     ui->btnDodatneVrednosti->setEnabled(true);
     const DMSifrarnik::Kanal k = IzPolja();
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    Pokreni<Posao>(ui->btnDodaj, SaGreskomBaze<Posao>([k, o] {
+    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([k, o] {
         Posao p;
         p.disketa = k.disketa;
         p.ishod = DMSifrarnik::DodajKanal(k, o);
@@ -321,7 +321,7 @@ void TfrmSifrarnikKanala::btnIzmeniClick()
     DMSifrarnik::Kanal k = IzPolja();
     k.sfk = fokusiran->sfk;
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    Pokreni<Posao>(ui->btnIzmeni, SaGreskomBaze<Posao>([k, o] {
+    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([k, o] {
         Posao p;
         p.disketa = k.disketa;
         p.ishod = DMSifrarnik::IzmeniKanal(k, o);
@@ -381,7 +381,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
     qint64 rezultata = 0;
     try {
         rezultata = DMSifrarnik::BrojRezultata(k->sfk);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         PrijaviGreskuPosla(DatotekaGreske(), QStringLiteral("ADOQBrojRezultataKanala"), greska(e));
         return;
     }
@@ -398,7 +398,7 @@ void TfrmSifrarnikKanala::btnBrisiClick()
     // The delete may wait for the intake's lock: on its own thread, the window busy.
     Pokreni<bool>(
         ui->btnBrisi,
-        SaGreskomBaze<bool>([sfk = k->sfk] {
+        std::function<bool()>([sfk = k->sfk] {
             DMSifrarnik::BrisiKanal(sfk);
             return true;
         }),

@@ -93,15 +93,4 @@ void PopuniGrid(QTableView* grid, TTabela<T>* tabela, QList<T> lista, qint64 klj
 // A job's database error: the message, and the error file of the window.
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska);
 
-// The job with the statements' error turned into the worker's failure, naming the statement.
-template <typename R>
-std::function<R()> SaGreskomBaze(std::function<R()> posao)
-{
-    return [posao = std::move(posao)]() -> R {
-        try {
-            return posao();
-        } catch (const GreskaBaze& e) {
-            throw FormWorker::Failure(e.korak + QStringLiteral(": ") + QString::fromStdString(e.what()));
-        }
-    };
 }

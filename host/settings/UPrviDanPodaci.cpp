@@ -1,5 +1,6 @@
 #include "settings/UPrviDanPodaci.h"
 
+#include "DbQuery.h"
 #include "ProgramFolder.h"
 #include "RegularFile.h"
 #include "ReportTemplate.h"
@@ -57,7 +58,7 @@ bool Potreban()
             if (!DMSifrarnik::ADOQSifKanFilPoDis(disketa).isEmpty())
                 return false;
         return true;
-    } catch (const GreskaBaze&) {
+    } catch (const Db::Error&) {
         return false;
     }
 }
@@ -161,7 +162,7 @@ Upis Upisi(const Podaci& p)
             for (const DMSifrarnik::Kanal& k : StandardniSifrarnik())
                 upisano += DMSifrarnik::DodajKanal(k, bazni) == DMSifrarnik::Ishod::Upisano;
             u.upisane << QStringLiteral("%1 (šifrarnik kanala: %2 kanala)").arg(baza).arg(upisano);
-        } catch (const GreskaBaze& e) {
+        } catch (const Db::Error& e) {
             u.neupisane << QStringLiteral("%1 (šifrarnik kanala: %2)").arg(baza, QString::fromUtf8(e.what()));
         }
     }

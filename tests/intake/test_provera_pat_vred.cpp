@@ -269,9 +269,9 @@ void TestProveraPatVred::failedLookupThrowsInsteadOfFlagging()
     bool bacena = false;
     try {
         ProveraPatVredZaZeneLiH(1000, 1, "101", "5.2", flag);
-    } catch (const GreskaBaze& e) {
+    } catch (const Db::Error& e) {
         bacena = true;
-        QCOMPARE(e.korak, QStringLiteral("ADOQProveraPatVredZLiH"));
+        QCOMPARE(e.step(), QStringLiteral("ADOQProveraPatVredZLiH"));
     }
     izvrsi(pogled);
     QVERIFY(bacena);

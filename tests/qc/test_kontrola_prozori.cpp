@@ -5,6 +5,8 @@
 #include "QcFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "ErrorLog.h"
+#include "qc/UDMKontrola.h"
 #include "intake/UDekodiranje.h"
 #include "intake/USkladistenjeRezultata.h"
 #include "qc/UKontrolaKvaliteta.h"
@@ -48,6 +50,8 @@ private slots:
     void targetThatWouldDefeatTheRulesIsRefused_data();
     void targetThatWouldDefeatTheRulesIsRefused();
     void targetProposal();
+    void failedReadIsReportedNotShownEmpty_data();
+    void failedReadIsReportedNotShownEmpty();
 
 private:
     void obradi(const QByteArray& tekst)
@@ -421,6 +425,56 @@ void TestKontrolaProzori::targetProposal()
     QVERIFY(qAbs(q.value(0).toDouble() - 5.1) < 1e-9);
     QVERIFY(qAbs(q.value(1).toDouble() - 0.2581989) < 1e-6);
     QVERIFY(!q.next());
+}
+
+void TestKontrolaProzori::failedReadIsReportedNotShownEmpty_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<bool>("registar");
+    QTest::addColumn<QString>("poruka");
+    QTest::addColumn<QString>("prozor");
+    const QString rezultati = QStringLiteral("Rezultati kontrole se ne mogu pročitati: ");
+    const QString materijali = QStringLiteral("Kontrolni materijali se ne mogu pročitati: ");
+    QTest::newRow("chart: results") << "tblKontrolniRezultati" << false << rezultati << "TfrmKontrolaKvaliteta";
+    QTest::newRow("chart: materials") << "tblKontrolniMaterijali" << false << rezultati << "TfrmKontrolaKvaliteta";
+    QTest::newRow("chart: targets") << "tblKontrolniCiljevi" << false << rezultati << "TfrmKontrolaKvaliteta";
+    QTest::newRow("register: materials") << "tblKontrolniMaterijali" << true << materijali
+                                         << "TfrmKontrolniMaterijali";
+    QTest::newRow("register: targets") << "tblKontrolniCiljevi" << true << materijali << "TfrmKontrolniMaterijali";
+}
+
+// A table the window reads is gone: the window says so and the error file names the
+// statement, where the window used to show an empty chart or register as if nothing were stored.
+void TestKontrolaProzori::failedReadIsReportedNotShownEmpty()
+{
+    QFETCH(QString, tabela);
+    QFETCH(bool, registar);
+    QFETCH(QString, poruka);
+    QFETCH(QString, prozor);
+    obradi(kontrola("9001", "1", {{"1", "5.1"}}));
+    QSqlQuery q(baza());
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO nestala").arg(tabela)));
+
+    ScriptedDialogs dlg;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SQL failed: .*no such table: ") + tabela));
+    std::unique_ptr<QWidget> w;
+    if (registar) {
+        auto* r = new TfrmKontrolniMaterijali;
+        w.reset(r);
+        r->Prikazi();
+    } else {
+        auto* k = new TfrmKontrolaKvaliteta;
+        w.reset(k);
+        k->Prikazi();
+    }
+    QCOMPARE(dlg.shown.size(), 1);
+    QCOMPARE(dlg.shown.first().kind, mtError);
+    QCOMPARE(dlg.texts().first(), poruka + QStringLiteral("no such table: ") + tabela);
+
+    const QStringList log = ErrorLog::readFile(folder->file(DMKontrola::DatotekaGreske()));
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().startsWith(prozor + QStringLiteral("; DMKontrola: SQL failed: SELECT")), qPrintable(log.first()));
+    QVERIFY2(log.first().contains(QStringLiteral("no such table: ") + tabela), qPrintable(log.first()));
 }
 
 QTEST_MAIN(TestKontrolaProzori)

@@ -144,7 +144,7 @@ void TestDMSifrarnik::failedAddWritesNothing()
     // The base range cannot be written: the channel must not stay behind without it.
     izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE INSERT ON tblMaxMinVrednosti "
                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    QVERIFY_THROWS_EXCEPTION(GreskaBaze, DMSifrarnik::DodajKanal(noviKanal(1, "9"), opsegOd("1", "2")));
+    QVERIFY_THROWS_EXCEPTION(Db::Error, DMSifrarnik::DodajKanal(noviKanal(1, "9"), opsegOd("1", "2")));
     QCOMPARE(kanala(), 0);
     QCOMPARE(opsega(), 0);
     QVERIFY(!Db::inTransaction(baza()));

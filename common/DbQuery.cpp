@@ -1,0 +1,148 @@
+#include "DbQuery.h"
+
+#include "DbConnection.h"
+
+#include <QSqlError>
+#include <QtDebug>
+
+#include <utility>
+
+Db::Error::Error(QString step, const QString& description, QString databaseText)
+    : std::runtime_error(description.toStdString())
+    , korak(std::move(step))
+    , tekstBaze(databaseText.isEmpty() ? description : std::move(databaseText))
+{
+}
+
+QString Db::Error::message() const
+{
+    return korak.isEmpty() ? description() : korak + QStringLiteral(": ") + description();
+}
+
+namespace {
+[[noreturn]] void fail(const QSqlQuery& q, const QString& step)
+{
+    const QString opis = Db::describeFailure(q);
+    qWarning().noquote() << opis;
+    const QString baza = q.lastError().databaseText();
+    throw Db::Error(step, opis, baza.isEmpty() ? q.lastError().text() : baza);
+}
+
+void bind(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+}
+} // namespace
+
+void Db::requireOpen(const QSqlDatabase& db, const QString& step, const QString& fileName)
+{
+    if (!db.isOpen())
+        throw Error(step, QStringLiteral("%1 is not open").arg(fileName));
+}
+
+QSqlQuery Db::run(const QSqlDatabase& db, const QString& step, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, step);
+    run(q, step, values);
+    return q;
+}
+
+QSqlQuery& Db::prepared(const QSqlDatabase& db, const QString& step, const Statement& statement)
+{
+    QSqlQuery& q = detail::namedStatement(db, statement);
+    if (q.lastQuery().isEmpty()) {
+        q.setForwardOnly(true);
+        if (!q.prepare(QString::fromUtf8(statement.sql))) {
+            QSqlQuery failed = std::move(q);
+            // Prepared afresh on the next use.
+            q = QSqlQuery(db);
+            fail(failed, step);
+        }
+    } else {
+        // Rows left unread from the last run would hold the connection's read snapshot.
+        q.finish();
+    }
+    return q;
+}
+
+QSqlQuery& Db::run(const QSqlDatabase& db, const QString& step, const Statement& statement,
+                   const QVariantList& values)
+{
+    QSqlQuery& q = prepared(db, step, statement);
+    run(q, step, values);
+    return q;
+}
+
+QSqlQuery& Db::run(const QSqlDatabase& db, const Statement& statement, const QVariantList& values)
+{
+    return run(db, QString::fromLatin1(statement.name), statement, values);
+}
+
+void Db::run(QSqlQuery& query, const QString& step, const QVariantList& values)
+{
+    bind(query, values);
+    if (!query.exec())
+        fail(query, step);
+}
+
+std::optional<QVariant> Db::first(QSqlQuery& query)
+{
+    std::optional<QVariant> v;
+    if (query.next())
+        v = query.value(0);
+    query.finish();
+    return v;
+}
+
+QString Db::text(const QVariant& v)
+{
+    return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
+
+std::optional<double> Db::number(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+QDate Db::date(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QDateTime Db::dateTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    const QString s = v.toString();
+    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!t.isValid())
+        t = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t;
+}
+
+QVariant Db::textValue(const QString& s)
+{
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
+QVariant Db::textOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
+QVariant Db::dateValue(const QDate& d)
+{
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+}
