@@ -2,6 +2,310 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="sr_Latn">
 <context>
+    <name>Arhiva::TStavkeModel</name>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Skraćenica</source>
+        <translation>Abbreviation</translation>
+    </message>
+    <message>
+        <source>Naziv</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Rezultat</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>Disketa</source>
+        <translation>Disk set</translation>
+    </message>
+    <message>
+        <source>Patološka vrednost</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>Prioritet</source>
+        <translation>Priority</translation>
+    </message>
+    <message>
+        <source>Datum analize</source>
+        <translation>Date of analysis</translation>
+    </message>
+    <message>
+        <source>Žene od</source>
+        <translation>Women from</translation>
+    </message>
+    <message>
+        <source>Žene do</source>
+        <translation>Women to</translation>
+    </message>
+    <message>
+        <source>Muškarci od</source>
+        <translation>Men from</translation>
+    </message>
+    <message>
+        <source>Muškarci do</source>
+        <translation>Men to</translation>
+    </message>
+    <message>
+        <source>Jedinice</source>
+        <translation>Units</translation>
+    </message>
+</context>
+<context>
+    <name>Arhiva::TfrmMain</name>
+    <message>
+        <source>Podaci o pacijentu</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>Identifikacioni broj:</source>
+        <translation>Identification number:</translation>
+    </message>
+    <message>
+        <source>Ime:</source>
+        <translation>First name:</translation>
+    </message>
+    <message>
+        <source>Prezime:</source>
+        <translation>Last name:</translation>
+    </message>
+    <message>
+        <source>Odeljenje:</source>
+        <translation>Ward:</translation>
+    </message>
+    <message>
+        <source>Datum rođenja:</source>
+        <translation>Date of birth:</translation>
+    </message>
+    <message>
+        <source>Datum:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Pol:</source>
+        <translation>Sex:</translation>
+    </message>
+    <message>
+        <source>Prikaži datum rođenja</source>
+        <translation>Show the date of birth</translation>
+    </message>
+    <message>
+        <source>Prethodni
+[F5]</source>
+        <translation>Previous
+[F5]</translation>
+    </message>
+    <message>
+        <source>Sledeći
+[F6]</source>
+        <translation>Next
+[F6]</translation>
+    </message>
+    <message>
+        <source>Pretraga
+[F7]</source>
+        <translation>Search
+[F7]</translation>
+    </message>
+    <message>
+        <source>Obriši filter
+[F8]</source>
+        <translation>Clear filter
+[F8]</translation>
+    </message>
+    <message>
+        <source>Štampaj
+[F9]</source>
+        <translation>Print
+[F9]</translation>
+    </message>
+    <message>
+        <source>Zatvori
+[ESC]</source>
+        <translation>Close
+[ESC]</translation>
+    </message>
+    <message>
+        <source>Prethodni</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Sledeći</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Pretraga</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>F7</source>
+        <translation>F7</translation>
+    </message>
+    <message>
+        <source>Obriši filter</source>
+        <translation>Clear filter</translation>
+    </message>
+    <message>
+        <source>F8</source>
+        <translation>F8</translation>
+    </message>
+    <message>
+        <source>Štampaj</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>F9</source>
+        <translation>F9</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Broj analiza</source>
+        <translation>Analyses</translation>
+    </message>
+    <message>
+        <source>Broj analiza po pacijentu</source>
+        <translation>Number of analyses of the patient</translation>
+    </message>
+    <message>
+        <source>Uslov pod kojim je tabela filtrirana</source>
+        <translation>The condition the table is filtered by</translation>
+    </message>
+    <message>
+        <source>Redni broj prikazanog zaglavlja od broja nađenih</source>
+        <translation>Position of the shown header among those found</translation>
+    </message>
+    <message>
+        <source>Greška pri čitanju arhive: %1</source>
+        <translation>Error reading the archive: %1</translation>
+    </message>
+    <message>
+        <source>Poslednji zapis!</source>
+        <translation>Last record!</translation>
+    </message>
+    <message>
+        <source>Filtrirano po uslovu</source>
+        <translation>Filtered by the condition</translation>
+    </message>
+    <message>
+        <source>Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?</source>
+        <translation>The filter covers more than %1 headers. Do you want to print them all?</translation>
+    </message>
+</context>
+<context>
+    <name>Arhiva::TfrmPretraga</name>
+    <message>
+        <source>Arhiva - Velmar: pretraga arhive</source>
+        <translation>Arhiva - Velmar: archive search</translation>
+    </message>
+    <message>
+        <source>Identifikacioni broj:</source>
+        <translation>Identification number:</translation>
+    </message>
+    <message>
+        <source>Ime:</source>
+        <translation>First name:</translation>
+    </message>
+    <message>
+        <source>Prezime:</source>
+        <translation>Last name:</translation>
+    </message>
+    <message>
+        <source>Datum rođenja od:</source>
+        <translation>Date of birth from:</translation>
+    </message>
+    <message>
+        <source>Do datuma rođenja:</source>
+        <translation>Date of birth to:</translation>
+    </message>
+    <message>
+        <source>Od datuma:</source>
+        <translation>From date:</translation>
+    </message>
+    <message>
+        <source>Do datuma:</source>
+        <translation>To date:</translation>
+    </message>
+    <message>
+        <source>Očisti [F9]</source>
+        <translation>Clear [F9]</translation>
+    </message>
+    <message>
+        <source>Primeni
+[F7]</source>
+        <translation>Apply
+[F7]</translation>
+    </message>
+    <message>
+        <source>Odustani
+[ESC]</source>
+        <translation>Cancel
+[ESC]</translation>
+    </message>
+    <message>
+        <source>Primeni</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>F7</source>
+        <translation>F7</translation>
+    </message>
+    <message>
+        <source>Očisti</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>F9</source>
+        <translation>F9</translation>
+    </message>
+    <message>
+        <source>Odustani</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Datum nije valjano unesen!</source>
+        <translation>The date is not valid!</translation>
+    </message>
+    <message>
+        <source>Greška pri pretrazi arhive: %1</source>
+        <translation>Error searching the archive: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Arhiva::TfrmSplashScreen</name>
+    <message>
+        <source>Učitavanje je u toku!</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Arhiva - Velmar
+Arhiva rezultata laboratorije
+Podrška: održavalac programa</source>
+        <translation>Arhiva - Velmar
+The laboratory's archive of results
+Support: the program's maintainer</translation>
+    </message>
+</context>
+<context>
     <name>DatotekeBaze</name>
     <message>
         <source>Ne postoji folder Prazne! Moguće su greške!</source>
@@ -20,27 +324,35 @@
         <translation>Buffer.mdb was not replaced by the empty one from the folder Prazne!</translation>
     </message>
     <message>
-        <source>Došlo je do greške: "</source>
-        <translation>An error occurred: "</translation>
+        <source>Došlo je do greške: &quot;</source>
+        <translation>An error occurred: &quot;</translation>
     </message>
     <message>
-        <source>"<byte value="xd" />Molim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite.</source>
-        <translation>"<byte value="xd" />Please write it down, contact Vilor, and leave the program and start it again.</translation>
+        <source>&quot;<byte value="xd"/>Molim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite.</source>
+        <translation>&quot;<byte value="xd"/>Please write it down, contact Vilor, and leave the program and start it again.</translation>
     </message>
 </context>
 <context>
     <name>GreskaPorta</name>
     <message>
-        <source>Ne mogu da otvorim serijski port %1!<byte value="xd" />Port je zauzet: koristi ga drugi program (možda već pokrenut Zelvan). Zatvorite taj program ili izaberite drugi port.</source>
-        <translation>Cannot open the serial port %1!<byte value="xd" />The port is busy: another program uses it (perhaps a Zelvan already running). Close that program or choose another port.</translation>
+        <source>Ne mogu da otvorim serijski port %1!<byte value="xd"/>Port je zauzet: koristi ga drugi program (možda već pokrenut Zelvan). Zatvorite taj program ili izaberite drugi port.</source>
+        <translation>Cannot open the serial port %1!<byte value="xd"/>The port is busy: another program uses it (perhaps a Zelvan already running). Close that program or choose another port.</translation>
     </message>
     <message>
-        <source>Ne mogu da otvorim serijski port %1!<byte value="xd" />Nemate pravo pristupa tom portu: korisnik mora biti u grupi dialout (posle dodavanja u grupu prijavite se ponovo).</source>
-        <translation>Cannot open the serial port %1!<byte value="xd" />You have no access to that port: the user must be in the group dialout (log in again after being added to the group).</translation>
+        <source>Ne mogu da otvorim serijski port!<byte value="xd"/>Molim vas promenite parametre.</source>
+        <translation>Cannot open the serial port!<byte value="xd"/>Please change the settings.</translation>
     </message>
     <message>
-        <source>Ne mogu da otvorim serijski port!<byte value="xd" />Molim vas promenite parametre.</source>
-        <translation>Cannot open the serial port!<byte value="xd" />Please change the settings.</translation>
+        <source>Ne mogu da otvorim serijski port %1!<byte value="xd"/>Nemate pravo pristupa tom portu: korisnik %2 mora biti u grupi %3 (sudo adduser %2 %3, pa se prijavite ponovo).</source>
+        <translation>Cannot open the serial port %1!<byte value="xd"/>You have no access to that port: user %2 must be in the group %3 (sudo adduser %2 %3, then log in again).</translation>
+    </message>
+    <message>
+        <source>Ne mogu da otvorim serijski port %1!<byte value="xd"/>Korisnik %2 je dodat u grupu %3 posle prijave: odjavite se i prijavite ponovo.</source>
+        <translation>Cannot open the serial port %1!<byte value="xd"/>User %2 was added to the group %3 after logging in: log out and log in again.</translation>
+    </message>
+    <message>
+        <source>Ne mogu da otvorim serijski port %1!<byte value="xd"/>Nemate pravo pristupa tom portu, iako ste u grupi %2: proverite prava pristupa uređaja.</source>
+        <translation>Cannot open the serial port %1!<byte value="xd"/>You have no access to that port although you are in the group %2: check the access rights of the device.</translation>
     </message>
 </context>
 <context>
@@ -53,12 +365,12 @@
 <context>
     <name>ProveraUnosa</name>
     <message>
-        <source>Uneta vrednost nije validna!<byte value="xd" />Moguće je uneti samo cele brojeve.</source>
-        <translation>The value entered is not valid!<byte value="xd" />Only whole numbers can be entered.</translation>
+        <source>Uneta vrednost nije validna!<byte value="xd"/>Moguće je uneti samo cele brojeve.</source>
+        <translation>The value entered is not valid!<byte value="xd"/>Only whole numbers can be entered.</translation>
     </message>
     <message>
-        <source>Uneta vrednost nije validna!<byte value="xd" />Moguće je uneti samo realne brojeve.</source>
-        <translation>The value entered is not valid!<byte value="xd" />Only numbers can be entered.</translation>
+        <source>Uneta vrednost nije validna!<byte value="xd"/>Moguće je uneti samo realne brojeve.</source>
+        <translation>The value entered is not valid!<byte value="xd"/>Only numbers can be entered.</translation>
     </message>
 </context>
 <context>
@@ -140,8 +452,8 @@
         <translation>The template was changed. Do you want to save the changes?</translation>
     </message>
     <message>
-        <source>Na ovom računaru nije instaliran nijedan štampač. Izveštaj možete sačuvati kao PDF (dugme "Sačuvaj PDF").</source>
-        <translation>No printer is installed on this computer. The report can be saved as a PDF (the button "Save PDF").</translation>
+        <source>Na ovom računaru nije instaliran nijedan štampač. Izveštaj možete sačuvati kao PDF (dugme &quot;Sačuvaj PDF&quot;).</source>
+        <translation>No printer is installed on this computer. The report can be saved as a PDF (the button &quot;Save PDF&quot;).</translation>
     </message>
     <message>
         <source>Štampanje nije uspelo: štampač nije dostupan.</source>
@@ -191,8 +503,8 @@
 <context>
     <name>SnimanjePodesavanja</name>
     <message>
-        <source>Port "%1" nije ispravan naziv uređaja.</source>
-        <translation>Port "%1" is not a valid device name.</translation>
+        <source>Port &quot;%1&quot; nije ispravan naziv uređaja.</source>
+        <translation>Port &quot;%1&quot; is not a valid device name.</translation>
     </message>
     <message>
         <source>Nepoznata vrednost za %1; parametri nisu snimljeni.</source>
@@ -210,8 +522,8 @@
 <context>
     <name>TDMPrebacivanjeUArhivu</name>
     <message>
-        <source>Postoje rezultati uzoraka za čiji broj nije unet pacijent. Ti rezultati biće arhivirani pod brojem uzorka, kao "bez pacijenta".<byte value="xd" />Da li želite da nastavite arhiviranje?</source>
-        <translation>There are results of samples whose number has no patient. They will be archived under the sample number, "without a patient".<byte value="xd" />Do you want to go on with the archiving?</translation>
+        <source>Postoje rezultati uzoraka za čiji broj nije unet pacijent. Ti rezultati biće arhivirani pod brojem uzorka, kao &quot;bez pacijenta&quot;.<byte value="xd"/>Da li želite da nastavite arhiviranje?</source>
+        <translation>There are results of samples whose number has no patient. They will be archived under the sample number, &quot;without a patient&quot;.<byte value="xd"/>Do you want to go on with the archiving?</translation>
     </message>
 </context>
 <context>
@@ -275,8 +587,8 @@
 <context>
     <name>TForm1</name>
     <message>
-        <source>Ne mogu da upišem primljenu poruku u Buffer.mdb!<byte value="xd" />Poruke se čuvaju i biće upisane i odgovorene čim baza bude dostupna.</source>
-        <translation>Cannot write the received message into Buffer.mdb!<byte value="xd" />The messages are kept and will be written and answered as soon as the database is available.</translation>
+        <source>Ne mogu da upišem primljenu poruku u Buffer.mdb!<byte value="xd"/>Poruke se čuvaju i biće upisane i odgovorene čim baza bude dostupna.</source>
+        <translation>Cannot write the received message into Buffer.mdb!<byte value="xd"/>The messages are kept and will be written and answered as soon as the database is available.</translation>
     </message>
     <message>
         <source>Upis u Buffer.mdb ponovo radi; zadržane poruke se upisuju i odgovaraju.</source>
@@ -286,20 +598,20 @@
 <context>
     <name>TIzvozPodataka</name>
     <message>
-        <source>Datoteka %1 već postoji.<byte value="xd" />Da li želite da je zamenite?</source>
-        <translation>The file %1 already exists.<byte value="xd" />Do you want to replace it?</translation>
+        <source>Datoteka %1 već postoji.<byte value="xd"/>Da li želite da je zamenite?</source>
+        <translation>The file %1 already exists.<byte value="xd"/>Do you want to replace it?</translation>
     </message>
     <message>
-        <source>Izvezeno je poruka: %1, rezultata: %2.<byte value="xd" />Datoteka: %3</source>
-        <translation>Messages exported: %1, results: %2.<byte value="xd" />File: %3</translation>
+        <source>Izvezeno je poruka: %1, rezultata: %2.<byte value="xd"/>Datoteka: %3</source>
+        <translation>Messages exported: %1, results: %2.<byte value="xd"/>File: %3</translation>
     </message>
     <message>
         <source>Nema rezultata pacijenata za izvoz.</source>
         <translation>There are no results of patients to export.</translation>
     </message>
     <message>
-        <source>Izvoz podataka nije uspeo:<byte value="xd" />%1</source>
-        <translation>The data export failed:<byte value="xd" />%1</translation>
+        <source>Izvoz podataka nije uspeo:<byte value="xd"/>%1</source>
+        <translation>The data export failed:<byte value="xd"/>%1</translation>
     </message>
 </context>
 <context>
@@ -309,8 +621,8 @@
         <translation>Cannot create the ThreadHandle!</translation>
     </message>
     <message>
-        <source><byte value="xd" />Koriste se podrazumevani parametri porta.</source>
-        <translation><byte value="xd" />The default port settings are used.</translation>
+        <source><byte value="xd"/>Koriste se podrazumevani parametri porta.</source>
+        <translation><byte value="xd"/>The default port settings are used.</translation>
     </message>
     <message>
         <source>Ne mogu da pokrenem proces Zelvan!</source>
@@ -321,8 +633,8 @@
         <translation>Data of an earlier working day are left; archiving them now</translation>
     </message>
     <message>
-        <source>Izvoz podataka nije uspeo, dan nije arhiviran.<byte value="xd" />%1</source>
-        <translation>The data export failed; the day was not archived.<byte value="xd" />%1</translation>
+        <source>Izvoz podataka nije uspeo, dan nije arhiviran.<byte value="xd"/>%1</source>
+        <translation>The data export failed; the day was not archived.<byte value="xd"/>%1</translation>
     </message>
     <message>
         <source>Došlo je do greške u proc. btnArhiviranjeClick, molim vas zapišite je i kontaktirajte Vilora</source>
@@ -333,20 +645,20 @@
         <translation>There are duplicate IDs; are you sure you want to leave the program?</translation>
     </message>
     <message>
-        <source>Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti izgubljeni.<byte value="xd" />Da li ste sigurni?</source>
-        <translation>The buffer is not empty! If you leave, some data may be lost.<byte value="xd" />Are you sure?</translation>
+        <source>Buffer nije prazan! Ukoliko izađete moguće je da će neki podaci biti izgubljeni.<byte value="xd"/>Da li ste sigurni?</source>
+        <translation>The buffer is not empty! If you leave, some data may be lost.<byte value="xd"/>Are you sure?</translation>
     </message>
     <message>
         <source>Da li želite pre izlaska da prebacim podatke u arhivu?</source>
         <translation>Do you want the data moved into the archive before leaving?</translation>
     </message>
     <message>
-        <source>Ne mogu da snimim parametre porta!<byte value="xd" /></source>
-        <translation>Cannot save the port settings!<byte value="xd" /></translation>
+        <source>Ne mogu da snimim parametre porta!<byte value="xd"/></source>
+        <translation>Cannot save the port settings!<byte value="xd"/></translation>
     </message>
     <message>
-        <source><byte value="xd" />Prethodna datoteka je ostala nepromenjena.</source>
-        <translation><byte value="xd" />The earlier file stayed unchanged.</translation>
+        <source><byte value="xd"/>Prethodna datoteka je ostala nepromenjena.</source>
+        <translation><byte value="xd"/>The earlier file stayed unchanged.</translation>
     </message>
 </context>
 <context>
@@ -367,8 +679,8 @@
         <translation> does not exist!</translation>
     </message>
     <message>
-        <source> ne sadrži ispravan kod kraja podataka ("</source>
-        <translation> does not hold a valid end-of-data code ("</translation>
+        <source> ne sadrži ispravan kod kraja podataka (&quot;</source>
+        <translation> does not hold a valid end-of-data code (&quot;</translation>
     </message>
     <message>
         <source> Koristi se </source>
@@ -409,15 +721,15 @@
 <context>
     <name>TPoljaOpsega</name>
     <message>
-        <source>Došlo je do greške u radu sa bazom, podaci nisu upisani.<byte value="xd" />Pokušajte ponovo; ako se greška ponovi, javite Viloru.</source>
-        <translation>A database error occurred; the data were not written.<byte value="xd" />Try again; if the error comes back, tell Vilor.</translation>
+        <source>Došlo je do greške u radu sa bazom, podaci nisu upisani.<byte value="xd"/>Pokušajte ponovo; ako se greška ponovi, javite Viloru.</source>
+        <translation>A database error occurred; the data were not written.<byte value="xd"/>Try again; if the error comes back, tell Vilor.</translation>
     </message>
 </context>
 <context>
     <name>TProgramVelmar</name>
     <message>
-        <source>Ne mogu da pročitam zadržane rezultate.<byte value="xd" /></source>
-        <translation>Cannot read the held results.<byte value="xd" /></translation>
+        <source>Ne mogu da pročitam zadržane rezultate.<byte value="xd"/></source>
+        <translation>Cannot read the held results.<byte value="xd"/></translation>
     </message>
     <message>
         <source>Nema zadržanih rezultata.</source>
@@ -431,8 +743,8 @@
         <translation>An error occurred in </translation>
     </message>
     <message>
-        <source>, verovatno parametri regionalnih podešavanja nisu u redu. <byte value="xd" />Decimal symbol mora biti tačka, digit grouping symbol mora biti zarez i list separator mora biti tačka zarez!</source>
-        <translation>, probably the regional settings are wrong. <byte value="xd" />The decimal symbol must be a point, the digit grouping symbol a comma and the list separator a semicolon!</translation>
+        <source>, verovatno parametri regionalnih podešavanja nisu u redu. <byte value="xd"/>Decimal symbol mora biti tačka, digit grouping symbol mora biti zarez i list separator mora biti tačka zarez!</source>
+        <translation>, probably the regional settings are wrong. <byte value="xd"/>The decimal symbol must be a point, the digit grouping symbol a comma and the list separator a semicolon!</translation>
     </message>
 </context>
 <context>
@@ -491,65 +803,6 @@
     <message>
         <source>Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)</source>
         <translation>An error occurred in lstStampanjeExecute(Sender: TObject)</translation>
-    </message>
-</context>
-<context>
-    <name>TStavkeModel</name>
-    <message>
-        <source>Id</source>
-        <translation>Id</translation>
-    </message>
-    <message>
-        <source>Skraćenica</source>
-        <translation>Abbreviation</translation>
-    </message>
-    <message>
-        <source>Naziv</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Rezultat</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>Alarm</source>
-        <translation>Alarm</translation>
-    </message>
-    <message>
-        <source>Disketa</source>
-        <translation>Disk set</translation>
-    </message>
-    <message>
-        <source>Patološka vrednost</source>
-        <translation>Flag</translation>
-    </message>
-    <message>
-        <source>Prioritet</source>
-        <translation>Priority</translation>
-    </message>
-    <message>
-        <source>Datum analize</source>
-        <translation>Date of analysis</translation>
-    </message>
-    <message>
-        <source>Žene od</source>
-        <translation>Women from</translation>
-    </message>
-    <message>
-        <source>Žene do</source>
-        <translation>Women to</translation>
-    </message>
-    <message>
-        <source>Muškarci od</source>
-        <translation>Men from</translation>
-    </message>
-    <message>
-        <source>Muškarci do</source>
-        <translation>Men to</translation>
-    </message>
-    <message>
-        <source>Jedinice</source>
-        <translation>Units</translation>
     </message>
 </context>
 <context>
@@ -808,10 +1061,6 @@
         <source>Da li ste sigurni?</source>
         <translation>Are you sure?</translation>
     </message>
-    <message>
-        <source>Prozor ne može da se zatvori trenutno, molim vas sačekajte!</source>
-        <translation>The window cannot close right now, please wait!</translation>
-    </message>
 </context>
 <context>
     <name>TfrmDupliraniIdentNo</name>
@@ -848,8 +1097,8 @@
         <translation>The empty identification numbers must be resolved first!</translation>
     </message>
     <message>
-        <source>Kliknite na red u tabeli da biste napravili izmene. <byte value="xd" />Program neće dozvoliti da zatvorite prozor dok ne napravite izmene.</source>
-        <translation>Click a row of the table to make the changes. <byte value="xd" />The program will not let you close the window before the changes are made.</translation>
+        <source>Kliknite na red u tabeli da biste napravili izmene. <byte value="xd"/>Program neće dozvoliti da zatvorite prozor dok ne napravite izmene.</source>
+        <translation>Click a row of the table to make the changes. <byte value="xd"/>The program will not let you close the window before the changes are made.</translation>
     </message>
     <message>
         <source>Identifikacioni broj ne može ostati prazan!</source>
@@ -1205,7 +1454,7 @@
     </message>
     <message>
         <source>Prikazuje podatke za današnji datum</source>
-        <translation>Shows today's data</translation>
+        <translation>Shows today&apos;s data</translation>
     </message>
     <message>
         <source>Danas</source>
@@ -1213,7 +1462,7 @@
     </message>
     <message>
         <source>Briše bazu podataka sa današnjim datumom, i prebacuje u arhivu</source>
-        <translation>Moves today's data into the archive and empties the day</translation>
+        <translation>Moves today&apos;s data into the archive and empties the day</translation>
     </message>
     <message>
         <source>Arhiviranje</source>
@@ -1221,7 +1470,7 @@
     </message>
     <message>
         <source>Sakriva prozor sa podacima sa današnjim datumom i prikazuje arhivirane podatke</source>
-        <translation>Hides today's data and shows the archive</translation>
+        <translation>Hides today&apos;s data and shows the archive</translation>
     </message>
     <message>
         <source>Arhiva
@@ -1332,108 +1581,8 @@
         <translation>Print the run protocol</translation>
     </message>
     <message>
-        <source>Podaci o pacijentu</source>
-        <translation>Patient</translation>
-    </message>
-    <message>
-        <source>Identifikacioni broj:</source>
-        <translation>Identification number:</translation>
-    </message>
-    <message>
-        <source>Ime:</source>
-        <translation>First name:</translation>
-    </message>
-    <message>
-        <source>Prezime:</source>
-        <translation>Last name:</translation>
-    </message>
-    <message>
-        <source>Odeljenje:</source>
-        <translation>Ward:</translation>
-    </message>
-    <message>
-        <source>Datum rođenja:</source>
-        <translation>Date of birth:</translation>
-    </message>
-    <message>
-        <source>Datum:</source>
-        <translation>Date:</translation>
-    </message>
-    <message>
-        <source>Pol:</source>
-        <translation>Sex:</translation>
-    </message>
-    <message>
-        <source>Prikaži datum rođenja</source>
-        <translation>Show the date of birth</translation>
-    </message>
-    <message>
-        <source>Prethodni
-[F5]</source>
-        <translation>Previous
-[F5]</translation>
-    </message>
-    <message>
-        <source>Sledeći
-[F6]</source>
-        <translation>Next
-[F6]</translation>
-    </message>
-    <message>
-        <source>Pretraga
-[F7]</source>
-        <translation>Search
-[F7]</translation>
-    </message>
-    <message>
-        <source>Obriši filter
-[F8]</source>
-        <translation>Clear filter
-[F8]</translation>
-    </message>
-    <message>
-        <source>Štampaj
-[F9]</source>
-        <translation>Print
-[F9]</translation>
-    </message>
-    <message>
-        <source>Zatvori
-[ESC]</source>
-        <translation>Close
-[ESC]</translation>
-    </message>
-    <message>
-        <source>Prethodni</source>
-        <translation>Previous</translation>
-    </message>
-    <message>
-        <source>Sledeći</source>
-        <translation>Next</translation>
-    </message>
-    <message>
-        <source>Pretraga</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <source>Obriši filter</source>
-        <translation>Clear filter</translation>
-    </message>
-    <message>
-        <source>Štampaj</source>
-        <translation>Print</translation>
-    </message>
-    <message>
-        <source>Zatvori</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Esc</source>
-        <translation>Esc</translation>
-    </message>
-    <message>
-        <source>Kliknite određenu disketu <byte value="xd" />za određeni set kanala</source>
-        <translation>Click a disk set <byte value="xd" />for its set of channels</translation>
+        <source>Kliknite određenu disketu <byte value="xd"/>za određeni set kanala</source>
+        <translation>Click a disk set <byte value="xd"/>for its set of channels</translation>
     </message>
     <message>
         <source>Kliknite dva puta da biste vratili aplikaciju</source>
@@ -1445,7 +1594,7 @@
     </message>
     <message>
         <source>&lt;b&gt;Velmar&lt;/b&gt;, verzija %1&lt;br&gt;&lt;br&gt;Prijem, pregled, štampa i arhiviranje rezultata biohemijskog analizatora Hitachi 902.&lt;br&gt;&lt;br&gt;Autor: Vilor&lt;br&gt;&lt;br&gt;Licenca: MIT. Program se daje „kakav jeste”, bez ikakve garancije; dozvoljeno ga je koristiti, menjati i deliti uz navođenje autora i ove licence.</source>
-        <translation>&lt;b&gt;Velmar&lt;/b&gt;, version %1&lt;br&gt;&lt;br&gt;Intake, review, printing and archiving of the results of the Hitachi 902 clinical chemistry analyser.&lt;br&gt;&lt;br&gt;Author: Vilor&lt;br&gt;&lt;br&gt;Licence: MIT. The program is provided "as is", without any warranty; it may be used, changed and shared when the author and this licence are named.</translation>
+        <translation>&lt;b&gt;Velmar&lt;/b&gt;, version %1&lt;br&gt;&lt;br&gt;Intake, review, printing and archiving of the results of the Hitachi 902 clinical chemistry analyser.&lt;br&gt;&lt;br&gt;Author: Vilor&lt;br&gt;&lt;br&gt;Licence: MIT. The program is provided &quot;as is&quot;, without any warranty; it may be used, changed and shared when the author and this licence are named.</translation>
     </message>
     <message>
         <source>Ime</source>
@@ -1474,38 +1623,6 @@
     <message>
         <source>Došlo je do greške u proc lstUnosPacijenataExecute(Sender: TObject);</source>
         <translation>An error occurred in lstUnosPacijenataExecute(Sender: TObject);</translation>
-    </message>
-    <message>
-        <source>Broj analiza</source>
-        <translation>Analyses</translation>
-    </message>
-    <message>
-        <source>Broj analiza po pacijentu</source>
-        <translation>Number of analyses of the patient</translation>
-    </message>
-    <message>
-        <source>Uslov pod kojim je tabela filtrirana</source>
-        <translation>The condition the table is filtered by</translation>
-    </message>
-    <message>
-        <source>Redni broj prikazanog zaglavlja od broja nađenih</source>
-        <translation>Position of the shown header among those found</translation>
-    </message>
-    <message>
-        <source>Greška pri čitanju arhive: %1</source>
-        <translation>Error reading the archive: %1</translation>
-    </message>
-    <message>
-        <source>Poslednji zapis!</source>
-        <translation>Last record!</translation>
-    </message>
-    <message>
-        <source>Filtrirano po uslovu</source>
-        <translation>Filtered by the condition</translation>
-    </message>
-    <message>
-        <source>Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?</source>
-        <translation>The filter covers more than %1 headers. Do you want to print them all?</translation>
     </message>
 </context>
 <context>
@@ -1603,16 +1720,16 @@
         <translation>Software (XON/XOFF)</translation>
     </message>
     <message>
-        <source>Ne mogu da snimim parametre!<byte value="xd" /></source>
-        <translation>Cannot save the settings!<byte value="xd" /></translation>
+        <source>Ne mogu da snimim parametre!<byte value="xd"/></source>
+        <translation>Cannot save the settings!<byte value="xd"/></translation>
     </message>
     <message>
         <source>Ne mogu da pokrenem proces Zelvan!</source>
         <translation>Cannot start the process Zelvan!</translation>
     </message>
     <message>
-        <source>Parametri su snimljeni u:<byte value="xd" /></source>
-        <translation>The settings were saved in:<byte value="xd" /></translation>
+        <source>Parametri su snimljeni u:<byte value="xd"/></source>
+        <translation>The settings were saved in:<byte value="xd"/></translation>
     </message>
     <message>
         <source>Broj bitova</source>
@@ -1860,8 +1977,8 @@ printed whether they are marked or not.</translation>
         <translation>Identification number:</translation>
     </message>
     <message>
-        <source>Unesite identifikacioni broj pacijenta <byte value="xd" />za pretragu</source>
-        <translation>Enter the patient's identification number </translation>
+        <source>Unesite identifikacioni broj pacijenta <byte value="xd"/>za pretragu</source>
+        <translation>Enter the patient&apos;s identification number </translation>
     </message>
     <message>
         <source>Ime:</source>
@@ -1869,7 +1986,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>Unesite ime pacijenta za pretragu</source>
-        <translation>Enter the patient's first name to search for</translation>
+        <translation>Enter the patient&apos;s first name to search for</translation>
     </message>
     <message>
         <source>Prezime:</source>
@@ -1877,7 +1994,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>Unesite prezime pacijenta za pretragu</source>
-        <translation>Enter the patient's last name to search for</translation>
+        <translation>Enter the patient&apos;s last name to search for</translation>
     </message>
     <message>
         <source>Datum rođenja od:</source>
@@ -1928,54 +2045,6 @@ printed whether they are marked or not.</translation>
 [ESC]</translation>
     </message>
     <message>
-        <source>Arhiva - Velmar: pretraga arhive</source>
-        <translation>Arhiva - Velmar: archive search</translation>
-    </message>
-    <message>
-        <source>Do datuma rođenja:</source>
-        <translation>Date of birth to:</translation>
-    </message>
-    <message>
-        <source>Od datuma:</source>
-        <translation>From date:</translation>
-    </message>
-    <message>
-        <source>Primeni
-[F7]</source>
-        <translation>Apply
-[F7]</translation>
-    </message>
-    <message>
-        <source>Odustani
-[ESC]</source>
-        <translation>Cancel
-[ESC]</translation>
-    </message>
-    <message>
-        <source>Primeni</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>F7</source>
-        <translation>F7</translation>
-    </message>
-    <message>
-        <source>Očisti</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>F9</source>
-        <translation>F9</translation>
-    </message>
-    <message>
-        <source>Odustani</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Esc</source>
-        <translation>Esc</translation>
-    </message>
-    <message>
         <source>Ime</source>
         <translation>First name</translation>
     </message>
@@ -2003,10 +2072,6 @@ printed whether they are marked or not.</translation>
         <source>Datum nije valjano unesen!</source>
         <translation>The date is not valid!</translation>
     </message>
-    <message>
-        <source>Greška pri pretrazi arhive: %1</source>
-        <translation>Error searching the archive: %1</translation>
-    </message>
 </context>
 <context>
     <name>TfrmProgressArhiviranje</name>
@@ -2028,6 +2093,61 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Greška u proc. Provera, molim vas javite Viloru</source>
         <translation>Error in Provera, please tell Vilor</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPrviDan</name>
+    <message>
+        <source>Prvi dan - podešavanje programa</source>
+        <translation>First day - program setup</translation>
+    </message>
+    <message>
+        <source>Šifrarnik kanala je prazan: program se prvi put pokreće u ovom folderu. Unesite podatke laboratorije za izveštaje i priključak analizatora. Sve ovo se kasnije menja u prozorima „Podešavanje štampe“, „Podešavanje serijskog porta“ i „Šifrarnik kanala“.</source>
+        <translation>The channel code list is empty: the program starts in this folder for the first time. Enter the laboratory's details for the reports and the analyser's connection. All of this can be changed later in the windows “Print settings”, “Serial port settings” and “Channel code list”.</translation>
+    </message>
+    <message>
+        <source>Zaglavlje izveštaja</source>
+        <translation>Report header</translation>
+    </message>
+    <message>
+        <source>&amp;Laboratorija:</source>
+        <translation>&amp;Laboratory:</translation>
+    </message>
+    <message>
+        <source>&amp;Ustanova:</source>
+        <translation>&amp;Institution:</translation>
+    </message>
+    <message>
+        <source>&amp;Adresa:</source>
+        <translation>&amp;Address:</translation>
+    </message>
+    <message>
+        <source>Analizator</source>
+        <translation>Analyser</translation>
+    </message>
+    <message>
+        <source>Serijski &amp;port:</source>
+        <translation>Serial &amp;port:</translation>
+    </message>
+    <message>
+        <source>&amp;End-Of-Data Code:</source>
+        <translation>&amp;End-Of-Data Code:</translation>
+    </message>
+    <message>
+        <source>Za serijski port korisnik mora biti u grupi dialout.</source>
+        <translation>For the serial port the user must be in the group dialout.</translation>
+    </message>
+    <message>
+        <source>&amp;Standardni šifrarnik kanala (disketa 1: glukoza, urea, kreatinin, enzimi, lipidi, ...; referentne opsege unosi laboratorija)</source>
+        <translation>&amp;Standard channel code list (disk set 1: glucose, urea, creatinine, enzymes, lipids, ...; the laboratory enters the reference ranges)</translation>
+    </message>
+    <message>
+        <source>S&amp;nimi</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>&amp;Odustani</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -2236,21 +2356,6 @@ printed whether they are marked or not.</translation>
     </message>
 </context>
 <context>
-    <name>TfrmSplashScreen</name>
-    <message>
-        <source>Učitavanje je u toku!</source>
-        <translation>Loading...</translation>
-    </message>
-    <message>
-        <source>Arhiva - Velmar
-Arhiva rezultata laboratorije
-Podrška: održavalac programa</source>
-        <translation>Arhiva - Velmar
-The laboratory's archive of results
-Support: the program's maintainer</translation>
-    </message>
-</context>
-<context>
     <name>TfrmUnosPodataka</name>
     <message>
         <source>Unos podataka o pacijentima</source>
@@ -2262,7 +2367,7 @@ Support: the program's maintainer</translation>
     </message>
     <message>
         <source>Unesite prezime pacijenta</source>
-        <translation>Enter the patient's last name</translation>
+        <translation>Enter the patient&apos;s last name</translation>
     </message>
     <message>
         <source>Ime:</source>
@@ -2270,7 +2375,7 @@ Support: the program's maintainer</translation>
     </message>
     <message>
         <source>Unesite ime pacijenta</source>
-        <translation>Enter the patient's first name</translation>
+        <translation>Enter the patient&apos;s first name</translation>
     </message>
     <message>
         <source>Identifikacioni broj:</source>
@@ -2365,8 +2470,8 @@ Support: the program's maintainer</translation>
         <translation>The patient was not deleted: the database refused it. Try again.</translation>
     </message>
     <message>
-        <source>Unesite identifikacioni broj pacijenta.<byte value="xd" />Ne mogu da postoje dva pacijenta sa istim identifikacionim brojem, i identifikacioni broj ne može ostati prazan.</source>
-        <translation>Enter the patient's identification number.<byte value="xd" />Two patients cannot have the same identification number, and the identification number cannot stay empty.</translation>
+        <source>Unesite identifikacioni broj pacijenta.<byte value="xd"/>Ne mogu da postoje dva pacijenta sa istim identifikacionim brojem, i identifikacioni broj ne može ostati prazan.</source>
+        <translation>Enter the patient&apos;s identification number.<byte value="xd"/>Two patients cannot have the same identification number, and the identification number cannot stay empty.</translation>
     </message>
     <message>
         <source>Ovim ćete obrisati pacijenta: </source>
@@ -2482,8 +2587,8 @@ Support: the program's maintainer</translation>
 <context>
     <name>Zelvan</name>
     <message>
-        <source><byte value="xd" />Koriste se podrazumevani parametri porta.</source>
-        <translation><byte value="xd" />The default port settings are used.</translation>
+        <source><byte value="xd"/>Koriste se podrazumevani parametri porta.</source>
+        <translation><byte value="xd"/>The default port settings are used.</translation>
     </message>
 </context>
 <context>
@@ -2493,12 +2598,12 @@ Support: the program's maintainer</translation>
         <translation>The file %1 holds unknown values (%2); the defaults are used for them.</translation>
     </message>
     <message>
-        <source><byte value="xd" />Koristi se %1 ms.</source>
-        <translation><byte value="xd" />Using %1 ms.</translation>
+        <source><byte value="xd"/>Koristi se %1 ms.</source>
+        <translation><byte value="xd"/>Using %1 ms.</translation>
     </message>
     <message>
-        <source>Vreme odziva u datoteci VremeOdziva.txt ("%1") nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd" />Koristi se %3 ms.</source>
-        <translation>The answer delay in VremeOdziva.txt ("%1") is not valid; 0 to %2 ms is allowed!<byte value="xd" />Using %3 ms.</translation>
+        <source>Vreme odziva u datoteci VremeOdziva.txt (&quot;%1&quot;) nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd"/>Koristi se %3 ms.</source>
+        <translation>The answer delay in VremeOdziva.txt (&quot;%1&quot;) is not valid; 0 to %2 ms is allowed!<byte value="xd"/>Using %3 ms.</translation>
     </message>
 </context>
 </TS>
