@@ -1,6 +1,7 @@
 #include "intake/UProcesPrijemnika.h"
 
 #include "AtomicFile.h"
+#include "Jezik.h"
 #include "LokalnaVeza.h"
 #include "ProgramFolder.h"
 
@@ -141,6 +142,9 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
     QByteArrayList argumenti{path};
     for (const QString& a : ProgramFolder::arguments(program))
         argumenti << QFile::encodeName(a);
+    // The receiver's messages in the language the workstation was started in.
+    if (!Jezik::Tekuci().isEmpty())
+        argumenti << "--lang" << Jezik::Tekuci().toLatin1();
     std::vector<char*> argv;
     for (QByteArray& a : argumenti)
         argv.push_back(a.data());
