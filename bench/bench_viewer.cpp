@@ -34,6 +34,8 @@
 #include <map>
 #include <string>
 
+using namespace Arhiva;
+
 namespace {
 qint64 zaglavlja = 750000;
 int iteracija = 50;
