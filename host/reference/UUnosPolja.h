@@ -92,5 +92,3 @@ void PopuniGrid(QTableView* grid, TTabela<T>* tabela, QList<T> lista, qint64 klj
 
 // A job's database error: the message, and the error file of the window.
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska);
-
-}
