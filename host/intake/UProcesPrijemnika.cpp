@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLocale>
 #include <QThread>
 #include <QtDebug>
 
@@ -142,9 +143,11 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
     QByteArrayList argumenti{path};
     for (const QString& a : ProgramFolder::arguments(program))
         argumenti << QFile::encodeName(a);
-    // The receiver's messages in the language the workstation was started in.
-    if (!Jezik::Tekuci().isEmpty())
-        argumenti << "--lang" << Jezik::Tekuci().toLatin1();
+    // The receiver's messages in the language the workstation was started in, where it
+    // would not choose that one by itself.
+    const QString jezik = Jezik::Tekuci();
+    if (!jezik.isEmpty() && jezik != Jezik::Izaberi(QString(), Jezik::IzPodesavanja(), QLocale::system()))
+        argumenti << "--lang" << jezik.toLatin1();
     std::vector<char*> argv;
     for (QByteArray& a : argumenti)
         argv.push_back(a.data());

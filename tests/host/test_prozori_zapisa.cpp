@@ -23,7 +23,7 @@
 #include <memory>
 
 namespace {
-const QString kZauzet = QStringLiteral("Prozor ne moze da se zatvori trenutno, molim vas sacekajte!");
+const QString kZauzet = QStringLiteral("Prozor ne može da se zatvori trenutno, molim vas sačekajte!");
 
 QWidget* vidljiv(const QString& ime)
 {
