@@ -589,7 +589,8 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
     QRandomGenerator slucaj = slucajSaSemenom();
     Postava p;
     // Back to back and in short frames, so that the line is nearly always inside a transfer.
-    pokreni(p, {"--protocol", "astm", "--count", "100", "--frame-text", "20", "--answer-timeout-ms", "1500",
+    constexpr int kPoruka = 300;
+    pokreni(p, {"--protocol", "astm", "--count", QString::number(kPoruka), "--frame-text", "20", "--answer-timeout-ms", "1500",
                 "--retry-ms", "300", "--attempts", "40"});
     if (QTest::currentTestFailed())
         return;
@@ -598,7 +599,11 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
 
     int ubijanja = 0;
     while (!sim.Zavrsen() && ubijanja < 5) {
-        QTest::qWait(300 + int(slucaj.bounded(900)));
+        // A few messages answered by this receiver first (on a fast machine a fixed pause
+        // outlasts the whole run), then a moment into the next one.
+        const int jos = odgovorenih(sim) + 3;
+        QTRY_VERIFY_WITH_TIMEOUT(sim.Zavrsen() || odgovorenih(sim) >= jos, 60000);
+        QTest::qWait(int(slucaj.bounded(80)));
         if (sim.Zavrsen())
             break;
         lab.UbijZelvane();
@@ -614,8 +619,8 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
     QVERIFY(ubijanja >= 2);
     // A receiver was killed inside a transfer at least once.
     QVERIFY(prekinuto >= 1);
-    QCOMPARE(odgovorenih(sim), 100);
-    QVERIFY2(cekajDaSePrimi(lab, 100), lab.Log().right(3000).constData());
+    QCOMPARE(odgovorenih(sim), kPoruka);
+    QVERIFY2(cekajDaSePrimi(lab, kPoruka), lab.Log().right(3000).constData());
     uporedi(sim, lab, false);
     if (QTest::currentTestFailed())
         qWarning().noquote() << lab.Log().right(5000) << sim.linije.join('\n');
