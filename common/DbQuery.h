@@ -25,7 +25,7 @@ public:
     const QString& step() const { return korak; }
     QString description() const { return QString::fromUtf8(what()); }
     const QString& databaseText() const { return tekstBaze; }
-    // "step: description", as error files and messages put it; the description alone where
+    // "step: what failed", as error files and messages put it; only what failed where
     // the caller names no step.
     QString message() const;
 
