@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -41,7 +42,7 @@ public:
 };
 
 struct Nova {
-    char zastava = 0;        // 'H', 'L', or 0 for the empty text
+    QString zastava;         // "no flag" is the empty text
     bool poStarosti = false; // judged at the patient's age
 };
 
@@ -81,29 +82,61 @@ struct Dan {
     }
 };
 
+// The statements of a run, prepared once on the connection: a run is short, and preparing
+// them again each time cost as much as the reading.
+const Db::Statement kPacijenti{"Provera.pacijenti",
+    "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj"
+    " FROM tblPacijenti WHERE PAC_CosIdentNo IS NOT NULL ORDER BY PAC_CdiPacijenti"};
+const Db::Statement kZaglavlja{"Provera.zaglavlja",
+    "SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosIdentNo"
+    " FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo IS NOT NULL"};
+const Db::Statement kBrojStavki{"Provera.brojStavki",
+    "SELECT count(*) FROM tblStavkeRezultataTestova WHERE SRT_CdiStavkeRezulataTestova > ?"};
+const Db::Statement kUpis{"Provera.upis",
+    "UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
+    " WHERE SRT_CdiStavkeRezulataTestova > ? AND ZastavaSeMenja(SRT_CdiStavkeRezulataTestova,"
+    " SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa, SRT_CosRezultat, SRT_CosPatVred)"};
+
 void ucitaj(QSqlDatabase db, Dan& d)
 {
+    const QString korak = QStringLiteral("ADOQPatVrednosti");
+    const QDate danas = QDate::currentDate();
     QHash<QString, int> poBroju;
-    QSqlQuery p = Db::run(db, QStringLiteral("ADOQPatVrednosti"),
-                        QStringLiteral("SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj"
-                                       " FROM tblPacijenti WHERE PAC_CosIdentNo IS NOT NULL ORDER BY PAC_CdiPacijenti"));
+    QSqlQuery& p = Db::run(db, korak, kPacijenti);
     while (p.next()) {
         const QString broj = sklopljen(p.value(0).toString());
         if (poBroju.contains(broj))
             continue; // the first patient of a number, as the intake takes him
         poBroju.insert(broj, int(d.pacijenti.size()));
         const RefOpseg::Pacijent pacijent{p.value(1).toString(), p.value(2), p.value(3).toInt() != 0};
-        d.pacijenti << PacijentDana{RefOpseg::PolIz(pacijent.pol), RefOpseg::Starost(pacijent, QDate::currentDate())};
+        d.pacijenti << PacijentDana{RefOpseg::PolIz(pacijent.pol), RefOpseg::Starost(pacijent, danas)};
     }
-    QSqlQuery z = Db::run(db, QStringLiteral("ADOQPatVrednosti"),
-                        QStringLiteral("SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_CosIdentNo"
-                                       " FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo IS NOT NULL"));
+    p.finish();
+    QSqlQuery& z = Db::run(db, korak, kZaglavlja);
     while (z.next()) {
         const auto it = poBroju.constFind(sklopljen(z.value(1).toString()));
         if (it != poBroju.constEnd())
             d.pacijentZaglavlja.insert(z.value(0).toLongLong(), *it);
     }
+    z.finish();
     d.opsezi = RefOpseg::Opsezi::Ucitaj(db, QStringLiteral("ADOQProveraPatVredZLiH"));
+}
+
+std::string_view bajtovi(sqlite3_value* v)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return t ? std::string_view(t, size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+// A flag is ASCII: the stored text is the same flag when its bytes are the letters.
+bool isti(const QString& zastava, std::string_view sacuvana)
+{
+    if (size_t(zastava.size()) != sacuvana.size())
+        return false;
+    for (qsizetype i = 0; i < zastava.size(); ++i)
+        if (zastava.at(i).unicode() != static_cast<unsigned char>(sacuvana[size_t(i)]))
+            return false;
+    return true;
 }
 
 QString tekst(sqlite3_value* v)
@@ -138,15 +171,18 @@ void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     ++d.posecenih;
     const PacijentDana& pacijent = d.pacijenti[*p];
-    const QString rezultat = sqlite3_value_type(argv[4]) == SQLITE_NULL ? QString() : tekst(argv[4]);
-    const QString nova = RefOpseg::Zastava(rezultat, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost));
-    const char z = nova.isEmpty() ? 0 : char(nova.at(0).unicode());
+    double vrednost = 0;
+    bool broj = false;
+    if (sqlite3_value_type(argv[4]) != SQLITE_NULL) {
+        const std::optional<bool> ascii = ProcitajBroj(bajtovi(argv[4]), vrednost);
+        broj = ascii ? *ascii : ProcitajBroj(tekst(argv[4]), vrednost);
+    }
+    const QString nova =
+        broj ? RefOpseg::Zastava(vrednost, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost)) : QString();
     // The flag it has, compared as stored: NULL differs from every flag.
-    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL ||
-                       sqlite3_value_bytes(argv[5]) != (z ? 1 : 0) ||
-                       (z && *sqlite3_value_text(argv[5]) != static_cast<unsigned char>(z));
+    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || !isti(nova, bajtovi(argv[5]));
     if (menja)
-        d.nove[sqlite3_value_int64(argv[0])] = Nova{z, pacijent.starost.has_value()};
+        d.nove[sqlite3_value_int64(argv[0])] = Nova{nova, pacijent.starost.has_value()};
     sqlite3_result_int(ctx, menja ? 1 : 0);
 }
 
@@ -155,8 +191,8 @@ void novaZastava(sqlite3_context* ctx, int, sqlite3_value** argv)
     Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
     d.upisuje = sqlite3_value_int64(argv[0]);
     const auto it = d.nove.find(d.upisuje);
-    const char z = it == d.nove.end() ? 0 : it->second.zastava;
-    sqlite3_result_text(ctx, &z, z ? 1 : 0, SQLITE_TRANSIENT);
+    const QByteArray z = it == d.nove.end() ? QByteArray() : it->second.zastava.toUtf8();
+    sqlite3_result_text(ctx, z.constData(), int(z.size()), SQLITE_TRANSIENT);
 }
 
 // The two functions known on the connection for as long as it lives.
@@ -190,25 +226,15 @@ int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<v
 {
     Dan d;
     ucitaj(db, d);
-    d.ukupno = Db::first(Db::run(db, QStringLiteral("ADOQPatVrednosti"),
-                                 QStringLiteral("SELECT count(*) FROM tblStavkeRezultataTestova"
-                                                " WHERE SRT_CdiStavkeRezulataTestova > ?"),
-                                 {odKljuca}))
-                   .value_or(0)
-                   .toLongLong();
+    d.ukupno = Db::first(Db::run(db, QStringLiteral("ADOQPatVrednosti"), kBrojStavki, {odKljuca})).value_or(0).toLongLong();
     d.napredak = napredak;
     const Funkcije funkcije(db, d);
     QString opis;
     try {
-        QSqlQuery upis = Db::run(
-            db, QStringLiteral("ADOQUpdateSRT"),
-            QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
-                           " WHERE SRT_CdiStavkeRezulataTestova > ? AND ZastavaSeMenja(SRT_CdiStavkeRezulataTestova,"
-                           " SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa, SRT_CosRezultat,"
-                           " SRT_CosPatVred)"),
-            {odKljuca});
+        QSqlQuery& upis = Db::run(db, QStringLiteral("ADOQUpdateSRT"), kUpis, {odKljuca});
         if (!Db::inTransaction(db))
             opis = Db::describeFailure(upis);
+        upis.finish();
     } catch (const Db::Error& e) {
         opis = e.description();
     }

@@ -28,39 +28,51 @@ const Db::Statement kKljuc{"ProveraPatVred.kljuc",
     " WHERE s.SFK_CdiSifrarnikKanala = ?"
     " ORDER BY d.MAX_CdiMaxMin"};
 
-bool isDigit(QChar c)
+bool isDigit(char c)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c >= '0' && c <= '9';
+}
+
+// The blanks QString::trimmed removes that plain ASCII can hold.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 } // namespace
 
-bool ProcitajBroj(const QString& tekst, double& vrednost)
+std::optional<bool> ProcitajBroj(std::string_view tekst, double& vrednost)
 {
-    const QString s = tekst.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+    for (const char c : tekst)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt; // a non-ASCII blank may surround the number
+    while (!tekst.empty() && isBlank(tekst.front()))
+        tekst.remove_prefix(1);
+    while (!tekst.empty() && isBlank(tekst.back()))
+        tekst.remove_suffix(1);
+    size_t i = 0;
+    const size_t n = tekst.size();
+    if (i < n && (tekst[i] == '+' || tekst[i] == '-'))
         ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(s[i])) {
+    size_t digits = 0;
+    while (i < n && isDigit(tekst[i])) {
         ++i;
         ++digits;
     }
-    if (i < n && s[i] == QLatin1Char('.')) {
+    if (i < n && tekst[i] == '.') {
         ++i;
-        while (i < n && isDigit(s[i])) {
+        while (i < n && isDigit(tekst[i])) {
             ++i;
             ++digits;
         }
     }
     if (digits == 0)
         return false;
-    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+    if (i < n && (tekst[i] == 'e' || tekst[i] == 'E')) {
         ++i;
-        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        if (i < n && (tekst[i] == '+' || tekst[i] == '-'))
             ++i;
-        qsizetype expDigits = 0;
-        while (i < n && isDigit(s[i])) {
+        size_t expDigits = 0;
+        while (i < n && isDigit(tekst[i])) {
             ++i;
             ++expDigits;
         }
@@ -69,20 +81,29 @@ bool ProcitajBroj(const QString& tekst, double& vrednost)
     }
     if (i != n)
         return false;
-    // The text is plain ASCII by now: from_chars rounds as QString::toDouble does and costs a
-    // fraction of it, which a re-evaluation of the whole day pays once per item. Out of range
-    // it leaves the decision to toDouble.
-    const QByteArray ascii = s.toLatin1();
-    const char* pocetak = ascii.constData() + (ascii.startsWith('+') ? 1 : 0);
+    // from_chars rounds as QString::toDouble does and costs a fraction of it, which a
+    // re-evaluation of the whole day pays once per item. Out of range it leaves the
+    // decision to toDouble.
+    const char* pocetak = tekst.data() + (tekst.front() == '+' ? 1 : 0);
     double d = 0;
-    const auto [kraj, greska] = std::from_chars(pocetak, ascii.constData() + ascii.size(), d);
-    bool ok = greska == std::errc() && kraj == ascii.constData() + ascii.size();
+    const auto [kraj, greska] = std::from_chars(pocetak, tekst.data() + n, d);
+    bool ok = greska == std::errc() && kraj == tekst.data() + n;
     if (!ok)
-        d = s.toDouble(&ok); // QString::toDouble always reads the C format
+        d = QString::fromLatin1(tekst.data(), qsizetype(n)).toDouble(&ok); // always the C format
     if (!ok || !std::isfinite(d))
         return false;
     vrednost = d;
     return true;
+}
+
+bool ProcitajBroj(const QString& tekst, double& vrednost)
+{
+    const QString s = tekst.trimmed();
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false; // a number is ASCII between its blanks
+    const QByteArray ascii = s.toLatin1();
+    return ProcitajBroj(std::string_view(ascii.constData(), size_t(ascii.size())), vrednost).value_or(false);
 }
 
 TProveraPatVred::TProveraPatVred(QSqlDatabase database)

@@ -20,10 +20,14 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 // The evaluation's number format: the point as decimal separator, an optional sign and
 // exponent, blanks around; no thousands separator. "5,1" and "<5" are not numbers.
 bool ProcitajBroj(const QString& tekst, double& vrednost);
+// The same on UTF-8 bytes as the database hands them over, without a QString; no answer
+// when the text holds anything beyond ASCII (ask the QString form then).
+std::optional<bool> ProcitajBroj(std::string_view tekst, double& vrednost);
 
 // The evaluation with its lookups prepared once on one connection, for callers that
 // evaluate many results (the decoding worker, the re-evaluation run).

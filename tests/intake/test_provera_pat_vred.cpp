@@ -224,6 +224,10 @@ void TestProveraPatVred::resultIsReadAsANumber_data()
     QTest::newRow("nan") << "nan" << false << 0.0;
     QTest::newRow("hex") << "0x10" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("tab and line end around") << "\t4.5\r\n" << true << 4.5;
+    QTest::newRow("no-break space around") << QStringLiteral("\u00a04.5\u2003") << true << 4.5;
+    QTest::newRow("digit beyond ASCII") << QStringLiteral("\u0664") << false << 0.0;
+    QTest::newRow("letter beyond ASCII inside") << QStringLiteral("4\u00b75") << false << 0.0;
 }
 
 void TestProveraPatVred::resultIsReadAsANumber()
@@ -235,6 +239,19 @@ void TestProveraPatVred::resultIsReadAsANumber()
     QCOMPARE(ProcitajBroj(tekst, v), jeste);
     if (jeste)
         QCOMPARE(v, vrednost);
+    // The bytes as the database holds them: the same answer, or none beyond ASCII.
+    const QByteArray utf8 = tekst.toUtf8();
+    double b = -123;
+    const std::optional<bool> izBajtova = ProcitajBroj(std::string_view(utf8.constData(), size_t(utf8.size())), b);
+    bool ascii = true;
+    for (const char c : utf8)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    QCOMPARE(izBajtova.has_value(), ascii);
+    if (izBajtova) {
+        QCOMPARE(*izBajtova, jeste);
+        if (jeste)
+            QCOMPARE(b, vrednost);
+    }
 }
 
 void TestProveraPatVred::numberIsTheOneQtReads_data()
