@@ -1,6 +1,7 @@
 #include "DbTransaction.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -130,4 +131,22 @@ QSqlQuery Db::prepare(const QSqlDatabase& db, const QString& sql)
     if (!q.prepare(sql))
         qWarning().noquote() << describeFailure(q);
     return q;
+}
+
+Db::WriteTransaction::WriteTransaction(QSqlDatabase db, QString step) : t(std::move(db)), step(std::move(step))
+{
+    if (!t.active())
+        throw Error(this->step, t.error());
+}
+
+void Db::WriteTransaction::check() const
+{
+    if (!t.stillOpen())
+        throw Error(step, QStringLiteral("the transaction was rolled back by the database"));
+}
+
+void Db::WriteTransaction::commit()
+{
+    if (!t.commit())
+        throw Error(step, t.error());
 }

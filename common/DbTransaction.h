@@ -44,6 +44,22 @@ private:
     QString lastError;
 };
 
+// A write transaction of a data unit whose every failure is thrown as Error under `step`
+// (the driver's text as the database's words): a refused BEGIN when it is made, SQLite's own
+// rollback at each check(), a failed COMMIT. Rolled back when it goes out of scope uncommitted.
+class WriteTransaction
+{
+public:
+    WriteTransaction(QSqlDatabase db, QString step);
+    // Statements run after SQLite ended the transaction by itself would each commit alone.
+    void check() const;
+    void commit();
+
+private:
+    Transaction t;
+    QString step;
+};
+
 // A part of the caller's transaction that can be undone on its own: SAVEPOINT when made,
 // undone (ROLLBACK TO, then RELEASE) when it goes out of scope unreleased. `name` is a fixed
 // identifier of the program's own, never typed text.

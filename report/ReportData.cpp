@@ -1,6 +1,7 @@
 #include "ReportData.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -81,8 +82,11 @@ bool SqlDataSource::open(const DataSource* master, QString* error)
             v = master->value(links.value(name, name));
         q.bindValue(QLatin1Char(':') + name, v);
     }
-    if (!Db::exec(q))
-        return fail(Db::describeFailure(q));
+    try {
+        Db::run(q, QString());
+    } catch (const Db::Error& e) {
+        return fail(e.description());
+    }
     QStringList names;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)

@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "PristupniKod.h"
 #include "Schema.h"
@@ -10,8 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 // The templates are compiled into this static library; this keeps the linker from
 // dropping them.
@@ -243,24 +245,21 @@ VelmarFolder::Result VelmarFolder::loadAlarms(const QString& csvFile, const QStr
     Db::Transaction transaction(db);
     if (!transaction.active())
         return fail(QStringLiteral("cannot open %1: %2").arg(path, transaction.error()));
-    QSqlQuery q(db);
-    bool ok = q.exec(QStringLiteral("DELETE FROM tblAlarmi")) &&
-              q.prepare(QStringLiteral("INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme, ARI_CdsPrioritet)"
-                                       " VALUES (?, ?, ?)"));
-    for (int i = 0; ok && i < alarms.size(); ++i) {
+    static const Db::Statement kAppendAlarm{
+        "AppendAlarm", "INSERT INTO tblAlarmi (ARI_CdsAlarm, ARI_DssIme, ARI_CdsPrioritet) VALUES (?, ?, ?)"};
+    std::optional<QString> error;
+    try {
+        Db::run(db, QString(), QStringLiteral("DELETE FROM tblAlarmi"));
         // An empty field is stored as the empty string, never as NULL.
-        for (const QString& value : {alarms[i].code, alarms[i].name, alarms[i].priority})
-            q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
-        ok = Db::exec(q);
+        for (const Alarm& a : alarms)
+            Db::run(db, kAppendAlarm, {Db::textValue(a.code), Db::textValue(a.name), Db::textValue(a.priority)});
+        if (!transaction.commit())
+            error = transaction.error();
+    } catch (const Db::Error& e) {
+        error = e.databaseText();
     }
-    QString error = q.lastError().text();
-    q.finish();
-    if (ok && !transaction.commit()) {
-        ok = false;
-        error = transaction.error();
-    }
-    if (!ok)
-        return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, error));
+    if (error)
+        return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, *error));
     r.lines << QStringLiteral("loaded %1 alarm codes into %2").arg(alarms.size()).arg(path);
     return r;
 }

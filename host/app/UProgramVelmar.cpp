@@ -67,8 +67,18 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
 void TProgramVelmar::PrikaziZadrzane()
 {
     QString greska;
-    const bool duplirani = !DrzaniSkupovi::Duplirani(&greska).isEmpty();
-    const bool prazni = !DrzaniSkupovi::Prazni(&greska).isEmpty();
+    bool duplirani = false;
+    bool prazni = false;
+    try {
+        duplirani = !DrzaniSkupovi::Duplirani().isEmpty();
+    } catch (const Db::Error& e) {
+        greska = e.description();
+    }
+    try {
+        prazni = !DrzaniSkupovi::Prazni().isEmpty();
+    } catch (const Db::Error& e) {
+        greska = e.description();
+    }
     if (duplirani)
         dupliraniIdentNo.Prikazi();
     if (prazni)

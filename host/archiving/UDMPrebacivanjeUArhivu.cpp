@@ -1,6 +1,7 @@
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
@@ -56,19 +57,25 @@ QString arhiva()
     return ProgramFolder::file(Schema::fileName(Schema::File::Arhiva));
 }
 
+// The kit's failure, "<korak>: <statement, values, driver text>", as the step's reason.
 bool izvrsi(QSqlQuery& q, QString* greska, const QString& korak)
 {
-    if (Db::exec(q))
+    try {
+        Db::run(q, korak);
         return true;
-    return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
+    } catch (const Db::Error& e) {
+        return neuspeh(greska, e.message());
+    }
 }
 
 bool izvrsi(QSqlDatabase db, const QString& sql, QString* greska, const QString& korak)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
-    return izvrsi(q, greska, korak);
+    try {
+        Db::run(db, korak, sql);
+        return true;
+    } catch (const Db::Error& e) {
+        return neuspeh(greska, e.message());
+    }
 }
 
 // The transfer's steps report a failed BEGIN or COMMIT as their reason.

@@ -1,6 +1,7 @@
 #include "database/UDatotekeBaze.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "ErrorLog.h"
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
@@ -169,12 +170,14 @@ bool DatotekeBaze::OtvoriKonekciju()
         // of a newer version is refused.
         if (const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Zirevor902); !upgraded)
             return upgraded.error;
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
-                                       " AND name = 'tblZaglavljeRezultataTestova'")))
-            return QStringLiteral("cannot be read: ") + query.lastError().text();
-        if (!query.next())
-            return QStringLiteral("is not a working database (it has no result tables)");
+        try {
+            if (!Db::first(Db::run(db, QString(),
+                                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                                  " AND name = 'tblZaglavljeRezultataTestova'"))))
+                return QStringLiteral("is not a working database (it has no result tables)");
+        } catch (const Db::Error& e) {
+            return QStringLiteral("cannot be read: ") + e.databaseText();
+        }
         return {};
     }();
     if (!razlog.isEmpty()) {
@@ -270,11 +273,12 @@ bool DatotekeBaze::SnimiKopiju(const QString& target)
         db.setDatabaseName(source);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Db::kBusyTimeoutMs));
         if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("VACUUM INTO :target"));
-            query.bindValue(QStringLiteral(":target"), tmp);
-            ok = Db::exec(query);
-            query.finish();
+            try {
+                Db::run(db, QStringLiteral("VACUUM INTO"), QStringLiteral("VACUUM INTO ?"), {tmp});
+                ok = true;
+            } catch (const Db::Error&) {
+                // Logged by the kit; the copy is reported by its caller.
+            }
             db.close();
         }
     }

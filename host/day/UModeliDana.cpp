@@ -326,10 +326,15 @@ bool TRezultatiModel::Otvori(const QString& identNo, QString* greska)
     opsezi.clear();
     const bool ok = UcitajSve(this, std::move(q), greska);
     if (ok && rowCount() > 0) {
-        const RefOpseg::Pacijent pacijent = OpsegZaPrikaz::ProcitajPacijenta(identNo);
-        for (int r = 0; r < rowCount(); ++r)
-            opsezi << OpsegZaPrikaz::Tekst(pacijent, Vrednost(r, Kolona::Disketa).toInt(),
-                                          Vrednost(r, Kolona::Kanal).toString());
+        try {
+            const RefOpseg::Pacijent pacijent = OpsegZaPrikaz::ProcitajPacijenta(identNo);
+            for (int r = 0; r < rowCount(); ++r)
+                opsezi << OpsegZaPrikaz::Tekst(pacijent, Vrednost(r, Kolona::Disketa).toInt(),
+                                              Vrednost(r, Kolona::Kanal).toString());
+        } catch (const Db::Error& e) {
+            // The results are what matters; the ranges left unread stay blank, once on record.
+            OpsegZaPrikaz::ZapisiGresku(e);
+        }
         const int c = Indeks(Kolona::Opseg);
         if (c >= 0)
             emit dataChanged(index(0, c), index(rowCount() - 1, c));

@@ -1,6 +1,7 @@
 #include "evaluation/UOpsegZaPrikaz.h"
 
 #include "DbConnection.h"
+#include "ErrorLog.h"
 #include "Schema.h"
 #include "evaluation/UProveraPatVred.h"
 
@@ -19,18 +20,14 @@ QSqlDatabase baza()
 RefOpseg::Pacijent ProcitajPacijenta(const QString& identNo)
 {
     RefOpseg::Pacijent p;
-    try {
-        QSqlQuery q = Db::run(baza(), QStringLiteral("ADOQPacijent"),
-                              QStringLiteral("SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
-                                             "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1"),
-                              {identNo});
-        if (q.next()) {
-            p.pol = q.value(0).toString();
-            p.datumRodjenja = q.value(1);
-            p.stampajDatRodj = q.value(2).toInt() != 0;
-        }
-    } catch (const Db::Error&) {
-        // Only for what is shown beside a result: an unread patient is one without a record.
+    QSqlQuery q = Db::run(baza(), QStringLiteral("ADOQPacijent"),
+                          QStringLiteral("SELECT PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti "
+                                         "WHERE PAC_CosIdentNo = ? COLLATE NOCASE ORDER BY PAC_CdiPacijenti LIMIT 1"),
+                          {identNo});
+    if (q.next()) {
+        p.pol = q.value(0).toString();
+        p.datumRodjenja = q.value(1);
+        p.stampajDatRodj = q.value(2).toInt() != 0;
     }
     return p;
 }
@@ -38,15 +35,11 @@ RefOpseg::Pacijent ProcitajPacijenta(const QString& identNo)
 QString Tekst(const RefOpseg::Pacijent& pacijent, int disketa, const QString& kanal)
 {
     std::optional<RefOpseg::Granice> g;
-    try {
-        TProveraPatVred provera(baza());
-        const std::optional<RefOpseg::Kanal> k =
-            provera.KanalZa(disketa, kanal, QStringLiteral("ADOQMaxMinVredFiltPoKanIDis"));
-        if (k)
-            g = RefOpseg::ZaPacijenta(*k, pacijent, QDate::currentDate());
-    } catch (const Db::Error&) {
-        return {};
-    }
+    TProveraPatVred provera(baza());
+    const std::optional<RefOpseg::Kanal> k =
+        provera.KanalZa(disketa, kanal, QStringLiteral("ADOQMaxMinVredFiltPoKanIDis"));
+    if (k)
+        g = RefOpseg::ZaPacijenta(*k, pacijent, QDate::currentDate());
     if (!g)
         return {};
     const auto broj = [](double v) { return QString::number(v, 'g', 10); };
@@ -57,6 +50,11 @@ QString Tekst(const RefOpseg::Pacijent& pacijent, int disketa, const QString& ka
     if (g->gornja)
         return QStringLiteral("≤ ") + broj(*g->gornja);
     return {};
+}
+
+void ZapisiGresku(const Db::Error& e)
+{
+    ErrorLog::write(DatotekaGreske(), {QStringLiteral("OpsegZaPrikaz; ") + e.message().left(500)});
 }
 
 } // namespace OpsegZaPrikaz

@@ -1,7 +1,7 @@
 #include "export/DanZaIzvoz.h"
 
 #include "DbConnection.h"
-#include "DbTransaction.h"
+#include "DbQuery.h"
 #include "evaluation/UProveraPatVred.h"
 #include "evaluation/UReferentniOpseg.h"
 
@@ -67,25 +67,11 @@ QDate DanZaIzvoz::dan() const
     return najstariji;
 }
 
-std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice, QString* greska)
+DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice)
 {
-    try {
-        RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
-    } catch (const Db::Error& e) {
-        if (greska)
-            *greska = QString::fromStdString(e.what());
-        return std::nullopt;
-    }
-    QSqlQuery q = Db::prepare(db, QString::fromUtf8(kSql));
-    q.setForwardOnly(true);
-    q.bindValue(QStringLiteral(":pac"), granice.pacijenti);
-    q.bindValue(QStringLiteral(":zrt"), granice.zaglavlja);
-    q.bindValue(QStringLiteral(":srt"), granice.stavke);
-    if (!Db::exec(q)) {
-        if (greska)
-            *greska = Db::describeFailure(q);
-        return std::nullopt;
-    }
+    RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
+    // Bound in the order the placeholders appear.
+    QSqlQuery q = Db::run(db, QString(), QString::fromUtf8(kSql), {granice.pacijenti, granice.stavke, granice.zaglavlja});
     DanZaIzvoz dan;
     while (q.next()) {
         const qint64 zaglavlje = q.value(0).toLongLong();

@@ -2,6 +2,8 @@
 // What an export carries: the result headers of the working day that have a patient, each
 // with its items marked for printing (those whose channel is in the code list of the
 // item's disk set), in print order. Control samples stay in the laboratory.
+#include "DbQuery.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -54,7 +56,7 @@ struct Granice {
 };
 
 // Reads the day from the working database in one statement (one consistent snapshot).
-// nullopt with the reason in *greska when the statement fails.
-std::optional<DanZaIzvoz> ProcitajDan(QSqlDatabase db, const Granice& granice = {}, QString* greska = nullptr);
+// Throws Db::Error when the statement fails.
+DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice = {});
 
 } // namespace Izvoz

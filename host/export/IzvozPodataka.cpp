@@ -134,9 +134,11 @@ Ishod IzveziDan(const Zahtev& zahtev)
         return ishod;
     }
     QString greska;
-    const std::optional<DanZaIzvoz> dan = ProcitajDan(db, zahtev.granice, &greska);
-    if (!dan) {
-        ishod.greska = greska;
+    std::optional<DanZaIzvoz> dan;
+    try {
+        dan = ProcitajDan(db, zahtev.granice);
+    } catch (const Db::Error& e) {
+        ishod.greska = e.description();
         return ishod;
     }
     ishod.poruka = int(dan->poruke.size());

@@ -26,18 +26,14 @@ const QString kBezKoraka;
 class Koraci
 {
 public:
-    Koraci(QSqlDatabase baza, Korak& tekuci) : db(std::move(baza)), tekuci(tekuci), t(db)
-    {
-        tekuci = Korak::Pocetak;
-        if (!t.active())
-            throw Db::Error(kBezKoraka, t.error());
-    }
+    // `tekuci` is Korak::Pocetak already: a refused BEGIN throws from here.
+    Koraci(QSqlDatabase baza, Korak& tekuci) : db(std::move(baza)), tekuci(tekuci), t(db, kBezKoraka) {}
 
     QSqlQuery izvrsi(Korak korak, const char* sql, const QVariantList& vrednosti)
     {
         tekuci = korak;
         QSqlQuery q = Db::run(db, kBezKoraka, QString::fromLatin1(sql), vrednosti);
-        jos();
+        t.check();
         return q;
     }
 
@@ -69,26 +65,19 @@ public:
     {
         tekuci = Korak::KopiranjeStavki;
         Provera::OceniStavke(db, kljuc);
-        jos();
+        t.check();
     }
 
     void potvrdi()
     {
         tekuci = Korak::Potvrda;
-        if (!t.commit())
-            throw Db::Error(kBezKoraka, t.error());
+        t.commit();
     }
 
 private:
-    void jos() const
-    {
-        if (!t.stillOpen())
-            throw Db::Error(kBezKoraka, QStringLiteral("the transaction was rolled back by the database"));
-    }
-
     QSqlDatabase db;
     Korak& tekuci;
-    Db::Transaction t;
+    Db::WriteTransaction t;
 };
 
 QVariant tekst(const QString& s)
@@ -142,6 +131,7 @@ Ishod uTransakciji(F koraci)
     Ishod ishod;
     Korak korak = Korak::Nijedan;
     try {
+        korak = Korak::Pocetak;
         Koraci k(DataModule1->ADOConnection1(), korak);
         koraci(k, ishod);
         k.potvrdi();
@@ -217,37 +207,28 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
     });
 }
 
-// The rows of a list statement, each made by `red`; empty, with the failure in `greska`,
-// when the statement fails.
+// The rows of a list statement, each made by `red`.
 template <typename T, typename Red>
-QList<T> citaj(const QString& sql, const QVariantList& vrednosti, QString* greska, Red red)
+QList<T> citaj(const QString& sql, const QVariantList& vrednosti, Red red)
 {
-    if (greska)
-        greska->clear();
     QList<T> out;
-    try {
-        QSqlQuery q = Db::run(DataModule1->ADOConnection1(), kBezKoraka, sql, vrednosti);
-        while (q.next())
-            out.append(red(q));
-    } catch (const Db::Error& e) {
-        if (greska)
-            *greska = e.description();
-        out.clear();
-    }
+    QSqlQuery q = Db::run(DataModule1->ADOConnection1(), kBezKoraka, sql, vrednosti);
+    while (q.next())
+        out.append(red(q));
     return out;
 }
 
-QList<TDrzanoZaglavlje> lista(const char* sql, QString* greska)
+QList<TDrzanoZaglavlje> lista(const char* sql)
 {
-    return citaj<TDrzanoZaglavlje>(QString::fromLatin1(sql), {}, greska, [](const QSqlQuery& q) {
+    return citaj<TDrzanoZaglavlje>(QString::fromLatin1(sql), {}, [](const QSqlQuery& q) {
         return TDrzanoZaglavlje{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                                 q.value(3).toString()};
     });
 }
 
-QList<TDrzanaStavka> stavke(const QByteArray& sql, qint64 drzaniKljuc, QString* greska)
+QList<TDrzanaStavka> stavke(const QByteArray& sql, qint64 drzaniKljuc)
 {
-    return citaj<TDrzanaStavka>(QString::fromUtf8(sql), {drzaniKljuc}, greska, [](const QSqlQuery& q) {
+    return citaj<TDrzanaStavka>(QString::fromUtf8(sql), {drzaniKljuc}, [](const QSqlQuery& q) {
         return TDrzanaStavka{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                              q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                              q.value(6).toString(), q.value(7).toString()};
@@ -261,7 +242,7 @@ QVariant saOznakom(const QString& rezultat, const QString& patVred)
 }
 } // namespace
 
-QList<TDrzanaStavka> DrzaniSkupovi::StavkeDuplikata(qint64 drzaniKljuc, QString* greska)
+QList<TDrzanaStavka> DrzaniSkupovi::StavkeDuplikata(qint64 drzaniKljuc)
 {
     static const QByteArray sql =
         "SELECT d.DIS_CdiDupliraniIdentNoStavke, COALESCE(s.SFK_CosSkracenica, d.DIS_CosKanal), d.DIS_CosRezultat,"
@@ -274,31 +255,29 @@ QList<TDrzanaStavka> DrzaniSkupovi::StavkeDuplikata(qint64 drzaniKljuc, QString*
         "  ON z.DIZ_CdiDupliraniIdentNoZaglavlje = d.DIS_CdiDupliraniIdentNoZaglavlje"
         " LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = d.DIS_CosKanal AND s.SFK_OpiDisketa = d.DIS_OpiDisketa"
         " WHERE d.DIS_CdiDupliraniIdentNoZaglavlje = ? ORDER BY d.DIS_CdiDupliraniIdentNoStavke";
-    return stavke(sql, drzaniKljuc, greska);
+    return stavke(sql, drzaniKljuc);
 }
 
-QList<TDrzanaStavka> DrzaniSkupovi::StavkePraznog(qint64 drzaniKljuc, QString* greska)
+QList<TDrzanaStavka> DrzaniSkupovi::StavkePraznog(qint64 drzaniKljuc)
 {
     static const QByteArray sql =
         "SELECT p.PIS_CdiPrazanIdentNoStavke, COALESCE(s.SFK_CosSkracenica, p.PIS_CosKanal), p.PIS_CosRezultat,"
         " p.PIS_CosPatVred, p.PIS_VltVreme, NULL, NULL, NULL FROM tblPrazanIdentNoStavke p"
         " LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = p.PIS_CosKanal AND s.SFK_OpiDisketa = p.PIS_OpiDisketa"
         " WHERE p.PIS_CdiZaglavljeRezultataTestova = ? ORDER BY p.PIS_CdiPrazanIdentNoStavke";
-    return stavke(sql, drzaniKljuc, greska);
+    return stavke(sql, drzaniKljuc);
 }
 
-QList<TDrzanoZaglavlje> DrzaniSkupovi::Duplirani(QString* greska)
+QList<TDrzanoZaglavlje> DrzaniSkupovi::Duplirani()
 {
     return lista("SELECT DIZ_CdiDupliraniIdentNoZaglavlje, DIZ_CosIdentNo, DIZ_CosSampleNo, DIZ_CosPositionNo"
-                 " FROM tblDupliraniIdentNoZaglavlje ORDER BY DIZ_CdiDupliraniIdentNoZaglavlje",
-                 greska);
+                 " FROM tblDupliraniIdentNoZaglavlje ORDER BY DIZ_CdiDupliraniIdentNoZaglavlje");
 }
 
-QList<TDrzanoZaglavlje> DrzaniSkupovi::Prazni(QString* greska)
+QList<TDrzanoZaglavlje> DrzaniSkupovi::Prazni()
 {
     return lista("SELECT PIZ_CdiZaglavljeRezultataTestova, PIZ_CosIdentNo, PIZ_CosSampleNo, PIZ_CosPositionNo"
-                 " FROM tblPrazanIdentNoZaglavlje ORDER BY PIZ_CdiZaglavljeRezultataTestova",
-                 greska);
+                 " FROM tblPrazanIdentNoZaglavlje ORDER BY PIZ_CdiZaglavljeRezultataTestova");
 }
 
 DrzaniSkupovi::Ishod DrzaniSkupovi::Pridruzi(qint64 drzaniKljuc)

@@ -7,6 +7,7 @@
 // header, the items, the print marks of the earlier results and the removal of the held
 // set succeed together or not at all. A failed move leaves the day and the holding areas
 // exactly as they were and names the step that failed.
+#include "DbQuery.h"
 #include "UTabela.h"
 
 #include <QList>
@@ -33,15 +34,15 @@ struct TDrzanaStavka {
 
 namespace DrzaniSkupovi {
 
-// ADODSDupliraniIdentNoZaglavlje and ADOQPrazanIdentNoZaglavlje, in key order. Empty
-// `greska` on success.
-QList<TDrzanoZaglavlje> Duplirani(QString* greska = nullptr);
-QList<TDrzanoZaglavlje> Prazni(QString* greska = nullptr);
+// ADODSDupliraniIdentNoZaglavlje and ADOQPrazanIdentNoZaglavlje, in key order. A read that
+// fails throws Db::Error, never an empty list in its place.
+QList<TDrzanoZaglavlje> Duplirani();
+QList<TDrzanoZaglavlje> Prazni();
 
 // The results of one held set, in the order they came; for a held duplicate each with its
-// earlier result (the one a join unmarks). Empty `greska` on success.
-QList<TDrzanaStavka> StavkeDuplikata(qint64 drzaniKljuc, QString* greska = nullptr);
-QList<TDrzanaStavka> StavkePraznog(qint64 drzaniKljuc, QString* greska = nullptr);
+// earlier result (the one a join unmarks). Throws Db::Error as above.
+QList<TDrzanaStavka> StavkeDuplikata(qint64 drzaniKljuc);
+QList<TDrzanaStavka> StavkePraznog(qint64 drzaniKljuc);
 
 enum class Korak {
     Nijedan,

@@ -20,7 +20,7 @@ const char* const kGreskaPridruzi = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "D
 
 TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
     : TProzorDrzanih(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint,
-                     [](QString* greska) { return DrzaniSkupovi::Duplirani(greska); }),
+                     [] { return DrzaniSkupovi::Duplirani(); }),
       ui(std::make_unique<Ui::TfrmDupliraniIdentNo>())
 {
     ui->setupUi(this);
@@ -29,9 +29,7 @@ TfrmDupliraniIdentNo::TfrmDupliraniIdentNo(QWidget* parent)
     setFixedSize(520, 520);
     Tabela()->setObjectName(QStringLiteral("ADODSDupliraniIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);
-    PoveziStavke(ui->grdStavke, true, [](qint64 kljuc, QString* greska) {
-        return DrzaniSkupovi::StavkeDuplikata(kljuc, greska);
-    });
+    PoveziStavke(ui->grdStavke, true, [](qint64 kljuc) { return DrzaniSkupovi::StavkeDuplikata(kljuc); });
     connect(ui->cxGrid1, &QTableView::clicked, this, &TfrmDupliraniIdentNo::cxGrid1DBTableView1CellClick);
     // Moving along the list by keyboard selects as a click does.
     connect(ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -18,7 +18,7 @@ const char* const kNeuspeh = QT_TRANSLATE_NOOP("TfrmPrazanId", "Došlo je do gre
 } // namespace
 
 TfrmPrazanId::TfrmPrazanId(QWidget* parent)
-    : TProzorDrzanih(parent, Qt::Window, [](QString* greska) { return DrzaniSkupovi::Prazni(greska); }),
+    : TProzorDrzanih(parent, Qt::Window, [] { return DrzaniSkupovi::Prazni(); }),
       ui(std::make_unique<Ui::TfrmPrazanId>())
 {
     ui->setupUi(this);
@@ -26,9 +26,7 @@ TfrmPrazanId::TfrmPrazanId(QWidget* parent)
     resize(466, 439);
     Tabela()->setObjectName(QStringLiteral("ADOQPrazanIdentNoZaglavlje"));
     PoveziGrid(ui->cxGrid1);
-    PoveziStavke(ui->grdStavke, false, [](qint64 kljuc, QString* greska) {
-        return DrzaniSkupovi::StavkePraznog(kljuc, greska);
-    });
+    PoveziStavke(ui->grdStavke, false, [](qint64 kljuc) { return DrzaniSkupovi::StavkePraznog(kljuc); });
     connect(ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { PrikaziStavke(IzabraniKljuc()); });
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPrazanId::btnOkClick);

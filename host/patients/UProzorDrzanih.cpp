@@ -33,14 +33,14 @@ void TProzorDrzanih::PrikaziStavke(qint64 kljuc)
 {
     if (!stavke)
         return;
-    QString greska;
     QList<TDrzanaStavka> lista;
-    if (kljuc != 0)
-        lista = citanjeStavki(kljuc, &greska);
-    if (!greska.isEmpty()) {
+    try {
+        if (kljuc != 0)
+            lista = citanjeStavki(kljuc);
+    } catch (const Db::Error& e) {
         // The decision does not need them, but the user should know why they are missing.
-        qWarning().noquote() << "held results:" << greska;
-        ErrorLog::write(QStringLiteral("StavkeDrzanogSkupa.txt"), {greska});
+        qWarning().noquote() << "held results:" << e.description();
+        ErrorLog::write(QStringLiteral("StavkeDrzanogSkupa.txt"), {e.description()});
     }
     stavke->Postavi(std::move(lista));
     gridStavki->resizeColumnsToContents();
@@ -56,10 +56,12 @@ bool TProzorDrzanih::OsveziListu(bool naIstomRedu)
 {
     const QModelIndex tekuci = grid->currentIndex();
     const qint64 kljuc = TekuciKljuc();
-    QString greska;
-    QList<TDrzanoZaglavlje> lista = citanje(&greska);
-    if (!greska.isEmpty())
+    QList<TDrzanoZaglavlje> lista;
+    try {
+        lista = citanje();
+    } catch (const Db::Error&) {
         return false;
+    }
     grid->setUpdatesEnabled(false);
     tabela->Postavi(std::move(lista));
     int red = tabela->Red(kljuc);
@@ -146,9 +148,10 @@ void TProzorDrzanih::closeEvent(QCloseEvent* event)
 void TProzorDrzanih::FormCloseQuery(bool& canClose)
 {
     canClose = false;
-    QString greska;
-    const QList<TDrzanoZaglavlje> lista = citanje(&greska);
-    if (!greska.isEmpty()) {
+    QList<TDrzanoZaglavlje> lista;
+    try {
+        lista = citanje();
+    } catch (const Db::Error&) {
         // Unknown whether sets remain: the window stays rather than hide one.
         ErrorLog::write(QStringLiteral("FormCloseQuery.txt"));
         return;

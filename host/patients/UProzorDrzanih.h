@@ -16,8 +16,9 @@ class TProzorDrzanih : public QWidget
 {
     Q_OBJECT
 public:
-    using Citanje = std::function<QList<TDrzanoZaglavlje>(QString* greska)>;
-    using CitanjeStavki = std::function<QList<TDrzanaStavka>(qint64 kljuc, QString* greska)>;
+    // Both throw Db::Error when the read fails.
+    using Citanje = std::function<QList<TDrzanoZaglavlje>()>;
+    using CitanjeStavki = std::function<QList<TDrzanaStavka>(qint64 kljuc)>;
 
     // The intake the window holds while a set moves; without it the window works on its own.
     void PostaviPrijem(TDrzanjePrijema* prijem) { this->prijem = prijem; }

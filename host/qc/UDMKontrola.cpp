@@ -26,12 +26,6 @@ QVariant t(const QString& s)
     return Db::textValue(s);
 }
 
-void postavi(QString* greska, const QString& tekst)
-{
-    if (greska)
-        *greska = tekst;
-}
-
 QVariant datum(const QDate& d)
 {
     return Db::dateValue(d);
@@ -276,79 +270,62 @@ QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db)
     return out;
 }
 
-std::optional<qint64> DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska)
+qint64 DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m)
 {
-    try {
-        Db::Transaction tr(db);
-        if (!tr.active())
-            throw Db::Error(kKorak, tr.error());
-        // Two active materials under one number would leave the intake to guess: the
-        // controls would go to one of them, perhaps the one without targets.
-        if (m.aktivan) {
-            const QString pozicija = NormalizujBroj(m.pozicija);
-            const QString uzorak = NormalizujBroj(m.sampleNo);
-            QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT ") + kMaterijalKolone +
-                                         QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
-                                                        "AND KMA_CdiKontrolniMaterijal <> ? "
-                                                        "ORDER BY KMA_CdiKontrolniMaterijal"),
-                                 {m.id});
-            while (q.next()) {
-                const KontrolniMaterijal d = materijalIzReda(q);
-                const bool istaPozicija = !pozicija.isEmpty() && NormalizujBroj(d.pozicija) == pozicija;
-                if (istaPozicija || (!uzorak.isEmpty() && NormalizujBroj(d.sampleNo) == uzorak)) {
-                    postavi(greska, QStringLiteral("Aktivan materijal ") + d.naziv + QStringLiteral(" (nivo ") +
-                                        QString::number(d.nivo) + QStringLiteral(") već se šalje pod ") +
-                                        (istaPozicija ? QStringLiteral("pozicijom ") + d.pozicija.trimmed()
-                                                      : QStringLiteral("brojem uzorka ") + d.sampleNo.trimmed()) +
-                                        QStringLiteral(". Označite ga kao neaktivan ili upišite drugi broj."));
-                    return std::nullopt;
-                }
+    Db::WriteTransaction tr(db, kKorak);
+    // Two active materials under one number would leave the intake to guess: the
+    // controls would go to one of them, perhaps the one without targets.
+    if (m.aktivan) {
+        const QString pozicija = NormalizujBroj(m.pozicija);
+        const QString uzorak = NormalizujBroj(m.sampleNo);
+        QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT ") + kMaterijalKolone +
+                                     QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_OplAktivan = 1 "
+                                                    "AND KMA_CdiKontrolniMaterijal <> ? "
+                                                    "ORDER BY KMA_CdiKontrolniMaterijal"),
+                             {m.id});
+        while (q.next()) {
+            const KontrolniMaterijal d = materijalIzReda(q);
+            const bool istaPozicija = !pozicija.isEmpty() && NormalizujBroj(d.pozicija) == pozicija;
+            if (istaPozicija || (!uzorak.isEmpty() && NormalizujBroj(d.sampleNo) == uzorak)) {
+                throw Db::Error(kKorak, QStringLiteral("Aktivan materijal ") + d.naziv + QStringLiteral(" (nivo ") +
+                                    QString::number(d.nivo) + QStringLiteral(") već se šalje pod ") +
+                                    (istaPozicija ? QStringLiteral("pozicijom ") + d.pozicija.trimmed()
+                                                  : QStringLiteral("brojem uzorka ") + d.sampleNo.trimmed()) +
+                                    QStringLiteral(". Označite ga kao neaktivan ili upišite drugi broj."));
             }
         }
-        const qint64 id = sacuvaj(db, m.id,
-                       QStringLiteral("INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, "
-                                      "KMA_VldIstice, KMA_CosPozicija, KMA_CosSampleNo, KMA_OplAktivan) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       QStringLiteral("UPDATE tblKontrolniMaterijali SET KMA_DssNaziv = ?, KMA_OpiNivo = ?, "
-                                      "KMA_CosLot = ?, KMA_VldIstice = ?, KMA_CosPozicija = ?, KMA_CosSampleNo = ?, "
-                                      "KMA_OplAktivan = ? WHERE KMA_CdiKontrolniMaterijal = ?"),
-                       {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
-                        t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
-        if (!tr.commit())
-            throw Db::Error(kKorak, tr.error());
-        return id;
-    } catch (const Db::Error& e) {
-        postavi(greska, e.databaseText());
-        return std::nullopt;
     }
+    const qint64 id = sacuvaj(db, m.id,
+                   QStringLiteral("INSERT INTO tblKontrolniMaterijali (KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, "
+                                  "KMA_VldIstice, KMA_CosPozicija, KMA_CosSampleNo, KMA_OplAktivan) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   QStringLiteral("UPDATE tblKontrolniMaterijali SET KMA_DssNaziv = ?, KMA_OpiNivo = ?, "
+                                  "KMA_CosLot = ?, KMA_VldIstice = ?, KMA_CosPozicija = ?, KMA_CosSampleNo = ?, "
+                                  "KMA_OplAktivan = ? WHERE KMA_CdiKontrolniMaterijal = ?"),
+                   {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
+                    t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
+    tr.commit();
+    return id;
 }
 
-bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate, QString* greska)
+bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate)
 {
     if (imaRezultate)
         *imaRezultate = false;
-    try {
-        Db::Transaction tr(db);
-        if (!tr.active())
-            throw Db::Error(kKorak, tr.error());
-        QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati "
-                                                "WHERE KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
-                             {id});
-        if (q.next()) {
-            if (imaRezultate)
-                *imaRezultate = true;
-            return false;
-        }
-        q.finish();
-        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
-        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
-        if (!tr.commit())
-            throw Db::Error(kKorak, tr.error());
-        return true;
-    } catch (const Db::Error& e) {
-        postavi(greska, e.databaseText());
+    Db::WriteTransaction tr(db, kKorak);
+    QSqlQuery q = Db::run(db, kKorak, QStringLiteral("SELECT 1 FROM tblKontrolniRezultati "
+                                            "WHERE KRE_CdiKontrolniMaterijal = ? LIMIT 1"),
+                         {id});
+    if (q.next()) {
+        if (imaRezultate)
+            *imaRezultate = true;
         return false;
     }
+    q.finish();
+    Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
+    Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
+    tr.commit();
+    return true;
 }
 
 QList<KontrolniCilj> DMKontrola::Ciljevi(QSqlDatabase db, qint64 materijal)
@@ -387,37 +364,24 @@ std::optional<QString> DMKontrola::NeispravanSD(double sd)
     return QStringLiteral("SD mora biti broj veći od nule i najviše %1.").arg(kNajvecaVrednost, 0, 'f', 0);
 }
 
-std::optional<qint64> DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska)
+qint64 DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c)
 {
     for (const std::optional<QString>& zasto : {NeispravnaSrednja(c.srednja), NeispravanSD(c.sd)}) {
-        if (zasto) {
-            postavi(greska, *zasto);
-            return std::nullopt;
-        }
+        if (zasto)
+            throw Db::Error(kKorak, *zasto);
     }
-    try {
-        return sacuvaj(db, c.id,
+    return sacuvaj(db, c.id,
                        QStringLiteral("INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, "
                                       "KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd) VALUES (?, ?, ?, ?, ?, ?)"),
                        QStringLiteral("UPDATE tblKontrolniCiljevi SET KCI_CdiKontrolniMaterijal = ?, "
                                       "KCI_OpiDisketa = ?, KCI_CosKanal = ?, KCI_NusSrednja = ?, KCI_NusSD = ?, "
                                       "KCI_VldOd = ? WHERE KCI_CdiKontrolniCilj = ?"),
                        {c.materijal, c.disketa, t(c.kanal.trimmed()), c.srednja, c.sd, datum(c.od)});
-    } catch (const Db::Error& e) {
-        postavi(greska, e.databaseText());
-        return std::nullopt;
-    }
 }
 
-bool DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska)
+void DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id)
 {
-    try {
-        Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
-        return true;
-    } catch (const Db::Error& e) {
-        postavi(greska, e.databaseText());
-        return false;
-    }
+    Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
 }
 
 std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
@@ -555,31 +519,23 @@ QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
     return out;
 }
 
-std::optional<int> DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, QString* greska)
+int DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje)
 {
-    try {
-        Db::Transaction tr(db);
-        if (!tr.active())
-            throw Db::Error(kKorak, tr.error());
-        QSqlQuery ins = Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
-                               {t(tekst)});
-        const qint64 potvrda = ins.lastInsertId().toLongLong();
-        QSqlQuery upd = Db::run(db, kKorak, QStringLiteral(
-            "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
-            "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolniRezultat = "
-            " (SELECT KKR_CdiKontrolniRezultat FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolnoKrsenje = ?)"),
-            {potvrda, krsenje});
-        const int n = upd.numRowsAffected();
-        // Nothing was open any more: no note without a rejection.
-        if (n <= 0)
-            return 0;
-        if (!tr.commit())
-            throw Db::Error(kKorak, tr.error());
-        return n;
-    } catch (const Db::Error& e) {
-        postavi(greska, e.databaseText());
-        return std::nullopt;
-    }
+    Db::WriteTransaction tr(db, kKorak);
+    QSqlQuery ins = Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
+                           {t(tekst)});
+    const qint64 potvrda = ins.lastInsertId().toLongLong();
+    QSqlQuery upd = Db::run(db, kKorak, QStringLiteral(
+        "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
+        "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolniRezultat = "
+        " (SELECT KKR_CdiKontrolniRezultat FROM tblKontrolnaKrsenja WHERE KKR_CdiKontrolnoKrsenje = ?)"),
+        {potvrda, krsenje});
+    const int n = upd.numRowsAffected();
+    // Nothing was open any more: no note without a rejection.
+    if (n <= 0)
+        return 0;
+    tr.commit();
+    return n;
 }
 
 void DMKontrola::ZapisiGresku(const QString& gde, const Db::Error& e)

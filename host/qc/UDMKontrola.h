@@ -101,14 +101,14 @@ std::optional<KontrolniMaterijal> MaterijalZa(QSqlDatabase db, const QString& sa
 void ZapisiGresku(const QString& gde, const Db::Error& e);
 
 // ---- Register ----
-// Changes that fail return false / empty with `greska` set: a sentence for the user, or the
-// database's own words (never the statement).
+// A change that is refused or fails throws Db::Error; its databaseText() is what the user
+// reads: a sentence of the register's, or the database's own words (never the statement).
 QList<KontrolniMaterijal> Materijali(QSqlDatabase db);
 // An active material is refused when another active one has its position or sample number.
-std::optional<qint64> SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, QString* greska = nullptr);
+qint64 SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m);
 // A material with recorded results is kept (its chart would lose its name): false, and
 // `imaRezultate` set.
-bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr, QString* greska = nullptr);
+bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr);
 QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal);
 // A target's mean and SD lie within what the analyser can send (six characters); a SD of
 // 1e308 or a mean of nan would silence or trip every rule.
@@ -117,8 +117,8 @@ constexpr double kNajvecaVrednost = 999999;
 std::optional<QString> NeispravnaSrednja(double srednja);
 std::optional<QString> NeispravanSD(double sd);
 // Refused (with one of those sentences) when the mean or SD cannot be a target's.
-std::optional<qint64> SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, QString* greska = nullptr);
-bool ObrisiCilj(QSqlDatabase db, qint64 id, QString* greska = nullptr);
+qint64 SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c);
+void ObrisiCilj(QSqlDatabase db, qint64 id);
 // The target in force for a series on `dan`: the one with the latest start date not after it.
 std::optional<KontrolniCilj> CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
 
@@ -137,7 +137,7 @@ QList<double> VrednostiUKontroli(QSqlDatabase db, const KontrolnaSerija& s, cons
 QList<OtvorenoOdbacivanje> OtvorenaOdbacivanja(QSqlDatabase db);
 // Records an acknowledgement with `tekst` for the one rejected control result that rule
 // violation `krsenje` belongs to: its open rules are closed, no other result's. Returns how
-// many it closed (0: none was open, and nothing is recorded); empty on failure.
-std::optional<int> Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, QString* greska = nullptr);
+// many it closed (0: none was open, and nothing is recorded).
+int Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje);
 
 } // namespace DMKontrola

@@ -422,9 +422,10 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
     for (const KontrolniCilj& postojeci : ciljevi)
         if (postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
             c.id = postojeci.id;
-    QString greska;
-    if (!DMKontrola::SacuvajCilj(baza(), c, &greska)) {
-        YUMessageDlg(tr("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
+    try {
+        DMKontrola::SacuvajCilj(baza(), c);
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Cilj nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return;
     }
     btnPrikaziClick();

@@ -230,13 +230,12 @@ bool TfrmKontrolniMaterijali::btnSacuvajClick()
         ui->edtPozicija->setFocus();
         return false;
     }
-    QString greska;
-    const std::optional<qint64> id = DMKontrola::SacuvajMaterijal(baza(), m, &greska);
-    if (!id) {
-        YUMessageDlg(tr("Materijal nije sačuvan: ") + greska, mtError, mbOK, 0);
+    try {
+        izmenaMaterijala = DMKontrola::SacuvajMaterijal(baza(), m);
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Materijal nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
     }
-    izmenaMaterijala = *id;
     Osvezi();
     emit Promenjeno();
     return true;
@@ -251,8 +250,14 @@ bool TfrmKontrolniMaterijali::btnObrisiClick()
                      mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     bool imaRezultate = false;
+    bool obrisan = false;
     QString greska;
-    if (!DMKontrola::ObrisiMaterijal(baza(), izmenaMaterijala, &imaRezultate, &greska)) {
+    try {
+        obrisan = DMKontrola::ObrisiMaterijal(baza(), izmenaMaterijala, &imaRezultate);
+    } catch (const Db::Error& e) {
+        greska = e.databaseText();
+    }
+    if (!obrisan) {
         YUMessageDlg(imaRezultate ? tr("Materijal ima zabeležene rezultate kontrole i ne može se "
                                                    "obrisati. Označite ga kao neaktivan.")
                                   : tr("Materijal nije obrisan: ") + greska,
@@ -320,13 +325,12 @@ bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
     for (const KontrolniCilj& postojeci : ciljevi)
         if (c.id == 0 && postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
             c.id = postojeci.id;
-    QString greska;
-    const std::optional<qint64> id = DMKontrola::SacuvajCilj(baza(), c, &greska);
-    if (!id) {
-        YUMessageDlg(tr("Cilj nije sačuvan: ") + greska, mtError, mbOK, 0);
+    try {
+        izmenaCilja = DMKontrola::SacuvajCilj(baza(), c);
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Cilj nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
     }
-    izmenaCilja = *id;
     PrikaziCiljeve();
     emit Promenjeno();
     return true;
@@ -338,9 +342,10 @@ bool TfrmKontrolniMaterijali::btnObrisiCiljClick()
         return false;
     if (YUMessageDlg(tr("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
-    QString greska;
-    if (!DMKontrola::ObrisiCilj(baza(), izmenaCilja, &greska)) {
-        YUMessageDlg(tr("Cilj nije obrisan: ") + greska, mtError, mbOK, 0);
+    try {
+        DMKontrola::ObrisiCilj(baza(), izmenaCilja);
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Cilj nije obrisan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
     }
     izmenaCilja = 0;

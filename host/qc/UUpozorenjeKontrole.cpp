@@ -89,9 +89,10 @@ bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
     }
     if (poslednjeVidjeno <= 0)
         return false;
-    QString greska;
-    if (!DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno, &greska)) {
-        YUMessageDlg(tr("Potvrda nije upisana: ") + greska, mtError, mbOK, 0);
+    try {
+        DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno);
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Potvrda nije upisana: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
     }
     ui->edtPotvrda->clear();

@@ -30,9 +30,7 @@ Ishod uTransakciji(qint64 pacijent, F posao)
     Ishod ishod;
     QSqlDatabase db = DataModule1->ADOConnection1();
     try {
-        Db::Transaction t(db);
-        if (!t.active())
-            throw Db::Error(kBezKoraka, t.error());
+        Db::WriteTransaction t(db, kBezKoraka);
         QSqlQuery q = Db::run(db, kBezKoraka,
                              "SELECT PAC_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_StampajDatRodj FROM tblPacijenti"
                              " WHERE PAC_CdiPacijenti = ?",
@@ -48,8 +46,8 @@ Ishod uTransakciji(qint64 pacijent, F posao)
             return ishod;
         }
         ishod.stanje = posao(db, p, ishod);
-        if (ishod.stanje == Ishod::Upisano && !t.commit())
-            throw Db::Error(kBezKoraka, t.error());
+        if (ishod.stanje == Ishod::Upisano)
+            t.commit();
     } catch (const Db::Error& e) {
         ishod = Ishod{};
         ishod.stanje = Ishod::Greska;

@@ -21,27 +21,18 @@ QSqlDatabase baza(const QString& korak)
 class Promena
 {
 public:
-    explicit Promena(const QString& korak) : db(baza(korak)), korak(korak), tx(db)
-    {
-        if (!tx.active())
-            throw Db::Error(korak, tx.error());
-    }
+    explicit Promena(const QString& korak) : db(baza(korak)), korak(korak), tx(db, korak) {}
     QSqlQuery izvrsi(const QString& sql, const QVariantList& vrednosti)
     {
-        if (!tx.active())
-            throw Db::Error(korak, QStringLiteral("the transaction was rolled back by the database"));
+        tx.check();
         return Db::run(db, korak, sql, vrednosti);
     }
-    void potvrdi()
-    {
-        if (!tx.commit())
-            throw Db::Error(korak, tx.error());
-    }
+    void potvrdi() { tx.commit(); }
 
 private:
     QSqlDatabase db;
     QString korak;
-    Db::Transaction tx;
+    Db::WriteTransaction tx;
 };
 
 QVariant broj(const QString& tekst)

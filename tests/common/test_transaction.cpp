@@ -2,6 +2,7 @@
 // undone, and what happens when SQLite ends the transaction by itself or another
 // connection holds the lock.
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 const QString kFile = QStringLiteral("transakcije.db");
@@ -51,6 +53,8 @@ private slots:
     void rollbackBySqliteItselfMakesTheCommitFail();
     void lockHeldElsewhereFailsTheBeginAndIsLoggedUnlessSilent_data();
     void lockHeldElsewhereFailsTheBeginAndIsLoggedUnlessSilent();
+    void writeTransactionThrowsEachFailureUnderItsStep_data();
+    void writeTransactionThrowsEachFailureUnderItsStep();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -193,6 +197,59 @@ void TestTransaction::lockHeldElsewhereFailsTheBeginAndIsLoggedUnlessSilent()
         QVERIFY(!t.commit());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("mine"));
+}
+
+void TestTransaction::writeTransactionThrowsEachFailureUnderItsStep_data()
+{
+    QTest::addColumn<QString>("fault");   // what goes wrong
+    QTest::addColumn<QString>("thrown");  // part of the error's text; empty: nothing thrown
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("none") << "" << "" << QStringList{"a"};
+    QTest::newRow("left uncommitted") << "scope" << "" << QStringList{};
+    QTest::newRow("lock held elsewhere") << "lock" << "locked" << QStringList{};
+    QTest::newRow("rolled back by SQLite") << "rollback" << "rolled back by the database" << QStringList{};
+}
+
+void TestTransaction::writeTransactionThrowsEachFailureUnderItsStep()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, thrown);
+    QFETCH(QStringList, kept);
+    QVERIFY(QSqlQuery(db()).exec(QStringLiteral(
+        "CREATE TRIGGER kvar BEFORE INSERT ON t WHEN NEW.v = 'kvar' BEGIN SELECT RAISE(ROLLBACK, 'kvar'); END")));
+    std::optional<Db::Transaction> held;
+    QSqlDatabase mine = db();
+    if (fault == QLatin1String("lock")) {
+        held.emplace(db());
+        QVERIFY(held->active());
+        mine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mine"));
+        mine.setDatabaseName(folder->file(kFile));
+        mine.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QVERIFY(mine.open());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+    QString error;
+    try {
+        Db::WriteTransaction t(mine, QStringLiteral("Korak"));
+        if (fault == QLatin1String("rollback"))
+            QVERIFY(!insert("kvar"));
+        t.check();
+        QVERIFY(insert("a"));
+        if (fault != QLatin1String("scope"))
+            t.commit();
+    } catch (const Db::Error& e) {
+        QCOMPARE(e.step(), QStringLiteral("Korak"));
+        QCOMPARE(e.databaseText(), e.description());
+        error = e.description();
+    }
+    QVERIFY2(thrown.isEmpty() ? error.isEmpty() : error.contains(thrown), qPrintable(error));
+    held.reset();
+    if (fault == QLatin1String("lock")) {
+        mine.close();
+        mine = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mine"));
+    }
+    QCOMPARE(rows(), kept);
 }
 
 QTEST_GUILESS_MAIN(TestTransaction)

@@ -143,9 +143,12 @@ void TestJednoPravilo::intakeReevaluationExportAndPrintAgree()
     QCOMPARE(jedna(upit).toString(), zastava);
 
     // Export: the flag with the range it was judged by.
-    QString greska;
-    const std::optional<Izvoz::DanZaIzvoz> dan = Izvoz::ProcitajDan(baza(), {}, &greska);
-    QVERIFY2(dan, qPrintable(greska));
+    std::optional<Izvoz::DanZaIzvoz> dan;
+    try {
+        dan = Izvoz::ProcitajDan(baza(), {});
+    } catch (const Db::Error& e) {
+        QFAIL(qPrintable(e.message()));
+    }
     QCOMPARE(dan->brojStavki(), 1);
     const Izvoz::StavkaIzvoza& s = dan->poruke[0].stavke[0];
     QCOMPARE(s.patVred, zastava);

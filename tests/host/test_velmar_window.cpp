@@ -15,6 +15,7 @@
 #include "app/USamoJednaInstanca.h"
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
+#include "evaluation/UOpsegZaPrikaz.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
@@ -184,6 +185,7 @@ private slots:
     void resultHeadersAndValuesReadable();
     void resultsShowUnitAndRangeOfThePatient_data();
     void resultsShowUnitAndRangeOfThePatient();
+    void rangeThatCannotBeReadIsLeftBlankAndRecorded();
     void windowOpensAtTheSizeItWasLeft_data();
     void windowOpensAtTheSizeItWasLeft();
     void resizedWindowGrowsItsGridsAndIsRemembered();
@@ -611,6 +613,26 @@ void TestVelmarWindow::resultsShowUnitAndRangeOfThePatient()
     const QFontMetrics tekst(grid->font());
     for (int r = 0; r < 2; ++r)
         QVERIFY(tekst.horizontalAdvance(grid->model()->index(r, raspon).data().toString()) < grid->columnWidth(raspon));
+}
+
+// The results are shown when the ranges beside them cannot be read; the failure is on record.
+void TestVelmarWindow::rangeThatCannotBeReadIsLeftBlankAndRecorded()
+{
+    ArchiveFixture::kanal(zirevor(), 1, QStringLiteral("3"), QStringLiteral("KREA"), 5,
+                          {{0, 120, 45, 84, 59, 104}}, QStringLiteral("µmol/L"));
+    ArchiveFixture::pacijent(zirevor(), QStringLiteral("ID1"), QStringLiteral("Petrović"), QStringLiteral("muški"),
+                             QDate::currentDate().addYears(-40), true);
+    const qint64 z = ArchiveFixture::zaglavlje(zirevor(), QStringLiteral("ID1"));
+    ArchiveFixture::stavka(zirevor(), z, QStringLiteral("3"), QStringLiteral("50"));
+    izvrsi(zirevor(), QStringLiteral("ALTER TABLE tblMaxMinVrednosti RENAME COLUMN MAX_NusZeneOd TO Kvar"));
+    pokreni();
+    const TRezultatiModel* model = prozor->RezultatiModel();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, model->Indeks(TRezultatiModel::Kolona::Opseg)).data().toString(), QString());
+    const QStringList zapis = ErrorLog::readFile(folder->file(OpsegZaPrikaz::DatotekaGreske()));
+    QCOMPARE(zapis.size(), 1);
+    QVERIFY2(zapis[0].startsWith(QStringLiteral("OpsegZaPrikaz; ")) && zapis[0].contains(QStringLiteral("no such column")),
+             qPrintable(zapis[0]));
 }
 
 // The size is read defensively: anything but a well-formed size at least the designed one

@@ -29,19 +29,21 @@ inline qint64 materijal(const QString& naziv, int nivo, const QString& sampleNo,
     m.istice = QDate::currentDate().addYears(1);
     m.sampleNo = sampleNo;
     m.pozicija = pozicija;
-    QString greska;
-    const auto id = DMKontrola::SacuvajMaterijal(intake::baza(), m, &greska);
-    if (!id)
-        qFatal("%s", qPrintable(greska));
-    return *id;
+    try {
+        return DMKontrola::SacuvajMaterijal(intake::baza(), m);
+    } catch (const Db::Error& e) {
+        qFatal("%s", qPrintable(e.message()));
+    }
 }
 
 inline void cilj(qint64 materijal, int disketa, const QString& kanal, double srednja, double sd,
                  const QDate& od = QDate::currentDate().addDays(-30))
 {
-    QString greska;
-    if (!DMKontrola::SacuvajCilj(intake::baza(), KontrolniCilj{0, materijal, disketa, kanal, srednja, sd, od}, &greska))
-        qFatal("%s", qPrintable(greska));
+    try {
+        DMKontrola::SacuvajCilj(intake::baza(), KontrolniCilj{0, materijal, disketa, kanal, srednja, sd, od});
+    } catch (const Db::Error& e) {
+        qFatal("%s", qPrintable(e.message()));
+    }
 }
 
 } // namespace qc

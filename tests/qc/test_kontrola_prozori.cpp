@@ -392,10 +392,14 @@ void TestKontrolaProzori::targetThatWouldDefeatTheRulesIsRefused()
              poruka.isEmpty() ? 1 : 0);
     // The register refuses it too, whoever calls it, with the same sentence.
     QString greska;
-    const bool sacuvan = DMKontrola::SacuvajCilj(baza(), KontrolniCilj{0, nivo1, 2, "4", QLocale::c().toDouble(srednja),
-                                                                      QLocale::c().toDouble(sd), QDate::currentDate()},
-                                                 &greska)
-                             .has_value();
+    bool sacuvan = true;
+    try {
+        DMKontrola::SacuvajCilj(baza(), KontrolniCilj{0, nivo1, 2, "4", QLocale::c().toDouble(srednja),
+                                                      QLocale::c().toDouble(sd), QDate::currentDate()});
+    } catch (const Db::Error& e) {
+        sacuvan = false;
+        greska = e.databaseText();
+    }
     QCOMPARE(sacuvan, poruka.isEmpty());
     if (!poruka.isEmpty())
         QVERIFY2(greska.startsWith(QStringLiteral("Srednja vrednost mora biti broj između")) ||
