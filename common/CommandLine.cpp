@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Analizatori.h"
 #include "Jezik.h"
 #include "ProgramFolder.h"
 
@@ -18,6 +19,16 @@ QCommandLineOption folderOption()
                                              "executable when the folder was laid out there, else the Folder "
                                              "key of ~/.config/velmar/velmar.ini, else ~/.local/share/velmar)."),
                               QStringLiteral("DIR"));
+}
+
+QCommandLineOption analyserOption()
+{
+    return QCommandLineOption(QStringList{QStringLiteral("analyser")},
+                              QStringLiteral("The analyser this receiver serves, 1 to %1 (default 1): analyser N "
+                                             "has its settings in ComPodesavanjaN.Ini, VremeOdzivaN.txt and "
+                                             "EndOfDataCodeN.txt, analyser 1 in the files without a number.")
+                                  .arg(Analizatori::kNajvise),
+                              QStringLiteral("N"));
 }
 
 Outcome parse(const QStringList& arguments, const QString& description, const QList<QCommandLineOption>& extra)
@@ -58,6 +69,18 @@ Outcome parse(const QStringList& arguments, const QString& description, const QL
         return o;
     }
     o.options.folder = parser.value(folder);
+    for (const QCommandLineOption& e : extra) {
+        if (e.names().contains(QStringLiteral("analyser")) && parser.isSet(e)) {
+            o.options.analyser = Analizatori::IzTeksta(parser.value(e));
+            if (o.options.analyser == 0) {
+                o.exitCode = 2;
+                o.message = QStringLiteral("Nepoznat analizator: \"%1\" (poznati: 1 do %2).")
+                                .arg(parser.value(e))
+                                .arg(Analizatori::kNajvise);
+                return o;
+            }
+        }
+    }
     if (parser.isSet(language)) {
         o.options.language = Jezik::Normalizuj(parser.value(language));
         if (o.options.language.isEmpty()) {
@@ -80,9 +103,9 @@ void beforeApplication(int argc, char** argv)
     }
 }
 
-Outcome start(const QString& description)
+Outcome start(const QString& description, const QList<QCommandLineOption>& extra)
 {
-    Outcome o = parse(QCoreApplication::arguments(), description);
+    Outcome o = parse(QCoreApplication::arguments(), description, extra);
     if (o.exitCode)
         return o;
     const QString folder = ProgramFolder::find(o.options.folder);

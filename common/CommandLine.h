@@ -12,6 +12,7 @@ namespace CommandLine {
 struct Options {
     QString folder;   // --folder DIR, empty when not given
     QString language; // --lang: a language of Jezik::Podrzani(), empty when not given
+    int analyser = 1; // --analyser N of the receiver: the analyser it serves
 };
 
 // What the program does after parsing.
@@ -25,6 +26,8 @@ struct Outcome {
 
 // The --folder option every program takes.
 QCommandLineOption folderOption();
+// The receiver's --analyser N.
+QCommandLineOption analyserOption();
 
 // Parses `arguments` (argv, the program's name first) for a program described by
 // `description`; `extra` are the program's own options besides the common ones. Help and
@@ -38,6 +41,7 @@ void beforeApplication(int argc, char** argv);
 // parse, then the program folder found from --folder (ProgramFolder::find) put to use and
 // made the current folder, where the databases open by bare name. A folder that is not
 // there ends the program with a message that says how to lay one out.
-Outcome start(const QString& description);
+// `extra` as for parse.
+Outcome start(const QString& description, const QList<QCommandLineOption>& extra = {});
 
 } // namespace CommandLine

@@ -40,14 +40,15 @@ QString LokalnaVeza::ImeServera(const QString& naslov)
     return QDir(folder()).filePath(ime(naslov) + QStringLiteral(".socket"));
 }
 
-QString LokalnaVeza::ImeServeraPrijemnika(const QString& folder)
+QString LokalnaVeza::ImeServeraPrijemnika(const QString& folder, int analizator)
 {
     const QString kanonski = QFileInfo(folder).canonicalFilePath();
     const QByteArray kljuc = QCryptographicHash::hash((kanonski.isEmpty() ? folder : kanonski).toUtf8(),
                                                      QCryptographicHash::Sha1)
                                  .toHex()
                                  .left(16);
-    return QDir(::folder()).filePath(QStringLiteral("Zelvan-%1.socket").arg(QLatin1String(kljuc)));
+    const QString broj = analizator > 1 ? QStringLiteral("-%1").arg(analizator) : QString();
+    return QDir(::folder()).filePath(QStringLiteral("Zelvan-%1%2.socket").arg(QLatin1String(kljuc), broj));
 }
 
 bool LokalnaVeza::Posalji(const QString& naslov, const QByteArray& poruka, int cekajMs)

@@ -24,9 +24,9 @@ inline constexpr char kPauza[] = "pause";
 inline constexpr char kPauzirano[] = "paused";
 inline constexpr char kNastavi[] = "resume";
 inline constexpr int kNajduzaPauzaMs = 10000;
-// Where the receiver of the program folder `folder` listens: one per folder, whatever the
-// program is called.
-QString ImeServeraPrijemnika(const QString& folder);
+// Where the receiver of analyser `analizator` of the program folder `folder` listens: one
+// per analyser of a folder, whatever the program is called.
+QString ImeServeraPrijemnika(const QString& folder, int analizator = 1);
 
 // Sends one message to the copy that runs under `naslov`, waiting at most `cekajMs` for it
 // to listen; false when none listens.

@@ -1,7 +1,7 @@
 #include "UObradaPrimljenogKoda.h"
 
+#include "Analizatori.h"
 #include "AtomicFile.h"
-#include "ProgramFolder.h"
 #include "RegularFile.h"
 #include "YUDlg.h"
 
@@ -22,9 +22,10 @@ bool endsWith(const QByteArray& text, const QByteArray& code)
 }
 } // namespace
 
-TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant)
+TObradaPrimljenogKoda::TObradaPrimljenogKoda(Variant variant, int analizator)
 {
-    EndCodeFile = ProgramFolder::file(QStringLiteral("EndOfDataCode.txt"));
+    EndCodeFile = analizator > 0 ? Analizatori::Fajl(QStringLiteral("EndOfDataCode.txt"), analizator)
+                                 : Analizatori::Fajl(QStringLiteral("EndOfDataCode.txt"));
     const RegularFile::Contents file = RegularFile::read(EndCodeFile, RegularFile::kSettingsMax);
     QString problem;
     if (file.state == RegularFile::Contents::State::Missing) {

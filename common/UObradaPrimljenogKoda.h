@@ -14,7 +14,8 @@ public:
     // Velmar writes it with "[ETX]", Zelvan reports it and runs with an empty end code.
     enum class Variant { Velmar, Zelvan };
 
-    explicit TObradaPrimljenogKoda(Variant variant = Variant::Velmar);
+    // The end code of analyser `analizator` (0: the one this process serves).
+    explicit TObradaPrimljenogKoda(Variant variant = Variant::Velmar, int analizator = 0);
 
     QString EndCodeFile;
     QByteArray Received;

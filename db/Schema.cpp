@@ -57,6 +57,10 @@ Schema::Result runStep(QSqlDatabase db, Schema::File file, int version)
     Db::Transaction t(db);
     if (!t.active())
         return failed(t.error());
+    // Another program of the folder (a second receiver) took the step while this one
+    // waited for the lock.
+    if (Schema::version(db) >= version)
+        return {true, {}};
     for (const QString& name : scripts) {
         const Schema::Result r = Schema::execScript(db, readResource(folder.filePath(name)));
         if (!r)

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Analizatori.h"
 #include "Cp1250.h"
 #include "DbConnection.h"
 #include "LokalnaVeza.h"
@@ -200,7 +201,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    const ZelvanSettings::Delay delay = ZelvanSettings::loadDelay(ProgramFolder::file(QStringLiteral("VremeOdziva.txt")));
+    const ZelvanSettings::Delay delay = ZelvanSettings::loadDelay(Analizatori::Fajl(QStringLiteral("VremeOdziva.txt")));
     delayMs = delay.ms;
     if (!delay.valid)
         YUMessageDlg(ZelvanSettings::delayWarning(delay), mtWarning, mbOK, 0);
@@ -335,12 +336,21 @@ bool TForm1::UpisiUBuffer(const QByteArray& text)
     if (connectedFile.isEmpty()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kAttemptBusyTimeoutMs));
+        pragma.finish();
+        // A template of an older folder has no column for the analyser yet.
+        if (const Schema::Result r = Schema::upgrade(db, Schema::File::Buffer); !r) {
+            if (!failureLogged)
+                qWarning().noquote() << file << "cannot be upgraded:" << r.error;
+            failureLogged = true;
+            return false;
+        }
         connectedFile = identity;
     }
     QSqlQuery query(db);
     bool ok = query.prepare(QString::fromLatin1(ADOQAppendBUF));
     if (ok) {
         query.bindValue(QStringLiteral(":BUF_DssCode"), Cp1250::toUnicode(text));
+        query.bindValue(QStringLiteral(":BUF_OpiAnalizator"), Analizatori::Tekuci());
         ok = query.exec();
     }
     if (!ok && !failureLogged) {
@@ -394,7 +404,7 @@ void TForm1::PonovoOtvori()
 
 void TForm1::SlusajPauze()
 {
-    const QString ime = LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path());
+    const QString ime = LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path(), Analizatori::Tekuci());
     // Another receiver of this folder already listens (this one was started by hand beside
     // it): its socket stays its own.
     QLocalSocket proba;

@@ -55,7 +55,9 @@ class TForm1 : public QObject
     Q_OBJECT
 public:
     // The insert into the intermediate store; the text is always a bound value.
-    static constexpr char ADOQAppendBUF[] = "INSERT INTO Buffer (BUF_DssCode) VALUES (:BUF_DssCode)";
+    // The analyser is the one this receiver serves (its --analyser).
+    static constexpr char ADOQAppendBUF[] =
+        "INSERT INTO Buffer (BUF_DssCode, BUF_OpiAnalizator) VALUES (:BUF_DssCode, :BUF_OpiAnalizator)";
     static QString BufferFile() { return Schema::fileName(Schema::File::Buffer); }
     // Pause between attempts while Buffer.mdb is missing, locked or unusable.
     static constexpr int kRetryPauseMs = 75;

@@ -1,7 +1,7 @@
 // Zelvan: the serial receiver. No window; only error dialogs.
+#include "Analizatori.h"
 #include "CommandLine.h"
 #include "Jezik.h"
-#include "ProgramFolder.h"
 #include "Unit1.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
@@ -24,12 +24,15 @@ int main(int argc, char* argv[])
         "Zelvan: the serial receiver of the Hitachi 902 host. It opens the port of ComPodesavanja.Ini, "
         "answers the analyser and stores each complete text in Buffer.mdb of the program folder. "
         "Velmar starts and ends it; it shows no window, only error messages. The port needs the "
-        "user in the group that owns the device (dialout)."));
+        "user in the group that owns the device (dialout)."),
+        {CommandLine::analyserOption()});
     if (komanda.exitCode) {
         if (!komanda.message.isEmpty())
             YUMessageDlg(komanda.message, mtError, mbOK, 0);
         return *komanda.exitCode;
     }
+    // Before any settings file is read: each names the analyser's own.
+    Analizatori::PostaviTekuci(komanda.options.analyser);
     QString jezikNijeUcitan;
     if (!Jezik::Postavi(Jezik::Izaberi(komanda.options.language, Jezik::IzPodesavanja(), QLocale::system()),
                         &jezikNijeUcitan))
@@ -38,7 +41,7 @@ int main(int argc, char* argv[])
     auto* port = new TMyComPort(&app);
     ZelvanSettings::Port settings;
     QString problem;
-    if (!ZelvanSettings::loadIni(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")), settings, &problem) &&
+    if (!ZelvanSettings::loadIni(Analizatori::Fajl(QStringLiteral("ComPodesavanja.Ini")), settings, &problem) &&
         !problem.isEmpty())
         problem += QCoreApplication::translate("Zelvan", "\rKoriste se podrazumevani parametri porta.");
     if (!problem.isEmpty())
@@ -46,7 +49,7 @@ int main(int argc, char* argv[])
     port->ApplySettings(settings);
     QString protocolProblem;
     const ZelvanSettings::Protocol protocol =
-        ZelvanSettings::loadProtocol(ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini")), &protocolProblem);
+        ZelvanSettings::loadProtocol(Analizatori::Fajl(QStringLiteral("ComPodesavanja.Ini")), &protocolProblem);
     if (!protocolProblem.isEmpty())
         YUMessageDlg(protocolProblem, mtWarning, mbOK, 0);
 

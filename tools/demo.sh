@@ -4,8 +4,11 @@
 # the messages over, decodes them and stores the results in Zirevor902.mdb, and what was
 # stored is shown with the sqlite3 shell.
 #
-#   tools/demo.sh [BUILD_DIR] [PROGRAM_FOLDER] [MESSAGES] [CONTROLS]
-#   defaults:      build       ./run            5          6
+#   tools/demo.sh [BUILD_DIR] [PROGRAM_FOLDER] [MESSAGES] [CONTROLS] [ASTM_MESSAGES]
+#   defaults:      build       ./run            5          6          3
+# With Velmar a second analyser plays beside the Hitachi 902: analyser 2, speaking ASTM
+# (E1381 frames, E1394 records) on a pseudo-terminal of its own, with ASTM_MESSAGES
+# messages (0: none, and analyser 2 is removed from the folder).
 # The control samples (levels 1 and 2 in turn, the third run beyond 3 SD) are charted in
 # Velmar under "Podešavanje" > "Kontrola kvaliteta", and the rejection is shown in its
 # main window until acknowledged.
@@ -23,6 +26,7 @@ build=${1:-build}
 folder=${2:-run}
 count=${3:-5}
 controls=${4:-6}
+astm=${5:-3}
 bin="$build/bin"
 
 for program in Zelvan analyser-sim velmar-folder; do
@@ -54,7 +58,12 @@ pids=()
 cleanup() {
   # Velmar and the Zelvan it started are not all children of this script: each is ended by
   # its own process id, and only while that id still runs the program folder's executable.
-  for pid in "${velmar:-}" "${zelvan:-}"; do
+  # The receiver of analyser 2 is known by its record in the folder.
+  local zelvan2=
+  if [[ -f "$folder/Zelvan2.pid" ]]; then
+    zelvan2=$(cut -d' ' -f1 <"$folder/Zelvan2.pid" | head -n1)
+  fi
+  for pid in "${velmar:-}" "${zelvan:-}" "$zelvan2"; do
     if [[ -n $pid && "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" == "$folder"/* ]]; then
       kill "$pid" 2>/dev/null || true
     fi
@@ -122,6 +131,31 @@ pty=$(sed -n 's/^PTY //p' "$work/sim.out")
 echo "line: $pty"
 printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
   "$pty" >"$folder/ComPodesavanja.Ini"
+
+# The second analyser only where Velmar starts its receiver.
+if [[ $mode == zelvan ]]; then
+  astm=0
+fi
+if ((astm > 0)); then
+  echo "== analyser 2 (ASTM) on a pseudo-terminal of its own"
+  mkfifo "$work/start2"
+  "$bin/analyser-sim" --protocol astm --count "$astm" --items 4 --print-sent --wait-start \
+    --ident-prefix "A$(date +%H%M%S)-" <"$work/start2" >"$work/sim2.out" 2>&1 &
+  pids+=($!)
+  sim2=$!
+  exec 4>"$work/start2"
+  if ! wait_for 10 grep -q '^PTY ' "$work/sim2.out"; then
+    echo "demo: analyser-sim --protocol astm did not start:" >&2
+    cat "$work/sim2.out" >&2
+    exit 1
+  fi
+  pty2=$(sed -n 's/^PTY //p' "$work/sim2.out")
+  echo "line of analyser 2: $pty2"
+  printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n[Analizator]\r\nProtokol=ASTM\r\n' \
+    "$pty2" >"$folder/ComPodesavanja2.Ini"
+else
+  rm -f "$folder/ComPodesavanja2.Ini"
+fi
 
 if [[ $mode == zelvan ]]; then
   echo "== Zelvan in $folder"
@@ -204,6 +238,9 @@ if [[ $mode != zelvan ]]; then
 fi
 
 echo go >&3
+if ((astm > 0)); then
+  echo go >&4
+fi
 if ! wait_for 60 bash -c "! kill -0 $sim 2>/dev/null"; then
   echo "demo: analyser-sim did not finish within 60 s" >&2
 fi
@@ -211,6 +248,14 @@ sim_status=0
 store_status=0
 wait "$sim" || sim_status=$?
 cat "$work/sim.out"
+if ((astm > 0)); then
+  if ! wait_for 60 bash -c "! kill -0 $sim2 2>/dev/null"; then
+    echo "demo: analyser-sim of analyser 2 did not finish within 60 s" >&2
+  fi
+  wait "$sim2" || sim_status=$?
+  echo "== analyser 2 (ASTM)"
+  cat "$work/sim2.out"
+fi
 if [[ -s "$work/zelvan.log" ]]; then
   echo "== Zelvan said"
   cat "$work/zelvan.log"
@@ -228,7 +273,7 @@ else
   # results are stored.
   stored() {
     [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblZaglavljeRezultataTestova
-                                           WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header") -ge $((count + controls)) &&
+                                           WHERE ZRT_CdiZaglavljeRezultataTestova >= $first_header") -ge $((count + controls + astm)) &&
        $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer") == 0 ]]
   }
   if ! wait_for 60 stored; then
@@ -237,7 +282,8 @@ else
   fi
   echo "== results stored by Velmar in $folder/Zirevor902.mdb"
   sqlite3 -header -column "$folder/Zirevor902.mdb" "
-    SELECT h.ZRT_CosIdentNo AS ident, h.ZRT_CosSampleNo AS sample, i.SRT_CosKanal AS channel,
+    SELECT h.ZRT_OpiAnalizator AS analyser, h.ZRT_CosIdentNo AS ident, h.ZRT_CosSampleNo AS sample,
+           i.SRT_CosKanal AS channel,
            i.SRT_CosRezultat AS result, ifnull(i.SRT_CosAlarm, '') AS alarm,
            ifnull(i.SRT_CosPatVred, '') AS flag, i.SRT_OpiDisketa AS disk,
            i.SRT_DssPrioritet AS priority, substr(i.SRT_VltVreme, 12) AS stored_at
@@ -284,10 +330,10 @@ else
   echo "== the archive $folder/Arhiva.mdb (open it with $folder/Arhiva)"
   sqlite3 "$folder/Arhiva.mdb" "SELECT count(*) || ' headers, ' || (SELECT count(*) FROM ArhivaSRT) || ' items' FROM ArhivaZRT"
   sqlite3 -header -column "$folder/Arhiva.mdb" "
-    SELECT AZR_Cdi AS id, ZRT_CosIdentNo AS ident, ZRT_VldDatum AS day,
+    SELECT AZR_Cdi AS id, ZRT_OpiAnalizator AS analyser, ZRT_CosIdentNo AS ident, ZRT_VldDatum AS day,
            (SELECT count(*) FROM ArhivaSRT s WHERE s.ZRT_CosIdentNo = z.ZRT_CosIdentNo
                                               AND s.SRT_VldDatum = z.ZRT_VldDatum) AS items
-    FROM ArhivaZRT z ORDER BY AZR_Cdi DESC LIMIT $count"
+    FROM ArhivaZRT z ORDER BY AZR_Cdi DESC LIMIT $((count + astm))"
 fi
 
 if ((sim_status != 0)); then
@@ -297,4 +343,4 @@ fi
 if ((store_status != 0)); then
   exit 1
 fi
-echo "== done: $count messages and $controls control samples answered and stored"
+echo "== done: $count messages and $controls control samples of analyser 1 and $astm ASTM messages of analyser 2 answered and stored"

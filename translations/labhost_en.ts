@@ -206,6 +206,10 @@
         <source>Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?</source>
         <translation>The filter covers more than %1 headers. Do you want to print them all?</translation>
     </message>
+    <message>
+        <source>Analizator:</source>
+        <translation>Analyser:</translation>
+    </message>
 </context>
 <context>
     <name>Arhiva::TfrmPretraga</name>
@@ -1624,6 +1628,10 @@ Support: the program's maintainer</translation>
         <source>Došlo je do greške u proc lstUnosPacijenataExecute(Sender: TObject);</source>
         <translation>An error occurred in lstUnosPacijenataExecute(Sender: TObject);</translation>
     </message>
+    <message>
+        <source>Analizator</source>
+        <translation>Analyser</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPodesavanjaKomunikacije</name>
@@ -1734,6 +1742,18 @@ Support: the program's maintainer</translation>
     <message>
         <source>Broj bitova</source>
         <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Analizator %1</source>
+        <translation>Analyser %1</translation>
+    </message>
+    <message>
+        <source>Novi analizator (%1)</source>
+        <translation>New analyser (%1)</translation>
+    </message>
+    <message>
+        <source>&amp;Analizator:</source>
+        <translation>&amp;Analyser:</translation>
     </message>
 </context>
 <context>
@@ -2354,6 +2374,10 @@ printed whether they are marked or not.</translation>
         <source>Prozor ne može da se zatvori trenutno, molim vas sačekajte!</source>
         <translation>The window cannot close right now, please wait!</translation>
     </message>
+    <message>
+        <source>Mapiranje testova analizatora</source>
+        <translation>Analyser test mapping</translation>
+    </message>
 </context>
 <context>
     <name>TfrmUnosPodataka</name>
@@ -2604,6 +2628,76 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Vreme odziva u datoteci VremeOdziva.txt (&quot;%1&quot;) nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd"/>Koristi se %3 ms.</source>
         <translation>The answer delay in VremeOdziva.txt (&quot;%1&quot;) is not valid; 0 to %2 ms is allowed!<byte value="xd"/>Using %3 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>DMSifrarnik</name>
+    <message>
+        <source>Analizator mora biti broj od %1 do %2!</source>
+        <translation>The analyser must be a number from %1 to %2!</translation>
+    </message>
+    <message>
+        <source>Unesite kod testa analizatora!</source>
+        <translation>Enter the analyser's test code!</translation>
+    </message>
+    <message>
+        <source>Unesite kanal šifarnika!</source>
+        <translation>Enter the channel of the code list!</translation>
+    </message>
+    <message>
+        <source>Kod testa i kanal mogu imati najviše 50 znakova!</source>
+        <translation>The test code and the channel may have at most 50 characters!</translation>
+    </message>
+    <message>
+        <source>Kod %1 je već mapiran za analizator %2!</source>
+        <translation>Code %1 is already mapped for analyser %2!</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMapiranjeTestova</name>
+    <message>
+        <source>Mapiranje testova analizatora</source>
+        <translation>Analyser test mapping</translation>
+    </message>
+    <message>
+        <source>Kod testa koji analizator šalje upisuje se kao kanal šifarnika. Kod bez mapiranja je broj kanala.</source>
+        <translation>The test code the analyser sends is stored as a channel of the code list. A code without a mapping is the channel number.</translation>
+    </message>
+    <message>
+        <source>Analizator</source>
+        <translation>Analyser</translation>
+    </message>
+    <message>
+        <source>Kod testa</source>
+        <translation>Test code</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>&amp;Dodaj red</source>
+        <translation>&amp;Add row</translation>
+    </message>
+    <message>
+        <source>&amp;Obriši red</source>
+        <translation>&amp;Delete row</translation>
+    </message>
+    <message>
+        <source>&amp;U redu</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>O&amp;tkaži</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam mapiranje testova!<byte value="xd"/></source>
+        <translation>Cannot read the test mapping!<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Ne mogu da snimim mapiranje testova!<byte value="xd"/></source>
+        <translation>Cannot save the test mapping!<byte value="xd"/></translation>
     </message>
 </context>
 </TS>

@@ -21,7 +21,7 @@ namespace {
 const QString kKolone = QStringLiteral(
     "z.AZR_Cdi, z.PAC_CdiPacijenti, z.PAC_CosIdentNo, z.PAC_DssIme, z.PAC_DssPrezime, z.ZRT_CosIdentNo, "
     "z.PAC_DssPol, z.PAC_VldDatumRodjenja, z.PAC_OplStampaj, z.ZRT_VldDatum, z.PAC_StampajDatRodj, "
-    "z.PAC_DssKomentar, z.PAC_DssOdelenje");
+    "z.PAC_DssKomentar, z.PAC_DssOdelenje, %1");
 
 // Below this many characters a substring has no trigram; the headers are read instead.
 constexpr int kNajkraciTrigram = 3;
@@ -55,6 +55,7 @@ TZaglavlje procitajZaglavlje(const QSqlQuery& q)
     z.PAC_StampajDatRodj = q.value(10).toInt() != 0;
     z.PAC_DssKomentar = q.value(11).toString();
     z.PAC_DssOdelenje = q.value(12).toString();
+    z.ZRT_OpiAnalizator = qMax(1, q.value(13).toInt());
     return z;
 }
 
@@ -195,7 +196,8 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
         return out;
     QSqlQuery q(Db::readOnlyConnection(fileName));
     q.setForwardOnly(true);
-    if (!Upit(q, kKolone, kljuc, napred, koliko))
+    if (!Upit(q, kKolone.arg(imaAnalizator ? QStringLiteral("z.ZRT_OpiAnalizator") : QStringLiteral("1")), kljuc,
+              napred, koliko))
         return std::nullopt;
     if (!Db::exec(q)) {
         poslednjaGreska = OpisGreske(q);
@@ -511,6 +513,8 @@ TDataModule1::Otvaranje TDataModule1::Otvori()
     imaRecnik = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'")) && q.next();
     imaTekst = q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('qrySRT') WHERE name = 'SRT_CosRezultatTekst'")) &&
                q.next();
+    ADOQPretragaZRT.imaAnalizator =
+        q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('ArhivaZRT') WHERE name = 'ZRT_OpiAnalizator'")) && q.next();
     // Overwritten pages would otherwise only show as searches that end early.
     if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() ||
         q.value(0).toString() != QLatin1String("ok")) {

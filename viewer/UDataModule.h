@@ -36,6 +36,8 @@ struct TZaglavlje {
     bool PAC_StampajDatRodj = false;
     QString PAC_DssKomentar;
     QString PAC_DssOdelenje;
+    // The analyser of the header; 1 in archives written before there were several.
+    int ZRT_OpiAnalizator = 1;
     // A sample whose number had no patient at the day close: archived under that number.
     bool BezPacijenta() const { return PAC_CdiPacijenti.isNull(); }
 };
@@ -117,6 +119,8 @@ public:
     QString greska() const { return poslednjaGreska; }
     // How many headers are held in memory now.
     int UMemoriji() const { return int(prozor.size()); }
+    // The archive has the analyser column (upgrade 5); an older one gives analyser 1.
+    bool imaAnalizator = false;
 
 private:
     // A page after (napred) or before the key, in key order.

@@ -1,5 +1,6 @@
 #include "UMain.h"
 
+#include "Analizatori.h"
 #include "CentrirajNaEkranu.h"
 #include "ui_UMain.h"
 
@@ -184,6 +185,11 @@ void TfrmMain::PrikaziPacijenta()
     ui->edtDatumRodjenja->setText(r.PAC_StampajDatRodj ? datum(r.PAC_VldDatumRodjenja) : QString());
     ui->edtDatum->setText(datum(r.ZRT_VldDatum));
     ui->edtOdeljenje->setText(r.PAC_DssOdelenje);
+    // A laboratory of one analyser sees the window as it always was.
+    const bool analizator = r.ZRT_OpiAnalizator != Analizatori::kPrvi || Analizatori::Konfigurisani().size() > 1;
+    ui->lblAnalizator->setVisible(analizator);
+    ui->edtAnalizator->setVisible(analizator);
+    ui->edtAnalizator->setText(z ? QString::number(r.ZRT_OpiAnalizator) : QString());
     const std::optional<std::pair<qint64, qint64>> polozaj = z ? dm->ADOQPretragaZRT.Polozaj() : std::nullopt;
     if (polozaj)
         pnlPolozaj->setText(QStringLiteral("%1 od %2").arg(polozaj->first).arg(polozaj->second));

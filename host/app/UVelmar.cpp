@@ -2,6 +2,7 @@
 
 #include "ui_UVelmar.h"
 
+#include "Analizatori.h"
 #include "ErrorLog.h"
 #include "Jezik.h"
 #include "ProgramFolder.h"
@@ -353,13 +354,16 @@ void TfrmMain::PodesiKolonePacijenata()
     static const Kolona kolone[] = {
         {K::Ime, QT_TR_NOOP("Ime"), 167}, {K::Prezime, QT_TR_NOOP("Prezime"), 151}, {K::IdentNo, QT_TR_NOOP("Id"), 144},
         {K::Pol, QT_TR_NOOP("Pol"), 0},   {K::DatumRodjenja, QT_TR_NOOP("Datum rođenja"), 0},
+        {K::Analizator, QT_TR_NOOP("Analizator"), 70},
     };
+    // With one analyser the list looks as it always has.
+    const bool analizatori = Analizatori::Konfigurisani().size() > 1;
     for (int c = 0; c < pacijenti->columnCount(); ++c)
         grid->setColumnHidden(c, true);
     // The query selects them in this order.
     for (const Kolona& k : kolone) {
         const int c = pacijenti->Indeks(k.kolona);
-        if (c < 0)
+        if (c < 0 || (k.kolona == K::Analizator && !analizatori))
             continue;
         grid->setColumnHidden(c, false);
         pacijenti->setHeaderData(c, Qt::Horizontal, tr(k.caption));

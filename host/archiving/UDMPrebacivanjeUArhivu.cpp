@@ -251,10 +251,10 @@ QString TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest()
     return QStringLiteral(
         "INSERT INTO arh.ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
         "ZRT_CosIdentNo, PAC_DssPol, PAC_VldDatumRodjenja, PAC_OplStampaj, PAC_StampajDatRodj, "
-        "PAC_DssOdelenje, PAC_DssKomentar, ZRT_VldDatum) "
+        "PAC_DssOdelenje, PAC_DssKomentar, ZRT_VldDatum, ZRT_OpiAnalizator) "
         "SELECT p.PAC_CdiPacijenti, p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, "
         "h.ZRT_CosIdentNo, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, "
-        "p.PAC_StampajDatRodj, p.PAC_DssOdelenje, p.PAC_DssKomentar, :datum "
+        "p.PAC_StampajDatRodj, p.PAC_DssOdelenje, p.PAC_DssKomentar, :datum, h.ZRT_OpiAnalizator "
         "FROM main.tblZaglavljeRezultataTestova h "
         "LEFT JOIN main.tblPacijenti p "
         "ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "

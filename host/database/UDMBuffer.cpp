@@ -35,7 +35,7 @@ QSqlQuery TDMBuffer::ADOQBufferPosle() const
 QSqlQuery TDMBuffer::ADOQTekstBUF() const
 {
     return DatotekeBaze::Pripremi(fileName(),
-                                  QStringLiteral("SELECT BUF_DssCode FROM Buffer WHERE BUF_CdiBuffer = :BUF_CdiBuffer"));
+                                  QStringLiteral("SELECT BUF_DssCode, BUF_OpiAnalizator FROM Buffer WHERE BUF_CdiBuffer = :BUF_CdiBuffer"));
 }
 
 QSqlQuery TDMBuffer::ADOQBrojPosle() const

@@ -21,7 +21,7 @@ public:
     // The numbers of the rows after :posle, oldest first, at most :broj of them: the cost
     // of a look does not grow with what waits.
     QSqlQuery ADOQBufferPosle() const;
-    // The text of one row (:BUF_CdiBuffer), read only when the row is taken.
+    // The text of one row (:BUF_CdiBuffer) and its analyser, read only when the row is taken.
     QSqlQuery ADOQTekstBUF() const;
     // How many rows follow :posle (at closing).
     QSqlQuery ADOQBrojPosle() const;

@@ -59,6 +59,7 @@ QString TPacijentiModel::Polje(Kolona kolona)
     case Kolona::Stampaj: return QStringLiteral("PAC_OplStampaj");
     case Kolona::Datum: return QStringLiteral("ZRT_VldDatum");
     case Kolona::Zaglavlje: return QStringLiteral("ZRT_CdiZaglavljeRezultataTestova");
+    case Kolona::Analizator: return QStringLiteral("ZRT_OpiAnalizator");
     }
     return {};
 }

@@ -20,7 +20,8 @@ const char* const kSql =
     "i.SRT_CdiStavkeRezulataTestova, i.SRT_CosKanal, i.SRT_OpiDisketa, f.SFK_CosSkracenica, f.SFK_DssNaziv, "
     "i.SRT_CosRezultat, ifnull(f.SFK_CosJedinice, ''), i.SRT_CosPatVred, i.SRT_VltVreme, "
     "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 0), "
-    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 1) "
+    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 1), "
+    "h.ZRT_OpiAnalizator "
     "FROM tblZaglavljeRezultataTestova h "
     "INNER JOIN tblPacijenti p "
     "  ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
@@ -56,6 +57,15 @@ int DanZaIzvoz::brojStavki() const
     return n;
 }
 
+bool DanZaIzvoz::viseAnalizatora() const
+{
+    for (const PorukaIzvoza& p : poruke) {
+        if (p.analizator != 1)
+            return true;
+    }
+    return false;
+}
+
 QDate DanZaIzvoz::dan() const
 {
     QDate najstariji;
@@ -85,6 +95,7 @@ DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice)
             p.prezime = tekst(q.value(5));
             p.pol = tekst(q.value(6));
             p.datumRodjenja = tekst(q.value(7)).left(10);
+            p.analizator = q.value(19).toInt();
             dan.poruke.append(p);
         }
         if (q.value(8).isNull())

@@ -37,12 +37,16 @@ struct PorukaIzvoza {
     QString prezime;
     QString pol; // "muški", "ženski" or as typed
     QString datumRodjenja; // ISO date or empty
+    int analizator = 1; // ZRT_OpiAnalizator
     QList<StavkaIzvoza> stavke;
 };
 
 struct DanZaIzvoz {
     QList<PorukaIzvoza> poruke;
     int brojStavki() const;
+    // A header of another analyser than the first: only then do the exports name the
+    // analyser, so a laboratory of one analyser gets the files it always got.
+    bool viseAnalizatora() const;
     // The working day: the date of its oldest header; invalid for an empty day.
     QDate dan() const;
 };

@@ -161,6 +161,7 @@ QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const 
     const QString osnovaId = sada.toString(QStringLiteral("yyMMddHHmmsszzz"));
     QString out;
     int redni = 0;
+    const bool analizator = dan.viseAnalizatora();
     for (const PorukaIzvoza& p : dan.poruke) {
         ++redni;
         // MSH-1 is the field separator itself, so MSH-2 sits at index 1 of the list.
@@ -201,8 +202,8 @@ QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const 
             }
             const bool dobijen = tip != TipRezultata::Nedobijen;
             // Without a value OBX-2 and OBX-5 stay empty, as status X requires.
-            out += Segment(QStringLiteral("OBX"))
-                       .polje(1, QString::number(++obx))
+            Segment segment(QStringLiteral("OBX"));
+            segment.polje(1, QString::number(++obx))
                        .polje(2, imeTipa(tip))
                        .polje(3, komponente({s.skracenica, s.naziv}))
                        .polje(5, dobijen ? vrednost : QString())
@@ -210,8 +211,11 @@ QByteArray NapisiHl7(const DanZaIzvoz& dan, const Posiljalac& posiljalac, const 
                        .polje(7, referentniOpseg(s))
                        .polje(8, dobijen ? oznakaAbnormalnosti(s.patVred) : QString())
                        .polje(11, dobijen ? QStringLiteral("F") : QStringLiteral("X"))
-                       .polje(14, hl7Vreme(s.vreme))
-                       .tekst();
+                       .polje(14, hl7Vreme(s.vreme));
+            // Equipment instance: the analyser's number in the laboratory.
+            if (analizator)
+                segment.polje(18, QString::number(p.analizator));
+            out += segment.tekst();
         }
     }
     return out.toUtf8();
@@ -225,15 +229,19 @@ QByteArray NapisiCsv(const DanZaIzvoz& dan)
         QStringLiteral("Skracenica"), QStringLiteral("Naziv"), QStringLiteral("Rezultat"), // field name, not a text
         QStringLiteral("TipVrednosti"), QStringLiteral("Jedinica"), QStringLiteral("ReferentniOpseg"),
         QStringLiteral("Oznaka"), QStringLiteral("Status"), QStringLiteral("VremeOpservacije")};
-    QString out = kolone.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    const bool analizator = dan.viseAnalizatora();
+    QString out = (analizator ? QStringList(kolone) << QStringLiteral("Analizator") : kolone).join(QLatin1Char(',')) +
+                  QStringLiteral("\r\n");
     for (const PorukaIzvoza& p : dan.poruke) {
         for (const StavkaIzvoza& s : p.stavke) {
-            const QStringList red = {
+            QStringList red = {
                 p.identNo, p.prezime, p.ime, p.datumRodjenja, polHl7(p.pol), p.brojUzorka,
                 s.skracenica, s.naziv, s.rezultat, imeTipa(tipRezultata(s.rezultat)),
                 s.jedinica, referentniOpseg(s), oznakaAbnormalnosti(s.patVred),
                 tipRezultata(s.rezultat) == TipRezultata::Nedobijen ? QStringLiteral("X") : QStringLiteral("F"),
                 s.vreme.left(19)};
+            if (analizator)
+                red << QString::number(p.analizator);
             QStringList polja;
             for (const QString& v : red)
                 polja << csvPolje(v);

@@ -189,3 +189,15 @@ QList<DekodiranaPoruka> Dekodiranje::DekodirajRed(TObradaPrimljenogKoda& codeRea
         out << Dekodiraj(codeReader, t);
     return out;
 }
+
+QString Dekodiranje::KljucMapiranja(const QString& testKod)
+{
+    return testKod.trimmed().toUpper();
+}
+
+QString Dekodiranje::Kanal(const Mapiranje& mapiranje, const QString& testKod)
+{
+    if (mapiranje.isEmpty())
+        return testKod;
+    return mapiranje.value(KljucMapiranja(testKod), testKod);
+}

@@ -4,6 +4,7 @@
 #include "intake/UGlobal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,8 @@ struct DekodiranaPoruka {
     QString IdentNo;     // trimmed
     QString ResultCount; // trimmed text
     QList<TResult> Rezultati;
+    // The analyser that sent it (its number in the program folder).
+    int Analizator = 1;
 
     bool preuzeta() const { return ishod == Ishod::Preuzeta; }
     // Function character "F" in either case: a control sample.
@@ -56,6 +59,13 @@ DekodiranaPoruka DekodirajAstm(const QByteArray& poruka);
 // The messages of one Buffer row, by the protocol it holds: an E1394 message whole, else
 // the Hitachi 902 messages framed by `codeReader`'s end code.
 QList<DekodiranaPoruka> DekodirajRed(TObradaPrimljenogKoda& codeReader, const QByteArray& red);
+
+// An analyser's test codes that are not the channel numbers of the code list: test code
+// (upper case, no blanks around it) to channel.
+using Mapiranje = QHash<QString, QString>;
+QString KljucMapiranja(const QString& testKod);
+// The channel of `testKod`: its mapping, else the code itself as a channel number.
+QString Kanal(const Mapiranje& mapiranje, const QString& testKod);
 
 // "Normalan" for A and N, "Hitan" for D and Q, "Nepoznat" for anything else
 // (trimmed, letter case ignored).

@@ -113,7 +113,9 @@ void TObradaPrimljenogKodaThread::Obradi(const Poruka& poruka,
         if (poruka.endCode)
             CodeReader.EndCode = *poruka.endCode;
         // A row may hold several messages; each is decoded and stored.
-        const QList<DekodiranaPoruka> dekodirane = Dekodiranje::DekodirajRed(CodeReader, poruka.text);
+        QList<DekodiranaPoruka> dekodirane = Dekodiranje::DekodirajRed(CodeReader, poruka.text);
+        for (DekodiranaPoruka& d : dekodirane)
+            d.Analizator = poruka.analizator;
 
         korak = QStringLiteral("OtvoriBazu");
         // A connection to a file deleted or replaced since would commit into nothing.

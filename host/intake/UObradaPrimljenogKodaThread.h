@@ -26,8 +26,13 @@ public:
     // selected when it completed, and the Buffer.mdb row it came from (0: none).
     struct Poruka {
         Poruka() = default;
-        Poruka(QByteArray text, int disketa, qint64 bufferRowId, std::optional<QByteArray> endCode = {})
-            : text(std::move(text)), disketa(disketa), bufferRowId(bufferRowId), endCode(std::move(endCode))
+        Poruka(QByteArray text, int disketa, qint64 bufferRowId, std::optional<QByteArray> endCode = {},
+               int analizator = 1)
+            : text(std::move(text))
+            , disketa(disketa)
+            , bufferRowId(bufferRowId)
+            , endCode(std::move(endCode))
+            , analizator(analizator)
         {
         }
         QByteArray text;
@@ -35,6 +40,8 @@ public:
         qint64 bufferRowId = 0;
         // The end code the message was found complete with; none: the worker's own.
         std::optional<QByteArray> endCode;
+        // The analyser whose receiver stored the row.
+        int analizator = 1;
     };
 
     // Starts the thread, asleep until the first Wake. Its accumulator reads (and, when

@@ -1,5 +1,6 @@
 #include "intake/UPrijemIzBuffera.h"
 
+#include "Analizatori.h"
 #include "AstmE1394.h"
 #include "Cp1250.h"
 #include "DbConnection.h"
@@ -76,6 +77,23 @@ TPrijemIzBuffera::TPrijemIzBuffera(TObradaPrimljenogKodaThread* worker, TProcesP
 
 TPrijemIzBuffera::~TPrijemIzBuffera() = default;
 
+TObradaPrimljenogKoda& TPrijemIzBuffera::akumulatorAnalizatora(int analizator)
+{
+    if (analizator == Analizatori::kPrvi)
+        return *accumulator;
+    std::unique_ptr<TObradaPrimljenogKoda>& a = ostaliAkumulatori[analizator];
+    if (!a)
+        a = std::make_unique<TObradaPrimljenogKoda>(TObradaPrimljenogKoda::Variant::Velmar, analizator);
+    return *a;
+}
+
+void TPrijemIzBuffera::isprazniAkumulatore()
+{
+    accumulator->Received.clear();
+    for (auto& [analizator, a] : ostaliAkumulatori)
+        a->Received.clear();
+}
+
 bool TPrijemIzBuffera::Pokreni()
 {
     pokrenut = false;
@@ -86,6 +104,11 @@ bool TPrijemIzBuffera::Pokreni()
         Db::close(TDMBuffer::fileName()); // still open on the file that was replaced
     if (!pripremiBuffer())
         return false;
+    // A template of an older folder has no column for the analyser yet.
+    if (const Schema::Result r = Schema::upgrade(DMBuffer->ADOConnection1(), Schema::File::Buffer); !r) {
+        qWarning().noquote() << "cannot upgrade" << TDMBuffer::fileName() << ":" << r.error;
+        return false;
+    }
 
     const std::optional<qint64> zapisan = procitajWatermark();
     if (!zapisan)
@@ -113,7 +136,7 @@ bool TPrijemIzBuffera::Pokreni()
     }
 
     potvrdjeno = zadnjiUzet = zadnjiPredat = watermark;
-    accumulator->Received.clear();
+    isprazniAkumulatore();
     if (noviEndCode) {
         // A file of its own: every row in it comes from the receiver started with the new code.
         accumulator->PostaviEndCode(*noviEndCode);
@@ -309,7 +332,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
                                            "disk pun ili je baza zaštićena od upisa.");
             }
             zadnjiUzet = zadnjiPredat = potvrdjeno;
-            accumulator->Received.clear();
+            isprazniAkumulatore();
         }
     }
     if (upisOporavljen) {
@@ -331,7 +354,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
         // All taken. At shutdown, with every handed message committed, what is left are
         // parts of a message whose end never came.
         if (praznjenje && obrisi(zadnjiUzet))
-            accumulator->Received.clear();
+            isprazniAkumulatore();
         return k;
     }
 
@@ -341,22 +364,24 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     if (!citanje.exec() || !citanje.next())
         return k; // locked meanwhile: next tick
     const QByteArray T = Cp1250::fromUnicode(citanje.value(0).toString());
+    const int analizator = qMax(Analizatori::kPrvi, citanje.value(1).toInt());
     citanje.finish();
+    TObradaPrimljenogKoda& akumulator = akumulatorAnalizatora(analizator);
     zadnjiUzet = p.sledeci;
     zaostatak = p.jos && neuspesnihUpisa == 0;
     k.uzet = true;
     k.linije << vreme() + QStringLiteral(" Primam: ") + tokeni(T);
-    if (noviEndCode && p.sledeci > granicaEndCode) {
-        accumulator->Received.clear();
-        accumulator->PostaviEndCode(*noviEndCode);
+    if (noviEndCode && p.sledeci > granicaEndCode && analizator == Analizatori::kPrvi) {
+        akumulator.Received.clear();
+        akumulator.PostaviEndCode(*noviEndCode);
         noviEndCode.reset();
     }
     // An E1394 message is a row of its own, complete as the receiver stored it.
-    const bool astm = accumulator->Received.isEmpty() && AstmE1394::isMessage(T);
+    const bool astm = akumulator.Received.isEmpty() && AstmE1394::isMessage(T);
     if (!astm)
-        accumulator->Received.append(T);
-    const QByteArrayList zavrseni = astm ? QByteArrayList{T} : accumulator->UzmiZavrsene();
-    const QByteArray predugo = accumulator->Ogranici();
+        akumulator.Received.append(T);
+    const QByteArrayList zavrseni = astm ? QByteArrayList{T} : akumulator.UzmiZavrsene();
+    const QByteArray predugo = akumulator.Ogranici();
     if (!predugo.isEmpty())
         k.linije << vreme() + QStringLiteral(" Odbačeno (bez kraja poruke, %1 bajtova): ").arg(predugo.size()) +
                         tokeni(predugo.left(200)) + (predugo.size() > 200 ? QStringLiteral("...") : QString());
@@ -367,13 +392,13 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     // only once all of them are; what precedes a message's STX is no part of it.
     QByteArray poruke;
     QByteArray odgovor;
-    odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(accumulator->EndCode);
+    odgovor.append(TObradaPrimljenogKoda::STX).append('>').append(akumulator.EndCode);
     if (astm)
         odgovor = "[ACK]";
     for (const QByteArray& tekst : zavrseni) {
         QByteArray odbaceno;
         const QByteArrayList delovi =
-            astm ? QByteArrayList{tekst} : TObradaPrimljenogKoda::Poruke(tekst, accumulator->EndCode, odbaceno);
+            astm ? QByteArrayList{tekst} : TObradaPrimljenogKoda::Poruke(tekst, akumulator.EndCode, odbaceno);
         if (!odbaceno.isEmpty())
             k.linije << vreme() + QStringLiteral(" Odbačeno: ") + tokeni(odbaceno);
         for (const QByteArray& poruka : delovi) {
@@ -383,7 +408,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     }
 
     WorkerResponded = false;
-    worker->Enqueue({poruke, this->disketa, p.sledeci, accumulator->EndCode});
+    worker->Enqueue({poruke, this->disketa, p.sledeci, akumulator.EndCode, analizator});
     worker->Wake();
     zadnjiPredat = p.sledeci;
     k.linije << QString();
@@ -407,6 +432,17 @@ void TPrijemIzBuffera::PromeniEndCode(const QByteArray& tokens)
     }
     noviEndCode = tokens;
     granicaEndCode = najveci;
+}
+
+void TPrijemIzBuffera::PromeniEndCodeAnalizatora(int analizator, const QByteArray& tokens)
+{
+    if (analizator == Analizatori::kPrvi) {
+        PromeniEndCode(tokens);
+        return;
+    }
+    TObradaPrimljenogKoda& a = akumulatorAnalizatora(analizator);
+    a.Received.clear();
+    a.PostaviEndCode(tokens);
 }
 
 TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,8 @@ public:
     // code, every later row is judged by the new one. Each message goes to the worker with
     // the code it was found complete with.
     void PromeniEndCode(const QByteArray& tokens);
+    // The same for analyser `analizator` other than 1: its rows from now on.
+    void PromeniEndCodeAnalizatora(int analizator, const QByteArray& tokens);
 
     // Number of the last row taken, of the last row handed to the worker, and the
     // committed watermark.
@@ -122,9 +125,15 @@ private:
     void brisanjeUspelo(bool uspelo, bool praznjenje);
     bool procitajPotvrdu();
 
+    // The polling accumulator of the analyser of a row: each analyser's text is gathered
+    // apart, by its own end code.
+    TObradaPrimljenogKoda& akumulatorAnalizatora(int analizator);
+    void isprazniAkumulatore();
+
     TObradaPrimljenogKodaThread* worker;
     TProcesPrijemnika* prijemnik;
     std::unique_ptr<TObradaPrimljenogKoda> accumulator;
+    std::map<int, std::unique_ptr<TObradaPrimljenogKoda>> ostaliAkumulatori;
 
     bool pokrenut = false;
     QByteArray fajl; // identity of the Buffer.mdb that the numbers below belong to

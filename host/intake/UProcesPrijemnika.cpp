@@ -1,5 +1,6 @@
 #include "intake/UProcesPrijemnika.h"
 
+#include "Analizatori.h"
 #include "AtomicFile.h"
 #include "Jezik.h"
 #include "LokalnaVeza.h"
@@ -79,41 +80,75 @@ TProcesPrijemnika::TProcesPrijemnika(const QString& program)
 
 TProcesPrijemnika::~TProcesPrijemnika() = default;
 
-QString TProcesPrijemnika::Zapis()
+QString TProcesPrijemnika::Zapis(int analizator)
 {
-    return ProgramFolder::file(QStringLiteral("Zelvan.pid"));
+    return Analizatori::Fajl(QStringLiteral("Zelvan.pid"), analizator);
 }
 
-bool TProcesPrijemnika::Radi()
+TProcesPrijemnika::Proces& TProcesPrijemnika::proces(int analizator)
 {
-    if (pid <= 0)
+    for (const std::unique_ptr<Proces>& p : procesi) {
+        if (p->analizator == analizator)
+            return *p;
+    }
+    procesi.push_back(std::make_unique<Proces>());
+    procesi.back()->analizator = analizator;
+    return *procesi.back();
+}
+
+pid_t TProcesPrijemnika::Pid(int analizator) const
+{
+    for (const std::unique_ptr<Proces>& p : procesi) {
+        if (p->analizator == analizator)
+            return p->pid;
+    }
+    return 0;
+}
+
+bool TProcesPrijemnika::Radi(int analizator)
+{
+    return radi(proces(analizator));
+}
+
+bool TProcesPrijemnika::radi(Proces& p)
+{
+    if (p.pid <= 0)
         return false;
-    if (preuzet) {
-        if (isti(pid, pocetak))
+    if (p.preuzet) {
+        if (isti(p.pid, p.pocetak))
             return true;
-        pid = 0;
+        p.pid = 0;
         return false;
     }
     int status = 0;
     pid_t r;
     do {
-        r = ::waitpid(pid, &status, WNOHANG);
+        r = ::waitpid(p.pid, &status, WNOHANG);
     } while (r < 0 && errno == EINTR);
     if (r == 0)
         return true;
     // Ended (now reaped) or not our child any more: the id must not be used again.
-    pid = 0;
+    p.pid = 0;
     return false;
+}
+
+bool TProcesPrijemnika::Preuzmi()
+{
+    bool svi = true;
+    for (const int n : Analizatori::Konfigurisani()) {
+        Proces& p = proces(n);
+        if (!radi(p) && !preuzmi(p))
+            svi = false;
+    }
+    return svi;
 }
 
 // The record holds the id, the start time and the canonical program folder; a record
 // copied with the folder, or left by a process whose id has since been given to another,
 // names nothing that runs here.
-bool TProcesPrijemnika::Preuzmi()
+bool TProcesPrijemnika::preuzmi(Proces& p)
 {
-    if (Radi())
-        return false;
-    QFile f(Zapis());
+    QFile f(Zapis(p.analizator));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> polja = f.read(4096).trimmed().split('\n');
@@ -125,24 +160,35 @@ bool TProcesPrijemnika::Preuzmi()
     if (!okPid || !okPocetak || stari <= 0 || stari == ::getpid() ||
         QString::fromUtf8(polja.value(1)) != kanonskiFolder() || !isti(stari, stariPocetak))
         return false;
-    pid = stari;
-    pocetak = stariPocetak;
-    preuzet = true;
+    p.pid = stari;
+    p.pocetak = stariPocetak;
+    p.preuzet = true;
     // A receiver held by the stop signal of an older Velmar would never answer again.
-    ::kill(pid, SIGCONT);
-    qWarning("took over the receiver %d left running by an earlier Velmar of this folder", int(pid));
+    ::kill(p.pid, SIGCONT);
+    qWarning("took over the receiver %d of analyser %d left running by an earlier Velmar of this folder",
+             int(p.pid), p.analizator);
     return true;
 }
 
 bool TProcesPrijemnika::StartReceiver(QString* greska)
 {
-    if (Radi())
-        return true;
+    bool svi = true;
+    for (const int n : Analizatori::Konfigurisani()) {
+        Proces& p = proces(n);
+        if (!radi(p) && !pokreni(p, greska))
+            svi = false;
+    }
+    return svi;
+}
 
+bool TProcesPrijemnika::pokreni(Proces& p, QString* greska)
+{
     const QByteArray path = QFile::encodeName(program);
     QByteArrayList argumenti{path};
     for (const QString& a : ProgramFolder::arguments(program))
         argumenti << QFile::encodeName(a);
+    if (p.analizator != Analizatori::kPrvi)
+        argumenti << "--analyser" << QByteArray::number(p.analizator);
     // The receiver's messages in the language the workstation was started in, where it
     // would not choose that one by itself.
     const QString jezik = Jezik::Tekuci();
@@ -179,58 +225,78 @@ bool TProcesPrijemnika::StartReceiver(QString* greska)
             *greska = QString::fromLocal8Bit(std::strerror(rc));
         return false;
     }
-    pid = child;
-    preuzet = false;
+    p.pid = child;
+    p.preuzet = false;
     // Until it is reaped the child's entry stays, so its start time can be read.
     const std::optional<StanjeProcesa> s = procitaj(child);
-    pocetak = s ? s->pocetak : 0;
+    p.pocetak = s ? s->pocetak : 0;
     QString razlog;
-    if (!s || !AtomicFile::write(Zapis(), QByteArray::number(child) + ' ' + QByteArray::number(pocetak) + '\n' +
-                                              kanonskiFolder().toUtf8() + '\n',
+    const QString zapis = Zapis(p.analizator);
+    if (!s || !AtomicFile::write(zapis, QByteArray::number(child) + ' ' + QByteArray::number(p.pocetak) + '\n' +
+                                            kanonskiFolder().toUtf8() + '\n',
                                  &razlog))
-        qWarning().noquote() << "cannot record the receiver in" << Zapis() << razlog;
+        qWarning().noquote() << "cannot record the receiver in" << zapis << razlog;
     return true;
 }
 
 void TProcesPrijemnika::StopReceiver()
 {
-    pauza.reset();
-    if (pid <= 0)
+    for (const std::unique_ptr<Proces>& p : procesi)
+        zaustavi(*p);
+}
+
+void TProcesPrijemnika::zaustavi(Proces& p)
+{
+    p.pauza.reset();
+    if (p.pid <= 0)
         return;
-    if (preuzet) {
+    if (p.preuzet) {
         // Not ours to reap: it is gone once its entry is, or is only a zombie. Its id is
         // checked with its start time before the signal, so no stranger gets it.
-        if (isti(pid, pocetak))
-            ::kill(pid, SIGKILL);
+        if (isti(p.pid, p.pocetak))
+            ::kill(p.pid, SIGKILL);
         QElapsedTimer sat;
         sat.start();
-        while (isti(pid, pocetak) && sat.elapsed() < 10000)
+        while (isti(p.pid, p.pocetak) && sat.elapsed() < 10000)
             QThread::msleep(10);
     } else {
         // The id stays ours until the child is reaped, so the signal cannot reach a
         // stranger that got the same number.
-        ::kill(pid, SIGKILL);
+        ::kill(p.pid, SIGKILL);
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        while (::waitpid(p.pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
     // The record goes with its process (another object's process keeps its own).
-    QFile zapis(Zapis());
-    if (zapis.open(QIODevice::ReadOnly) && zapis.readLine().split(' ').value(0).toInt() == int(pid)) {
+    QFile zapis(Zapis(p.analizator));
+    if (zapis.open(QIODevice::ReadOnly) && zapis.readLine().split(' ').value(0).toInt() == int(p.pid)) {
         zapis.close();
         zapis.remove();
     }
-    pid = 0;
-    preuzet = false;
+    p.pid = 0;
+    p.preuzet = false;
 }
 
 bool TProcesPrijemnika::Zaustavi()
 {
-    pauza.reset();
-    if (!Radi())
+    bool svi = false;
+    for (const std::unique_ptr<Proces>& p : procesi) {
+        if (p->pid <= 0)
+            continue;
+        if (!pauziraj(*p))
+            return false;
+        svi = true;
+    }
+    return svi;
+}
+
+bool TProcesPrijemnika::pauziraj(Proces& p)
+{
+    p.pauza.reset();
+    if (!radi(p))
         return false;
     auto veza = std::make_unique<QLocalSocket>();
-    veza->connectToServer(LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path()));
+    veza->connectToServer(LokalnaVeza::ImeServeraPrijemnika(ProgramFolder::path(), p.analizator));
     if (!veza->waitForConnected(1000))
         return false;
     veza->write(QByteArray(LokalnaVeza::kPauza) + ' ' + QByteArray::number(kPauzaMs) + '\n');
@@ -242,20 +308,26 @@ bool TProcesPrijemnika::Zaustavi()
         veza->waitForReadyRead(int(qMax<qint64>(1, kPauzaMs - sat.elapsed())));
     const bool potvrdjeno = veza->canReadLine() && veza->readLine().trimmed() == LokalnaVeza::kPauzirano;
     if (!potvrdjeno)
-        qWarning("the receiver did not confirm the pause");
-    pauza = std::move(veza);
+        qWarning("the receiver of analyser %d did not confirm the pause", p.analizator);
+    p.pauza = std::move(veza);
     return potvrdjeno;
 }
 
 void TProcesPrijemnika::Nastavi()
 {
-    if (!pauza)
+    for (const std::unique_ptr<Proces>& p : procesi)
+        nastavi(*p);
+}
+
+void TProcesPrijemnika::nastavi(Proces& p)
+{
+    if (!p.pauza)
         return;
-    if (pauza->state() == QLocalSocket::ConnectedState) {
-        pauza->write(QByteArray(LokalnaVeza::kNastavi) + '\n');
-        pauza->flush();
-        pauza->waitForBytesWritten(1000);
-        pauza->disconnectFromServer();
+    if (p.pauza->state() == QLocalSocket::ConnectedState) {
+        p.pauza->write(QByteArray(LokalnaVeza::kNastavi) + '\n');
+        p.pauza->flush();
+        p.pauza->waitForBytesWritten(1000);
+        p.pauza->disconnectFromServer();
     }
-    pauza.reset();
+    p.pauza.reset();
 }

@@ -18,11 +18,11 @@ namespace {
 // One per path: normal, duplicate, empty ident number.
 const Db::Statement kZaglavlje[3] = {
     {"AdoQAppendZRT", "INSERT INTO tblZaglavljeRezultataTestova (ZRT_CosFrame, ZRT_CosFunctionChr, ZRT_CosSampleNo, "
-                      "ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
+                      "ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount, ZRT_OpiAnalizator) VALUES (?, ?, ?, ?, ?, ?, ?)"},
     {"AdoQAppendDIZ", "INSERT INTO tblDupliraniIdentNoZaglavlje (DIZ_CosFrame, DIZ_CosFunctionChr, DIZ_CosSampleNo, "
-                      "DIZ_CosPositionNo, DIZ_CosIdentNo, DIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
+                      "DIZ_CosPositionNo, DIZ_CosIdentNo, DIZ_CosResultCount, DIZ_OpiAnalizator) VALUES (?, ?, ?, ?, ?, ?, ?)"},
     {"AdoQAppendPIZ", "INSERT INTO tblPrazanIdentNoZaglavlje (PIZ_CosFrame, PIZ_CosFunctionChr, PIZ_CosSampleNo, "
-                      "PIZ_CosPositionNo, PIZ_CosIdentNo, PIZ_CosResultCount) VALUES (?, ?, ?, ?, ?, ?)"},
+                      "PIZ_CosPositionNo, PIZ_CosIdentNo, PIZ_CosResultCount, PIZ_OpiAnalizator) VALUES (?, ?, ?, ?, ?, ?, ?)"},
 };
 const Db::Statement kStavka[3] = {
     {"AdoQAppendSRT", "INSERT INTO tblStavkeRezultataTestova (SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, "
@@ -45,6 +45,8 @@ const Db::Statement kKontrola{"UbaciKontroleUPacijente",
                               "INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, "
                               "PAC_VldDatumRodjenja, PAC_DssOdelenje, PAC_DssKomentar, PAC_StampajDatRodj) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"};
+const Db::Statement kMapiranje{"MapiranjeTestova",
+                                "SELECT MTE_CosTestKod, MTE_CosKanal FROM tblMapiranjeTestova WHERE MTE_OpiAnalizator = ?"};
 const Db::Statement kZadnji{"UpdateWatermark", "UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ? WHERE PRB_Cdi = 1"};
 const Db::Statement kZadnjiNovi{"UpdateWatermark",
                                 "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (1, ?)"};
@@ -248,7 +250,7 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
     try {
         Db::run(zaglavlje, Korak,
                 {tekst(p.Frame), tekst(p.FunctionChr), tekst(p.SampleNo), tekst(p.PositionNo), tekst(identNo),
-                 tekst(p.ResultCount)});
+                 tekst(p.ResultCount), p.Analizator});
     } catch (const Db::Error&) {
         ErrorLog::write(linija(opis.datotekaZaglavlja), {linija(opis.linijaZaglavlja)});
         return false;
@@ -266,7 +268,10 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
     Korak = QStringLiteral("OtvoriPacijentaPoIdentNo");
     const RefOpseg::Pacijent pacijent = citajPacijenta(identNo);
 
-    for (const TResult& r : p.Rezultati) {
+    Korak = QStringLiteral("MapiranjeTestova");
+    const Dekodiranje::Mapiranje mapiranje = citajMapiranje(p.Analizator);
+    for (TResult r : p.Rezultati) {
+        r.Kanal = Dekodiranje::Kanal(mapiranje, r.Kanal);
         const QString patVred = evaluate(putanja, pacijent, disketa, r);
         Korak = QString::fromLatin1(opis.ime);
         QSqlQuery& stavka = Db::prepared(db, Korak, kStavka[putanja]);
@@ -280,6 +285,16 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
         }
     }
     return true;
+}
+
+Dekodiranje::Mapiranje TSkladistenjeRezultata::citajMapiranje(int analizator)
+{
+    Dekodiranje::Mapiranje m;
+    QSqlQuery& q = Db::run(db, Korak, kMapiranje, {analizator});
+    while (q.next())
+        m.insert(Dekodiranje::KljucMapiranja(q.value(0).toString()), q.value(1).toString().trimmed());
+    q.finish();
+    return m;
 }
 
 bool TSkladistenjeRezultata::StoreResult(const DekodiranaPoruka& p, const QString& identNo, int disketa)

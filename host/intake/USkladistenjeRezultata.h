@@ -100,6 +100,8 @@ private:
     bool store(Putanja putanja, const DekodiranaPoruka& p, const QString& identNo, int disketa);
     QString evaluate(Putanja putanja, const RefOpseg::Pacijent& pacijent, int disketa, const TResult& r);
     RefOpseg::Pacijent citajPacijenta(const QString& identNo);
+    // The test-code mapping of `analizator` to channels of the code list.
+    Dekodiranje::Mapiranje citajMapiranje(int analizator);
     void upisiZadnjiBuffer(qint64 bufferRowId);
     // One message inside the row's transaction, under a savepoint of its own.
     Obrada jedna(const DekodiranaPoruka& p, int disketa, int& controlCount);

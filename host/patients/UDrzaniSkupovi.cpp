@@ -167,18 +167,18 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
             // and items under no header would be lost to every list and report.
             k.jedanRed(Korak::NovoZaglavlje,
                        "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame, ZRT_CosFunctionChr,"
-                       " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount)"
+                       " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount, ZRT_OpiAnalizator)"
                        " SELECT DIZ_VldDatum, DIZ_CosFrame, DIZ_CosFunctionChr, DIZ_CosSampleNo, DIZ_CosPositionNo,"
-                       " ?, DIZ_CosResultCount FROM tblDupliraniIdentNoZaglavlje"
+                       " ?, DIZ_CosResultCount, DIZ_OpiAnalizator FROM tblDupliraniIdentNoZaglavlje"
                        " WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
                        {tekst(broj), drzaniKljuc});
             ishod.novoZaglavlje = true;
         } else {
             k.izvrsi(Korak::IzmenaZaglavlja,
                      "UPDATE tblZaglavljeRezultataTestova SET (ZRT_CosFrame, ZRT_VldDatum, ZRT_CosFunctionChr,"
-                     " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount) ="
+                     " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount, ZRT_OpiAnalizator) ="
                      " (SELECT DIZ_CosFrame, DIZ_VldDatum, DIZ_CosFunctionChr, DIZ_CosSampleNo, DIZ_CosPositionNo,"
-                     "  DIZ_CosIdentNo, DIZ_CosResultCount FROM tblDupliraniIdentNoZaglavlje"
+                     "  DIZ_CosIdentNo, DIZ_CosResultCount, DIZ_OpiAnalizator FROM tblDupliraniIdentNoZaglavlje"
                      "  WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?)"
                      " WHERE ZRT_CosIdentNo = ?",
                      {drzaniKljuc, tekst(broj)});
@@ -302,9 +302,9 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
             const QSqlQuery q = k.izvrsi(
                 Korak::NovoZaglavlje,
                 "INSERT INTO tblZaglavljeRezultataTestova (ZRT_VldDatum, ZRT_CosFrame, ZRT_CosFunctionChr,"
-                " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount)"
+                " ZRT_CosSampleNo, ZRT_CosPositionNo, ZRT_CosIdentNo, ZRT_CosResultCount, ZRT_OpiAnalizator)"
                 " SELECT PIZ_VldDatum, PIZ_CosFrame, PIZ_CosFunctionChr, PIZ_CosSampleNo, PIZ_CosPositionNo,"
-                " PIZ_CosIdentNo, PIZ_CosResultCount FROM tblPrazanIdentNoZaglavlje"
+                " PIZ_CosIdentNo, PIZ_CosResultCount, PIZ_OpiAnalizator FROM tblPrazanIdentNoZaglavlje"
                 " WHERE PIZ_CdiZaglavljeRezultataTestova = ?",
                 {drzaniKljuc});
             if (q.numRowsAffected() != 1)

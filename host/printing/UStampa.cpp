@@ -34,7 +34,11 @@ const char* const kZaStampu =
     " RefOpsegKolone(q.SFK_CdiSifrarnikKanala, :PAC_DssPol, :PAC_VldDatumRodjenja, :PAC_StampajDatRodj, 'Z') AS Zene,"
     " RefOpsegKolone(q.SFK_CdiSifrarnikKanala, :PAC_DssPol, :PAC_VldDatumRodjenja, :PAC_StampajDatRodj, 'M')"
     " AS Muskarci,"
-    " q.SFK_NuiRedosledStampe, q.Jedinice"
+    " q.SFK_NuiRedosledStampe, q.Jedinice,"
+    // The analyser, for a template that shows it (the stock templates do not).
+    " (SELECT h.ZRT_OpiAnalizator FROM tblStavkeRezultataTestova i INNER JOIN tblZaglavljeRezultataTestova h"
+    "   ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
+    "  WHERE i.SRT_CdiStavkeRezulataTestova = q.SRT_CdiStavkeRezulataTestova) AS ZRT_OpiAnalizator"
     " FROM qryZaStampu q LEFT JOIN tblAlarmi a ON q.SRT_CosAlarm = a.ARI_CdsAlarm"
     " WHERE q.ZRT_CosIdentNo = :PAC_CosIdentNo"
     " AND ifnull(q.PAC_VldDatumRodjenja, '') = ifnull(:PAC_VldDatumRodjenja, '')"
@@ -42,7 +46,7 @@ const char* const kZaStampu =
 
 const char* const kZagProtokol =
     "SELECT h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_CosIdentNo, h.ZRT_CosPositionNo, h.ZRT_CosSampleNo,"
-    " ifnull(p.PAC_DssIme, '') || ' ' || ifnull(p.PAC_DssPrezime, '') AS Ime"
+    " ifnull(p.PAC_DssIme, '') || ' ' || ifnull(p.PAC_DssPrezime, '') AS Ime, h.ZRT_OpiAnalizator"
     " FROM tblZaglavljeRezultataTestova h"
     " INNER JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo"
     " ORDER BY h.ZRT_CdiZaglavljeRezultataTestova";

@@ -1,11 +1,16 @@
 #include "reference/UDMSifrarnik.h"
 
+#include "Analizatori.h"
 #include "DbConnection.h"
 #include "DbTransaction.h"
 #include "database/UDataModule.h"
+#include "intake/UDekodiranje.h"
 #include "reference/UProveraUnosa.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QPair>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -252,4 +257,57 @@ DMSifrarnik::Ishod DMSifrarnik::BrisiOpseg(qint64 maxCdi)
     p.izvrsi(QStringLiteral("DELETE FROM tblMaxMinVrednosti WHERE MAX_CdiMaxMin = ?"), {maxCdi});
     p.potvrdi();
     return Ishod::Upisano;
+}
+
+QList<DMSifrarnik::Mapiranje> DMSifrarnik::MapiranjeTestova()
+{
+    const QString korak = QStringLiteral("MapiranjeTestova");
+    QSqlQuery q = Db::run(baza(korak), korak,
+                          QStringLiteral("SELECT MTE_OpiAnalizator, MTE_CosTestKod, MTE_CosKanal FROM tblMapiranjeTestova "
+                                         "ORDER BY MTE_OpiAnalizator, MTE_CosTestKod"),
+                          {});
+    QList<Mapiranje> out;
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+QString DMSifrarnik::ProveriMapiranje(const QList<Mapiranje>& redovi, int* red)
+{
+    QSet<QPair<int, QString>> videni;
+    for (int i = 0; i < redovi.size(); ++i) {
+        const Mapiranje& m = redovi[i];
+        if (red)
+            *red = i;
+        if (m.analizator < Analizatori::kPrvi || m.analizator > Analizatori::kNajvise)
+            return QCoreApplication::translate("DMSifrarnik", "Analizator mora biti broj od %1 do %2!")
+                .arg(Analizatori::kPrvi)
+                .arg(Analizatori::kNajvise);
+        if (m.testKod.trimmed().isEmpty())
+            return QCoreApplication::translate("DMSifrarnik", "Unesite kod testa analizatora!");
+        if (m.kanal.trimmed().isEmpty())
+            return QCoreApplication::translate("DMSifrarnik", "Unesite kanal šifarnika!");
+        if (m.testKod.trimmed().size() > 50 || m.kanal.trimmed().size() > 50)
+            return QCoreApplication::translate("DMSifrarnik", "Kod testa i kanal mogu imati najviše 50 znakova!");
+        const QPair<int, QString> kljuc{m.analizator, Dekodiranje::KljucMapiranja(m.testKod)};
+        if (videni.contains(kljuc))
+            return QCoreApplication::translate("DMSifrarnik", "Kod %1 je već mapiran za analizator %2!")
+                .arg(m.testKod.trimmed())
+                .arg(m.analizator);
+        videni.insert(kljuc);
+    }
+    if (red)
+        *red = -1;
+    return {};
+}
+
+void DMSifrarnik::SnimiMapiranje(const QList<Mapiranje>& redovi)
+{
+    Promena p(QStringLiteral("SnimiMapiranje"));
+    p.izvrsi(QStringLiteral("DELETE FROM tblMapiranjeTestova"), {});
+    for (const Mapiranje& m : redovi)
+        p.izvrsi(QStringLiteral("INSERT INTO tblMapiranjeTestova (MTE_OpiAnalizator, MTE_CosTestKod, MTE_CosKanal) "
+                                "VALUES (?, ?, ?)"),
+                 {m.analizator, m.testKod.trimmed(), m.kanal.trimmed()});
+    p.potvrdi();
 }

@@ -37,6 +37,22 @@ enum class Ishod {
 
 // ADOQSifKanFilPoDis: the channels of one disk set, in the order they were entered.
 QList<Kanal> ADOQSifKanFilPoDis(int disketa);
+// One row of an analyser's test-code mapping (tblMapiranjeTestova): the analyser's code
+// `testKod` is stored as channel `kanal` of the code list.
+struct Mapiranje {
+    int analizator = 1;
+    QString testKod, kanal;
+    bool operator==(const Mapiranje&) const = default;
+};
+// Every mapping, by analyser and code.
+QList<Mapiranje> MapiranjeTestova();
+// Why `redovi` cannot be stored (empty: they can): a row without code or channel, an
+// analyser out of range, or a code twice for one analyser (letter case ignored). `red`
+// receives the index of the first row at fault.
+QString ProveriMapiranje(const QList<Mapiranje>& redovi, int* red = nullptr);
+// Replaces the whole mapping by `redovi` (checked by ProveriMapiranje), in one transaction.
+void SnimiMapiranje(const QList<Mapiranje>& redovi);
+
 // ADOQMaxMinVrednosti: the ranges of one channel, the base range first.
 QList<Opseg> ADOQMaxMinVrednosti(qint64 sfk);
 

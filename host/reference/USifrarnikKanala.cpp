@@ -1,8 +1,11 @@
 #include "reference/USifrarnikKanala.h"
 
+#include "Analizatori.h"
 #include "CentrirajNaEkranu.h"
+#include "ZelvanSettings.h"
 #include "YUDlg.h"
 #include "reference/UDodatneVrednosti.h"
+#include "reference/UMapiranjeTestova.h"
 #include "reference/UProveraUnosa.h"
 #include "ui_USifrarnikKanala.h"
 
@@ -57,6 +60,11 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     PoveziKomandu(ui->cxButton1, Qt::Key_F9, [this] { cxButton1Click(); });
     PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
     PoveziKomandu(ui->btnDodatneVrednosti, Qt::Key_F11, [this] { btnDodatneVrednostiClick(); });
+    connect(ui->btnMapiranje, &QPushButton::clicked, this, [this] {
+        TfrmMapiranjeTestova mapiranje(this);
+        if (mapiranje.Ucitaj())
+            mapiranje.exec();
+    });
     // The code list report; F11 belongs to the reference ranges.
     PoveziKomandu(ui->btnStampa, Qt::Key_F12, [this] { emit StampajSifrarnik(); });
     PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { ZatvoriAkoMoze(); });
@@ -97,6 +105,12 @@ void TfrmSifrarnikKanala::showEvent(QShowEvent* event)
 
 void TfrmSifrarnikKanala::FormShow()
 {
+    // Only an analyser with codes of its own needs a mapping: a laboratory of one Hitachi
+    // 902 sees the window as it always was.
+    ui->btnMapiranje->setVisible(
+        Analizatori::Konfigurisani().size() > 1 ||
+        ZelvanSettings::loadProtocol(Analizatori::Fajl(QStringLiteral("ComPodesavanja.Ini"), Analizatori::kPrvi)) ==
+            ZelvanSettings::Protocol::Astm);
     ui->pnlKomande->setEnabled(false);
     pratiFokus = false;
     listaOtvorena = false;

@@ -2,6 +2,7 @@
 
 #include "ui_UPodesavanjaKomunikacije.h"
 
+#include "Analizatori.h"
 #include "ProgramFolder.h"
 #include "RegularFile.h"
 #include "YUDlg.h"
@@ -20,6 +21,17 @@
 #include <QTimer>
 
 namespace {
+// The port file of analyser `analizator` as it is, to keep its other sections; empty when
+// there is none yet.
+QByteArray dosadasnjiIni(int analizator, QStringList& odbijene)
+{
+    const RegularFile::Contents f =
+        RegularFile::read(SnimanjePodesavanja::DatotekaPorta(analizator), RegularFile::kSettingsMax);
+    if (!f.error.isEmpty())
+        odbijene << f.error;
+    return f.bytes;
+}
+
 QByteArray prvaLinija(const QString& path, QStringList& odbijene)
 {
     const RegularFile::Contents f = RegularFile::read(path, RegularFile::kSettingsMax);
@@ -69,6 +81,12 @@ TfrmPodesavanjaKomunikacije::TfrmPodesavanjaKomunikacije(TKontrolerPrijema* kont
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmPodesavanjaKomunikacije::btnOkClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->fcShapeBtn1, &QToolButton::clicked, this, &TfrmPodesavanjaKomunikacije::fcShapeBtn1Click);
+    connect(ui->cbAnalizator, &QComboBox::activated, this, [this] { PrikaziAnalizator(); });
+}
+
+int TfrmPodesavanjaKomunikacije::IzabraniAnalizator() const
+{
+    return qMax(Analizatori::kPrvi, ui->cbAnalizator->currentData().toInt());
 }
 
 TfrmPodesavanjaKomunikacije::~TfrmPodesavanjaKomunikacije() = default;
@@ -92,9 +110,29 @@ void TfrmPodesavanjaKomunikacije::FormShow()
 {
     CentrirajNaEkranu(this);
 
+    // The configured analysers, and the next number free for one more.
+    const QList<int> analizatori = Analizatori::Konfigurisani();
+    ui->cbAnalizator->clear();
+    for (const int n : analizatori)
+        ui->cbAnalizator->addItem(tr("Analizator %1").arg(n), n);
+    for (int n = Analizatori::kPrvi + 1; n <= Analizatori::kNajvise; ++n) {
+        if (!analizatori.contains(n)) {
+            ui->cbAnalizator->addItem(tr("Novi analizator (%1)").arg(n), n);
+            break;
+        }
+    }
+    ui->cbAnalizator->setCurrentIndex(0);
+    PrikaziAnalizator();
+}
+
+void TfrmPodesavanjaKomunikacije::PrikaziAnalizator()
+{
+    const int analizator = IzabraniAnalizator();
+    const bool prvi = analizator == Analizatori::kPrvi;
     // The end code in force: exactly one of the captions, or the selection stays.
-    const QString endCodeFile = kontroler && kontroler->Prijem() ? kontroler->Prijem()->IntakeAccumulator().EndCodeFile
-                                                           : SnimanjePodesavanja::DatotekaEndCode();
+    const QString endCodeFile = prvi && kontroler && kontroler->Prijem()
+                                    ? kontroler->Prijem()->IntakeAccumulator().EndCodeFile
+                                    : SnimanjePodesavanja::DatotekaEndCode(analizator);
     // A file that is not read is named, so OK is not pressed believing it was.
     QStringList odbijene;
     const int izabran = int(SnimanjePodesavanja::EndOfDataCodes().indexOf(prvaLinija(endCodeFile, odbijene)));
@@ -104,9 +142,14 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     // The port settings ComPort1 carries; a file that could not be read or held unknown
     // values shows the values the receiver would use.
     ZelvanSettings::Port port;
-    ZelvanSettings::applyIni(kontroler && !kontroler->ComPort1.ini.isEmpty() ? kontroler->ComPort1.ini
-                                                                       : TComPort1::PodrazumevaniIni(),
-                             port);
+    if (prvi) {
+        ZelvanSettings::applyIni(kontroler && !kontroler->ComPort1.ini.isEmpty() ? kontroler->ComPort1.ini
+                                                                           : TComPort1::PodrazumevaniIni(),
+                                 port);
+    } else {
+        ZelvanSettings::applyIni(TComPort1::PodrazumevaniIni(), port);
+        ZelvanSettings::applyIni(dosadasnjiIni(analizator, odbijene), port);
+    }
     QStringList portovi = SistemskiPortovi();
     if (!portovi.contains(port.name))
         portovi.prepend(port.name);
@@ -126,7 +169,7 @@ void TfrmPodesavanjaKomunikacije::FormShow()
     PopuniListu(5, ZelvanSettings::parityTexts(), t.parity);
     PopuniListu(6, ZelvanSettings::flowControlTexts(), t.flowControl);
 
-    const ZelvanSettings::Delay vreme = ZelvanSettings::loadDelay(SnimanjePodesavanja::DatotekaVremena());
+    const ZelvanSettings::Delay vreme = ZelvanSettings::loadDelay(SnimanjePodesavanja::DatotekaVremena(analizator));
     if (!vreme.refused.isEmpty())
         odbijene << vreme.refused;
     ui->edtVremeOdziva->setText(QString::number(vreme.ms));
@@ -167,6 +210,7 @@ SnimanjePodesavanja::Izbor TfrmPodesavanjaKomunikacije::Izbor() const
             izbor.endCode = SnimanjePodesavanja::EndOfDataCodes().at(i);
     }
     izbor.vremeOdziva = ui->edtVremeOdziva->text();
+    izbor.analizator = IzabraniAnalizator();
     return izbor;
 }
 
@@ -181,19 +225,28 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
             ui->edtVremeOdziva->setFocus();
         return;
     }
+    // Another analyser's file keeps its other sections (its protocol) as they are on disk;
+    // one that cannot be read is not written over.
+    const bool prvi = izbor.analizator == Analizatori::kPrvi;
+    QStringList neprocitane;
+    const QByteArray dosadasnji =
+        prvi ? (kontroler ? kontroler->ComPort1.ini : QByteArray()) : dosadasnjiIni(izbor.analizator, neprocitane);
+    if (!neprocitane.isEmpty()) {
+        YUMessageDlg(tr("Ne mogu da snimim parametre!\r") + neprocitane.join(QLatin1Char('\r')), mtWarning, mbOK, 0);
+        return;
+    }
     accept();
 
     // All three files are in place before the receiver starts, so it reads the new ones.
-    const SnimanjePodesavanja::Upis upis =
-        SnimanjePodesavanja::Upisi(izbor, kontroler ? kontroler->ComPort1.ini : QByteArray());
+    const SnimanjePodesavanja::Upis upis = SnimanjePodesavanja::Upisi(izbor, dosadasnji);
     if (kontroler) {
         // The settings confirmed are the ones stored again at shutdown, once they reached
         // the file: one that could not be written is not written behind the user's back.
-        if (upis.upisane.contains(SnimanjePodesavanja::DatotekaPorta()))
+        if (prvi && upis.upisane.contains(SnimanjePodesavanja::DatotekaPorta()))
             kontroler->ComPort1.ini = upis.ini;
         kontroler->StopReceiver();
     }
-    PrimeniNaPrijem(upis, izbor.endCode);
+    PrimeniNaPrijem(upis, izbor.endCode, izbor.analizator);
     QCoreApplication::processEvents();
     QEventLoop pauza;
     QTimer::singleShot(500, &pauza, &QEventLoop::quit);
@@ -224,11 +277,17 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
                      mtInformation, mbOK, 0);
 }
 
-void TfrmPodesavanjaKomunikacije::PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode)
+void TfrmPodesavanjaKomunikacije::PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode,
+                                                  int analizator)
 {
     TPrijemIzBuffera* prijem = kontroler ? kontroler->Prijem() : nullptr;
     if (!prijem)
         return;
+    if (analizator != Analizatori::kPrvi) {
+        if (upis.endCodeUpisan)
+            prijem->PromeniEndCodeAnalizatora(analizator, endCode);
+        return;
+    }
     // Only a code that reached the file: Velmar and the receiver must judge alike.
     if (upis.endCodeUpisan)
         prijem->PromeniEndCode(endCode);

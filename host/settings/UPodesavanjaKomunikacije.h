@@ -37,8 +37,11 @@ protected:
 
 private:
     void FormShow();
+    // Fills the fields with the settings of the analyser chosen in cbAnalizator.
+    void PrikaziAnalizator();
+    int IzabraniAnalizator() const;
     void PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca);
-    void PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode);
+    void PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode, int analizator);
 
     std::unique_ptr<Ui::TfrmPodesavanjaKomunikacije> ui;
     TKontrolerPrijema* kontroler;

@@ -1,7 +1,7 @@
 #include "settings/USnimanjePodesavanja.h"
 
+#include "Analizatori.h"
 #include "AtomicFile.h"
-#include "ProgramFolder.h"
 
 #include <QCoreApplication>
 
@@ -14,19 +14,19 @@ const QByteArrayList& EndOfDataCodes()
     return codes;
 }
 
-QString DatotekaPorta()
+QString DatotekaPorta(int analizator)
 {
-    return ProgramFolder::file(QStringLiteral("ComPodesavanja.Ini"));
+    return Analizatori::Fajl(QStringLiteral("ComPodesavanja.Ini"), analizator);
 }
 
-QString DatotekaEndCode()
+QString DatotekaEndCode(int analizator)
 {
-    return ProgramFolder::file(QStringLiteral("EndOfDataCode.txt"));
+    return Analizatori::Fajl(QStringLiteral("EndOfDataCode.txt"), analizator);
 }
 
-QString DatotekaVremena()
+QString DatotekaVremena(int analizator)
 {
-    return ProgramFolder::file(QStringLiteral("VremeOdziva.txt"));
+    return Analizatori::Fajl(QStringLiteral("VremeOdziva.txt"), analizator);
 }
 
 std::optional<int> VremeOdziva(const QString& tekst)
@@ -77,9 +77,12 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
         u.neupisane << path + QStringLiteral(" (") + razlog + QLatin1Char(')');
         return false;
     };
-    upisi(DatotekaVremena(), ZelvanSettings::oneLine(QByteArray::number(*VremeOdziva(izbor.vremeOdziva))));
-    u.endCodeUpisan = upisi(DatotekaEndCode(), ZelvanSettings::oneLine(izbor.endCode));
-    upisi(DatotekaPorta(), u.ini);
+    // The port file last: it is what makes a new analyser configured, so its receiver
+    // never starts before its delay and end code are there.
+    upisi(DatotekaVremena(izbor.analizator),
+          ZelvanSettings::oneLine(QByteArray::number(*VremeOdziva(izbor.vremeOdziva))));
+    u.endCodeUpisan = upisi(DatotekaEndCode(izbor.analizator), ZelvanSettings::oneLine(izbor.endCode));
+    upisi(DatotekaPorta(izbor.analizator), u.ini);
     return u;
 }
 

@@ -29,6 +29,8 @@ struct Izbor {
     ZelvanSettings::Texts tekstovi;
     QByteArray endCode;
     QString vremeOdziva;
+    // Whose files: analyser 1's are ComPodesavanja.Ini and the others without a number.
+    int analizator = 1;
 };
 
 // The message that refuses the choice, for the first value that cannot be written; empty
@@ -48,8 +50,8 @@ struct Upis {
 // sections are kept.
 Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni);
 
-QString DatotekaPorta();
-QString DatotekaEndCode();
-QString DatotekaVremena();
+QString DatotekaPorta(int analizator = 1);
+QString DatotekaEndCode(int analizator = 1);
+QString DatotekaVremena(int analizator = 1);
 
 } // namespace SnimanjePodesavanja

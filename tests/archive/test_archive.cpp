@@ -213,6 +213,7 @@ private slots:
     void pendingTransferWithoutArchiveIsNotDecided();
     void rowsArrivingDuringTheTransferStayForTheNextDay();
     void headersAndItemsGetOneDate();
+    void eachHeaderKeepsItsAnalyserInTheArchive();
     void secondTransferDuringTheFirstIsRefused();
     void transferUsesTheIndexesAndNeverScansTheArchive();
     void archiveOfAnEarlierReleaseIsUpgradedFirst_data();
@@ -586,6 +587,23 @@ void TestArchive::headersAndItemsGetOneDate()
 
     QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT ZRT_VldDatum FROM pregled.ArhivaZRT")), QStringList{"2001-02-03"});
     QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT SRT_VldDatum FROM pregled.ArhivaSRT")), QStringList{"2001-02-03"});
+}
+
+void TestArchive::eachHeaderKeepsItsAnalyserInTheArchive()
+{
+    Folder f;
+    f.triZaglavljaDvaPacijenta();
+    QSqlQuery q(f.db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE tblZaglavljeRezultataTestova SET ZRT_OpiAnalizator = 2 "
+                                  "WHERE ZRT_CosIdentNo = 'P2'")));
+    q.finish();
+    f.dialogs.answer(mrYes);
+
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}), Ishod::Prebaceno);
+
+    QCOMPARE(f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo || '/' || ZRT_OpiAnalizator FROM pregled.ArhivaZRT "
+                                     "ORDER BY AZR_Cdi")),
+             (QStringList{"P1/1", "P2/2", "X9/1"}));
 }
 
 void TestArchive::secondTransferDuringTheFirstIsRefused()

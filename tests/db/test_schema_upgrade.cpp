@@ -34,6 +34,8 @@ private slots:
     void newFileIsAtThisVersion_data();
     void newFileIsAtThisVersion();
     void firstVersionUpgradedInPlaceKeepsEveryRow();
+    void rowsOfAnOldFileCountAsAnalyserOne_data();
+    void rowsOfAnOldFileCountAsAnalyserOne();
     void newerFileIsRefusedUntouched();
     void scriptSplitBySqlite();
     void failedStatementNamesItself();
@@ -82,6 +84,45 @@ void TestSchemaUpgrade::firstVersionUpgradedInPlaceKeepsEveryRow()
     QCOMPARE(queryValue(path, QStringLiteral("SELECT count(*) FROM tblPacijenti WHERE PAC_DssPrezime = 'Đurić'")).toInt(), 50);
     // A second open finds nothing to do.
     QVERIFY(Schema::upgradeFile(path, Schema::File::Zirevor902).ok);
+}
+
+void TestSchemaUpgrade::rowsOfAnOldFileCountAsAnalyserOne_data()
+{
+    QTest::addColumn<int>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("analyser");
+    QTest::newRow("Buffer.mdb") << int(Schema::File::Buffer) << "Buffer" << "BUF_DssCode" << "BUF_OpiAnalizator";
+    QTest::newRow("Zirevor902.mdb headers") << int(Schema::File::Zirevor902) << "tblZaglavljeRezultataTestova"
+                                            << "ZRT_CosIdentNo" << "ZRT_OpiAnalizator";
+    QTest::newRow("Zirevor902.mdb held duplicates") << int(Schema::File::Zirevor902) << "tblDupliraniIdentNoZaglavlje"
+                                                    << "DIZ_CosIdentNo" << "DIZ_OpiAnalizator";
+    QTest::newRow("Zirevor902.mdb held empty idents") << int(Schema::File::Zirevor902) << "tblPrazanIdentNoZaglavlje"
+                                                      << "PIZ_CosIdentNo" << "PIZ_OpiAnalizator";
+    QTest::newRow("Arhiva.mdb") << int(Schema::File::Arhiva) << "ArhivaZRT" << "ZRT_CosIdentNo" << "ZRT_OpiAnalizator";
+}
+
+// A folder of the time of one analyser: its rows came from analyser 1, and once upgraded the
+// file takes rows of another analyser beside them.
+void TestSchemaUpgrade::rowsOfAnOldFileCountAsAnalyserOne()
+{
+    QFETCH(int, file);
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+    QFETCH(QString, analyser);
+    TestFolder folder;
+    const auto f = Schema::File(file);
+    const QString path = folder.file(Schema::fileName(f));
+    createFirstVersion(path, f);
+    for (const char* staro : {"stari 1", "stari 2"})
+        queryValue(path, QStringLiteral("INSERT INTO %1 (%2) VALUES ('%3')").arg(table, text, QLatin1String(staro)));
+
+    const Schema::Result r = Schema::upgradeFile(path, f);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(queryValue(path, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 1").arg(table, analyser)).toInt(), 2);
+    queryValue(path, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('novi', 2)").arg(table, text, analyser));
+    QCOMPARE(queryValue(path, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'novi'").arg(analyser, table, text)).toInt(), 2);
+    QCOMPARE(queryValue(path, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 3);
 }
 
 void TestSchemaUpgrade::newerFileIsRefusedUntouched()

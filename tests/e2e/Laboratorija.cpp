@@ -1,5 +1,6 @@
 #include "Laboratorija.h"
 
+#include "Analizatori.h"
 #include "DbConnection.h"
 
 #include <QDate>
@@ -252,9 +253,9 @@ QString Laboratorija::OcekivanFlag(const QString& ident, const QString& kanal, c
     return {};
 }
 
-bool Laboratorija::PostaviPort(const QByteArray& port, const QByteArray& protokol)
+bool Laboratorija::PostaviPort(const QByteArray& port, const QByteArray& protokol, int analizator)
 {
-    return pisi(fajl(QStringLiteral("ComPodesavanja.Ini")),
+    return pisi(fajl(Analizatori::Ime(QStringLiteral("ComPodesavanja.Ini"), analizator)),
                 "[ComPort1]\r\nPort=" + port +
                     "\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n" +
                     (protokol.isEmpty() ? QByteArray() : "[Analizator]\r\nProtokol=" + protokol + "\r\n"));
@@ -364,14 +365,25 @@ int Laboratorija::RedovaUBufferu() const
     return v.isValid() ? v.toInt() : -1;
 }
 
-QMap<QString, int> Laboratorija::ZaglavljaPoIdentu() const
+QMap<QString, int> Laboratorija::BrojPoIdentu(const QString& sql) const
 {
     QMap<QString, int> out;
     QSqlQuery q(Db::connection(fajl(QStringLiteral("Zirevor902.mdb"))));
-    q.exec(QStringLiteral("SELECT ZRT_CosIdentNo, count(*) FROM tblZaglavljeRezultataTestova GROUP BY ZRT_CosIdentNo"));
+    q.exec(sql);
     while (q.next())
         out.insert(q.value(0).toString(), q.value(1).toInt());
     return out;
+}
+
+QMap<QString, int> Laboratorija::ZaglavljaPoIdentu() const
+{
+    return BrojPoIdentu(
+        QStringLiteral("SELECT ZRT_CosIdentNo, count(*) FROM tblZaglavljeRezultataTestova GROUP BY ZRT_CosIdentNo"));
+}
+
+QMap<QString, int> Laboratorija::AnalizatorPoIdentu() const
+{
+    return BrojPoIdentu(QStringLiteral("SELECT ZRT_CosIdentNo, ZRT_OpiAnalizator FROM tblZaglavljeRezultataTestova"));
 }
 
 QMap<QString, QList<Stavka>> Laboratorija::StavkePoIdentu() const

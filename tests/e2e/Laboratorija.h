@@ -66,8 +66,9 @@ public:
     QString greska;
     QString fajl(const QString& name) const;
 
-    // ComPodesavanja.Ini for the port, and the analyser's protocol when one is given.
-    bool PostaviPort(const QByteArray& port, const QByteArray& protokol = {});
+    // ComPodesavanja.Ini (analyser N: ComPodesavanjaN.Ini) for the port, and the analyser's
+    // protocol when one is given.
+    bool PostaviPort(const QByteArray& port, const QByteArray& protokol = {}, int analizator = 1);
 
     // Velmar from the program folder, offscreen; its output goes to velmar.log. Dialogs
     // with a choice take `odgovori` in turn (e.g. "No"), then their default button.
@@ -92,12 +93,16 @@ public:
     // Headers stored per ident number, and the items of each in the order stored.
     QMap<QString, int> ZaglavljaPoIdentu() const;
     QMap<QString, QList<Stavka>> StavkePoIdentu() const;
+    // The analyser recorded with each ident number's header.
+    QMap<QString, int> AnalizatorPoIdentu() const;
 
     // The flag that the fixture's ranges give a result of this ident number and channel.
     static QString OcekivanFlag(const QString& ident, const QString& kanal, const QString& rezultat);
 
 private:
     bool Fixture();
+    // The first column of `sql` (an ident number) to its second, on Zirevor902.mdb.
+    QMap<QString, int> BrojPoIdentu(const QString& sql) const;
     QString folder;
     std::unique_ptr<QProcess> velmar;
 };

@@ -162,6 +162,7 @@ private slots:
     void readOnlyDatabasesWritableAgainIntakeResumes();
     void astmEveryMessageStoredOnceThroughLineFaults();
     void astmReceiverKilledMidMessageNothingLostNothingTwice();
+    void twoAnalysersEveryMessageStoredOnceUnderItsAnalyser();
 };
 
 void TestE2ePrijem::initTestCase()
@@ -624,4 +625,60 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
     uporedi(sim, lab, false);
     if (QTest::currentTestFailed())
         qWarning().noquote() << lab.Log().right(5000) << sim.linije.join('\n');
+}
+
+// A Hitachi 902 as analyser 1 and an ASTM analyser as analyser 2, each on its own line:
+// Velmar starts a receiver for each, and every message lands in the one day once, with its
+// items, under the analyser that sent it.
+void TestE2ePrijem::twoAnalysersEveryMessageStoredOnceUnderItsAnalyser()
+{
+    QTemporaryDir dir;
+    Laboratorija lab(dir.path(), binDir(), 10);
+    QVERIFY2(lab.ok(), qPrintable(lab.greska));
+    const auto ugasi = qScopeGuard([&lab] { lab.Ugasi(); });
+    struct Linija {
+        QString prefiks;
+        QStringList args;
+        QByteArray protokol;
+        std::unique_ptr<Analizator> sim;
+    };
+    Linija linije[2] = {{QStringLiteral("HI"), {}, {}, nullptr},
+                        {QStringLiteral("AS"), {"--protocol", "astm", "--frame-text", "40"}, "ASTM", nullptr}};
+    constexpr int kPoruka = 30;
+    for (int a = 0; a < 2; ++a) {
+        Linija& l = linije[a];
+        l.sim = std::make_unique<Analizator>(binDir() + QStringLiteral("/analyser-sim"));
+        QVERIFY(l.sim->Pokreni(QStringList{"--items", "3", "--print-sent", "--open-timeout-ms", "60000", "--count",
+                                           QString::number(kPoruka), "--ident-prefix", l.prefiks,
+                                           "--answer-timeout-ms", "5000"} +
+                               l.args));
+        const QByteArray pty = l.sim->Pty();
+        QVERIFY(!pty.isEmpty());
+        QVERIFY(lab.PostaviPort(pty, l.protokol, a + 1));
+    }
+    QVERIFY(lab.PokreniVelmar());
+
+    for (Linija& l : linije) {
+        QVERIFY2(l.sim->Cekaj(kCekanjeMs), qPrintable(l.sim->linije.join('\n')));
+        QCOMPARE(l.sim->poslato.size(), kPoruka);
+        QCOMPARE(odgovorenih(*l.sim), kPoruka);
+    }
+    QVERIFY2(cekajDaSePrimi(lab, 2 * kPoruka), lab.Log().right(3000).constData());
+    // Two receivers ran, one per analyser.
+    QCOMPARE(lab.Zelvani().size(), 2);
+
+    const QMap<QString, int> zaglavlja = lab.ZaglavljaPoIdentu();
+    const QMap<QString, QList<Stavka>> stavke = lab.StavkePoIdentu();
+    const QMap<QString, int> analizatori = lab.AnalizatorPoIdentu();
+    QCOMPARE(zaglavlja.size(), 2 * kPoruka);
+    for (int a = 0; a < 2; ++a) {
+        for (const Poslato& poslato : linije[a].sim->poslato) {
+            QCOMPARE(zaglavlja.value(poslato.ident), 1);
+            QCOMPARE(stavke.value(poslato.ident), poslato.stavke);
+            QCOMPARE(analizatori.value(poslato.ident), a + 1);
+        }
+    }
+    QCOMPARE(lab.Vrednost("Zirevor902.mdb", "SELECT count(*) FROM tblDupliraniIdentNoZaglavlje").toInt(), 0);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << lab.Log().right(3000);
 }

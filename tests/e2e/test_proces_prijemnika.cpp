@@ -16,6 +16,8 @@
 namespace {
 // Notes its id, argument count and folder.
 const QByteArray kBeleziPokretanje = "echo \"$$ $# $(pwd)\" >> pokrenut.txt\n";
+// Notes its id and its arguments.
+const QByteArray kBeleziArgumente = "echo \"$$ $*\" >> pokrenut.txt\n";
 
 bool postoji(pid_t pid)
 {
@@ -46,6 +48,7 @@ private slots:
     void holdNeverStopsTheProcess();
     void aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn_data();
     void aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFoldersOwn();
+    void oneReceiverPerAnalyserEachWatchedOnItsOwn();
 };
 
 void TestProcesPrijemnika::startsWithoutArgumentsInTheCurrentFolder()
@@ -259,6 +262,46 @@ void TestProcesPrijemnika::aReceiverLeftRunningIsTakenOverOnlyWhenItIsThisFolder
         if (izmena != QLatin1String("ended"))
             QVERIFY(stanjeProcesa(stari) != 'Z' && postoji(stari));
     }
+}
+
+// A second analyser configured: its receiver is told its number, has its own record, and
+// one that has ended is started again without touching the other.
+void TestProcesPrijemnika::oneReceiverPerAnalyserEachWatchedOnItsOwn()
+{
+    TestFolder folder;
+    napraviPrijemnik(folder.file("Zelvan"), kBeleziArgumente);
+    QFile ini(folder.file("ComPodesavanja2.Ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ComPort1]\r\nPort=/dev/null\r\n");
+    ini.close();
+    TProcesPrijemnika p;
+    const auto kraj = qScopeGuard([&p] { p.StopReceiver(); });
+    QVERIFY(p.StartReceiver());
+    const pid_t prvi = p.Pid(1);
+    const pid_t drugi = p.Pid(2);
+    QVERIFY(prvi > 0 && drugi > 0 && prvi != drugi);
+    QTRY_COMPARE(pokretanja(folder).size(), 2);
+    QVERIFY(pokretanja(folder).contains(QString::number(prvi) + QLatin1Char(' ')));
+    QVERIFY(pokretanja(folder).contains(QStringLiteral("%1 --analyser 2").arg(drugi)));
+    QVERIFY(QFile::exists(TProcesPrijemnika::Zapis(1)));
+    QVERIFY(QFile::exists(TProcesPrijemnika::Zapis(2)));
+    QCOMPARE(TProcesPrijemnika::Zapis(2), folder.file("Zelvan2.pid"));
+
+    // Analyser 2's receiver dies; the next start brings back only that one.
+    QCOMPARE(::kill(drugi, SIGKILL), 0);
+    QTRY_VERIFY(!p.Radi(2));
+    QVERIFY(p.Radi(1));
+    QVERIFY(p.StartReceiver());
+    QCOMPARE(p.Pid(1), prvi);
+    QVERIFY(p.Pid(2) > 0 && p.Pid(2) != drugi);
+    QTRY_COMPARE(pokretanja(folder).size(), 3);
+
+    const pid_t treci = p.Pid(2);
+    p.StopReceiver();
+    QVERIFY(!postoji(prvi));
+    QVERIFY(!postoji(treci));
+    QVERIFY(!QFile::exists(TProcesPrijemnika::Zapis(1)));
+    QVERIFY(!QFile::exists(TProcesPrijemnika::Zapis(2)));
 }
 
 QTEST_GUILESS_MAIN(TestProcesPrijemnika)

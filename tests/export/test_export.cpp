@@ -235,6 +235,8 @@ private slots:
     void boundsLimitTheExport();
     void commandLine_data();
     void commandLine();
+    void analyserNamedOnlyWhenTheDayHasSeveral_data();
+    void analyserNamedOnlyWhenTheDayHasSeveral();
 };
 
 void TestExport::escaping_data()
@@ -733,6 +735,54 @@ void TestExport::commandLine()
     }
     QVERIFY(procitaj(datoteka).startsWith(pocetak.isEmpty() ? QByteArray("MSH|") : pocetak));
     QCOMPARE(QFileInfo::exists(f.folder.file(QString::fromLatin1(kDnevnik))), kod == 0);
+}
+
+void TestExport::analyserNamedOnlyWhenTheDayHasSeveral_data()
+{
+    QTest::addColumn<QList<int>>("analysers"); // of the day's two messages
+    QTest::addColumn<QStringList>("obx18");    // empty: the field is not written at all
+    QTest::addColumn<QString>("csvHeaderEnd");
+    QTest::addColumn<QStringList>("csvLast");
+    QTest::newRow("one analyser: the files of before") << QList<int>{1, 1} << QStringList{} << "VremeOpservacije"
+                                                       << QStringList{"2026-12-10 08:15:30", "2026-12-10 08:15:30"};
+    QTest::newRow("two analysers") << QList<int>{1, 2} << QStringList{"1", "2"} << "Analizator"
+                                   << QStringList{"1", "2"};
+    QTest::newRow("only the second analyser") << QList<int>{2, 2} << QStringList{"2", "2"} << "Analizator"
+                                              << QStringList{"2", "2"};
+}
+
+// HL7 OBX-18 (equipment instance) and the CSV's last column name the analyser once the day
+// has results of more than one; a laboratory of one analyser gets its files byte for byte.
+void TestExport::analyserNamedOnlyWhenTheDayHasSeveral()
+{
+    QFETCH(QList<int>, analysers);
+    QFETCH(QStringList, obx18);
+    QFETCH(QString, csvHeaderEnd);
+    QFETCH(QStringList, csvLast);
+    DanZaIzvoz dan = jedanRezultat(QStringLiteral("Petrović"), QStringLiteral("6.5"));
+    dan.poruke << dan.poruke.first();
+    for (int i = 0; i < analysers.size(); ++i)
+        dan.poruke[i].analizator = analysers[i];
+
+    QStringList dobijeno18;
+    bool ima18 = false;
+    for (const QString& segment : QString::fromUtf8(NapisiHl7(dan, {QStringLiteral("Velmar"), {}}, kSada)).split(u'\r')) {
+        if (!segment.startsWith(QLatin1String("OBX|")))
+            continue;
+        const QStringList polja = segment.split(u'|');
+        ima18 = ima18 || polja.size() > 18;
+        dobijeno18 << polja.value(18);
+    }
+    QCOMPARE(ima18, !obx18.isEmpty());
+    if (!obx18.isEmpty())
+        QCOMPARE(dobijeno18, obx18);
+
+    const QStringList redovi = QString::fromUtf8(NapisiCsv(dan)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(redovi.size(), 3);
+    QCOMPARE(redovi[0].split(u',').last(), csvHeaderEnd);
+    QCOMPARE(redovi[1].split(u',').last(), csvLast[0]);
+    QCOMPARE(redovi[2].split(u',').last(), csvLast[1]);
+    QCOMPARE(redovi[1].split(u',').size(), redovi[0].split(u',').size());
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -42,6 +42,19 @@ QStringList stavke(const QString& tabela, const QString& p, const QString& kljuc
     }
     return out;
 }
+// A taken message of one result, as any protocol's decoding gives it.
+DekodiranaPoruka jedanRezultat(const QString& ident, int analizator, const QString& kanal, const QString& rezultat)
+{
+    DekodiranaPoruka p;
+    p.ishod = DekodiranaPoruka::Ishod::Preuzeta;
+    p.FunctionChr = QStringLiteral("N");
+    p.SampleNo = QStringLiteral("5");
+    p.IdentNo = ident;
+    p.ResultCount = QStringLiteral("1");
+    p.Analizator = analizator;
+    p.Rezultati = {TResult{kanal, rezultat, QString()}};
+    return p;
+}
 } // namespace
 
 class TestSkladistenje : public QObject
@@ -65,6 +78,10 @@ private slots:
     void transactionLeftOpenDoesNotBlockLaterMessages();
     void ageInDaysFromTheBirthDate_data();
     void ageInDaysFromTheBirthDate();
+    void testCodesMappedPerAnalyser_data();
+    void testCodesMappedPerAnalyser();
+    void heldSetsRecordTheAnalyser_data();
+    void heldSetsRecordTheAnalyser();
 
 private:
     TSkladistenjeRezultata::Obrada store(const QByteArray& tekst, int disketa, qint64 red);
@@ -435,6 +452,64 @@ void TestSkladistenje::ageInDaysFromTheBirthDate()
     QFETCH(QVariant, rodjen);
     QFETCH(int, dana);
     QCOMPARE(TSkladistenjeRezultata::StarostDana(rodjen, QDate(2024, 3, 1)), dana);
+}
+
+void TestSkladistenje::testCodesMappedPerAnalyser_data()
+{
+    QTest::addColumn<int>("analyser");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("flag");
+    // Without a patient a result is judged against every band of both sexes: 50 is high
+    // on 202 and 203 (up to 20), within 201 (up to 200).
+    QTest::newRow("a code of analyser 2 mapped") << 2 << "GLU" << "201" << "";
+    QTest::newRow("letter case of the code ignored") << 2 << "Ca" << "202" << "H";
+    QTest::newRow("blanks around the code ignored") << 2 << " ca " << "202" << "H";
+    QTest::newRow("an unmapped code is the channel number") << 2 << "203" << "203" << "H";
+    QTest::newRow("analyser 1 keeps its own mapping") << 1 << "999" << "203" << "H";
+    QTest::newRow("another analyser's mapping does not apply") << 1 << "GLU" << "GLU" << "";
+    QTest::newRow("an analyser without mapping: today's rule") << 3 << "202" << "202" << "H";
+}
+
+// The code list knows channels; an analyser's own test codes reach them through its
+// mapping, and the flag is judged on the channel they reach.
+void TestSkladistenje::testCodesMappedPerAnalyser()
+{
+    QFETCH(int, analyser);
+    QFETCH(QString, code);
+    QFETCH(QString, channel);
+    QFETCH(QString, flag);
+    izvrsi(QStringLiteral("INSERT INTO tblMapiranjeTestova (MTE_OpiAnalizator, MTE_CosTestKod, MTE_CosKanal) "
+                          "VALUES (2, 'GLU', '201'), (2, 'ca', '202'), (1, '999', '203')"));
+    const DekodiranaPoruka p = jedanRezultat(QStringLiteral("M1"), analyser, code, QStringLiteral("50"));
+    QCOMPARE(s->ObradiPoruku(p, 1, 0, controlCount).ishod, Ishod::Rezultat);
+    QCOMPARE(jedna("SELECT ZRT_OpiAnalizator FROM tblZaglavljeRezultataTestova").toInt(), analyser);
+    QCOMPARE(stavke("tblStavkeRezultataTestova", "SRT", "SRT_CdiZaglavljeRezultataTestova", s->HeaderId),
+             QStringList{QStringLiteral("%1|50||%2|1|Normalan").arg(channel, flag)});
+}
+
+void TestSkladistenje::heldSetsRecordTheAnalyser_data()
+{
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("duplicate ident") << "D1" << "tblDupliraniIdentNoZaglavlje" << "DIZ_OpiAnalizator";
+    QTest::newRow("empty ident") << "" << "tblPrazanIdentNoZaglavlje" << "PIZ_OpiAnalizator";
+}
+
+// A set held for the user keeps the analyser it came from.
+void TestSkladistenje::heldSetsRecordTheAnalyser()
+{
+    QFETCH(QString, ident);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    DekodiranaPoruka p = jedanRezultat(ident, 1, QStringLiteral("201"), QStringLiteral("1"));
+    // The first copy of a duplicate comes from analyser 1, the held one from analyser 2.
+    if (!ident.isEmpty())
+        QCOMPARE(s->ObradiPoruku(p, 1, 0, controlCount).ishod, Ishod::Rezultat);
+    p.Analizator = 2;
+    QVERIFY(s->ObradiPoruku(p, 1, 0, controlCount).upisana);
+    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(%1) FROM %2").arg(column, table)).toString(), QStringLiteral("2"));
 }
 
 QTEST_GUILESS_MAIN(TestSkladistenje)

@@ -321,6 +321,8 @@ void TestDrzaniSkupovi::joinedRerunUnmarksOnlyTheSameTestOnTheSameDiskSet()
 void TestDrzaniSkupovi::joinWithoutADayHeaderMakesOne()
 {
     const qint64 h = drzaniDuplikat(QStringLiteral("ID9"), {{"1", "5.5"}, {"2", "6.6"}});
+    // Held from the second analyser: the header it becomes says so.
+    izvrsi(QStringLiteral("UPDATE tblDupliraniIdentNoZaglavlje SET DIZ_OpiAnalizator = 2"));
     TfrmDupliraniIdentNo* d = duplikati();
     klikni(h);
     // The worker has not answered its last hand-over: polling is switched on first.
@@ -334,6 +336,7 @@ void TestDrzaniSkupovi::joinWithoutADayHeaderMakesOne()
                                   "|| ZRT_VldDatum || '/' || ZRT_CosFrame FROM tblZaglavljeRezultataTestova"))
                  .toString(),
              QStringLiteral("ID9/0042/07/2026-01-02/:"));
+    QCOMPARE(jedna(QStringLiteral("SELECT ZRT_OpiAnalizator FROM tblZaglavljeRezultataTestova")).toInt(), 2);
     QCOMPARE(broj(QStringLiteral("tblStavkeRezultataTestova")), 2);
     QCOMPARE(siroceStavke(), 0);
     QCOMPARE(broj(QStringLiteral("tblDupliraniIdentNoZaglavlje")), 0);
@@ -694,6 +697,7 @@ void TestDrzaniSkupovi::emptyIdentAssigned()
     const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("ID1"));
     ArchiveFixture::stavka(baza(), z, QStringLiteral("1"), QStringLiteral("4.0"));
     drzaniPrazan({{"1", "6.1"}, {"1", "6.2", 3}}, {1, 0});
+    izvrsi(QStringLiteral("UPDATE tblPrazanIdentNoZaglavlje SET PIZ_OpiAnalizator = 3"));
 
     TfrmPrazanId* p = prazni();
     QSignalSpy lista(p, &TfrmPrazanId::GlavnaListaPromenjena);
@@ -716,6 +720,11 @@ void TestDrzaniSkupovi::emptyIdentAssigned()
     const QString h = zaglavlje + QLatin1Char('/') + uzorak + QLatin1Char('/') + datum;
     // The items keep their print marks and times.
     QCOMPARE(kolona(upit), (QStringList{h + "|1/1/2026-01-03 08:00:00.000/Hitan", h + "|3/0/2026-01-03 08:00:01.000/Hitan"}));
+    // A header made from the held set keeps its analyser; one that was there keeps its own.
+    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(ZRT_OpiAnalizator) FROM tblZaglavljeRezultataTestova "
+                                  "WHERE ZRT_CosIdentNo <> 'ID1'"))
+                 .toString(),
+             zaglavlja == 1 ? QString() : QStringLiteral("3"));
     // The earlier result is not touched by a number given to an empty set.
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_OplZaStampu FROM tblStavkeRezultataTestova WHERE SRT_CosRezultat = '4.0'"))
                  .toInt(),

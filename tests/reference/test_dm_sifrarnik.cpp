@@ -64,6 +64,9 @@ private slots:
     void changeKeepsItsOwnNumberAndRefusesAnothers();
     void deleteTakesItsRanges();
     void rangesAreAddedChangedAndTheLastOneKept();
+    void mappingIsCheckedBeforeItIsStored_data();
+    void mappingIsCheckedBeforeItIsStored();
+    void mappingIsReplacedAsAWhole();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -234,6 +237,50 @@ void TestDMSifrarnik::rangesAreAddedChangedAndTheLastOneKept()
     DMSifrarnik::Opseg bezKanala = o;
     bezKanala.sfk = 4242;
     QCOMPARE(DMSifrarnik::DodajOpseg(bezKanala), Ishod::NePostoji);
+}
+
+using Mapiranje = DMSifrarnik::Mapiranje;
+Q_DECLARE_METATYPE(QList<Mapiranje>)
+
+void TestDMSifrarnik::mappingIsCheckedBeforeItIsStored_data()
+{
+    QTest::addColumn<QList<Mapiranje>>("rows");
+    QTest::addColumn<int>("badRow"); // -1: may be stored
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << QList<Mapiranje>{} << -1 << "";
+    QTest::newRow("two analysers, the same code")
+        << QList<Mapiranje>{{2, "GLU", "201"}, {3, "GLU", "202"}} << -1 << "";
+    QTest::newRow("a code twice for one analyser, letter case aside")
+        << QList<Mapiranje>{{2, "GLU", "201"}, {2, "CA", "202"}, {2, " glu", "203"}} << 2 << "već mapiran";
+    QTest::newRow("no code") << QList<Mapiranje>{{2, "GLU", "201"}, {2, "  ", "202"}} << 1 << "kod testa";
+    QTest::newRow("no channel") << QList<Mapiranje>{{2, "GLU", ""}} << 0 << "kanal";
+    QTest::newRow("analyser 0") << QList<Mapiranje>{{0, "GLU", "201"}} << 0 << "Analizator";
+    QTest::newRow("analyser beyond the last") << QList<Mapiranje>{{9, "GLU", "201"}} << 0 << "Analizator";
+    QTest::newRow("a code too long") << QList<Mapiranje>{{2, QString(51, u'A'), "201"}} << 0 << "50 znakova";
+}
+
+void TestDMSifrarnik::mappingIsCheckedBeforeItIsStored()
+{
+    QFETCH(QList<Mapiranje>, rows);
+    QFETCH(int, badRow);
+    QFETCH(QString, message);
+    int red = 99;
+    const QString greska = DMSifrarnik::ProveriMapiranje(rows, &red);
+    QCOMPARE(red, badRow);
+    QCOMPARE(greska.isEmpty(), badRow < 0);
+    QVERIFY2(greska.contains(message), qPrintable(greska));
+}
+
+// The window's rows replace what was there; codes and channels are kept without the blanks
+// around them.
+void TestDMSifrarnik::mappingIsReplacedAsAWhole()
+{
+    DMSifrarnik::SnimiMapiranje({{2, "GLU", "201"}, {2, "CA", "202"}});
+    QCOMPARE(DMSifrarnik::MapiranjeTestova(), (QList<Mapiranje>{{2, "CA", "202"}, {2, "GLU", "201"}}));
+    DMSifrarnik::SnimiMapiranje({{3, " K ", " 205 "}});
+    QCOMPARE(DMSifrarnik::MapiranjeTestova(), (QList<Mapiranje>{{3, "K", "205"}}));
+    DMSifrarnik::SnimiMapiranje({});
+    QVERIFY(DMSifrarnik::MapiranjeTestova().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDMSifrarnik)

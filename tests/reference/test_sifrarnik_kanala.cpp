@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "TestSupport.h"
 #include "reference/UDodatneVrednosti.h"
+#include "reference/UMapiranjeTestova.h"
 #include "reference/USifrarnikKanala.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
 #include <QtTest>
@@ -123,6 +125,9 @@ private slots:
     void init();
     void cleanup();
     void windowCaptionsKeysAndTabOrder();
+    void mappingButtonOnlyWhereAnAnalyserHasCodesOfItsOwn_data();
+    void mappingButtonOnlyWhereAnAnalyserHasCodesOfItsOwn();
+    void mappingWindowStoresTheRowsAndRefusesADoubleCode();
     void addEveryFieldByKeyboard();
     void duplicateOnTheSameDiskSetIsRefused();
     void changeWritesTheFocusedChannelAndRefusesAnothersNumber();
@@ -179,6 +184,66 @@ void TestSifrarnikKanala::otvori(TfrmSifrarnikKanala& w)
 void TestSifrarnikKanala::cekaj(const TfrmSifrarnikKanala& w)
 {
     QTRY_VERIFY(!w.Zauzet());
+}
+
+void TestSifrarnikKanala::mappingButtonOnlyWhereAnAnalyserHasCodesOfItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("ini1");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("one Hitachi 902: the window as always") << QByteArray("[ComPort1]\r\nPort=/dev/ttyS0\r\n") << false
+                                                          << false;
+    QTest::newRow("one ASTM analyser") << QByteArray("[Analizator]\r\nProtokol=ASTM\r\n") << false << true;
+    QTest::newRow("a second analyser") << QByteArray("[ComPort1]\r\nPort=/dev/ttyS0\r\n") << true << true;
+}
+
+void TestSifrarnikKanala::mappingButtonOnlyWhereAnAnalyserHasCodesOfItsOwn()
+{
+    QFETCH(QByteArray, ini1);
+    QFETCH(bool, second);
+    QFETCH(bool, shown);
+    for (const auto& [ime, sadrzaj] : {std::pair{"ComPodesavanja.Ini", ini1},
+                                      std::pair{"ComPodesavanja2.Ini", QByteArray("[ComPort1]\r\n")}}) {
+        if (!second && QLatin1String(ime) == QLatin1String("ComPodesavanja2.Ini"))
+            continue;
+        QFile f(folder->file(QLatin1String(ime)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sadrzaj);
+    }
+    TfrmSifrarnikKanala w;
+    otvori(w);
+    QCOMPARE(dete<QPushButton>(&w, "btnMapiranje")->isVisible(), shown);
+}
+
+// Rows typed into the mapping window are stored as a whole; a code given twice for one
+// analyser is refused with a message and nothing is written.
+void TestSifrarnikKanala::mappingWindowStoresTheRowsAndRefusesADoubleCode()
+{
+    TfrmMapiranjeTestova m;
+    QVERIFY(m.Ucitaj());
+    m.show();
+    auto* tabela = dete<QTableWidget>(&m, "tblMapiranje");
+    const auto upisiRed = [&](const QString& analizator, const QString& kod, const QString& kanal) {
+        QTest::mouseClick(dete<QPushButton>(&m, "btnDodajRed"), Qt::LeftButton);
+        const int red = tabela->rowCount() - 1;
+        tabela->item(red, 0)->setText(analizator);
+        tabela->item(red, 1)->setText(kod);
+        tabela->item(red, 2)->setText(kanal);
+    };
+    upisiRed(QStringLiteral("2"), QStringLiteral("GLU"), QStringLiteral("201"));
+    upisiRed(QStringLiteral("2"), QStringLiteral("glu"), QStringLiteral("202"));
+    QTest::mouseClick(dete<QPushButton>(&m, "btnOk"), Qt::LeftButton);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Kod glu je već mapiran za analizator 2!")});
+    QCOMPARE(tabela->currentRow(), 1);
+    QVERIFY(DMSifrarnik::MapiranjeTestova().isEmpty());
+
+    QTest::mouseClick(dete<QPushButton>(&m, "btnObrisiRed"), Qt::LeftButton);
+    upisiRed(QStringLiteral("3"), QStringLiteral("CA"), QStringLiteral("205"));
+    QTest::mouseClick(dete<QPushButton>(&m, "btnOk"), Qt::LeftButton);
+    QCOMPARE(m.result(), int(QDialog::Accepted));
+    QCOMPARE(DMSifrarnik::MapiranjeTestova(),
+             (QList<DMSifrarnik::Mapiranje>{{2, QStringLiteral("GLU"), QStringLiteral("201")},
+                                            {3, QStringLiteral("CA"), QStringLiteral("205")}}));
 }
 
 void TestSifrarnikKanala::windowCaptionsKeysAndTabOrder()

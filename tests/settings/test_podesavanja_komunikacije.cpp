@@ -1,6 +1,7 @@
 // The communication settings: what may be written, the files as the receiver reads them,
 // the dialog's refusals, and the round trip dialog -> three files -> Zelvan restarted ->
 // the analyser answered with the new end code and the message stored by Velmar.
+#include "Analizatori.h"
 #include "AnalyserMessage.h"
 #include "DbConnection.h"
 #include "PseudoTerminal.h"
@@ -99,6 +100,8 @@ private slots:
     void listsSpeakSerbianAndStoreTheValues_data();
     void listsSpeakSerbianAndStoreTheValues();
     void typedDeviceIsWrittenAndFailedStartIsReported();
+    void secondAnalyserChosenShownAndWrittenApart();
+    void newAnalyserAddedWithItsThreeFiles();
     void refusedInTheDialog_data();
     void refusedInTheDialog();
     void cancelChangesNothing();
@@ -381,6 +384,70 @@ void TestPodesavanjaKomunikacije::typedDeviceIsWrittenAndFailedStartIsReported()
     QVERIFY2(texts.contains(QStringLiteral("Ne mogu da pokrenem proces Zelvan!")), qPrintable(texts.join(u'|')));
     QVERIFY(texts.last().startsWith(QStringLiteral("Parametri su snimljeni u:\r")));
     QVERIFY(texts.last().contains(folder->file(QStringLiteral("VremeOdziva.txt"))));
+}
+
+// Analyser 2 is chosen in the window: its own files are shown and written, its protocol
+// section stays, and analyser 1's files are left as they were.
+void TestPodesavanjaKomunikacije::secondAnalyserChosenShownAndWrittenApart()
+{
+    folderIGlavni();
+    QVERIFY(upisi(folder->file(QStringLiteral("ComPodesavanja.Ini")), "[ComPort1]\r\nPort=/dev/ttyS0\r\n"));
+    QVERIFY(upisi(folder->file(QStringLiteral("VremeOdziva.txt")), "100\r\n"));
+    QVERIFY(upisi(folder->file(QStringLiteral("ComPodesavanja2.Ini")),
+                  "[Analizator]\r\nProtokol=ASTM\r\n[ComPort1]\r\nPort=/dev/ttyUSB7\r\nBaudRate=19200\r\n"));
+    QVERIFY(upisi(folder->file(QStringLiteral("VremeOdziva2.txt")), "250\r\n"));
+    QVERIFY(upisi(folder->file(QStringLiteral("EndOfDataCode2.txt")), "[ETX][CR][LF]\r\n"));
+    const QByteArray ini1 = procitaj(folder->file(QStringLiteral("ComPodesavanja.Ini")));
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
+    dlg.show();
+    auto* analizator = deo<QComboBox>(&dlg, "cbAnalizator");
+    QCOMPARE(analizator->count(), 3);
+    QCOMPARE(analizator->itemText(0), QStringLiteral("Analizator 1"));
+    QCOMPARE(analizator->itemText(1), QStringLiteral("Analizator 2"));
+    QCOMPARE(analizator->itemText(2), QStringLiteral("Novi analizator (3)"));
+    QCOMPARE(deo<QLineEdit>(&dlg, "edtVremeOdziva")->text(), QStringLiteral("100"));
+
+    analizator->setCurrentIndex(1);
+    emit analizator->activated(1);
+    QCOMPARE(deo<QComboBox>(&dlg, "Combo1")->currentText(), QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(deo<QComboBox>(&dlg, "Combo2")->currentData().toByteArray(), QByteArray("19200"));
+    QCOMPARE(deo<QLineEdit>(&dlg, "edtVremeOdziva")->text(), QStringLiteral("250"));
+    QVERIFY(deo<QRadioButton>(&dlg, "rgEndOfData_3")->isChecked());
+
+    deo<QLineEdit>(&dlg, "edtVremeOdziva")->setText(QStringLiteral("300"));
+    QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
+
+    const QByteArray ini2 = procitaj(folder->file(QStringLiteral("ComPodesavanja2.Ini")));
+    QVERIFY2(ini2.contains("Port=/dev/ttyUSB7\r\n") && ini2.contains("BaudRate=19200\r\n"), ini2.constData());
+    QVERIFY2(ini2.contains("[Analizator]\r\nProtokol=ASTM\r\n"), ini2.constData());
+    QCOMPARE(procitaj(folder->file(QStringLiteral("VremeOdziva2.txt"))), QByteArray("300\r\n"));
+    QCOMPARE(procitaj(folder->file(QStringLiteral("EndOfDataCode2.txt"))), QByteArray("[ETX][CR][LF]\r\n"));
+    QCOMPARE(procitaj(folder->file(QStringLiteral("ComPodesavanja.Ini"))), ini1);
+    QCOMPARE(procitaj(folder->file(QStringLiteral("VremeOdziva.txt"))), QByteArray("100\r\n"));
+}
+
+// "Novi analizator" writes the three files of the next number, which configures it.
+void TestPodesavanjaKomunikacije::newAnalyserAddedWithItsThreeFiles()
+{
+    folderIGlavni();
+    Prozori p;
+    TfrmPodesavanjaKomunikacije& dlg = p.dlg;
+    dlg.show();
+    auto* analizator = deo<QComboBox>(&dlg, "cbAnalizator");
+    QCOMPARE(analizator->count(), 2);
+    analizator->setCurrentIndex(1);
+    emit analizator->activated(1);
+    auto* lista = deo<QComboBox>(&dlg, "Combo1");
+    lista->setCurrentText(QString());
+    QTest::keyClicks(lista, QStringLiteral("/dev/ttyLAB2"));
+    deo<QRadioButton>(&dlg, "rgEndOfData_2")->setChecked(true);
+    QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
+
+    QVERIFY(procitaj(folder->file(QStringLiteral("ComPodesavanja2.Ini"))).contains("Port=/dev/ttyLAB2\r\n"));
+    QCOMPARE(procitaj(folder->file(QStringLiteral("EndOfDataCode2.txt"))), QByteArray("[ETX]\r\n"));
+    QCOMPARE(procitaj(folder->file(QStringLiteral("VremeOdziva2.txt"))), QByteArray("100\r\n"));
+    QCOMPARE(Analizatori::Konfigurisani(), (QList<int>{1, 2}));
 }
 
 void TestPodesavanjaKomunikacije::refusedInTheDialog_data()

@@ -144,13 +144,16 @@ void TestArhivaNadogradnja::archiveWithoutDictionaryGetsItInPlace()
     QSqlDatabase db = Db::connection(path);
     izvrsiFixture(db, "UPDATE ArhivaZRT SET PAC_DssIme = NULL WHERE PAC_DssIme = 'Bez'");
     const QStringList pre = sadrzaj(path);
+    // Compared in the columns there were: later steps add columns of their own.
+    const QString zrt = kolone(path, QStringLiteral("ArhivaZRT"));
+    const QString srt = kolone(path, QStringLiteral("ArhivaSRT"));
     QCOMPARE(Schema::version(db), verzijaSaRecnikom() - 1);
     QVERIFY(!queryValue(path, "SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'").isValid());
 
     const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Arhiva);
     QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
     QCOMPARE(Schema::version(db), Schema::latestVersion(Schema::File::Arhiva));
-    QCOMPARE(sadrzaj(path), pre);
+    QCOMPARE(sadrzaj(path, zrt, srt), pre);
     const QMap<QString, int> popunjen = recnik(path);
     QCOMPARE(popunjen, izZaglavlja(path));
     QCOMPARE(popunjen.value("PAC_DssPrezime|Čedić"), 2);

@@ -132,6 +132,7 @@ private slots:
     void firstHeaderWithItemsAndPanels();
     void stepsBothWaysWithMessageAtTheEnd();
     void birthDateHiddenAndEmptyNumberHasNoItems();
+    void analyserShownOnceASecondOneIsConfigured();
     void heldKeyMovesOnlyThePanel();
     void heldButtonMovesOnlyThePanel();
     void searchAndClearFilter();
@@ -223,6 +224,24 @@ void TestArhivaProzor::birthDateHiddenAndEmptyNumberHasNoItems()
     QTest::keyClick(p.w.get(), Qt::Key_F6);
     QVERIFY(p.nadji<QLineEdit>("edtDatumRodjenja")->isVisibleTo(p.w.get()));
     QCOMPARE(p.tekst("edtDatumRodjenja"), kratakDatum(QDate(1980, 5, 5)));
+}
+
+// A laboratory of one analyser sees the patient panel as it always was; with a second one
+// configured each header names its analyser (archives of before: analyser 1).
+void TestArhivaProzor::analyserShownOnceASecondOneIsConfigured()
+{
+    Prozor p;
+    QVERIFY(!p.nadji<QLabel>("lblAnalizator")->isVisibleTo(p.w.get()));
+    QVERIFY(!p.nadji<QLineEdit>("edtAnalizator")->isVisibleTo(p.w.get()));
+    QFile ini(p.folder.file("ComPodesavanja2.Ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ComPort1]\r\nPort=/dev/ttyS1\r\n");
+    ini.close();
+    QTest::keyClick(p.w.get(), Qt::Key_F6);
+    QCOMPARE(p.tekst("edtIdentBr"), QStringLiteral("0002"));
+    QVERIFY(p.nadji<QLabel>("lblAnalizator")->isVisibleTo(p.w.get()));
+    QCOMPARE(p.nadji<QLabel>("lblAnalizator")->text(), QStringLiteral("Analizator:"));
+    QCOMPARE(p.tekst("edtAnalizator"), QStringLiteral("1"));
 }
 
 void TestArhivaProzor::heldKeyMovesOnlyThePanel()
