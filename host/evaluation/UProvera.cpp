@@ -41,7 +41,7 @@ public:
 };
 
 struct Nova {
-    char zastava = 0;        // 'H', 'L', or 0 for the empty text
+    std::string zastava;     // "HH", "H", "L", "LL" or empty
     bool poStarosti = false; // judged at the patient's age
 };
 
@@ -140,11 +140,11 @@ void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
     const PacijentDana& pacijent = d.pacijenti[*p];
     const QString rezultat = sqlite3_value_type(argv[4]) == SQLITE_NULL ? QString() : tekst(argv[4]);
     const QString nova = RefOpseg::Zastava(rezultat, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost));
-    const char z = nova.isEmpty() ? 0 : char(nova.at(0).unicode());
+    const std::string z = nova.toStdString();
     // The flag it has, compared as stored: NULL differs from every flag.
     const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL ||
-                       sqlite3_value_bytes(argv[5]) != (z ? 1 : 0) ||
-                       (z && *sqlite3_value_text(argv[5]) != static_cast<unsigned char>(z));
+                       size_t(sqlite3_value_bytes(argv[5])) != z.size() ||
+                       z.compare(0, z.size(), reinterpret_cast<const char*>(sqlite3_value_text(argv[5])), z.size()) != 0;
     if (menja)
         d.nove[sqlite3_value_int64(argv[0])] = Nova{z, pacijent.starost.has_value()};
     sqlite3_result_int(ctx, menja ? 1 : 0);
@@ -155,8 +155,8 @@ void novaZastava(sqlite3_context* ctx, int, sqlite3_value** argv)
     Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
     d.upisuje = sqlite3_value_int64(argv[0]);
     const auto it = d.nove.find(d.upisuje);
-    const char z = it == d.nove.end() ? 0 : it->second.zastava;
-    sqlite3_result_text(ctx, &z, z ? 1 : 0, SQLITE_TRANSIENT);
+    const std::string z = it == d.nove.end() ? std::string() : it->second.zastava;
+    sqlite3_result_text(ctx, z.data(), int(z.size()), SQLITE_TRANSIENT);
 }
 
 // The two functions known on the connection for as long as it lives.
