@@ -144,13 +144,21 @@ void TestArhivaNadogradnja::archiveWithoutDictionaryGetsItInPlace()
     QSqlDatabase db = Db::connection(path);
     izvrsiFixture(db, "UPDATE ArhivaZRT SET PAC_DssIme = NULL WHERE PAC_DssIme = 'Bez'");
     const QStringList pre = sadrzaj(path);
+    // Later steps may add columns (NULL in the old rows): the old ones keep every value.
+    QStringList kolone;
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM pragma_table_info('ArhivaZRT') ORDER BY cid")));
+        while (q.next())
+            kolone << q.value(0).toString();
+    }
     QCOMPARE(Schema::version(db), verzijaSaRecnikom() - 1);
     QVERIFY(!queryValue(path, "SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'").isValid());
 
     const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Arhiva);
     QVERIFY2(upgraded.ok, qPrintable(upgraded.error));
     QCOMPARE(Schema::version(db), Schema::latestVersion(Schema::File::Arhiva));
-    QCOMPARE(sadrzaj(path), pre);
+    QCOMPARE(sadrzaj(path, kolone.join(QStringLiteral(", "))), pre);
     const QMap<QString, int> popunjen = recnik(path);
     QCOMPARE(popunjen, izZaglavlja(path));
     QCOMPARE(popunjen.value("PAC_DssPrezime|Čedić"), 2);
