@@ -954,6 +954,30 @@ Support: the program's maintainer</translation>
 <context>
     <name>TfrmDodatneVrednosti</name>
     <message>
+        <source>Kritično žene:</source>
+        <translation>Critical, women:</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci:</source>
+        <translation>Critical, men:</translation>
+    </message>
+    <message>
+        <source>Kritično žene min</source>
+        <translation>Critical women min</translation>
+    </message>
+    <message>
+        <source>Kritično žene max</source>
+        <translation>Critical women max</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci min</source>
+        <translation>Critical men min</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci max</source>
+        <translation>Critical men max</translation>
+    </message>
+    <message>
         <source>Dodatne vrednosti</source>
         <translation>Additional ranges</translation>
     </message>
@@ -2358,6 +2382,14 @@ printed whether they are marked or not.</translation>
 <context>
     <name>TfrmUnosPodataka</name>
     <message>
+        <source>JMBG:</source>
+        <translation>Personal no. (JMBG):</translation>
+    </message>
+    <message>
+        <source>Jedinstveni matični broj građana (13 cifara), nije obavezan</source>
+        <translation>Unique master citizen number (13 digits), optional</translation>
+    </message>
+    <message>
         <source>Unos podataka o pacijentima</source>
         <translation>Patient data entry</translation>
     </message>
@@ -2604,6 +2636,68 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Vreme odziva u datoteci VremeOdziva.txt (&quot;%1&quot;) nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd"/>Koristi se %3 ms.</source>
         <translation>The answer delay in VremeOdziva.txt (&quot;%1&quot;) is not valid; 0 to %2 ms is allowed!<byte value="xd"/>Using %3 ms.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmKriticniRezultati</name>
+    <message>
+        <source>Kritični rezultati</source>
+        <translation>Critical results</translation>
+    </message>
+    <message>
+        <source>Kome je javljeno</source>
+        <translation>Reported to</translation>
+    </message>
+    <message>
+        <source>Ko je javio</source>
+        <translation>Reported by</translation>
+    </message>
+    <message>
+        <source>Pročitano nazad</source>
+        <translation>Read back</translation>
+    </message>
+    <message>
+        <source>Potvrdi</source>
+        <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>Kritičan rezultat: </source>
+        <translation>Critical result: </translation>
+    </message>
+    <message>
+        <source> i još </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Potvrda nije upisana: </source>
+        <translation>The acknowledgement was not recorded: </translation>
+    </message>
+    <message>
+        <source>Upišite kome je kritičan rezultat javljen.</source>
+        <translation>Enter to whom the critical result was reported.</translation>
+    </message>
+    <message>
+        <source>Upišite ko je javio kritičan rezultat.</source>
+        <translation>Enter who reported the critical result.</translation>
+    </message>
+    <message>
+        <source>Potvrdite da je primalac pročitao rezultat nazad.</source>
+        <translation>Confirm that the receiver read the result back.</translation>
+    </message>
+    <message>
+        <source>Rezultat je već potvrđen ili više nije kritičan.</source>
+        <translation>The result is already acknowledged or no longer critical.</translation>
+    </message>
+</context>
+<context>
+    <name>Jmbg</name>
+    <message>
+        <source>JMBG mora imati tačno 13 cifara.</source>
+        <translation>The personal number (JMBG) must have exactly 13 digits.</translation>
+    </message>
+    <message>
+        <source>JMBG nije ispravan: kontrolna cifra se ne slaže.</source>
+        <translation>The personal number (JMBG) is wrong: its check digit does not match.</translation>
     </message>
 </context>
 </TS>
