@@ -171,7 +171,7 @@ else
   if [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblSifrarnikKanala") == 0 ]]; then
     # Channels 1 to 4 of disk set 1 (those analyser-sim sends) with one range each, so that
     # the results show in Velmar's grid and get their H and L flags.
-    echo "== demo code list: channels 1 to 4 of disk set 1 with reference ranges"
+    echo "== demo code list: channels 1 to 4 of disk set 1 with reference ranges (channel 1 with critical limits)"
     sqlite3 "$folder/Zirevor902.mdb" "
       BEGIN;
       INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal, SFK_CosSkracenica, SFK_DssNaziv,
@@ -183,6 +183,11 @@ else
                                       MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo)
         SELECT SFK_CdiSifrarnikKanala, 0, 'dana', 200, 'godina', 2000, 6000, 3000, 7000
         FROM tblSifrarnikKanala WHERE SFK_OpiDisketa = 1;
+      -- Channel 1 has critical limits too: its extreme results wait for an acknowledgement.
+      UPDATE tblMaxMinVrednosti SET MAX_NusKriticnoZeneOd = 1000, MAX_NusKriticnoZeneDo = 9000,
+                                    MAX_NusKriticnoMuskarciOd = 1500, MAX_NusKriticnoMuskarciDo = 9500
+        WHERE MAX_CdiSifrarnikKanala IN (SELECT SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala
+                                         WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '1');
       COMMIT;"
   fi
   echo "== Velmar in $folder (it starts Zelvan)"

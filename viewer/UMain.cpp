@@ -141,7 +141,10 @@ TfrmMain::TBojaReda TfrmMain::tvSifrarnikCustomDrawCell(const QString& patoloska
 {
     if (patoloskaVrednost == QLatin1String("p"))
         return {izabran ? QColor(0, 255, 255) : QColor(255, 0, 0), true};
-    // Above and below the range at a glance, readable on the selection's dark blue too.
+    // Above and below the range at a glance, readable on the selection's dark blue too;
+    // critical results apart from both.
+    if (patoloskaVrednost == QLatin1String("HH") || patoloskaVrednost == QLatin1String("LL"))
+        return {izabran ? QColor(255, 255, 0) : QColor(150, 0, 170), true};
     if (patoloskaVrednost == QLatin1String("H"))
         return {izabran ? QColor(255, 190, 190) : QColor(200, 0, 0), true};
     if (patoloskaVrednost == QLatin1String("L"))

@@ -2,6 +2,7 @@
 
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
+#include "day/UKriticniRezultatiProzor.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
@@ -53,6 +54,8 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     // disk-set buttons.
     auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
     upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    // Critical results wait over the main window until each is acknowledged.
+    kriticni = new TfrmKriticniRezultati(&glavni);
     QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);
     QObject::connect(&glavni, &TfrmMain::PrikaziKontrolneMaterijale, &kontrolniMaterijali,
                      &TfrmKontrolniMaterijali::Prikazi);

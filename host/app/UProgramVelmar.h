@@ -23,6 +23,7 @@
 #include "settings/UPodesavanjaKomunikacije.h"
 
 class TfrmMain;
+class TfrmKriticniRezultati;
 
 class TProgramVelmar
 {
@@ -49,6 +50,8 @@ public:
     TfrmKontrolaKvaliteta kontrolaKvaliteta;
     TfrmKontrolniMaterijali kontrolniMaterijali;
     TIzvozPodataka izvozPodataka;
+    // Owned by the main window.
+    TfrmKriticniRezultati* kriticni = nullptr;
 
 private:
     // The intake is held while the day is judged again.

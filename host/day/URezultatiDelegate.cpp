@@ -4,8 +4,10 @@
 
 TRezultatiDelegate::Izgled TRezultatiDelegate::IzgledReda(const QVariant& patVred, bool selected)
 {
-    static const QColor red(255, 0, 0), blue(0, 0, 255), aqua(0, 255, 255);
+    static const QColor red(255, 0, 0), blue(0, 0, 255), aqua(0, 255, 255), purple(150, 0, 170), yellow(255, 255, 0);
     const QString v = patVred.toString();
+    if (v == QLatin1String("HH") || v == QLatin1String("LL"))
+        return {true, selected ? yellow : purple};
     if (v == QLatin1String("p") || v == QLatin1String("H"))
         return {true, selected ? aqua : red};
     if (v == QLatin1String("L"))

@@ -1,6 +1,8 @@
 #pragma once
 // cxGrid1DBTableView1CustomDrawCell: flagged rows bold, red ("p", "H") or blue ("L"), aqua
-// when selected; every other row black, white when selected. Exact and case-sensitive.
+// when selected; critical rows ("HH", "LL") bold purple, yellow when selected, so that they
+// stand apart from a plain H or L; every other row black, white when selected. Exact and
+// case-sensitive.
 #include <QColor>
 #include <QStyledItemDelegate>
 

@@ -17,14 +17,18 @@ namespace {
 // has ranges. An inner join, so that only the rows of this channel are computed.
 const Db::Statement kKanal{"ProveraPatVred.kanal",
     "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
-    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
+    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo, m.MAX_NusKriticnoZeneOd, m.MAX_NusKriticnoZeneDo,"
+    " m.MAX_NusKriticnoMuskarciOd, m.MAX_NusKriticnoMuskarciDo"
     " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+    " INNER JOIN tblMaxMinVrednosti m ON m.MAX_CdiMaxMin = d.MAX_CdiMaxMin"
     " WHERE s.SFK_CosKanal = ? AND s.SFK_OpiDisketa = ?"
     " ORDER BY d.MAX_CdiMaxMin"};
 const Db::Statement kKljuc{"ProveraPatVred.kljuc",
     "SELECT s.SFK_CdiSifrarnikKanala, d.MAX_CdiMaxMin, d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo,"
-    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo"
+    " d.MAX_NusMuskarciOd, d.MAX_NusMuskarciDo, m.MAX_NusKriticnoZeneOd, m.MAX_NusKriticnoZeneDo,"
+    " m.MAX_NusKriticnoMuskarciOd, m.MAX_NusKriticnoMuskarciDo"
     " FROM tblSifrarnikKanala s INNER JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+    " INNER JOIN tblMaxMinVrednosti m ON m.MAX_CdiMaxMin = d.MAX_CdiMaxMin"
     " WHERE s.SFK_CdiSifrarnikKanala = ?"
     " ORDER BY d.MAX_CdiMaxMin"};
 
@@ -154,9 +158,7 @@ std::optional<RefOpseg::Kanal> TProveraPatVred::kanal(const Db::Statement& upit,
         }
         if (q.value(0).toLongLong() != sfk)
             continue;
-        k->bandovi << RefOpseg::Band{RefOpseg::Granica(q.value(2)), RefOpseg::Granica(q.value(3)),
-                                     RefOpseg::Granice{RefOpseg::Granica(q.value(4)), RefOpseg::Granica(q.value(5))},
-                                     RefOpseg::Granice{RefOpseg::Granica(q.value(6)), RefOpseg::Granica(q.value(7))}};
+        k->bandovi << RefOpseg::BandIz(q, 2);
     }
     q.finish();
     return k;

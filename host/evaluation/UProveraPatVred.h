@@ -48,7 +48,7 @@ public:
     // The ranges of a disk set's channel; nullopt when the channel has none or is not in
     // that disk set's code list.
     std::optional<RefOpseg::Kanal> KanalZa(int disketa, const QString& kanal, const QString& korak);
-    // The flag of a patient's result by the one rule (RefOpseg::ZaPacijenta): "H", "L" or "".
+    // The flag of a patient's result by the one rule (RefOpseg::ZaPacijenta): "HH", "H", "L", "LL" or "".
     QString OceniZaPacijenta(const RefOpseg::Pacijent& p, int disketa, const QString& kanal,
                              const QString& rezultat, const QString& korak);
 

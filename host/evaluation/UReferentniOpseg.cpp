@@ -45,6 +45,10 @@ Granice raspon(const Kanal& k, bool zene)
             r.donja = g.donja;
         if (g.gornja && (!r.gornja || *g.gornja > *r.gornja))
             r.gornja = g.gornja;
+        if (g.kriticnaDonja && (!r.kriticnaDonja || *g.kriticnaDonja < *r.kriticnaDonja))
+            r.kriticnaDonja = g.kriticnaDonja;
+        if (g.kriticnaGornja && (!r.kriticnaGornja || *g.kriticnaGornja > *r.kriticnaGornja))
+            r.kriticnaGornja = g.kriticnaGornja;
     }
     return r;
 }
@@ -112,7 +116,8 @@ std::optional<Granice> GraniceZa(const Kanal& k, Pol pol, std::optional<int> sta
     case Pol::Muski: return muskarci;
     case Pol::Nepoznat: break;
     }
-    return Granice{manja(zene.donja, muskarci.donja), veca(zene.gornja, muskarci.gornja)};
+    return Granice{manja(zene.donja, muskarci.donja), veca(zene.gornja, muskarci.gornja),
+                   manja(zene.kriticnaDonja, muskarci.kriticnaDonja), veca(zene.kriticnaGornja, muskarci.kriticnaGornja)};
 }
 
 std::optional<Granice> ZaPacijenta(const Kanal& k, const Pacijent& p, const QDate& danas)
@@ -131,11 +136,26 @@ QString Zastava(double vrednost, const std::optional<Granice>& g)
 {
     if (!g)
         return QStringLiteral("");
+    if (g->kriticnaDonja && vrednost < *g->kriticnaDonja)
+        return QStringLiteral("LL");
+    if (g->kriticnaGornja && vrednost > *g->kriticnaGornja)
+        return QStringLiteral("HH");
     if (g->donja && vrednost < *g->donja)
         return QStringLiteral("L");
     if (g->gornja && vrednost > *g->gornja)
         return QStringLiteral("H");
     return QStringLiteral("");
+}
+
+bool JeKriticna(const QString& zastava)
+{
+    return zastava == QLatin1String("HH") || zastava == QLatin1String("LL");
+}
+
+Band BandIz(const QSqlQuery& q, int od)
+{
+    const auto g = [&](int i) { return Granica(q.value(od + i)); };
+    return Band{g(0), g(1), Granice{g(2), g(3), g(6), g(7)}, Granice{g(4), g(5), g(8), g(9)}};
 }
 
 QString Zastava(const QString& rezultat, const std::optional<Granice>& g)
@@ -153,9 +173,11 @@ Opsezi Opsezi::Ucitaj(QSqlDatabase db, const QString& korak)
         db, korak,
         QStringLiteral("SELECT s.SFK_CdiSifrarnikKanala, s.SFK_OpiDisketa, s.SFK_CosKanal, d.MAX_CdiMaxMin,"
                        " d.DanaOd, d.DanaDo, d.MAX_NusZeneOd, d.MAX_NusZeneDo, d.MAX_NusMuskarciOd,"
-                       " d.MAX_NusMuskarciDo"
+                       " d.MAX_NusMuskarciDo, m.MAX_NusKriticnoZeneOd, m.MAX_NusKriticnoZeneDo,"
+                       " m.MAX_NusKriticnoMuskarciOd, m.MAX_NusKriticnoMuskarciDo"
                        " FROM tblSifrarnikKanala s"
                        " LEFT JOIN qryDani d ON d.SFK_CdiSifrarnikKanala = s.SFK_CdiSifrarnikKanala"
+                       " LEFT JOIN tblMaxMinVrednosti m ON m.MAX_CdiMaxMin = d.MAX_CdiMaxMin"
                        " ORDER BY d.MAX_CdiMaxMin IS NULL, d.MAX_CdiMaxMin, s.SFK_CdiSifrarnikKanala"));
     Opsezi o;
     while (q.next()) {
@@ -166,8 +188,7 @@ Opsezi Opsezi::Ucitaj(QSqlDatabase db, const QString& korak)
             o.kljucevi.insert(kljuc, sfk);
         if (q.value(3).isNull())
             continue;
-        k.bandovi << Band{Granica(q.value(4)), Granica(q.value(5)), Granice{Granica(q.value(6)), Granica(q.value(7))},
-                          Granice{Granica(q.value(8)), Granica(q.value(9))}};
+        k.bandovi << BandIz(q, 4);
     }
     return o;
 }

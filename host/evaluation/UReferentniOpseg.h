@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -18,10 +19,13 @@ enum class Pol { Zenski, Muski, Nepoznat };
 // Exactly "ženski" or "muški"; anything else (empty, a typo) is an unknown sex.
 Pol PolIz(const QString& pacDssPol);
 
-// A side without a limit (empty, not a number) limits nothing.
+// A side without a limit (empty, not a number) limits nothing. The critical limits lie
+// beyond the reference limits; a result past them must reach a physician at once.
 struct Granice {
     std::optional<double> donja;
     std::optional<double> gornja;
+    std::optional<double> kriticnaDonja;
+    std::optional<double> kriticnaGornja;
     bool operator==(const Granice&) const = default;
 };
 
@@ -35,6 +39,10 @@ struct Band {
     Granice zene;
     Granice muskarci;
 };
+
+// A band from ten columns of a row starting at `od`: DanaOd, DanaDo, the women's lower and
+// upper limit, the men's, then the critical ones in the same order.
+Band BandIz(const QSqlQuery& q, int od);
 
 // The ranges of one channel, the first entered first.
 struct Kanal {
@@ -67,11 +75,14 @@ std::optional<Granice> ZaPacijenta(const Kanal& k, const Pacijent& p, const QDat
 // show the range he was judged by.
 std::optional<Granice> ZaKolonu(const Kanal& k, const Pacijent& p, Pol kolona, const QDate& danas);
 
-// "L" below, "H" above, "" within, without limits, or for a result that is not a number:
-// "no flag" is always the empty text.
+// "LL" below the critical lower limit, "HH" above the critical upper one (HL7 table 0078),
+// else "L" below, "H" above, "" within, without limits, or for a result that is not a
+// number: "no flag" is always the empty text. A value equal to a limit is within it.
 QString Zastava(const QString& rezultat, const std::optional<Granice>& g);
 // The comparison alone, for a value already read.
 QString Zastava(double vrednost, const std::optional<Granice>& g);
+// "HH" and "LL": the flags that must be acknowledged.
+bool JeKriticna(const QString& zastava);
 
 // The code list's channels with their ranges, read once.
 class Opsezi

@@ -117,7 +117,8 @@ QString imeTipa(TipRezultata tip)
 
 QString oznakaAbnormalnosti(const QString& patVred)
 {
-    if (patVred == QLatin1String("H") || patVred == QLatin1String("L"))
+    if (patVred == QLatin1String("H") || patVred == QLatin1String("L") || patVred == QLatin1String("HH") ||
+        patVred == QLatin1String("LL"))
         return patVred;
     if (patVred == QLatin1String("p"))
         return QStringLiteral("A");

@@ -29,7 +29,7 @@ TipRezultata tipRezultata(const QString& rezultat);
 // "NM", "SN", "ST", or empty for a result not obtained.
 QString imeTipa(TipRezultata tip);
 
-// "H", "L" as they are; "p" (flagged by hand) as "A", abnormal; anything else empty.
+// "H", "L", "HH", "LL" as they are (HL7 table 0078); "p" (flagged by hand) as "A", abnormal; anything else empty.
 QString oznakaAbnormalnosti(const QString& patVred);
 // PID-8 from PAC_DssPol: F, M, or U when the sex is not given.
 QString polHl7(const QString& pol);

@@ -6,6 +6,7 @@
 #include "FormWorker.h"
 #include "RegionalFormat.h"
 #include "database/UDataModule.h"
+#include "patients/UJmbg.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -23,13 +24,13 @@ const Db::Statement kPoIdentNoBezPac{
 const Db::Statement kAppend{
     "ADOQAppendPAC",
     "INSERT INTO tblPacijenti (PAC_DssPrezime, PAC_DssIme, PAC_CosIdentNo, PAC_VldDatumRodjenja,"
-    " PAC_DssOdelenje, PAC_DssPol, PAC_DssKomentar, PAC_StampajDatRodj, PAC_VldDatum)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, date('now', 'localtime'))"};
+    " PAC_DssOdelenje, PAC_DssPol, PAC_DssKomentar, PAC_StampajDatRodj, PAC_CosJmbg, PAC_VldDatum)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, date('now', 'localtime'))"};
 const Db::Statement kUpdate{
     "ADOQUpdatePAC",
     "UPDATE tblPacijenti SET PAC_DssPrezime = ?, PAC_DssIme = ?, PAC_CosIdentNo = ?,"
     " PAC_VldDatumRodjenja = ?, PAC_DssOdelenje = ?, PAC_DssPol = ?, PAC_DssKomentar = ?,"
-    " PAC_StampajDatRodj = ? WHERE PAC_CdiPacijenti = ?"};
+    " PAC_StampajDatRodj = ?, PAC_CosJmbg = ? WHERE PAC_CdiPacijenti = ?"};
 const Db::Statement kBrisanje{"ADOQBrisanjePacijenta", "DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"};
 
 QSqlDatabase baza()
@@ -48,7 +49,9 @@ QVariant tekst(const QString& s)
 QVariantList vrednosti(const TPacijent& p)
 {
     return {tekst(p.prezime), tekst(p.ime),      tekst(p.identNo), p.datumRodjenja.toString(Qt::ISODate),
-            tekst(p.odelenje), tekst(p.pol), tekst(p.komentar), p.stampajDatRodj ? 1 : 0};
+            tekst(p.odelenje), tekst(p.pol), tekst(p.komentar), p.stampajDatRodj ? 1 : 0,
+            // No number is NULL, which the number's index leaves out.
+            p.jmbg.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.jmbg.trimmed())};
 }
 
 bool postoji(QSqlQuery& q)
@@ -104,7 +107,7 @@ QDate Pacijenti::SkriveniDatumRodjenja(const QDate& danas)
 }
 
 QList<Pacijenti::Zamerka> Pacijenti::ProveriPolja(const QString& datumRodjenja, const QString& identNo,
-                                                   const QDate& danas)
+                                                   const QDate& danas, const QString& jmbg)
 {
     using P = Zamerka::Polje;
     QList<Zamerka> zamerke;
@@ -114,6 +117,8 @@ QList<Pacijenti::Zamerka> Pacijenti::ProveriPolja(const QString& datumRodjenja, 
         zamerke.append({P::IdentNo, kIdentObavezan()});
     if (!ProcitajDatumRodjenja(datumRodjenja, danas))
         zamerke.append({P::DatumRodjenja, kDatumNeispravan()});
+    if (const QString poruka = Jmbg::Poruka(Jmbg::Proveri(jmbg)); !poruka.isEmpty())
+        zamerke.append({P::Jmbg, poruka});
     return zamerke;
 }
 
@@ -129,6 +134,7 @@ QList<TPacijent> Pacijenti::Svi()
         p.ime = r.value(QStringLiteral("PAC_DssIme")).toString();
         p.identNo = r.value(QStringLiteral("PAC_CosIdentNo")).toString();
         p.odelenje = r.value(QStringLiteral("PAC_DssOdelenje")).toString();
+        p.jmbg = r.value(QStringLiteral("PAC_CosJmbg")).toString();
         p.pol = r.value(QStringLiteral("PAC_DssPol")).toString();
         p.komentar = r.value(QStringLiteral("PAC_DssKomentar")).toString();
         p.datumRodjenja = QDate::fromString(r.value(QStringLiteral("PAC_VldDatumRodjenja")).toString().left(10),

@@ -16,6 +16,7 @@ struct TPacijent {
     QString prezime;
     QString ime;
     QString identNo; // as typed, blanks included
+    QString jmbg;    // the personal number, empty when not given
     QString odelenje;
     QString pol = QStringLiteral("muški");
     QString komentar;
@@ -51,14 +52,15 @@ QDate SkriveniDatumRodjenja(const QDate& danas = QDate::currentDate());
 
 // One refusal of the field checks: its text and the field that gets the focus.
 struct Zamerka {
-    enum class Polje { DatumRodjenja, IdentNo } polje;
+    enum class Polje { DatumRodjenja, IdentNo, Jmbg } polje;
     QString tekst;
     bool operator==(const Zamerka&) const = default;
 };
 // The checks before an add or a change, in the order they are shown; none when the fields
-// may be written. An empty birth date gives both date refusals.
+// may be written. An empty birth date gives both date refusals; a personal number that is
+// given must pass its check digit.
 QList<Zamerka> ProveriPolja(const QString& datumRodjenja, const QString& identNo,
-                            const QDate& danas = QDate::currentDate());
+                            const QDate& danas = QDate::currentDate(), const QString& jmbg = {});
 
 // ADODSPacijenti: all patients in key order.
 QList<TPacijent> Svi();

@@ -62,7 +62,7 @@ TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
     // Enter moves to the next field (PredjiNaDrugoPolje).
     for (QWidget* polje : std::initializer_list<QWidget*>{ui->edtPrezime, ui->edtIme, ui->edtIdentNo,
                                                           ui->cbxDatumRodjenja, ui->edtOdelenje, ui->cbxPol,
-                                                          ui->edtKomentar})
+                                                          ui->edtKomentar, ui->edtJmbg})
         polje->installEventFilter(this);
 
     QHeaderView* zaglavlje = ui->tvPacijenti->horizontalHeader();
@@ -155,6 +155,7 @@ void TfrmUnosPodataka::PrikaziPacijenta(const TPacijent& p)
     ui->edtKomentar->setPlainText(p.komentar);
     ui->cbxDatumRodjenja->setText(Pacijenti::PrikazDatuma(p.datumRodjenja));
     ui->edtOdelenje->setText(p.odelenje);
+    ui->edtJmbg->setText(p.jmbg);
     const int pol = ui->cbxPol->findText(p.pol);
     ui->cbxPol->setCurrentIndex(pol >= 0 ? pol : 0);
     ui->cbxPrikaziDatRodj->setChecked(p.stampajDatRodj);
@@ -164,7 +165,7 @@ void TfrmUnosPodataka::PrikaziPacijenta(const TPacijent& p)
 
 void TfrmUnosPodataka::OcistiPolja()
 {
-    for (QLineEdit* e : {ui->edtPrezime, ui->edtIme, ui->edtIdentNo, ui->edtOdelenje})
+    for (QLineEdit* e : {ui->edtPrezime, ui->edtIme, ui->edtIdentNo, ui->edtOdelenje, ui->edtJmbg})
         e->clear();
     ui->edtKomentar->clear();
     ui->cbxPol->setCurrentIndex(0);
@@ -194,6 +195,7 @@ TPacijent TfrmUnosPodataka::Polja() const
     p.ime = ui->edtIme->text();
     p.identNo = ui->edtIdentNo->text();
     p.odelenje = ui->edtOdelenje->text();
+    p.jmbg = ui->edtJmbg->text().trimmed();
     p.pol = ui->cbxPol->currentText();
     p.komentar = ui->edtKomentar->toPlainText();
     p.datumRodjenja = Pacijenti::ProcitajDatumRodjenja(ui->cbxDatumRodjenja->text()).value_or(QDate());
@@ -204,11 +206,13 @@ TPacijent TfrmUnosPodataka::Polja() const
 bool TfrmUnosPodataka::ProveriPolja()
 {
     const QList<Pacijenti::Zamerka> zamerke =
-        Pacijenti::ProveriPolja(ui->cbxDatumRodjenja->text(), ui->edtIdentNo->text());
+        Pacijenti::ProveriPolja(ui->cbxDatumRodjenja->text(), ui->edtIdentNo->text(), QDate::currentDate(),
+                                ui->edtJmbg->text());
     for (const Pacijenti::Zamerka& z : zamerke) {
         YUMessageDlg(z.tekst, mtWarning, mbOK, 0);
         QWidget* polje = z.polje == Pacijenti::Zamerka::Polje::IdentNo ? static_cast<QWidget*>(ui->edtIdentNo)
-                                                                      : ui->cbxDatumRodjenja;
+                         : z.polje == Pacijenti::Zamerka::Polje::Jmbg  ? static_cast<QWidget*>(ui->edtJmbg)
+                                                                       : ui->cbxDatumRodjenja;
         // A hidden birth date that fails is shown, so that it can be corrected.
         if (!polje->isVisible() && polje == ui->cbxDatumRodjenja)
             PrikaziDatumRodjenja(true);

@@ -20,7 +20,18 @@ const char* const kPacijentiZaStampu =
     " CASE WHEN PAC_DssPrezime IS NULL OR PAC_DssIme IS NULL THEN NULL"
     " ELSE PAC_DssPrezime || ' ' || PAC_DssIme END AS \"Ime i prezime\","
     " PAC_DssPol, PAC_DssOdelenje, PAC_VldDatumRodjenja, PAC_DssKomentar, PAC_VldDatum,"
-    " PAC_OplStampaj, PAC_StampajDatRodj"
+    " PAC_OplStampaj, PAC_StampajDatRodj,"
+    // The patient's critical results with their acknowledgement, under his results.
+    " (SELECT 'HH/LL – kritična vrednost. ' || group_concat(ifnull(s.SFK_CosSkracenica, i.SRT_CosKanal) || ' '"
+    "  || i.SRT_CosRezultat || ' ' || i.SRT_CosPatVred || ': ' || CASE WHEN i.SRT_VltKriticnoPotvrda IS NULL"
+    "  THEN 'nije potvrđeno' ELSE 'javljeno ' || i.SRT_DssKriticnoJavljeno || ', javio '"
+    "  || i.SRT_DssKriticnoJavio || ', ' || substr(i.SRT_VltKriticnoPotvrda, 1, 16)"
+    "  || CASE WHEN i.SRT_OplKriticnoProcitano THEN ', pročitano nazad' ELSE '' END END, '; ')"
+    "  FROM tblStavkeRezultataTestova i"
+    "  INNER JOIN tblZaglavljeRezultataTestova h"
+    "   ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
+    "  LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"
+    "  WHERE i.SRT_CosPatVred IN ('HH', 'LL') AND h.ZRT_CosIdentNo = tblPacijenti.PAC_CosIdentNo) AS PotvrdeKriticnih"
     " FROM tblPacijenti"
     " WHERE PAC_OplStampaj = :PAC_OplStampaj OR PAC_OplStampaj = :Dodatak"
     " ORDER BY PAC_CdiPacijenti";
@@ -80,7 +91,7 @@ QString& putanjaSablona()
 std::unique_ptr<Report::SqlDataSource> izvor(const char* sql)
 {
     return std::make_unique<Report::SqlDataSource>([] { return DataModule1->ADOConnection1(); },
-                                                   QString::fromLatin1(sql));
+                                                   QString::fromUtf8(sql));
 }
 
 Priprema pripremi(const Report::Template& t, const Report::Data& data)

@@ -76,6 +76,16 @@ const QString kUpdateMax = QStringLiteral(
     " MAX_VldVremeStarostOd = ?, MAX_NusStarostDo = ?, MAX_VldVremeStarostDo = ?, MAX_NusZeneOd = ?,"
     " MAX_NusZeneDo = ?, MAX_NusMuskarciOd = ?, MAX_NusMuskarciDo = ? WHERE MAX_CdiMaxMin = ?");
 
+const QString kKriticneMax = QStringLiteral(
+    "UPDATE tblMaxMinVrednosti SET MAX_NusKriticnoZeneOd = ?, MAX_NusKriticnoZeneDo = ?,"
+    " MAX_NusKriticnoMuskarciOd = ?, MAX_NusKriticnoMuskarciDo = ? WHERE MAX_CdiMaxMin = ?");
+
+QVariantList kriticneOpsega(const DMSifrarnik::Opseg& o, qint64 maxCdi)
+{
+    return {broj(o.kriticnoZeneOd), broj(o.kriticnoZeneDo), broj(o.kriticnoMuskarciOd), broj(o.kriticnoMuskarciDo),
+            maxCdi};
+}
+
 // Channels compare as text: "7" and "07" are two channels, as is " 7".
 bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
 {
@@ -118,7 +128,9 @@ QList<DMSifrarnik::Opseg> DMSifrarnik::ADOQMaxMinVrednosti(qint64 sfk)
     QSqlQuery q = Db::run(baza(korak), korak,
                          QStringLiteral("SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd,"
                                         " MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo,"
-                                        " MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo"
+                                        " MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo,"
+                                        " MAX_NusKriticnoZeneOd, MAX_NusKriticnoZeneDo, MAX_NusKriticnoMuskarciOd,"
+                                        " MAX_NusKriticnoMuskarciDo"
                                         " FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"
                                         " ORDER BY MAX_CdiMaxMin"),
                          {sfk});
@@ -135,6 +147,10 @@ QList<DMSifrarnik::Opseg> DMSifrarnik::ADOQMaxMinVrednosti(qint64 sfk)
         o.zeneDo = brojKaoTekst(q.value(7));
         o.muskarciOd = brojKaoTekst(q.value(8));
         o.muskarciDo = brojKaoTekst(q.value(9));
+        o.kriticnoZeneOd = brojKaoTekst(q.value(10));
+        o.kriticnoZeneDo = brojKaoTekst(q.value(11));
+        o.kriticnoMuskarciOd = brojKaoTekst(q.value(12));
+        o.kriticnoMuskarciDo = brojKaoTekst(q.value(13));
         lista << o;
     }
     return lista;
@@ -224,7 +240,8 @@ DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
     if (!q.next())
         return Ishod::NePostoji;
     q.finish();
-    p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk));
+    const qint64 maxCdi = p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk)).lastInsertId().toLongLong();
+    p.izvrsi(kKriticneMax, kriticneOpsega(o, maxCdi));
     p.potvrdi();
     return Ishod::Upisano;
 }
@@ -237,6 +254,7 @@ DMSifrarnik::Ishod DMSifrarnik::IzmeniOpseg(const Opseg& o)
     QSqlQuery q = p.izvrsi(kUpdateMax, v);
     if (q.numRowsAffected() == 0)
         return Ishod::NePostoji;
+    p.izvrsi(kKriticneMax, kriticneOpsega(o, o.maxCdi));
     p.potvrdi();
     return Ishod::Upisano;
 }

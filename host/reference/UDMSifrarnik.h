@@ -25,6 +25,9 @@ struct Opseg {
     qint64 sfk = 0;    // MAX_CdiSifrarnikKanala
     QString starostOd, vremeOd = QStringLiteral("dana"), starostDo, vremeDo = QStringLiteral("dana");
     QString zeneOd, zeneDo, muskarciOd, muskarciDo;
+    // Critical limits; empty is none. Only the ranges window edits them, so a change of
+    // the base range from the code list keeps them.
+    QString kriticnoZeneOd, kriticnoZeneDo, kriticnoMuskarciOd, kriticnoMuskarciDo;
 };
 
 enum class Ishod {

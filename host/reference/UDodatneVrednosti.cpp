@@ -30,7 +30,11 @@ TfrmDodatneVrednosti::TfrmDodatneVrednosti(QWidget* parent)
                              kolona(QT_TR_NOOP("Žene min"), &O::zeneOd),
                              kolona(QT_TR_NOOP("Žene max"), &O::zeneDo),
                              kolona(QT_TR_NOOP("Muškarci min"), &O::muskarciOd),
-                             kolona(QT_TR_NOOP("Muškarci max"), &O::muskarciDo)},
+                             kolona(QT_TR_NOOP("Muškarci max"), &O::muskarciDo),
+                             kolona(QT_TR_NOOP("Kritično žene min"), &O::kriticnoZeneOd),
+                             kolona(QT_TR_NOOP("Kritično žene max"), &O::kriticnoZeneDo),
+                             kolona(QT_TR_NOOP("Kritično muškarci min"), &O::kriticnoMuskarciOd),
+                             kolona(QT_TR_NOOP("Kritično muškarci max"), &O::kriticnoMuskarciDo)},
                             this, [](const O& o) { return o.maxCdi; });
     ui->tvDodatneVrednosti->setModel(tabela);
     connect(ui->tvDodatneVrednosti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -41,10 +45,14 @@ TfrmDodatneVrednosti::TfrmDodatneVrednosti(QWidget* parent)
     polja = TPoljaOpsega::Nadji(this);
     unos = new TUnosPolja(this,
                           {ui->edtStarostOd, ui->cbxVremeStarostOd, ui->edtStarostDo, ui->cbxVremeStarostDo,
-                           ui->edtZeneOd, ui->edtZeneDo, ui->edtMuskarciOd, ui->edtMuskarciDo},
+                           ui->edtZeneOd, ui->edtZeneDo, ui->edtMuskarciOd, ui->edtMuskarciDo,
+                           ui->edtKriticnoZeneOd, ui->edtKriticnoZeneDo, ui->edtKriticnoMuskarciOd,
+                           ui->edtKriticnoMuskarciDo},
                           ui->tvDodatneVrednosti);
     for (QLineEdit* e : polja.Brojevi())
         unos->Proveravaj(e, TUnosPolja::Provera::RealanBroj);
+    for (QLineEdit* e : polja.Kriticne())
+        unos->Proveravaj(e, TUnosPolja::Provera::RealanBrojIliPrazno);
 
     PoveziKomandu(ui->btnPrethodni, Qt::Key_F5, [this] { PomeriFokus(ui->tvDodatneVrednosti, -1); });
     PoveziKomandu(ui->btnSledeci, Qt::Key_F6, [this] { PomeriFokus(ui->tvDodatneVrednosti, 1); });

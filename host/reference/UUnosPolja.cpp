@@ -34,6 +34,8 @@ bool TUnosPolja::ProveriPolje(QLineEdit* polje)
     ++brojProvera;
     validno = true;
     const bool ceo = *it == Provera::CeoBroj;
+    if (*it == Provera::RealanBrojIliPrazno && polje->text().trimmed().isEmpty())
+        return true;
     if (ceo ? ProveraUnosa::CeoBroj(polje->text()) : ProveraUnosa::RealanBroj(polje->text()))
         return true;
     YUMessageDlg(ceo ? ProveraUnosa::PorukaCeoBroj() : ProveraUnosa::PorukaRealanBroj(), mtWarning, mbOK, 0);
@@ -96,6 +98,10 @@ TPoljaOpsega TPoljaOpsega::Nadji(QWidget* p)
     f.edtZeneDo = p->findChild<QLineEdit*>(QStringLiteral("edtZeneDo"));
     f.edtMuskarciOd = p->findChild<QLineEdit*>(QStringLiteral("edtMuskarciOd"));
     f.edtMuskarciDo = p->findChild<QLineEdit*>(QStringLiteral("edtMuskarciDo"));
+    f.edtKriticnoZeneOd = p->findChild<QLineEdit*>(QStringLiteral("edtKriticnoZeneOd"));
+    f.edtKriticnoZeneDo = p->findChild<QLineEdit*>(QStringLiteral("edtKriticnoZeneDo"));
+    f.edtKriticnoMuskarciOd = p->findChild<QLineEdit*>(QStringLiteral("edtKriticnoMuskarciOd"));
+    f.edtKriticnoMuskarciDo = p->findChild<QLineEdit*>(QStringLiteral("edtKriticnoMuskarciDo"));
     return f;
 }
 
@@ -103,6 +109,28 @@ QList<QLineEdit*> TPoljaOpsega::Brojevi() const
 {
     return {edtStarostOd, edtStarostDo, edtZeneOd, edtZeneDo, edtMuskarciOd, edtMuskarciDo};
 }
+
+QList<QLineEdit*> TPoljaOpsega::Kriticne() const
+{
+    QList<QLineEdit*> l;
+    for (QLineEdit* e : {edtKriticnoZeneOd, edtKriticnoZeneDo, edtKriticnoMuskarciOd, edtKriticnoMuskarciDo})
+        if (e)
+            l << e;
+    return l;
+}
+
+namespace {
+QString tekstAko(const QLineEdit* e)
+{
+    return e ? e->text() : QString();
+}
+
+void postaviAko(QLineEdit* e, const QString& t)
+{
+    if (e)
+        e->setText(t);
+}
+} // namespace
 
 DMSifrarnik::Opseg TPoljaOpsega::Procitaj() const
 {
@@ -115,6 +143,10 @@ DMSifrarnik::Opseg TPoljaOpsega::Procitaj() const
     o.zeneDo = edtZeneDo->text();
     o.muskarciOd = edtMuskarciOd->text();
     o.muskarciDo = edtMuskarciDo->text();
+    o.kriticnoZeneOd = tekstAko(edtKriticnoZeneOd);
+    o.kriticnoZeneDo = tekstAko(edtKriticnoZeneDo);
+    o.kriticnoMuskarciOd = tekstAko(edtKriticnoMuskarciOd);
+    o.kriticnoMuskarciDo = tekstAko(edtKriticnoMuskarciDo);
     return o;
 }
 
@@ -128,13 +160,17 @@ void TPoljaOpsega::Prikazi(const DMSifrarnik::Opseg& o) const
     edtZeneDo->setText(o.zeneDo);
     edtMuskarciOd->setText(o.muskarciOd);
     edtMuskarciDo->setText(o.muskarciDo);
+    postaviAko(edtKriticnoZeneOd, o.kriticnoZeneOd);
+    postaviAko(edtKriticnoZeneDo, o.kriticnoZeneDo);
+    postaviAko(edtKriticnoMuskarciOd, o.kriticnoMuskarciOd);
+    postaviAko(edtKriticnoMuskarciDo, o.kriticnoMuskarciDo);
 }
 
 void TPoljaOpsega::Ocisti() const
 {
     Prikazi(DMSifrarnik::Opseg{0, 0, QStringLiteral("0"), QStringLiteral("dana"), QStringLiteral("0"),
                                QStringLiteral("dana"), QStringLiteral("0"), QStringLiteral("0"),
-                               QStringLiteral("0"), QStringLiteral("0")});
+                               QStringLiteral("0"), QStringLiteral("0"), {}, {}, {}, {}});
 }
 
 void IzaberiStavku(QComboBox* lista, const QString& tekst)

@@ -21,7 +21,7 @@ class TUnosPolja : public QObject
 {
     Q_OBJECT
 public:
-    enum class Provera { CeoBroj, RealanBroj };
+    enum class Provera { CeoBroj, RealanBroj, RealanBrojIliPrazno };
 
     // `polja` in tab order; Enter in the last one moves to `grid`.
     TUnosPolja(QWidget* prozor, QList<QWidget*> polja, QTableView* grid);
@@ -61,12 +61,19 @@ struct TPoljaOpsega {
     QLineEdit* edtZeneDo = nullptr;
     QLineEdit* edtMuskarciOd = nullptr;
     QLineEdit* edtMuskarciDo = nullptr;
+    // The critical limits, in the ranges window only; empty is none.
+    QLineEdit* edtKriticnoZeneOd = nullptr;
+    QLineEdit* edtKriticnoZeneDo = nullptr;
+    QLineEdit* edtKriticnoMuskarciOd = nullptr;
+    QLineEdit* edtKriticnoMuskarciDo = nullptr;
 
     static TPoljaOpsega Nadji(QWidget* prozor);
     QList<QLineEdit*> Brojevi() const;
+    // The critical limit fields the window has.
+    QList<QLineEdit*> Kriticne() const;
     DMSifrarnik::Opseg Procitaj() const;
     void Prikazi(const DMSifrarnik::Opseg& o) const;
-    // Both ages "0" with unit "dana"; the four limits "0".
+    // Both ages "0" with unit "dana"; the four limits "0"; no critical limits.
     void Ocisti() const;
 };
 

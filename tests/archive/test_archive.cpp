@@ -219,6 +219,7 @@ private slots:
     void archiveOfAnEarlierReleaseIsUpgradedFirst_data();
     void archiveOfAnEarlierReleaseIsUpgradedFirst();
     void channelDeletedDuringTheDayKeepsItsResults();
+    void acknowledgementAndPersonalNumberTravelIntoTheArchive();
 };
 
 void TestArchive::questionWhenHeadersOutnumberPatients_data()
@@ -704,6 +705,45 @@ void TestArchive::channelDeletedDuringTheDayKeepsItsResults()
     QCOMPARE(f.redovi(QStringLiteral("SELECT DISTINCT ifnull(SFK_CosSkracenica, 'NULL'), MAX_NusZeneOd, "
                                      "SFK_CosJedinice FROM pregled.ArhivaSRT WHERE SRT_CosKanal = '10'")),
              QStringList{QStringLiteral("NULL|NULL|NULL")});
+}
+
+void TestArchive::acknowledgementAndPersonalNumberTravelIntoTheArchive()
+{
+    // A patient's critical result acknowledged, another waiting; a sample without patient.
+    Folder f;
+    const qint64 p = pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40),
+                              true);
+    exec(f.radna(), QStringLiteral("UPDATE tblPacijenti SET PAC_CosJmbg = '0101990710008' WHERE PAC_CdiPacijenti = %1")
+                        .arg(p));
+    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
+    const qint64 hh = stavka(f.db(), h, QStringLiteral("10"), QStringLiteral("30.1"));
+    const qint64 ll = stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("0.1"));
+    exec(f.radna(), QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'HH', SRT_DssKriticnoJavljeno ="
+                                   " 'dr Petrović', SRT_DssKriticnoJavio = 'Ana', SRT_VltKriticnoPotvrda ="
+                                   " '2026-03-02 10:15:00.000', SRT_OplKriticnoProcitano = 1"
+                                   " WHERE SRT_CdiStavkeRezulataTestova = %1")
+                        .arg(hh));
+    exec(f.radna(), QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'LL'"
+                                   " WHERE SRT_CdiStavkeRezulataTestova = %1")
+                        .arg(ll));
+    stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P9")), QStringLiteral("12"), QStringLiteral("1.0"));
+    f.dialogs.answer(mrYes); // P9 has no patient
+    QString greska;
+
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
+
+    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QStringList arhivirano = f.redovi(QStringLiteral(
+        "SELECT SRT_CosRezultatTekst, ifnull(SRT_CosPatVred, ''), ifnull(SRT_DssKriticnoJavljeno, '-'),"
+        " ifnull(SRT_DssKriticnoJavio, '-'), ifnull(SRT_VltKriticnoPotvrda, '-'), ifnull(SRT_OplKriticnoProcitano, '-')"
+        " FROM pregled.ArhivaSRT"));
+    arhivirano.sort();
+    QCOMPARE(arhivirano, (QStringList{QStringLiteral("0.1|LL|-|-|-|-"),
+                                      QStringLiteral("1.0||-|-|-|-"),
+                                      QStringLiteral("30.1|HH|dr Petrović|Ana|2026-03-02 10:15:00.000|1")}));
+    QStringList jmbg = f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, ifnull(PAC_CosJmbg, '-') FROM pregled.ArhivaZRT"));
+    jmbg.sort();
+    QCOMPARE(jmbg, (QStringList{QStringLiteral("P1|0101990710008"), QStringLiteral("P9|-")}));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -96,6 +96,7 @@ private slots:
     void longResultPrinted_data();
     void longResultPrinted();
     void onePatientPerSheet();
+    void criticalResultsPrintTheirAcknowledgement();
     void sixtyResultsRunOverPages();
     void resultReportFailures();
     void protocolAndCodeList();
@@ -315,6 +316,36 @@ void TestStampa::longResultPrinted()
     // Nothing of a value that did not fit is left on the page as if it were the result.
     if (naStrani != rezultat)
         QVERIFY2(!tekst.contains(rezultat.right(6)), qPrintable(tekst));
+}
+
+// Under the patient's results: each critical result with to whom and by whom it was
+// reported, or that it waits; a patient without critical results gets no such line.
+void TestStampa::criticalResultsPrintTheirAcknowledgement()
+{
+    maliDan();
+    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'HH', SRT_DssKriticnoJavljeno ="
+                          " 'dr Petrović', SRT_DssKriticnoJavio = 'Ana', SRT_VltKriticnoPotvrda ="
+                          " '2026-03-02 10:15:00.000', SRT_OplKriticnoProcitano = 1 WHERE SRT_CosRezultat = '7.2'"));
+    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'LL' WHERE SRT_CosRezultat = '1390'"));
+    const Stampa::Priprema p = Stampa::PripremiRezultate(Stampa::SablonRezultata(folder->path(), false), false);
+    QVERIFY2(p.ok, qPrintable(p.greska));
+    const QString pdf = folder->file(QStringLiteral("kriticni.pdf"));
+    QString greska;
+    QVERIFY2(Report::writePdf(p.izvestaj, pdf, &greska), qPrintable(greska));
+    // In the order the page draws its texts, so that the wrapped line reads as one.
+    QProcess raw;
+    raw.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                            QStringLiteral("-")});
+    QVERIFY(raw.waitForFinished(30000) && raw.exitCode() == 0);
+    const QString tekst = QString::fromUtf8(raw.readAllStandardOutput()).simplified();
+    QVERIFY2(tekst.contains(QStringLiteral("GLU 7.2 HH: javljeno dr Petrović, javio Ana, 2026-03-02 10:15, pročitano"
+                                           " nazad")),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("KREA 1390 LL: nije potvrđeno")), qPrintable(tekst));
+    // One patient has critical results: the note is under his results only.
+    QCOMPARE(tekst.count(QStringLiteral("kritična vrednost")), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("Glukoza\\s+7\\.2\\s+HH\\s")).match(pdfText(pdf)).hasMatch(),
+             qPrintable(pdfText(pdf)));
 }
 
 void TestStampa::onePatientPerSheet()

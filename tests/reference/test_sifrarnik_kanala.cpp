@@ -719,7 +719,7 @@ void TestSifrarnikKanala::rangesWindowAddsChangesAndKeepsTheLastRange()
 
     // Add a second band by keyboard.
     polje(d, "edtStarostOd")->setFocus();
-    const char* const koraci[] = {"2", nullptr, "1", nullptr, "7", "8", "9", "10"};
+    const char* const koraci[] = {"2", nullptr, "1", nullptr, "7", "8", "9", "10", "1.5", "", "", "20"};
     for (const char* v : koraci) {
         if (v) {
             auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -738,6 +738,9 @@ void TestSifrarnikKanala::rangesWindowAddsChangesAndKeepsTheLastRange()
     QCOMPARE(d->Opsezi().size(), 2);
     QCOMPARE(d->Opsezi()[1].vremeOd, QStringLiteral("nedelja"));
     QCOMPARE(d->Opsezi()[1].muskarciDo, QStringLiteral("10"));
+    QCOMPARE(d->Opsezi()[1].kriticnoZeneOd, QStringLiteral("1.5"));
+    QCOMPARE(d->Opsezi()[1].kriticnoZeneDo, QString()); // empty: no critical limit
+    QCOMPARE(d->Opsezi()[1].kriticnoMuskarciDo, QStringLiteral("20"));
     QCOMPARE(grid->currentIndex().row(), 0);
     QCOMPARE(polje(d, "edtZeneOd")->text(), QStringLiteral("7")); // the fields keep the entered values
     QCOMPARE(QApplication::focusWidget(), polje(d, "edtStarostOd"));
