@@ -301,8 +301,34 @@
 Arhiva rezultata laboratorije
 Podrška: održavalac programa</source>
         <translation>Arhiva - Velmar
-The laboratory's archive of results
-Support: the program's maintainer</translation>
+The laboratory&apos;s archive of results
+Support: the program&apos;s maintainer</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Programski folder %1 ne postoji.<byte value="xd"/>Napravite ga komandom: velmar-folder %1</source>
+        <translation>The program folder %1 does not exist.<byte value="xd"/>Lay it out with the command: velmar-folder %1</translation>
+    </message>
+</context>
+<context>
+    <name>DMKontrola</name>
+    <message>
+        <source>Aktivan materijal %1 (nivo %2) već se šalje pod pozicijom %3. Označite ga kao neaktivan ili upišite drugi broj.</source>
+        <translation>The active material %1 (level %2) is already sent at position %3. Mark it inactive or enter another number.</translation>
+    </message>
+    <message>
+        <source>Aktivan materijal %1 (nivo %2) već se šalje pod brojem uzorka %3. Označite ga kao neaktivan ili upišite drugi broj.</source>
+        <translation>The active material %1 (level %2) is already sent with sample number %3. Mark it inactive or enter another number.</translation>
+    </message>
+    <message>
+        <source>Srednja vrednost mora biti broj između -%1 i %1.</source>
+        <translation>The mean must be a number between -%1 and %1.</translation>
+    </message>
+    <message>
+        <source>SD mora biti broj veći od nule i najviše %1.</source>
+        <translation>The SD must be a number greater than zero and at most %1.</translation>
     </message>
 </context>
 <context>
@@ -331,6 +357,14 @@ Support: the program's maintainer</translation>
         <source>&quot;<byte value="xd"/>Molim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite.</source>
         <translation>&quot;<byte value="xd"/>Please write it down, contact Vilor, and leave the program and start it again.</translation>
     </message>
+    <message>
+        <source>Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!</source>
+        <translation>Cannot open ADOQPrikazRezultataPoPacijentima!</translation>
+    </message>
+    <message>
+        <source>Ne mogu da otvorim ADOQRezultati!</source>
+        <translation>Cannot open ADOQRezultati!</translation>
+    </message>
 </context>
 <context>
     <name>GreskaPorta</name>
@@ -356,10 +390,83 @@ Support: the program's maintainer</translation>
     </message>
 </context>
 <context>
+    <name>Pacijenti</name>
+    <message>
+        <source>Morate uneti datum rođenja!</source>
+        <translation>Enter the date of birth!</translation>
+    </message>
+    <message>
+        <source>Pacijent sa tim identifikacionim brojem već postoji!</source>
+        <translation>A patient with that identification number already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>PadajuceListe</name>
+    <message>
+        <source>muški</source>
+        <translation>male</translation>
+    </message>
+    <message>
+        <source>ženski</source>
+        <translation>female</translation>
+    </message>
+    <message>
+        <source>dana</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>nedelja</source>
+        <translation>weeks</translation>
+    </message>
+    <message>
+        <source>meseci</source>
+        <translation>months</translation>
+    </message>
+    <message>
+        <source>godina</source>
+        <translation>years</translation>
+    </message>
+</context>
+<context>
+    <name>PrijemIzBuffera</name>
+    <message>
+        <source>Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!<byte value="xd"/>Prijem je zaustavljen; primljene poruke čekaju u Buffer.mdb i biće upisane kada baza bude vraćena.</source>
+        <translation>The working database Zirevor902.mdb does not exist (it was deleted or moved)!<byte value="xd"/>The intake has stopped; the received messages wait in Buffer.mdb and will be written when the database is back.</translation>
+    </message>
+    <message>
+        <source>Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.</source>
+        <translation>The working database Zirevor902.mdb is back; the intake goes on.</translation>
+    </message>
+    <message>
+        <source>Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se nastavlja u nju.</source>
+        <translation>The working database Zirevor902.mdb was replaced by another file; the intake goes on into it.</translation>
+    </message>
+    <message>
+        <source>Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera Prazne; prijem se nastavlja.</source>
+        <translation>Buffer.mdb was missing or empty and was replaced by the empty one from the folder Prazne; the intake goes on.</translation>
+    </message>
+    <message>
+        <source>Buffer.mdb ne postoji ili je prazan; prijem stoji.<byte value="xd"/></source>
+        <translation>Buffer.mdb is missing or empty; the intake has stopped.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!<byte value="xd"/>Primljene poruke čekaju u Buffer.mdb i biće upisane čim upis bude moguć.<byte value="xd"/>Proverite da li je disk pun ili je baza zaštićena od upisa.</source>
+        <translation>Cannot write the results into the working database Zirevor902.mdb!<byte value="xd"/>The received messages wait in Buffer.mdb and will be written as soon as writing is possible.<byte value="xd"/>Check whether the disk is full or the database is write-protected.</translation>
+    </message>
+    <message>
+        <source>Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.</source>
+        <translation>Writing into the working database Zirevor902.mdb works again; the intake goes on.</translation>
+    </message>
+</context>
+<context>
     <name>PristupniKod</name>
     <message>
         <source>Pristupni kod ne može biti prazan niti samo od razmaka.</source>
         <translation>The access code cannot be empty or only blanks.</translation>
+    </message>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
     </message>
 </context>
 <context>
@@ -371,6 +478,56 @@ Support: the program's maintainer</translation>
     <message>
         <source>Uneta vrednost nije validna!<byte value="xd"/>Moguće je uneti samo realne brojeve.</source>
         <translation>The value entered is not valid!<byte value="xd"/>Only numbers can be entered.</translation>
+    </message>
+</context>
+<context>
+    <name>PrviDan</name>
+    <message>
+        <source>%1 (šifrarnik kanala: %2 kanala)</source>
+        <translation>%1 (code list: %2 channels)</translation>
+    </message>
+    <message>
+        <source>%1 (šifrarnik kanala: %2)</source>
+        <translation>%1 (code list: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>simbolička veza</source>
+        <translation>symbolic link</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>imenovana cev</source>
+        <translation>named pipe</translation>
+    </message>
+    <message>
+        <source>soket</source>
+        <translation>socket</translation>
+    </message>
+    <message>
+        <source>uređaj</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>%1 nije obična datoteka (%2); ne čita se i ne menja.</source>
+        <translation>%1 is not a regular file (%2); it is neither read nor changed.</translation>
+    </message>
+    <message>
+        <source>%1 ne može da se pročita: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 je veća od %2 bajtova; ne čita se.</source>
+        <translation>%1 is larger than %2 bytes; it is not read.</translation>
+    </message>
+    <message>
+        <source>nije obična datoteka (%1)</source>
+        <translation>not a regular file (%1)</translation>
     </message>
 </context>
 <context>
@@ -499,6 +656,74 @@ Support: the program's maintainer</translation>
         <source>Strana %1 od %2</source>
         <translation>Page %1 of %2</translation>
     </message>
+    <message>
+        <source>Baza podataka nije otvorena.</source>
+        <translation>The database is not open.</translation>
+    </message>
+    <message>
+        <source>Izveštaj je prevelik: na stranama bi bilo više od %1 objekata. Smanjite broj objekata u trakama šablona ili broj redova koji se štampaju.</source>
+        <translation>The report is too large: its pages would hold more than %1 objects. Reduce the objects in the template&apos;s bands or the rows printed.</translation>
+    </message>
+    <message>
+        <source>Izveštaj je prevelik: traka %1 ima %2 objekata i %3 redova, a na stranama može biti najviše %4 objekata. Smanjite broj objekata u traci ili broj redova.</source>
+        <translation>The report is too large: band %1 has %2 objects and %3 rows, and the pages can hold at most %4 objects. Reduce the objects in the band or the rows.</translation>
+    </message>
+    <message>
+        <source>Izveštaj nema skup podataka %1.</source>
+        <translation>The report has no data set %1.</translation>
+    </message>
+    <message>
+        <source>Izveštaj ima više od %1 strana.</source>
+        <translation>The report has more than %1 pages.</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 nije ispravan: %2</source>
+        <translation>The report template %1 is not valid: %2</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 %2</source>
+        <translation>The report template %1 %2</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja: </source>
+        <translation>Report template: </translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 ne može da se sačuva: %2</source>
+        <translation>The report template %1 cannot be saved: %2</translation>
+    </message>
+    <message>
+        <source>PDF %1 ne može da se upiše: %2</source>
+        <translation>The PDF %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>izveštaj nema nijednu stranu.</source>
+        <translation>the report has no page.</translation>
+    </message>
+    <message>
+        <source>pisanje nije moguće.</source>
+        <translation>writing is not possible.</translation>
+    </message>
+    <message>
+        <source>to nije šablon izveštaja ovog programa (koren &lt;%1&gt;)</source>
+        <translation>it is not a report template of this program (root &lt;%1&gt;)</translation>
+    </message>
+    <message>
+        <source>margine su veće od strane</source>
+        <translation>the margins are larger than the page</translation>
+    </message>
+    <message>
+        <source>previše traka</source>
+        <translation>too many bands</translation>
+    </message>
+    <message>
+        <source>previše objekata</source>
+        <translation>too many objects</translation>
+    </message>
+    <message>
+        <source>tekst objekta %1 je predugačak</source>
+        <translation>the text of object %1 is too long</translation>
+    </message>
 </context>
 <context>
     <name>SnimanjePodesavanja</name>
@@ -517,6 +742,25 @@ Support: the program's maintainer</translation>
     <message>
         <source>Vreme odziva mora biti ceo broj milisekundi od 0 do %1.</source>
         <translation>The answer delay must be a whole number of milliseconds from 0 to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Stampa</name>
+    <message>
+        <source>Šablon izveštaja nema objekat Memo19.</source>
+        <translation>The report template has no object Memo19.</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 nema objekat Memo19.</source>
+        <translation>The report template %1 has no object Memo19.</translation>
+    </message>
+    <message>
+        <source>Šablonu nedostaju objekti: %1.</source>
+        <translation>The template lacks the objects: %1.</translation>
+    </message>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
     </message>
 </context>
 <context>
@@ -551,6 +795,38 @@ Support: the program's maintainer</translation>
     <message>
         <source>Arhiva %1 je oštećena: provera njenih stranica nije prošla, pa ne bi mogla da prikaže sve rezultate. Vratite je iz rezervne kopije. Program se zatvara.</source>
         <translation>The archive %1 is damaged: the check of its pages failed, so not all results could be shown. Restore it from a backup. The program closes.</translation>
+    </message>
+    <message>
+        <source>kanal </source>
+        <translation>channel </translation>
+    </message>
+    <message>
+        <source>IdentNo</source>
+        <translation>IdentNo</translation>
+    </message>
+    <message>
+        <source>Ime</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Prezime</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>(%1&lt;=Datum rođenja)</source>
+        <translation>(%1&lt;=Date of birth)</translation>
+    </message>
+    <message>
+        <source>(Datum rođenja&lt;=%1)</source>
+        <translation>(Date of birth&lt;=%1)</translation>
+    </message>
+    <message>
+        <source>(%1&lt;=Datum)</source>
+        <translation>(%1&lt;=Date)</translation>
+    </message>
+    <message>
+        <source>(Datum&lt;=%1)</source>
+        <translation>(Date&lt;=%1)</translation>
     </message>
 </context>
 <context>
@@ -613,6 +889,10 @@ Support: the program's maintainer</translation>
         <source>Izvoz podataka nije uspeo:<byte value="xd"/>%1</source>
         <translation>The data export failed:<byte value="xd"/>%1</translation>
     </message>
+    <message>
+        <source>datoteka %1 već postoji i nije zamenjena</source>
+        <translation>the file %1 already exists and was not replaced</translation>
+    </message>
 </context>
 <context>
     <name>TKontrolerPrijema</name>
@@ -660,6 +940,10 @@ Support: the program's maintainer</translation>
         <source><byte value="xd"/>Prethodna datoteka je ostala nepromenjena.</source>
         <translation><byte value="xd"/>The earlier file stayed unchanged.</translation>
     </message>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
+    </message>
 </context>
 <context>
     <name>TMessageForm</name>
@@ -685,6 +969,13 @@ Support: the program's maintainer</translation>
     <message>
         <source> Koristi se </source>
         <translation> Using </translation>
+    </message>
+</context>
+<context>
+    <name>TObradaPrimljenogKodaThread</name>
+    <message>
+        <source>Greška u proc Ubaci kontrole u pacijente</source>
+        <translation>Error in proc Ubaci kontrole u pacijente (adding the controls to the patients)</translation>
     </message>
 </context>
 <context>
@@ -1112,6 +1403,10 @@ Support: the program's maintainer</translation>
         <source>Došlo je do greške u proc. DestiklirajPrethodne, molim vas zapišite je i kontaktirajte Vilora</source>
         <translation>An error occurred in DestiklirajPrethodne; please write it down and contact Vilor</translation>
     </message>
+    <message>
+        <source>Došlo je do greške u proc Pridruzi, kontaktirajte Vilora</source>
+        <translation>An error occurred in proc Pridruzi; contact Vilor</translation>
+    </message>
 </context>
 <context>
     <name>TfrmKontrolaKvaliteta</name>
@@ -1230,6 +1525,50 @@ Support: the program's maintainer</translation>
     <message>
         <source> vrednosti.)</source>
         <translation> values.)</translation>
+    </message>
+    <message>
+        <source> (nivo %1</source>
+        <translation> (level %1</translation>
+    </message>
+    <message>
+        <source>, lot %1</source>
+        <translation>, lot %1</translation>
+    </message>
+    <message>
+        <source>Nedodeljeno</source>
+        <translation>Unassigned</translation>
+    </message>
+    <message>
+        <source>Disketa %1, kanal %2</source>
+        <translation>Disk set %1, channel %2</translation>
+    </message>
+    <message>
+        <source> - disketa %1, kanal %2</source>
+        <translation> - disk set %1, channel %2</translation>
+    </message>
+    <message>
+        <source>Serija</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Srednja</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>   Srednja vrednost: </source>
+        <translation>   Mean: </translation>
+    </message>
+    <message>
+        <source>   Cilj: </source>
+        <translation>   Target: </translation>
+    </message>
+    <message>
+        <source>Vrednosti</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>U kontroli</source>
+        <translation>In control</translation>
     </message>
 </context>
 <context>
@@ -1395,7 +1734,7 @@ Support: the program's maintainer</translation>
     </message>
     <message>
         <source>Upišite lozinku:</source>
-        <translation>Enter the password:</translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>U &amp;redu</source>
@@ -2103,7 +2442,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>Šifrarnik kanala je prazan: program se prvi put pokreće u ovom folderu. Unesite podatke laboratorije za izveštaje i priključak analizatora. Sve ovo se kasnije menja u prozorima „Podešavanje štampe“, „Podešavanje serijskog porta“ i „Šifrarnik kanala“.</source>
-        <translation>The channel code list is empty: the program starts in this folder for the first time. Enter the laboratory's details for the reports and the analyser's connection. All of this can be changed later in the windows “Print settings”, “Serial port settings” and “Channel code list”.</translation>
+        <translation>The channel code list is empty: the program starts in this folder for the first time. Enter the laboratory&apos;s details for the reports and the analyser&apos;s connection. All of this can be changed later in the windows “Print settings”, “Serial port settings” and “Channel code list”.</translation>
     </message>
     <message>
         <source>Zaglavlje izveštaja</source>
@@ -2139,7 +2478,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>&amp;Standardni šifrarnik kanala (disketa 1: glukoza, urea, kreatinin, enzimi, lipidi, ...; referentne opsege unosi laboratorija)</source>
-        <translation>&amp;Standard channel code list (disk set 1: glucose, urea, creatinine, enzymes, lipids, ...; the laboratory enters the reference ranges)</translation>
+        <translation>S&amp;tandard channel code list (disk set 1: glucose, urea, creatinine, enzymes, lipids, ...; the laboratory enters the reference ranges)</translation>
     </message>
     <message>
         <source>S&amp;nimi</source>
@@ -2148,6 +2487,14 @@ printed whether they are marked or not.</translation>
     <message>
         <source>&amp;Odustani</source>
         <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ne mogu da snimim podešavanje!<byte value="xd"/></source>
+        <translation>Cannot save the settings!<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Podešavanje je snimljeno u:<byte value="xd"/></source>
+        <translation>The settings were saved in:<byte value="xd"/></translation>
     </message>
 </context>
 <context>
@@ -2522,6 +2869,13 @@ printed whether they are marked or not.</translation>
     </message>
 </context>
 <context>
+    <name>Velmar</name>
+    <message>
+        <source>Nepoznata greška</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
     <name>YUDlg</name>
     <message>
         <source>&amp;Da</source>
@@ -2604,6 +2958,10 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Vreme odziva u datoteci VremeOdziva.txt (&quot;%1&quot;) nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd"/>Koristi se %3 ms.</source>
         <translation>The answer delay in VremeOdziva.txt (&quot;%1&quot;) is not valid; 0 to %2 ms is allowed!<byte value="xd"/>Using %3 ms.</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 sadrži nepoznat protokol (%2); koristi se Hitachi 902.</source>
+        <translation>The file %1 names an unknown protocol (%2); Hitachi 902 is used.</translation>
     </message>
 </context>
 </TS>
