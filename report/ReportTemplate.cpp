@@ -147,7 +147,7 @@ private:
         if (!number("version", 1, 1000, version))
             return false;
         if (version > kVersion)
-            return fail(QStringLiteral("verzija %1 je novija od one koju program zna").arg(version));
+            return fail(QCoreApplication::translate("Report", "verzija %1 je novija od one koju program zna").arg(version));
         t.title = text("title");
         bool sawPage = false;
         while (xml.readNextStartElement()) {
