@@ -206,6 +206,10 @@
         <source>Filter obuhvata više od %1 zaglavlja. Da li želite da ih sve odštampate?</source>
         <translation>The filter covers more than %1 headers. Do you want to print them all?</translation>
     </message>
+    <message>
+        <source>%1 od %2</source>
+        <translation>%1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>Arhiva::TfrmPretraga</name>
@@ -723,6 +727,10 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>tekst objekta %1 je predugačak</source>
         <translation>the text of object %1 is too long</translation>
+    </message>
+    <message>
+        <source>verzija %1 je novija od one koju program zna</source>
+        <translation>version %1 is newer than the one this program knows</translation>
     </message>
 </context>
 <context>
