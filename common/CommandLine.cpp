@@ -111,7 +111,9 @@ Outcome start(const QString& description, const QList<QCommandLineOption>& extra
     const QString folder = ProgramFolder::find(o.options.folder);
     if (!QFileInfo(folder).isDir()) {
         o.exitCode = 1;
-        o.message = QStringLiteral("Programski folder %1 ne postoji.\rNapravite ga komandom: velmar-folder %1")
+        // Without the folder there is no Jezik.txt: the option or the system chooses.
+        Jezik::Postavi(Jezik::Izaberi(o.options.language, QString(), QLocale::system()));
+        o.message = QCoreApplication::translate("CommandLine", "Programski folder %1 ne postoji.\rNapravite ga komandom: velmar-folder %1")
                         .arg(QDir::toNativeSeparators(folder));
         return o;
     }

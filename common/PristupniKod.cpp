@@ -82,7 +82,7 @@ bool Snimi(const QString& folder, const QString& kod, QString* greska)
     QString razlog;
     if (!AtomicFile::write(Datoteka(folder), line, &razlog)) {
         if (greska)
-            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
+            *greska = QCoreApplication::translate("PristupniKod", "%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
         return false;
     }
     QFile::setPermissions(Datoteka(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

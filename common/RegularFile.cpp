@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -18,19 +19,19 @@ QString shown(const QString& path)
 QString kindOf(mode_t mode)
 {
     if (S_ISLNK(mode))
-        return QStringLiteral("simbolička veza");
+        return QCoreApplication::translate("RegularFile", "simbolička veza");
     if (S_ISDIR(mode))
-        return QStringLiteral("folder");
+        return QCoreApplication::translate("RegularFile", "folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("imenovana cev");
+        return QCoreApplication::translate("RegularFile", "imenovana cev");
     if (S_ISSOCK(mode))
-        return QStringLiteral("soket");
-    return QStringLiteral("uređaj");
+        return QCoreApplication::translate("RegularFile", "soket");
+    return QCoreApplication::translate("RegularFile", "uređaj");
 }
 
 QString refusedKind(const QString& path, mode_t mode)
 {
-    return QStringLiteral("%1 nije obična datoteka (%2); ne čita se i ne menja.").arg(shown(path), kindOf(mode));
+    return QCoreApplication::translate("RegularFile", "%1 nije obična datoteka (%2); ne čita se i ne menja.").arg(shown(path), kindOf(mode));
 }
 
 Contents refused(const QString& text)
@@ -43,12 +44,12 @@ Contents refused(const QString& text)
 
 Contents unreadable(const QString& path, int error)
 {
-    return refused(QStringLiteral("%1 ne može da se pročita: %2").arg(shown(path), qt_error_string(error)));
+    return refused(QCoreApplication::translate("RegularFile", "%1 ne može da se pročita: %2").arg(shown(path), qt_error_string(error)));
 }
 
 Contents tooLarge(const QString& path, qint64 maxBytes)
 {
-    return refused(QStringLiteral("%1 je veća od %2 bajtova; ne čita se.").arg(shown(path)).arg(maxBytes));
+    return refused(QCoreApplication::translate("RegularFile", "%1 je veća od %2 bajtova; ne čita se.").arg(shown(path)).arg(maxBytes));
 }
 } // namespace
 
@@ -160,7 +161,7 @@ QString notRegular(const QString& path)
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
-    return QStringLiteral("nije obična datoteka (%1)").arg(kindOf(st.st_mode));
+    return QCoreApplication::translate("RegularFile", "nije obična datoteka (%1)").arg(kindOf(st.st_mode));
 }
 
 QString excerpt(const QByteArray& value, int maxChars)

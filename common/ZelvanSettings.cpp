@@ -281,7 +281,7 @@ ZelvanSettings::Protocol ZelvanSettings::loadProtocol(const QString& path, QStri
     QByteArray unknown;
     const Protocol p = protocolOf(file.bytes, &unknown);
     if (problem && !unknown.isEmpty())
-        *problem = QStringLiteral("Datoteka %1 sadrži nepoznat protokol (%2); koristi se Hitachi 902.")
+        *problem = QCoreApplication::translate("ZelvanSettings", "Datoteka %1 sadrži nepoznat protokol (%2); koristi se Hitachi 902.")
                        .arg(path, RegularFile::excerpt(unknown));
     return p;
 }

@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_NAME velmar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Laboratory host developers <velmar@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Laboratory host for the Hitachi 902 clinical chemistry analyser")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Receives the analyser's result messages over a serial line (Zelvan), stores them with the "
     "patients' data and flags results outside the reference range (Velmar), prints reports and "
     "keeps an archive of the working days (Arhiva). Lay out the laboratory folder with "

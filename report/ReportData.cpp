@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "DbQuery.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -56,7 +57,7 @@ bool SqlDataSource::open(const DataSource* master, QString* error)
         return false;
     };
     if (!db.isOpen())
-        return fail(QStringLiteral("Baza podataka nije otvorena."));
+        return fail(QCoreApplication::translate("Report", "Baza podataka nije otvorena."));
     if (!query || queryConnection != db.connectionName()) {
         query.emplace(db);
         query->setForwardOnly(true);

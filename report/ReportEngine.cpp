@@ -2,6 +2,7 @@
 
 #include "RegionalFormat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
@@ -233,7 +234,7 @@ private:
     bool tooLarge() const { return items > data.maxItems; }
     QString tooLargeMessage() const
     {
-        return QStringLiteral("Izveštaj je prevelik: na stranama bi bilo više od %1 objekata. Smanjite broj "
+        return QCoreApplication::translate("Report", "Izveštaj je prevelik: na stranama bi bilo više od %1 objekata. Smanjite broj "
                               "objekata u trakama šablona ili broj redova koji se štampaju.")
             .arg(data.maxItems);
     }
@@ -242,7 +243,7 @@ private:
     {
         if (!b.visible || items + qint64(rows) * b.objects.size() <= data.maxItems)
             return true;
-        return fail(QStringLiteral("Izveštaj je prevelik: traka %1 ima %2 objekata i %3 redova, a na stranama može "
+        return fail(QCoreApplication::translate("Report", "Izveštaj je prevelik: traka %1 ima %2 objekata i %3 redova, a na stranama može "
                                    "biti najviše %4 objekata. Smanjite broj objekata u traci ili broj redova.")
                         .arg(b.name)
                         .arg(b.objects.size())
@@ -308,7 +309,7 @@ private:
     {
         DataSource* master = data.find(g.master->dataset);
         if (!master)
-            return fail(QStringLiteral("Izveštaj nema skup podataka %1.").arg(g.master->dataset));
+            return fail(QCoreApplication::translate("Report", "Izveštaj nema skup podataka %1.").arg(g.master->dataset));
         QString why;
         if (!master->open(nullptr, &why))
             return fail(why);
@@ -318,13 +319,13 @@ private:
         for (const DetailSet& d : g.details) {
             DataSource* s = data.find(d.data->dataset);
             if (!s)
-                return fail(QStringLiteral("Izveštaj nema skup podataka %1.").arg(d.data->dataset));
+                return fail(QCoreApplication::translate("Report", "Izveštaj nema skup podataka %1.").arg(d.data->dataset));
             details << s;
         }
         bool firstRow = true;
         for (master->first(); !master->eof(); master->next()) {
             if (out.pages.size() > kMaxPages)
-                return fail(QStringLiteral("Izveštaj ima više od %1 strana.").arg(kMaxPages));
+                return fail(QCoreApplication::translate("Report", "Izveštaj ima više od %1 strana.").arg(kMaxPages));
             if (tooLarge())
                 return fail(tooLargeMessage());
             active = {master};
@@ -363,7 +364,7 @@ private:
                 active = {master, d};
                 for (d->first(); !d->eof(); d->next()) {
                     if (out.pages.size() > kMaxPages)
-                        return fail(QStringLiteral("Izveštaj ima više od %1 strana.").arg(kMaxPages));
+                        return fail(QCoreApplication::translate("Report", "Izveštaj ima više od %1 strana.").arg(kMaxPages));
                     if (tooLarge())
                         return fail(tooLargeMessage());
                     ensure(height(*g.details[i].data));

@@ -1,5 +1,6 @@
 #include "ReportRender.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -177,7 +178,7 @@ namespace {
 bool pdfFailed(const QString& name, const QString& why, QString* error)
 {
     if (error)
-        *error = QStringLiteral("PDF %1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(name), why);
+        *error = QCoreApplication::translate("Report", "PDF %1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(name), why);
     return false;
 }
 } // namespace
@@ -185,7 +186,7 @@ bool pdfFailed(const QString& name, const QString& why, QString* error)
 bool writePdf(const PreparedReport& report, QIODevice* device, const QString& name, QString* error)
 {
     if (report.pages.isEmpty())
-        return pdfFailed(name, QStringLiteral("izveštaj nema nijednu stranu."), error);
+        return pdfFailed(name, QCoreApplication::translate("Report", "izveštaj nema nijednu stranu."), error);
     QPdfWriter writer(device);
     constexpr int kDpi = 300;
     writer.setResolution(kDpi);
@@ -195,7 +196,7 @@ bool writePdf(const PreparedReport& report, QIODevice* device, const QString& na
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p;
     if (!p.begin(&writer))
-        return pdfFailed(name, QStringLiteral("pisanje nije moguće."), error);
+        return pdfFailed(name, QCoreApplication::translate("Report", "pisanje nije moguće."), error);
     for (int i = 0; i < report.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();

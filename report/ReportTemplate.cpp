@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ private:
         if (what.size() > kMost)
             shown += QStringLiteral("…");
         if (message.isEmpty())
-            message = QStringLiteral("Šablon izveštaja %1 nije ispravan: %2").arg(file, shown);
+            message = QCoreApplication::translate("Report", "Šablon izveštaja %1 nije ispravan: %2").arg(file, shown);
         return false;
     }
 
@@ -141,12 +142,12 @@ private:
         if (!xml.readNextStartElement())
             return xml.hasError() ? xmlFailed() : fail(QStringLiteral("datoteka je prazna"));
         if (xml.name() != QLatin1String(kRoot))
-            return fail(QStringLiteral("to nije šablon izveštaja ovog programa (koren <%1>)").arg(xml.name()));
+            return fail(QCoreApplication::translate("Report", "to nije šablon izveštaja ovog programa (koren <%1>)").arg(xml.name()));
         double version = kVersion;
         if (!number("version", 1, 1000, version))
             return false;
         if (version > kVersion)
-            return fail(QStringLiteral("verzija %1 je novija od one koju program zna").arg(version));
+            return fail(QCoreApplication::translate("Report", "verzija %1 je novija od one koju program zna").arg(version));
         t.title = text("title");
         bool sawPage = false;
         while (xml.readNextStartElement()) {
@@ -158,14 +159,14 @@ private:
                     !number("marginRight", 0, 2000, r) || !number("marginBottom", 0, 2000, b))
                     return false;
                 if (l + r >= w || tp + b >= h)
-                    return fail(QStringLiteral("margine su veće od strane"));
+                    return fail(QCoreApplication::translate("Report", "margine su veće od strane"));
                 t.pageSize = QSizeF(w, h);
                 t.margins = QMarginsF(l, tp, r, b);
                 sawPage = true;
                 xml.skipCurrentElement();
             } else if (xml.name() == QLatin1String("Band")) {
                 if (t.bands.size() >= kMaxBands)
-                    return fail(QStringLiteral("previše traka"));
+                    return fail(QCoreApplication::translate("Report", "previše traka"));
                 Band band;
                 if (!readBand(band))
                     return false;
@@ -205,7 +206,7 @@ private:
             if (!known)
                 return fail(QStringLiteral("nepoznat objekat <%1> (red %2)").arg(xml.name()).arg(xml.lineNumber()));
             if (++objects > kMaxObjects)
-                return fail(QStringLiteral("previše objekata"));
+                return fail(QCoreApplication::translate("Report", "previše objekata"));
             if (!readObject(o))
                 return false;
             band.objects << o;
@@ -253,7 +254,7 @@ private:
             return xmlFailed();
         // A picture's data is held to the picture's limit, not to a text's.
         if (o.kind != ObjectKind::Picture && content.size() > kMaxText)
-            return fail(QStringLiteral("tekst objekta %1 je predugačak").arg(o.name));
+            return fail(QCoreApplication::translate("Report", "tekst objekta %1 je predugačak").arg(o.name));
         if (o.kind == ObjectKind::Picture) {
             const QByteArray raw = content.toLatin1();
             if (raw.size() > kMaxPicture * 4 / 3 + 4)
@@ -381,7 +382,7 @@ bool load(const QString& path, Template& out, QString* error)
 {
     const auto fail = [&](const QString& what) {
         if (error)
-            *error = QStringLiteral("Šablon izveštaja %1 %2").arg(QDir::toNativeSeparators(path), what);
+            *error = QCoreApplication::translate("Report", "Šablon izveštaja %1 %2").arg(QDir::toNativeSeparators(path), what);
         return false;
     };
     const RegularFile::Contents f = RegularFile::read(path, kMaxFile);
@@ -389,7 +390,7 @@ bool load(const QString& path, Template& out, QString* error)
         return fail(QStringLiteral("ne postoji."));
     if (!f.read()) {
         if (error)
-            *error = QStringLiteral("Šablon izveštaja: ") + f.error;
+            *error = QCoreApplication::translate("Report", "Šablon izveštaja: ") + f.error;
         return false;
     }
     const QByteArray& data = f.bytes;
@@ -485,7 +486,7 @@ bool save(const Template& t, const QString& path, QString* error)
     if (AtomicFile::write(path, toXml(t), &reason))
         return true;
     if (error)
-        *error = QStringLiteral("Šablon izveštaja %1 ne može da se sačuva: %2").arg(QDir::toNativeSeparators(path), reason);
+        *error = QCoreApplication::translate("Report", "Šablon izveštaja %1 ne može da se sačuva: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

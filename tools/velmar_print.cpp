@@ -66,7 +66,7 @@ int writeReport(const Stampa::Priprema& p, const QString& pdf, bool overwrite)
         return kFailed;
     }
     if (p.prazno) {
-        err() << "Nema podataka za štampu: izveštaj nema nijednu stranu.\n";
+        err() << "nothing to print: the report has no page\n";
         return kNothing;
     }
     QString greska;
@@ -83,7 +83,7 @@ int writeReport(const Stampa::Priprema& p, const QString& pdf, bool overwrite)
         err() << greska << '\n';
         return kFailed;
     }
-    QTextStream(stdout) << pdf << ": " << p.izvestaj.pageCount() << " strana\n";
+    QTextStream(stdout) << pdf << ": " << p.izvestaj.pageCount() << " page(s)\n";
     return kOk;
 }
 

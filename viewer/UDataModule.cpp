@@ -100,7 +100,7 @@ QString TStavka::Skracenica() const
 {
     if (!SFK_CosSkracenica.isEmpty() || SRT_CosKanal.isEmpty())
         return SFK_CosSkracenica;
-    return QStringLiteral("kanal ") + SRT_CosKanal;
+    return QCoreApplication::translate("TDataModule1", "kanal ") + SRT_CosKanal;
 }
 
 QString TStavka::Naziv() const
@@ -581,12 +581,12 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     const auto tekst = [&](const QString& t, const char* kolona, const char* naziv, const char* indeks) {
         if (t.isEmpty())
             return;
-        opis << QStringLiteral("(%1=%2)").arg(QLatin1String(naziv), t);
+        opis << QStringLiteral("(%1=%2)").arg(QCoreApplication::translate("TDataModule1", naziv), t);
         tekstovi << Tekst{QString::fromLatin1(kolona), t, QString::fromLatin1(indeks)};
     };
-    tekst(k.IdentBr, "ZRT_CosIdentNo", "IdentNo", "ixArhivaZRT_IdentDatum");
-    tekst(k.Ime, "PAC_DssIme", "Ime", "ixArhivaZRT_Ime");
-    tekst(k.Prezime, "PAC_DssPrezime", "Prezime", "ixArhivaZRT_Prezime");
+    tekst(k.IdentBr, "ZRT_CosIdentNo", QT_TRANSLATE_NOOP("TDataModule1", "IdentNo"), "ixArhivaZRT_IdentDatum");
+    tekst(k.Ime, "PAC_DssIme", QT_TRANSLATE_NOOP("TDataModule1", "Ime"), "ixArhivaZRT_Ime");
+    tekst(k.Prezime, "PAC_DssPrezime", QT_TRANSLATE_NOOP("TDataModule1", "Prezime"), "ixArhivaZRT_Prezime");
 
     QSqlDatabase db = Baza();
     // Birth dates: few headers are found through the index, many by reading in key order
@@ -595,12 +595,12 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         QStringList u;
         QVariantList v;
         if (!k.DatumRodjenjaOd.isNull()) {
-            opis << QStringLiteral("(%1<=Datum rođenja)").arg(k.tekstDatumRodjenjaOd);
+            opis << QCoreApplication::translate("TDataModule1", "(%1<=Datum rođenja)").arg(k.tekstDatumRodjenjaOd);
             u << QStringLiteral("%1PAC_VldDatumRodjenja >= ?");
             v << iso(k.DatumRodjenjaOd);
         }
         if (!k.DatumRodjenjaDo.isNull()) {
-            opis << QStringLiteral("(Datum rođenja<=%1)").arg(k.tekstDatumRodjenjaDo);
+            opis << QCoreApplication::translate("TDataModule1", "(Datum rođenja<=%1)").arg(k.tekstDatumRodjenjaDo);
             u << QStringLiteral("%1PAC_VldDatumRodjenja < ?") << QStringLiteral("%1PAC_VldDatumRodjenja <> ''");
             v << iso(k.DatumRodjenjaDo.addDays(1));
         }
@@ -632,12 +632,12 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         QStringList u;
         QVariantList v;
         if (!k.DatumOd.isNull()) {
-            opis << QStringLiteral("(%1<=Datum)").arg(k.tekstDatumOd);
+            opis << QCoreApplication::translate("TDataModule1", "(%1<=Datum)").arg(k.tekstDatumOd);
             u << QStringLiteral("ZRT_VldDatum >= ?");
             v << iso(k.DatumOd);
         }
         if (!k.DatumDo.isNull()) {
-            opis << QStringLiteral("(Datum<=%1)").arg(k.tekstDatumDo);
+            opis << QCoreApplication::translate("TDataModule1", "(Datum<=%1)").arg(k.tekstDatumDo);
             u << QStringLiteral("ZRT_VldDatum < ?");
             v << iso(k.DatumDo.addDays(1));
         }

@@ -195,9 +195,9 @@ void TfrmMain::PrikaziPacijenta()
     ui->edtAnalizator->setText(z ? QString::number(r.ZRT_OpiAnalizator) : QString());
     const std::optional<std::pair<qint64, qint64>> polozaj = z ? dm->ADOQPretragaZRT.Polozaj() : std::nullopt;
     if (polozaj)
-        pnlPolozaj->setText(QStringLiteral("%1 od %2").arg(polozaj->first).arg(polozaj->second));
+        pnlPolozaj->setText(tr("%1 od %2").arg(polozaj->first).arg(polozaj->second));
     else
-        pnlPolozaj->setText(z ? QString() : QStringLiteral("0 od 0"));
+        pnlPolozaj->setText(z ? QString() : tr("%1 od %2").arg(0).arg(0));
     if (z && !polozaj)
         PrijaviGresku(dm->ADOQPretragaZRT.greska());
 }

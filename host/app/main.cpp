@@ -39,7 +39,7 @@ public:
         } catch (const std::exception& e) {
             AppException(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            AppException(QStringLiteral("Nepoznata greška"));
+            AppException(QCoreApplication::translate("Velmar", "Nepoznata greška"));
         }
         return false;
     }

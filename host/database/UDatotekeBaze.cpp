@@ -191,8 +191,8 @@ QStringList DatotekeBaze::OtvoriBazu(std::function<bool()> openPrikaz, std::func
 {
     const std::pair<std::function<bool()>, QString> steps[] = {
         {OtvoriKonekciju, QCoreApplication::translate("DatotekeBaze", "Ne mogu da otvorim konekciju ka bazi!")},
-        {std::move(openPrikaz), QStringLiteral("Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!")},
-        {std::move(openRezultati), QStringLiteral("Ne mogu da otvorim ADOQRezultati!")},
+        {std::move(openPrikaz), QCoreApplication::translate("DatotekeBaze", "Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!")},
+        {std::move(openRezultati), QCoreApplication::translate("DatotekeBaze", "Ne mogu da otvorim ADOQRezultati!")},
     };
     QStringList shown;
     for (const auto& [step, message] : steps) {

@@ -55,7 +55,7 @@ bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString*
     const Izvoz::Ishod ishod = izveziPitajZaZamenu(zahtev, &odbijeno);
     QString razlog;
     if (odbijeno)
-        razlog = QStringLiteral("datoteka %1 već postoji i nije zamenjena").arg(QDir::toNativeSeparators(ishod.putanja));
+        razlog = QCoreApplication::translate("TIzvozPodataka", "datoteka %1 već postoji i nije zamenjena").arg(QDir::toNativeSeparators(ishod.putanja));
     else if (ishod.status == Izvoz::Ishod::Greska)
         razlog = ishod.greska;
     if (razlog.isEmpty())

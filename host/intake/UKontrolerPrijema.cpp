@@ -77,7 +77,7 @@ bool TComPort1::Snimi(const QString& path, QString* greska) const
     if (AtomicFile::write(path, sadrzaj, &razlog))
         return true;
     if (greska)
-        *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(path), razlog);
+        *greska = QCoreApplication::translate("TKontrolerPrijema", "%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(path), razlog);
     return false;
 }
 

@@ -178,7 +178,7 @@ void TObradaPrimljenogKodaThread::PrijaviNeuspehKontrole()
     // wait for the user: the intake goes on while the box is open.
     auto naGlavnojNiti = [izvor]() {
         ErrorLog::write(QStringLiteral("Protok5.txt"), izvor ? izvor() : QStringList());
-        ShowMessage(QStringLiteral("Greška u proc Ubaci kontrole u pacijente"));
+        ShowMessage(tr("Greška u proc Ubaci kontrole u pacijente"));
     };
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->thread() != QThread::currentThread())

@@ -163,7 +163,7 @@ bool TPrijemIzBuffera::spreman(Korak& k)
         if (sadaBaza.isEmpty() && !bazaNestala) {
             bazaNestala = true;
             qWarning("Zirevor902.mdb is gone; the intake waits for it with the rows in Buffer.mdb");
-            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!\r"
+            k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!\r"
                                        "Prijem je zaustavljen; primljene poruke čekaju u Buffer.mdb i biće "
                                        "upisane kada baza bude vraćena.");
         }
@@ -177,10 +177,10 @@ bool TPrijemIzBuffera::spreman(Korak& k)
         k.bazaVracena = true;
         if (bazaNestala) {
             qWarning("Zirevor902.mdb is back; the intake goes on");
-            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.");
+            k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.");
         } else {
             qWarning("Zirevor902.mdb was replaced by another file; the intake goes on into it");
-            k.poruke << QStringLiteral("Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se "
+            k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se "
                                        "nastavlja u nju.");
         }
         bazaNestala = false;
@@ -210,7 +210,7 @@ bool TPrijemIzBuffera::zameniBuffer(Korak& k)
     const QString greska = DatotekeBaze::ZameniBufferSablonom();
     if (greska.isEmpty()) {
         qWarning("Buffer.mdb was %s; replaced by the template from Prazne", info.exists() ? "empty" : "missing");
-        k.poruke << QStringLiteral("Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera "
+        k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera "
                                    "Prazne; prijem se nastavlja.");
         bufferPrijavljen = false;
         pokrenut = false; // the watermark belongs to the file that is gone
@@ -219,7 +219,7 @@ bool TPrijemIzBuffera::zameniBuffer(Korak& k)
     if (!bufferPrijavljen) {
         bufferPrijavljen = true;
         qWarning().noquote() << "Buffer.mdb is" << (info.exists() ? "empty" : "missing") << "and cannot be replaced:" << greska;
-        k.poruke << QStringLiteral("Buffer.mdb ne postoji ili je prazan; prijem stoji.\r") + greska;
+        k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Buffer.mdb ne postoji ili je prazan; prijem stoji.\r") + greska;
     }
     return false;
 }
@@ -327,7 +327,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
                 qWarning("the message of Buffer.mdb row %lld was not stored; taking it again", zadnjiPredat);
             if (neuspesnihUpisa >= kPokusajaDoPoruke && !upisPrijavljen) {
                 upisPrijavljen = true;
-                k.poruke << QStringLiteral("Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!\rPrimljene poruke "
+                k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!\rPrimljene poruke "
                                            "čekaju u Buffer.mdb i biće upisane čim upis bude moguć.\rProverite da li je "
                                            "disk pun ili je baza zaštićena od upisa.");
             }
@@ -337,7 +337,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::korak(int disketa, bool praznjenje)
     }
     if (upisOporavljen) {
         upisOporavljen = false;
-        k.poruke << QStringLiteral("Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.");
+        k.poruke << QCoreApplication::translate("PrijemIzBuffera", "Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.");
     }
 
     const std::optional<Pregled> pregled = pregledaj();

@@ -7,6 +7,8 @@
 #include "YUDlg.h"
 #include "intake/UGlobal.h"
 
+#include <QCoreApplication>
+
 
 namespace {
 const char* const kPrvoPrazni = QT_TRANSLATE_NOOP("TfrmDupliraniIdentNo", "Morate prvo rešiti prazne identifikacione brojeve!");
@@ -166,7 +168,7 @@ TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::K
     case K::PonovnoTrazenje:
         return {tr(kGreskaPridruzi), QStringLiteral("Pridruzi4.txt"), {}};
     case K::NovoZaglavlje:
-        return {QStringLiteral("Došlo je do greške u proc Pridruzi, kontaktirajte Vilora"),
+        return {QCoreApplication::translate("TfrmDupliraniIdentNo", "Došlo je do greške u proc Pridruzi, kontaktirajte Vilora"),
                 QStringLiteral("Greska6.txt"), {kPridruziLinija}};
     case K::IzmenaZaglavlja:
         return {tr(kGreskaPridruzi), QStringLiteral("Greska7.txt"), {kPridruziLinija}};

@@ -5,6 +5,7 @@
 // jobs use their own. A failed statement throws Db::Error naming the step.
 #include "UTabela.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,10 +28,10 @@ struct TPacijent {
 namespace Pacijenti {
 
 // Texts of the checks and of the duplicate refusal.
-inline QString kDatumObavezan() { return QStringLiteral("Morate uneti datum rođenja!"); }
+inline QString kDatumObavezan() { return QCoreApplication::translate("Pacijenti", "Morate uneti datum rođenja!"); }
 inline QString kDatumNeispravan() { return QStringLiteral("Datum nije pravilno unet! Molim vas ponovite unos."); }
 inline QString kIdentObavezan() { return QStringLiteral("Morate uneti identifikacioni broj!"); }
-inline QString kIdentZauzet() { return QStringLiteral("Pacijent sa tim identifikacionim brojem već postoji!"); }
+inline QString kIdentZauzet() { return QCoreApplication::translate("Pacijenti", "Pacijent sa tim identifikacionim brojem već postoji!"); }
 
 // The analyser sends at most 13 characters; a longer number could never meet its results.
 constexpr int kIdentNoMaxDuzina = 13;

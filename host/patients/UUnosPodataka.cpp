@@ -58,6 +58,8 @@ TfrmUnosPodataka::TfrmUnosPodataka(QWidget* parent)
     PoveziKomandu(ui->btnBrisi, Qt::Key_F10, [this] { btnBrisiClick(); });
     PoveziKomandu(ui->btnZatvori, Qt::Key_Escape, [this] { close(); });
 
+    PrevediSacuvaneStavke(ui->cbxPol);
+
     connect(ui->cbxPrikaziDatRodj, &QCheckBox::clicked, this, &TfrmUnosPodataka::cbxPrikaziDatRodjClick);
     // Enter moves to the next field (PredjiNaDrugoPolje).
     for (QWidget* polje : std::initializer_list<QWidget*>{ui->edtPrezime, ui->edtIme, ui->edtIdentNo,
@@ -156,8 +158,9 @@ void TfrmUnosPodataka::PrikaziPacijenta(const TPacijent& p)
     ui->cbxDatumRodjenja->setText(Pacijenti::PrikazDatuma(p.datumRodjenja));
     ui->edtOdelenje->setText(p.odelenje);
     ui->edtJmbg->setText(p.jmbg);
-    const int pol = ui->cbxPol->findText(p.pol);
-    ui->cbxPol->setCurrentIndex(pol >= 0 ? pol : 0);
+    IzaberiSacuvanuStavku(ui->cbxPol, p.pol);
+    if (ui->cbxPol->currentIndex() < 0)
+        ui->cbxPol->setCurrentIndex(0);
     ui->cbxPrikaziDatRodj->setChecked(p.stampajDatRodj);
     // The field follows the patient's choice: a hidden date is not shown by surprise.
     PrikaziDatumRodjenja(p.stampajDatRodj);
@@ -196,7 +199,7 @@ TPacijent TfrmUnosPodataka::Polja() const
     p.identNo = ui->edtIdentNo->text();
     p.odelenje = ui->edtOdelenje->text();
     p.jmbg = ui->edtJmbg->text().trimmed();
-    p.pol = ui->cbxPol->currentText();
+    p.pol = SacuvanaStavka(ui->cbxPol);
     p.komentar = ui->edtKomentar->toPlainText();
     p.datumRodjenja = Pacijenti::ProcitajDatumRodjenja(ui->cbxDatumRodjenja->text()).value_or(QDate());
     p.stampajDatRodj = ui->cbxPrikaziDatRodj->isChecked();

@@ -7,6 +7,7 @@
 #include "evaluation/UProveraPatVred.h"
 #include "evaluation/UReferentniOpseg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -186,7 +187,7 @@ bool PodesavanjeStampe::Snimi(const QString& folder, QString* greska) const
     QString razlog;
     if (!AtomicFile::write(Datoteka(folder), text, &razlog)) {
         if (greska)
-            *greska = QStringLiteral("%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
+            *greska = QCoreApplication::translate("Stampa", "%1 ne može da se upiše: %2").arg(QDir::toNativeSeparators(Datoteka(folder)), razlog);
         return false;
     }
     return true;
@@ -229,7 +230,7 @@ bool DodajMail(Report::Template& t)
 Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& promenljive)
 {
     if (!DodajMail(t))
-        return greska(QStringLiteral("Šablon izveštaja nema objekat Memo19."));
+        return greska(QCoreApplication::translate("Stampa", "Šablon izveštaja nema objekat Memo19."));
     auto pacijenti = izvor(kPacijentiZaStampu);
     pacijenti->setValue(QStringLiteral("PAC_OplStampaj"), 1);
     pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
@@ -253,7 +254,7 @@ Priprema PripremiRezultate(const QString& sablon, bool sve, const Promenljive& p
     if (!Report::load(sablon, t, &e))
         return greska(e);
     if (!t.findObject(QStringLiteral("Memo19")))
-        return greska(QStringLiteral("Šablon izveštaja %1 nema objekat Memo19.").arg(QDir::toNativeSeparators(sablon)));
+        return greska(QCoreApplication::translate("Stampa", "Šablon izveštaja %1 nema objekat Memo19.").arg(QDir::toNativeSeparators(sablon)));
     return PripremiRezultate(t, sve, promenljive);
 }
 
@@ -316,7 +317,7 @@ bool PrimeniNaSablon(Report::Template& t, const PodesavanjaSablona& p, QString* 
         nedostaju << QStringLiteral("DetailFooter1");
     if (!nedostaju.isEmpty()) {
         if (greska)
-            *greska = QStringLiteral("Šablonu nedostaju objekti: %1.").arg(nedostaju.join(QStringLiteral(", ")));
+            *greska = QCoreApplication::translate("Stampa", "Šablonu nedostaju objekti: %1.").arg(nedostaju.join(QStringLiteral(", ")));
         return false;
     }
     // All checked first, so a template that lacks an object is not changed halfway.

@@ -7,6 +7,7 @@
 #include "evaluation/UProveraPatVred.h"
 #include "intake/UDekodiranje.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -287,11 +288,18 @@ qint64 DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m
             const KontrolniMaterijal d = materijalIzReda(q);
             const bool istaPozicija = !pozicija.isEmpty() && NormalizujBroj(d.pozicija) == pozicija;
             if (istaPozicija || (!uzorak.isEmpty() && NormalizujBroj(d.sampleNo) == uzorak)) {
-                throw Db::Error(kKorak, QStringLiteral("Aktivan materijal ") + d.naziv + QStringLiteral(" (nivo ") +
-                                    QString::number(d.nivo) + QStringLiteral(") već se šalje pod ") +
-                                    (istaPozicija ? QStringLiteral("pozicijom ") + d.pozicija.trimmed()
-                                                  : QStringLiteral("brojem uzorka ") + d.sampleNo.trimmed()) +
-                                    QStringLiteral(". Označite ga kao neaktivan ili upišite drugi broj."));
+                throw Db::Error(kKorak,
+                                (istaPozicija ? QCoreApplication::translate(
+                                                    "DMKontrola", "Aktivan materijal %1 (nivo %2) već se šalje pod "
+                                                                  "pozicijom %3. Označite ga kao neaktivan ili upišite "
+                                                                  "drugi broj.")
+                                              : QCoreApplication::translate(
+                                                    "DMKontrola", "Aktivan materijal %1 (nivo %2) već se šalje pod "
+                                                                  "brojem uzorka %3. Označite ga kao neaktivan ili "
+                                                                  "upišite drugi broj."))
+                                    .arg(d.naziv)
+                                    .arg(d.nivo)
+                                    .arg(istaPozicija ? d.pozicija.trimmed() : d.sampleNo.trimmed()));
             }
         }
     }
@@ -354,14 +362,14 @@ std::optional<QString> DMKontrola::NeispravnaSrednja(double srednja)
 {
     if (std::isfinite(srednja) && std::abs(srednja) <= kNajvecaVrednost)
         return std::nullopt;
-    return QStringLiteral("Srednja vrednost mora biti broj između -%1 i %1.").arg(kNajvecaVrednost, 0, 'f', 0);
+    return QCoreApplication::translate("DMKontrola", "Srednja vrednost mora biti broj između -%1 i %1.").arg(kNajvecaVrednost, 0, 'f', 0);
 }
 
 std::optional<QString> DMKontrola::NeispravanSD(double sd)
 {
     if (std::isfinite(sd) && sd > 0 && sd <= kNajvecaVrednost)
         return std::nullopt;
-    return QStringLiteral("SD mora biti broj veći od nule i najviše %1.").arg(kNajvecaVrednost, 0, 'f', 0);
+    return QCoreApplication::translate("DMKontrola", "SD mora biti broj veći od nule i najviše %1.").arg(kNajvecaVrednost, 0, 'f', 0);
 }
 
 qint64 DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c)

@@ -119,11 +119,11 @@ bool TfrmKontrolaKvaliteta::OsveziMaterijale()
         QSignalBlocker blok(ui->cmbMaterijal);
         ui->cmbMaterijal->clear();
         for (const KontrolniMaterijal& m : materijali)
-            ui->cmbMaterijal->addItem(m.naziv + QStringLiteral(" (nivo ") + QString::number(m.nivo) +
-                                          (m.lot.isEmpty() ? QString() : QStringLiteral(", lot ") + m.lot) +
+            ui->cmbMaterijal->addItem(m.naziv + tr(" (nivo %1").arg(m.nivo) +
+                                          (m.lot.isEmpty() ? QString() : tr(", lot %1").arg(m.lot)) +
                                           QLatin1Char(')'),
                                       m.id);
-        ui->cmbMaterijal->addItem(QStringLiteral("Nedodeljeno"), qint64(0));
+        ui->cmbMaterijal->addItem(tr("Nedodeljeno"), qint64(0));
         const int i = ui->cmbMaterijal->findData(bio);
         ui->cmbMaterijal->setCurrentIndex(i >= 0 ? i : 0);
     }
@@ -151,8 +151,7 @@ bool TfrmKontrolaKvaliteta::PopuniKanale()
     int izbor = -1;
     int prva = 0;
     for (int i = 0; i < serije.size(); ++i) {
-        ui->cmbKanal->addItem(QStringLiteral("Disketa ") + QString::number(serije[i].disketa) +
-                              QStringLiteral(", kanal ") + serije[i].kanal);
+        ui->cmbKanal->addItem(tr("Disketa %1, kanal %2").arg(serije[i].disketa).arg(serije[i].kanal));
         if (serije[i].disketa == bila.disketa && serije[i].kanal == bila.kanal)
             izbor = i;
         if (serije[i].disketa == pocetna.disketa && serije[i].kanal == pocetna.kanal)
@@ -193,8 +192,7 @@ bool TfrmKontrolaKvaliteta::IzaberiSeriju(const KontrolnaSerija& serija, const Q
 QString TfrmKontrolaKvaliteta::Naslov() const
 {
     const KontrolnaSerija s = TekucaSerija();
-    return ui->cmbMaterijal->currentText() + QStringLiteral(" - disketa ") + QString::number(s.disketa) +
-           QStringLiteral(", kanal ") + s.kanal + QStringLiteral(", ") + kratakDatum(ui->dtOd->date()) +
+    return ui->cmbMaterijal->currentText() + tr(" - disketa %1, kanal %2").arg(s.disketa).arg(s.kanal) + QStringLiteral(", ") + kratakDatum(ui->dtOd->date()) +
            QStringLiteral(" - ") + kratakDatum(ui->dtDo->date());
 }
 
@@ -228,7 +226,7 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
     // spaced whether the runs were minutes or days apart; the dates are the labels.
     auto* osaX = new QCategoryAxis;
     osaX->setObjectName(ImeOseX());
-    osaX->setTitleText(QStringLiteral("Serija"));
+    osaX->setTitleText(tr("Serija"));
     osaX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const QList<std::pair<double, QString>> oznake = OznakeOseX(tacke);
     for (const auto& [x, tekst] : oznake)
@@ -254,7 +252,7 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
         Qt::PenStyle stil;
         QColor boja;
     };
-    const Linija linije[] = {{0, "Srednja", Qt::SolidLine, Qt::darkGreen},
+    const Linija linije[] = {{0, QT_TR_NOOP("Srednja"), Qt::SolidLine, Qt::darkGreen},
                              {1, "+1 SD", Qt::DotLine, Qt::gray},      {-1, "-1 SD", Qt::DotLine, Qt::gray},
                              {2, "+2 SD", Qt::DashLine, kUpozorenje},  {-2, "-2 SD", Qt::DashLine, kUpozorenje},
                              {3, "+3 SD", Qt::DashLine, kOdbacivanje}, {-3, "-3 SD", Qt::DashLine, kOdbacivanje}};
@@ -262,7 +260,7 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
     double max = std::numeric_limits<double>::lowest();
     for (const Linija& l : linije) {
         auto* s = new QLineSeries;
-        s->setName(QString::fromUtf8(l.ime));
+        s->setName(tr(l.ime));
         QPen pen(l.boja);
         pen.setStyle(l.stil);
         s->setPen(pen);
@@ -379,13 +377,13 @@ QString TfrmKontrolaKvaliteta::TekstStatistike() const
     const auto s = StampaKontrole::Izracunaj(PodaciStampe());
     QString tekst = QStringLiteral("n: ") + QString::number(s.n);
     if (s.n > 0)
-        tekst += QStringLiteral("   Srednja vrednost: ") + brojG(s.srednja);
+        tekst += tr("   Srednja vrednost: ") + brojG(s.srednja);
     if (s.sd)
         tekst += QStringLiteral("   SD: ") + brojG(*s.sd);
     if (s.cvProcenat)
         tekst += QStringLiteral("   CV: ") + QString::number(*s.cvProcenat, 'f', 2) + QStringLiteral(" %");
     if (cilj)
-        tekst += QStringLiteral("   Cilj: ") + brojG(cilj->srednja) + QStringLiteral(" ± ") + brojG(cilj->sd);
+        tekst += tr("   Cilj: ") + brojG(cilj->srednja) + QStringLiteral(" ± ") + brojG(cilj->sd);
     if (s.n > 0 && s.biasProcenat)
         tekst += QStringLiteral("   Bias: ") + QString::number(*s.biasProcenat, 'f', 2) + QStringLiteral(" %");
     return tekst;

@@ -45,8 +45,8 @@ public:
     QChartView* Grafikon() const { return grafikon; }
 
     // Series names of the chart: the values joined in time order, the points in control.
-    static QString ImeVrednosti() { return QStringLiteral("Vrednosti"); }
-    static QString ImeUKontroli() { return QStringLiteral("U kontroli"); }
+    static QString ImeVrednosti() { return tr("Vrednosti"); }
+    static QString ImeUKontroli() { return tr("U kontroli"); }
     // The x axis: a QCategoryAxis from 0.5 to n + 0.5 with the labels of OznakeOseX; the
     // result at index i of the series stands at XTacke(i), its run's place in the sequence.
     static QString ImeOseX() { return QStringLiteral("osaRun"); }

@@ -1,6 +1,7 @@
 #include "reference/UUnosPolja.h"
 
 #include "ErrorLog.h"
+#include "PadajuceListe.h"
 #include "YUDlg.h"
 #include "reference/UProveraUnosa.h"
 
@@ -94,6 +95,8 @@ TPoljaOpsega TPoljaOpsega::Nadji(QWidget* p)
     f.cbxVremeStarostOd = p->findChild<QComboBox*>(QStringLiteral("cbxVremeStarostOd"));
     f.edtStarostDo = p->findChild<QLineEdit*>(QStringLiteral("edtStarostDo"));
     f.cbxVremeStarostDo = p->findChild<QComboBox*>(QStringLiteral("cbxVremeStarostDo"));
+    PrevediSacuvaneStavke(f.cbxVremeStarostOd);
+    PrevediSacuvaneStavke(f.cbxVremeStarostDo);
     f.edtZeneOd = p->findChild<QLineEdit*>(QStringLiteral("edtZeneOd"));
     f.edtZeneDo = p->findChild<QLineEdit*>(QStringLiteral("edtZeneDo"));
     f.edtMuskarciOd = p->findChild<QLineEdit*>(QStringLiteral("edtMuskarciOd"));
@@ -136,9 +139,9 @@ DMSifrarnik::Opseg TPoljaOpsega::Procitaj() const
 {
     DMSifrarnik::Opseg o;
     o.starostOd = edtStarostOd->text();
-    o.vremeOd = cbxVremeStarostOd->currentText();
+    o.vremeOd = SacuvanaStavka(cbxVremeStarostOd);
     o.starostDo = edtStarostDo->text();
-    o.vremeDo = cbxVremeStarostDo->currentText();
+    o.vremeDo = SacuvanaStavka(cbxVremeStarostDo);
     o.zeneOd = edtZeneOd->text();
     o.zeneDo = edtZeneDo->text();
     o.muskarciOd = edtMuskarciOd->text();
@@ -175,7 +178,7 @@ void TPoljaOpsega::Ocisti() const
 
 void IzaberiStavku(QComboBox* lista, const QString& tekst)
 {
-    lista->setCurrentIndex(lista->findText(tekst, Qt::MatchExactly));
+    IzaberiSacuvanuStavku(lista, tekst);
 }
 
 void PrijaviGreskuPosla(const QString& datoteka, const QString& posao, const QString& greska)

@@ -5,6 +5,7 @@
 #include "YUDlg.h"
 #include "settings/USnimanjePodesavanja.h"
 
+#include <QCoreApplication>
 #include <QSerialPortInfo>
 
 TfrmPrviDan::TfrmPrviDan(QWidget* parent)
@@ -62,9 +63,9 @@ void TfrmPrviDan::btnSnimiClick()
     const PrviDan::Upis upis = PrviDan::Upisi(p);
     accept();
     if (!upis.neupisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Ne mogu da snimim podešavanje!\r") + upis.neupisane.join(QLatin1Char('\r')),
+        YUMessageDlg(QCoreApplication::translate("TfrmPrviDan", "Ne mogu da snimim podešavanje!\r") + upis.neupisane.join(QLatin1Char('\r')),
                      mtWarning, mbOK, 0);
     if (!upis.upisane.isEmpty())
-        YUMessageDlg(QStringLiteral("Podešavanje je snimljeno u:\r") + upis.upisane.join(QLatin1Char('\r')),
+        YUMessageDlg(QCoreApplication::translate("TfrmPrviDan", "Podešavanje je snimljeno u:\r") + upis.upisane.join(QLatin1Char('\r')),
                      mtInformation, mbOK, 0);
 }

@@ -9,6 +9,8 @@
 #include "printing/UStampa.h"
 #include "settings/USnimanjePodesavanja.h"
 
+#include <QCoreApplication>
+
 namespace PrviDan {
 
 namespace {
@@ -161,9 +163,9 @@ Upis Upisi(const Podaci& p)
             int upisano = 0;
             for (const DMSifrarnik::Kanal& k : StandardniSifrarnik())
                 upisano += DMSifrarnik::DodajKanal(k, bazni) == DMSifrarnik::Ishod::Upisano;
-            u.upisane << QStringLiteral("%1 (šifrarnik kanala: %2 kanala)").arg(baza).arg(upisano);
+            u.upisane << QCoreApplication::translate("PrviDan", "%1 (šifrarnik kanala: %2 kanala)").arg(baza).arg(upisano);
         } catch (const Db::Error& e) {
-            u.neupisane << QStringLiteral("%1 (šifrarnik kanala: %2)").arg(baza, QString::fromUtf8(e.what()));
+            u.neupisane << QCoreApplication::translate("PrviDan", "%1 (šifrarnik kanala: %2)").arg(baza, QString::fromUtf8(e.what()));
         }
     }
     return u;

@@ -2,6 +2,7 @@
 // of tr() has its English; Qt's own dialogs speak Serbian from the project's translation; a
 // window built in English shows English, while what it stores stays as it was.
 #include "Jezik.h"
+#include "PadajuceListe.h"
 #include "CommandLine.h"
 #include "ProgramFolder.h"
 #include "YUDlg.h"
@@ -83,6 +84,8 @@ private slots:
     void qtFileDialogInSerbian();
     void windowInEnglish();
     void storedChoicesStayAsStored();
+    void storedWordsShowInTheLanguage_data();
+    void storedWordsShowInTheLanguage();
 
 private:
     QTemporaryDir folder;
@@ -268,7 +271,7 @@ void TestPrevodi::windowInEnglish()
     QCOMPARE(Jezik::Tekuci(), QStringLiteral("en"));
     TfrmLogin prijava;
     QCOMPARE(prijava.windowTitle(), QStringLiteral("Password"));
-    QCOMPARE(prijava.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Enter the password:"));
+    QCOMPARE(prijava.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Password:"));
     QCOMPARE(YUDlg::kindCaption(mtWarning), QStringLiteral("Warning"));
     QCOMPARE(YUDlg::buttonCaption(3), QStringLiteral("&Cancel"));
 
@@ -287,12 +290,52 @@ void TestPrevodi::storedChoicesStayAsStored()
     QCOMPARE(unos.windowTitle(), QStringLiteral("Patient data entry"));
     const auto* pol = unos.findChild<QComboBox*>(QStringLiteral("cbxPol"));
     QVERIFY(pol);
-    QCOMPARE(pol->itemText(0), QStringLiteral("muški"));
-    QCOMPARE(pol->itemText(1), QStringLiteral("ženski"));
+    // The list speaks the language; what it stores stays the Serbian word.
+    QCOMPARE(pol->itemText(0), QStringLiteral("male"));
+    QCOMPARE(pol->itemText(1), QStringLiteral("female"));
+    QCOMPARE(pol->itemData(0).toString(), QStringLiteral("muški"));
+    QCOMPARE(pol->itemData(1).toString(), QStringLiteral("ženski"));
     // The grid's column headers speak the language.
     const auto* tabela = unos.findChild<QTableView*>(QStringLiteral("tvPacijenti"));
     QVERIFY(tabela);
     QCOMPARE(tabela->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("First name"));
+}
+
+// The sex and the age units are stored as Serbian words: a list shows them in the language,
+// gives back the stored word and finds the item by it.
+void TestPrevodi::storedWordsShowInTheLanguage_data()
+{
+    QTest::addColumn<QString>("jezik");
+    QTest::addColumn<QString>("rec");
+    QTest::addColumn<QString>("prikaz");
+    QTest::newRow("en muški") << "en" << QString::fromUtf8("muški") << "male";
+    QTest::newRow("en ženski") << "en" << QString::fromUtf8("ženski") << "female";
+    QTest::newRow("en dana") << "en" << "dana" << "days";
+    QTest::newRow("en nedelja") << "en" << "nedelja" << "weeks";
+    QTest::newRow("en meseci") << "en" << "meseci" << "months";
+    QTest::newRow("en godina") << "en" << "godina" << "years";
+    QTest::newRow("sr ženski") << "sr" << QString::fromUtf8("ženski") << QString::fromUtf8("ženski");
+    QTest::newRow("sr godina") << "sr" << "godina" << "godina";
+    // A word that is no stored word shows as it is.
+    QTest::newRow("en other") << "en" << "mmol/L" << "mmol/L";
+}
+
+void TestPrevodi::storedWordsShowInTheLanguage()
+{
+    QFETCH(QString, jezik);
+    QFETCH(QString, rec);
+    QFETCH(QString, prikaz);
+    QVERIFY(Jezik::Postavi(jezik));
+    QComboBox lista;
+    lista.addItems({QStringLiteral("prva"), rec});
+    PrevediSacuvaneStavke(&lista);
+    PrevediSacuvaneStavke(&lista); // a second call on the same list changes nothing
+    QCOMPARE(lista.itemText(1), prikaz);
+    IzaberiSacuvanuStavku(&lista, rec);
+    QCOMPARE(lista.currentIndex(), 1);
+    QCOMPARE(SacuvanaStavka(&lista), rec);
+    IzaberiSacuvanuStavku(&lista, QStringLiteral("nema"));
+    QCOMPARE(lista.currentIndex(), -1);
 }
 
 QTEST_MAIN(TestPrevodi)
