@@ -4,12 +4,15 @@
 #include "DbConnection.h"
 #include "DbQuery.h"
 #include "DbTransaction.h"
+#include "Korisnici.h"
 #include "PristupniKod.h"
+#include "Revizija.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -165,6 +168,11 @@ VelmarFolder::Result VelmarFolder::layOut(const QString& folder, const QString& 
             r.lines << error;
         }
     }
+    if (r.ok) {
+        const Result admin = ensureAdministrator(folder);
+        r.ok = admin.ok;
+        r.lines << admin.lines;
+    }
     return r;
 }
 
@@ -261,5 +269,113 @@ VelmarFolder::Result VelmarFolder::loadAlarms(const QString& csvFile, const QStr
     if (error)
         return fail(QStringLiteral("cannot load the alarms into %1: %2").arg(path, *error));
     r.lines << QStringLiteral("loaded %1 alarm codes into %2").arg(alarms.size()).arg(path);
+    return r;
+}
+
+namespace {
+// The working database of `folder`, open; an empty name and a line in `r` when it is not.
+QString openWorkingDatabase(const QString& folder, VelmarFolder::Result& r)
+{
+    const QString path = QDir(folder).filePath(Schema::fileName(Schema::File::Zirevor902));
+    if (!QFileInfo(path).isFile()) {
+        r.ok = false;
+        r.lines << QStringLiteral("%1 does not exist (lay the folder out first: velmar-folder %2)").arg(path, folder);
+        return {};
+    }
+    if (!Db::connection(path).isOpen()) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot open %1").arg(path);
+        return {};
+    }
+    return path;
+}
+
+// Who a change from the command line is recorded under: the tool and the system's user.
+QString commandLineUser()
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    return QStringLiteral("velmar-folder") + (user.isEmpty() ? QString() : QLatin1Char(':') + user);
+}
+
+QString randomPassword()
+{
+    // No letters that read alike (l, 1, O, 0), as it is copied from the screen by hand.
+    static const char kZnaci[] = "abcdefghijkmnpqrstuvwxyz23456789";
+    QString p;
+    for (int i = 0; i < 10; ++i)
+        p += QLatin1Char(kZnaci[QRandomGenerator::system()->bounded(int(sizeof kZnaci - 1))]);
+    return p;
+}
+} // namespace
+
+VelmarFolder::Result VelmarFolder::ensureAdministrator(const QString& folder)
+{
+    Result r;
+    const QString path = openWorkingDatabase(folder, r);
+    if (path.isEmpty())
+        return r;
+    try {
+        if (!Korisnici::Svi(Db::connection(path)).isEmpty())
+            return r;
+        const QString password = randomPassword();
+        Korisnici::Postavi(Db::connection(path),
+                           {0, QStringLiteral("admin"), QStringLiteral("Administrator"), Korisnici::Uloga::Administrator, true},
+                           password, commandLineUser());
+        // Said once, here: the database keeps only its hash.
+        r.lines << QStringLiteral("initial password of the user admin (administrator): %1 "
+                                  "(change it with: velmar-folder --user %2 admin Administrator administrator)")
+                       .arg(password, folder);
+    } catch (const Db::Error& e) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot record the administrator in %1: %2").arg(path, e.message());
+    }
+    Db::close(path);
+    return r;
+}
+
+VelmarFolder::Result VelmarFolder::setUser(const QString& folder, const QString& code, const QString& name,
+                                           const QString& role, const QString& password)
+{
+    Result r;
+    const std::optional<Korisnici::Uloga> uloga = Korisnici::UlogaIz(role);
+    if (!uloga) {
+        r.ok = false;
+        r.lines << QStringLiteral("unknown role %1 (tehnicar, lekar or administrator)").arg(role);
+        return r;
+    }
+    const QString path = openWorkingDatabase(folder, r);
+    if (path.isEmpty())
+        return r;
+    try {
+        const Korisnici::Korisnik k =
+            Korisnici::Postavi(Db::connection(path), {0, code, name, *uloga, true}, password, commandLineUser());
+        r.lines << QStringLiteral("user %1 (%2, %3) is set in %4").arg(k.sifra, k.ime, role, path);
+    } catch (const Db::Error& e) {
+        r.ok = false;
+        r.lines << (e.databaseText().isEmpty() ? e.message() : e.databaseText());
+    }
+    Db::close(path);
+    return r;
+}
+
+VelmarFolder::Result VelmarFolder::verifyAudit(const QString& folder)
+{
+    Result r;
+    const QString path = openWorkingDatabase(folder, r);
+    if (path.isEmpty())
+        return r;
+    try {
+        const Revizija::Provera p = Revizija::Proveri(Db::connection(path));
+        if (p.prviLos) {
+            r.ok = false;
+            r.lines << QStringLiteral("the audit trail of %1 is broken at row %2: %3").arg(path).arg(*p.prviLos).arg(p.razlog);
+        } else {
+            r.lines << QStringLiteral("the audit trail of %1 holds: %2 rows, each as it was written").arg(path).arg(p.redova);
+        }
+    } catch (const Db::Error& e) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot read the audit trail of %1: %2").arg(path, e.message());
+    }
+    Db::close(path);
     return r;
 }

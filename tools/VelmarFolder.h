@@ -36,4 +36,17 @@ Result setAccessCode(const QString& folder, const QString& code);
 // (letter case ignored) changes nothing.
 Result loadAlarms(const QString& csvFile, const QString& folder);
 
+// A folder without users gets one administrator ("admin") with a random initial password,
+// said once in the result; a folder that has users is left alone.
+Result ensureAdministrator(const QString& folder);
+
+// Adds the user `code` or resets his name, role ("tehnicar", "lekar", "administrator")
+// and password; the audit trail records it as done from the command line.
+Result setUser(const QString& folder, const QString& code, const QString& name, const QString& role,
+               const QString& password);
+
+// Walks the audit trail's hash chain; not ok, naming the first broken row, when a row was
+// edited, removed or slipped in.
+Result verifyAudit(const QString& folder);
+
 } // namespace VelmarFolder

@@ -13,6 +13,8 @@ const char kUsage[] =
     "       velmar-folder --default DIR\n"
     "       velmar-folder --alarms FILE DIR\n"
     "       velmar-folder --access-code DIR   (reads the new code from standard input)\n"
+    "       velmar-folder --user DIR CODE NAME ROLE   (reads the password from standard input)\n"
+    "       velmar-folder --verify-audit DIR\n"
     "Lays out the laboratory's program folder DIR (default ~/.local/share/velmar, where the "
     "installed programs look for it) with fresh database files, report templates and the "
     "access code of the report designer; existing files are kept. Run from a build, it also "
@@ -25,6 +27,10 @@ const char kUsage[] =
     "  H;Alarm H;1\n"
     "Empty lines and lines starting with # are skipped; a bad line or a "
     "code given twice changes nothing.\n"
+    "--user adds the user CODE or resets his name, role (tehnicar, lekar or administrator) and "
+    "password; a fresh folder has one user, admin, whose initial password is said once.\n"
+    "--verify-audit checks the audit trail's chain of hashes and names the first row that was "
+    "edited, removed or slipped in (exit 1).\n"
     "The serial port needs the user in the group dialout (sudo adduser USER dialout, then log in again).\n";
 
 // Lays out `folder`; an installed tool copies no programs (they are found on PATH).
@@ -53,6 +59,23 @@ int main(int argc, char* argv[])
         err << "New access code for the report designer: " << Qt::flush;
         const QString code = in.readLine();
         const VelmarFolder::Result r = VelmarFolder::setAccessCode(args[2], code);
+        for (const QString& line : r.lines)
+            out << line << '\n';
+        return r.ok ? 0 : 1;
+    }
+    if (args.size() == 6 && args[1] == QLatin1String("--user")) {
+        // As the access code: from the standard input, never from the command line.
+        QTextStream err(stderr);
+        QTextStream in(stdin);
+        err << "Password or PIN for " << args[3] << ": " << Qt::flush;
+        const QString password = in.readLine();
+        const VelmarFolder::Result r = VelmarFolder::setUser(args[2], args[3], args[4], args[5], password);
+        for (const QString& line : r.lines)
+            out << line << '\n';
+        return r.ok ? 0 : 1;
+    }
+    if (args.size() == 3 && args[1] == QLatin1String("--verify-audit")) {
+        const VelmarFolder::Result r = VelmarFolder::verifyAudit(args[2]);
         for (const QString& line : r.lines)
             out << line << '\n';
         return r.ok ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -222,6 +223,63 @@ private slots:
         const QStringList units = QString::fromUtf8(readFile(target + QStringLiteral("/Jedinice.txt"))).split('\n');
         for (const char* unit : {"mmol/L", "µmol/L", "g/L", "U/L"})
             QVERIFY2(units.contains(QString::fromUtf8(unit)), unit);
+    }
+
+    void freshFolderHasOneAdministratorToldOnce()
+    {
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        const VelmarFolder::Result fresh = VelmarFolder::layOut(target, folder.file(QStringLiteral("none")));
+        QVERIFY2(fresh.ok, qPrintable(fresh.lines.join('\n')));
+        const QStringList told = fresh.lines.filter(QStringLiteral("initial password of the user admin"));
+        QCOMPARE(told.size(), 1);
+        const QString password = told[0].section(QStringLiteral(": "), 1).section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(password.size(), 10);
+        const QString db = target + QStringLiteral("/Zirevor902.mdb");
+        QCOMPARE(queryValue(db, QStringLiteral("SELECT count(*) FROM tblKorisnici WHERE KOR_DssSifra = 'admin'"
+                                               " AND KOR_DssUloga = 'administrator'")).toInt(), 1);
+        QVERIFY(!readFile(db).contains(password.toUtf8()));
+        // A second lay-out neither adds a user nor tells a password again.
+        const VelmarFolder::Result again = VelmarFolder::layOut(target, folder.file(QStringLiteral("none")));
+        QVERIFY(again.ok);
+        QVERIFY(again.lines.filter(QStringLiteral("password")).isEmpty());
+        QCOMPARE(queryValue(db, QStringLiteral("SELECT count(*) FROM tblKorisnici")).toInt(), 1);
+        QCOMPARE(queryValue(db, QStringLiteral("SELECT count(*) FROM tblRevizija WHERE REV_DssVrsta = 'korisnik'")).toInt(), 1);
+    }
+
+    void userAndAuditFromTheCommandLine()
+    {
+        // The tool as a person runs it: the password from the standard input.
+        TestFolder folder;
+        const QString target = folder.file(QStringLiteral("run"));
+        const QString tool = qEnvironmentVariable("LABHOST_BIN") + QStringLiteral("/velmar-folder");
+        QVERIFY(VelmarFolder::layOut(target, folder.file(QStringLiteral("none"))).ok);
+        const auto run = [&](const QStringList& args, const QByteArray& input = {}) {
+            QProcess p;
+            p.start(tool, args);
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+        };
+        auto [kod, izlaz] = run({QStringLiteral("--user"), target, QStringLiteral("MP"), QStringLiteral("Marija Petrović"),
+                                 QStringLiteral("lekar")}, "tajna-4711\n");
+        QVERIFY2(kod == 0, qPrintable(izlaz));
+        QVERIFY(!izlaz.contains(QStringLiteral("tajna")));
+        std::tie(kod, izlaz) = run({QStringLiteral("--user"), target, QStringLiteral("MP"), QStringLiteral("M"),
+                                    QStringLiteral("sef")}, "tajna-4711\n");
+        QCOMPARE(kod, 1);
+        QVERIFY2(izlaz.contains(QStringLiteral("unknown role")), qPrintable(izlaz));
+        std::tie(kod, izlaz) = run({QStringLiteral("--verify-audit"), target});
+        QVERIFY2(kod == 0 && izlaz.contains(QStringLiteral("2 rows")), qPrintable(izlaz));
+
+        // A row edited with the shell, its trigger dropped first.
+        const QString db = target + QStringLiteral("/Zirevor902.mdb");
+        queryValue(db, QStringLiteral("DROP TRIGGER trRevizijaBezIzmene"));
+        queryValue(db, QStringLiteral("UPDATE tblRevizija SET REV_DssKorisnik = 'neko' WHERE REV_CdiRevizija = 2"));
+        std::tie(kod, izlaz) = run({QStringLiteral("--verify-audit"), target});
+        QCOMPARE(kod, 1);
+        QVERIFY2(izlaz.contains(QStringLiteral("broken at row 2")), qPrintable(izlaz));
     }
 
     void existingUnitsListIsKept()
