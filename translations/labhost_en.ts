@@ -210,6 +210,10 @@
         <source>Analizator:</source>
         <translation>Analyser:</translation>
     </message>
+    <message>
+        <source>%1 od %2</source>
+        <translation>%1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>Arhiva::TfrmPretraga</name>
@@ -305,8 +309,57 @@
 Arhiva rezultata laboratorije
 Podrška: održavalac programa</source>
         <translation>Arhiva - Velmar
-The laboratory's archive of results
-Support: the program's maintainer</translation>
+The laboratory&apos;s archive of results
+Support: the program&apos;s maintainer</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Programski folder %1 ne postoji.<byte value="xd"/>Napravite ga komandom: velmar-folder %1</source>
+        <translation>The program folder %1 does not exist.</translation>
+    </message>
+</context>
+<context>
+    <name>DMKontrola</name>
+    <message>
+        <source>Aktivan materijal %1 (nivo %2) već se šalje pod pozicijom %3. Označite ga kao neaktivan ili upišite drugi broj.</source>
+        <translation>The active material %1 (level %2) is already sent at position %3. Mark it inactive or enter another number.</translation>
+    </message>
+    <message>
+        <source>Aktivan materijal %1 (nivo %2) već se šalje pod brojem uzorka %3. Označite ga kao neaktivan ili upišite drugi broj.</source>
+        <translation>The active material %1 (level %2) is already sent with sample number %3. Mark it inactive or enter another number.</translation>
+    </message>
+    <message>
+        <source>Srednja vrednost mora biti broj između -%1 i %1.</source>
+        <translation>The mean must be a number between -%1 and %1.</translation>
+    </message>
+    <message>
+        <source>SD mora biti broj veći od nule i najviše %1.</source>
+        <translation>The SD must be a number greater than zero and at most %1.</translation>
+    </message>
+</context>
+<context>
+    <name>DMSifrarnik</name>
+    <message>
+        <source>Analizator mora biti broj od %1 do %2!</source>
+        <translation>The analyser must be a number from %1 to %2!</translation>
+    </message>
+    <message>
+        <source>Unesite kod testa analizatora!</source>
+        <translation>Enter the analyser&apos;s test code!</translation>
+    </message>
+    <message>
+        <source>Unesite kanal šifarnika!</source>
+        <translation>Enter the channel of the code list!</translation>
+    </message>
+    <message>
+        <source>Kod testa i kanal mogu imati najviše 50 znakova!</source>
+        <translation>The test code and the channel may have at most 50 characters!</translation>
+    </message>
+    <message>
+        <source>Kod %1 je već mapiran za analizator %2!</source>
+        <translation>Code %1 is already mapped for analyser %2!</translation>
     </message>
 </context>
 <context>
@@ -335,6 +388,14 @@ Support: the program's maintainer</translation>
         <source>&quot;<byte value="xd"/>Molim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite.</source>
         <translation>&quot;<byte value="xd"/>Please write it down, contact Vilor, and leave the program and start it again.</translation>
     </message>
+    <message>
+        <source>Ne mogu da otvorim ADOQPrikazRezultataPoPacijentima!</source>
+        <translation>Cannot open ADOQPrikazRezultataPoPacijentima!</translation>
+    </message>
+    <message>
+        <source>Ne mogu da otvorim ADOQRezultati!</source>
+        <translation>Cannot open ADOQRezultati!</translation>
+    </message>
 </context>
 <context>
     <name>GreskaPorta</name>
@@ -360,10 +421,94 @@ Support: the program's maintainer</translation>
     </message>
 </context>
 <context>
+    <name>Jmbg</name>
+    <message>
+        <source>JMBG mora imati tačno 13 cifara.</source>
+        <translation>The personal number (JMBG) must have exactly 13 digits.</translation>
+    </message>
+    <message>
+        <source>JMBG nije ispravan: kontrolna cifra se ne slaže.</source>
+        <translation>The personal number (JMBG) is wrong: its check digit does not match.</translation>
+    </message>
+</context>
+<context>
+    <name>Pacijenti</name>
+    <message>
+        <source>Morate uneti datum rođenja!</source>
+        <translation>Enter the date of birth!</translation>
+    </message>
+    <message>
+        <source>Pacijent sa tim identifikacionim brojem već postoji!</source>
+        <translation>A patient with that identification number already exists!</translation>
+    </message>
+</context>
+<context>
+    <name>PadajuceListe</name>
+    <message>
+        <source>muški</source>
+        <translation>male</translation>
+    </message>
+    <message>
+        <source>ženski</source>
+        <translation>female</translation>
+    </message>
+    <message>
+        <source>dana</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>nedelja</source>
+        <translation>weeks</translation>
+    </message>
+    <message>
+        <source>meseci</source>
+        <translation>months</translation>
+    </message>
+    <message>
+        <source>godina</source>
+        <translation>years</translation>
+    </message>
+</context>
+<context>
+    <name>PrijemIzBuffera</name>
+    <message>
+        <source>Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!<byte value="xd"/>Prijem je zaustavljen; primljene poruke čekaju u Buffer.mdb i biće upisane kada baza bude vraćena.</source>
+        <translation>The working database Zirevor902.mdb does not exist (it was deleted or moved)!</translation>
+    </message>
+    <message>
+        <source>Radna baza Zirevor902.mdb je ponovo tu; prijem se nastavlja.</source>
+        <translation>The working database Zirevor902.mdb is back; the intake goes on.</translation>
+    </message>
+    <message>
+        <source>Radna baza Zirevor902.mdb je zamenjena drugom datotekom; prijem se nastavlja u nju.</source>
+        <translation>The working database Zirevor902.mdb was replaced by another file; the intake goes on into it.</translation>
+    </message>
+    <message>
+        <source>Buffer.mdb nije postojao ili je bio prazan i zamenjen je praznim iz foldera Prazne; prijem se nastavlja.</source>
+        <translation>Buffer.mdb was missing or empty and was replaced by the empty one from the folder Prazne; the intake goes on.</translation>
+    </message>
+    <message>
+        <source>Buffer.mdb ne postoji ili je prazan; prijem stoji.<byte value="xd"/></source>
+        <translation>Buffer.mdb is missing or empty; the intake has stopped.</translation>
+    </message>
+    <message>
+        <source>Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!<byte value="xd"/>Primljene poruke čekaju u Buffer.mdb i biće upisane čim upis bude moguć.<byte value="xd"/>Proverite da li je disk pun ili je baza zaštićena od upisa.</source>
+        <translation>Cannot write the results into the working database Zirevor902.mdb!</translation>
+    </message>
+    <message>
+        <source>Upis u radnu bazu Zirevor902.mdb ponovo radi; prijem se nastavlja.</source>
+        <translation>Writing into the working database Zirevor902.mdb works again; the intake goes on.</translation>
+    </message>
+</context>
+<context>
     <name>PristupniKod</name>
     <message>
         <source>Pristupni kod ne može biti prazan niti samo od razmaka.</source>
         <translation>The access code cannot be empty or only blanks.</translation>
+    </message>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
     </message>
 </context>
 <context>
@@ -375,6 +520,56 @@ Support: the program's maintainer</translation>
     <message>
         <source>Uneta vrednost nije validna!<byte value="xd"/>Moguće je uneti samo realne brojeve.</source>
         <translation>The value entered is not valid!<byte value="xd"/>Only numbers can be entered.</translation>
+    </message>
+</context>
+<context>
+    <name>PrviDan</name>
+    <message>
+        <source>%1 (šifrarnik kanala: %2 kanala)</source>
+        <translation>%1 (code list: %2 channels)</translation>
+    </message>
+    <message>
+        <source>%1 (šifrarnik kanala: %2)</source>
+        <translation>%1 (code list: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>simbolička veza</source>
+        <translation>symbolic link</translation>
+    </message>
+    <message>
+        <source>folder</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>imenovana cev</source>
+        <translation>named pipe</translation>
+    </message>
+    <message>
+        <source>soket</source>
+        <translation>socket</translation>
+    </message>
+    <message>
+        <source>uređaj</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>%1 nije obična datoteka (%2); ne čita se i ne menja.</source>
+        <translation>%1 is not a regular file (%2); it is neither read nor changed.</translation>
+    </message>
+    <message>
+        <source>%1 ne može da se pročita: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 je veća od %2 bajtova; ne čita se.</source>
+        <translation>%1 is larger than %2 bytes; it is not read.</translation>
+    </message>
+    <message>
+        <source>nije obična datoteka (%1)</source>
+        <translation>not a regular file (%1)</translation>
     </message>
 </context>
 <context>
@@ -503,6 +698,78 @@ Support: the program's maintainer</translation>
         <source>Strana %1 od %2</source>
         <translation>Page %1 of %2</translation>
     </message>
+    <message>
+        <source>Baza podataka nije otvorena.</source>
+        <translation>The database is not open.</translation>
+    </message>
+    <message>
+        <source>Izveštaj je prevelik: na stranama bi bilo više od %1 objekata. Smanjite broj objekata u trakama šablona ili broj redova koji se štampaju.</source>
+        <translation>The report is too large: its pages would hold more than %1 objects. Reduce the objects in the template&apos;s bands or the rows printed.</translation>
+    </message>
+    <message>
+        <source>Izveštaj je prevelik: traka %1 ima %2 objekata i %3 redova, a na stranama može biti najviše %4 objekata. Smanjite broj objekata u traci ili broj redova.</source>
+        <translation>The report is too large: band %1 has %2 objects and %3 rows, and the pages can hold at most %4 objects. Reduce the objects in the band or the rows.</translation>
+    </message>
+    <message>
+        <source>Izveštaj nema skup podataka %1.</source>
+        <translation>The report has no data set %1.</translation>
+    </message>
+    <message>
+        <source>Izveštaj ima više od %1 strana.</source>
+        <translation>The report has more than %1 pages.</translation>
+    </message>
+    <message>
+        <source>PDF %1 ne može da se upiše: %2</source>
+        <translation>The PDF %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>izveštaj nema nijednu stranu.</source>
+        <translation>the report has no page.</translation>
+    </message>
+    <message>
+        <source>pisanje nije moguće.</source>
+        <translation>writing is not possible.</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 nije ispravan: %2</source>
+        <translation>The report template %1 is not valid: %2</translation>
+    </message>
+    <message>
+        <source>to nije šablon izveštaja ovog programa (koren &lt;%1&gt;)</source>
+        <translation>it is not a report template of this program (root &lt;%1&gt;)</translation>
+    </message>
+    <message>
+        <source>verzija %1 je novija od one koju program zna</source>
+        <translation>version %1 is newer than the one this program knows</translation>
+    </message>
+    <message>
+        <source>margine su veće od strane</source>
+        <translation>the margins are larger than the page</translation>
+    </message>
+    <message>
+        <source>previše traka</source>
+        <translation>too many bands</translation>
+    </message>
+    <message>
+        <source>previše objekata</source>
+        <translation>too many objects</translation>
+    </message>
+    <message>
+        <source>tekst objekta %1 je predugačak</source>
+        <translation>the text of object %1 is too long</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 %2</source>
+        <translation>The report template %1 %2</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja: </source>
+        <translation>Report template: </translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 ne može da se sačuva: %2</source>
+        <translation>The report template %1 cannot be saved: %2</translation>
+    </message>
 </context>
 <context>
     <name>SnimanjePodesavanja</name>
@@ -521,6 +788,25 @@ Support: the program's maintainer</translation>
     <message>
         <source>Vreme odziva mora biti ceo broj milisekundi od 0 do %1.</source>
         <translation>The answer delay must be a whole number of milliseconds from 0 to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Stampa</name>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja nema objekat Memo19.</source>
+        <translation>The report template has no object Memo19.</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja %1 nema objekat Memo19.</source>
+        <translation>The report template %1 has no object Memo19.</translation>
+    </message>
+    <message>
+        <source>Šablonu nedostaju objekti: %1.</source>
+        <translation>The template lacks the objects: %1.</translation>
     </message>
 </context>
 <context>
@@ -555,6 +841,38 @@ Support: the program's maintainer</translation>
     <message>
         <source>Arhiva %1 je oštećena: provera njenih stranica nije prošla, pa ne bi mogla da prikaže sve rezultate. Vratite je iz rezervne kopije. Program se zatvara.</source>
         <translation>The archive %1 is damaged: the check of its pages failed, so not all results could be shown. Restore it from a backup. The program closes.</translation>
+    </message>
+    <message>
+        <source>kanal </source>
+        <translation>channel </translation>
+    </message>
+    <message>
+        <source>IdentNo</source>
+        <translation>IdentNo</translation>
+    </message>
+    <message>
+        <source>Ime</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>Prezime</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>(%1&lt;=Datum rođenja)</source>
+        <translation>(%1&lt;=Date of birth)</translation>
+    </message>
+    <message>
+        <source>(Datum rođenja&lt;=%1)</source>
+        <translation>(Date of birth&lt;=%1)</translation>
+    </message>
+    <message>
+        <source>(%1&lt;=Datum)</source>
+        <translation>(%1&lt;=Date)</translation>
+    </message>
+    <message>
+        <source>(Datum&lt;=%1)</source>
+        <translation>(Date&lt;=%1)</translation>
     </message>
 </context>
 <context>
@@ -617,6 +935,10 @@ Support: the program's maintainer</translation>
         <source>Izvoz podataka nije uspeo:<byte value="xd"/>%1</source>
         <translation>The data export failed:<byte value="xd"/>%1</translation>
     </message>
+    <message>
+        <source>datoteka %1 već postoji i nije zamenjena</source>
+        <translation>the file %1 already exists and was not replaced</translation>
+    </message>
 </context>
 <context>
     <name>TKontrolerPrijema</name>
@@ -664,6 +986,10 @@ Support: the program's maintainer</translation>
         <source><byte value="xd"/>Prethodna datoteka je ostala nepromenjena.</source>
         <translation><byte value="xd"/>The earlier file stayed unchanged.</translation>
     </message>
+    <message>
+        <source>%1 ne može da se upiše: %2</source>
+        <translation>%1 cannot be written: %2</translation>
+    </message>
 </context>
 <context>
     <name>TMessageForm</name>
@@ -689,6 +1015,13 @@ Support: the program's maintainer</translation>
     <message>
         <source> Koristi se </source>
         <translation> Using </translation>
+    </message>
+</context>
+<context>
+    <name>TObradaPrimljenogKodaThread</name>
+    <message>
+        <source>Greška u proc Ubaci kontrole u pacijente</source>
+        <translation>Error in proc Ubaci kontrole u pacijente (adding the controls to the patients)</translation>
     </message>
 </context>
 <context>
@@ -1065,6 +1398,30 @@ Support: the program's maintainer</translation>
         <source>Da li ste sigurni?</source>
         <translation>Are you sure?</translation>
     </message>
+    <message>
+        <source>Kritično žene:</source>
+        <translation>Critical, women:</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci:</source>
+        <translation>Critical, men:</translation>
+    </message>
+    <message>
+        <source>Kritično žene min</source>
+        <translation>Critical women min</translation>
+    </message>
+    <message>
+        <source>Kritično žene max</source>
+        <translation>Critical women max</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci min</source>
+        <translation>Critical men min</translation>
+    </message>
+    <message>
+        <source>Kritično muškarci max</source>
+        <translation>Critical men max</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDupliraniIdentNo</name>
@@ -1115,6 +1472,10 @@ Support: the program's maintainer</translation>
     <message>
         <source>Došlo je do greške u proc. DestiklirajPrethodne, molim vas zapišite je i kontaktirajte Vilora</source>
         <translation>An error occurred in DestiklirajPrethodne; please write it down and contact Vilor</translation>
+    </message>
+    <message>
+        <source>Došlo je do greške u proc Pridruzi, kontaktirajte Vilora</source>
+        <translation>An error occurred in proc Pridruzi; contact Vilor</translation>
     </message>
 </context>
 <context>
@@ -1234,6 +1595,50 @@ Support: the program's maintainer</translation>
     <message>
         <source> vrednosti.)</source>
         <translation> values.)</translation>
+    </message>
+    <message>
+        <source> (nivo %1</source>
+        <translation> (level %1</translation>
+    </message>
+    <message>
+        <source>, lot %1</source>
+        <translation>, lot %1</translation>
+    </message>
+    <message>
+        <source>Nedodeljeno</source>
+        <translation>Unassigned</translation>
+    </message>
+    <message>
+        <source>Disketa %1, kanal %2</source>
+        <translation>Disk set %1, channel %2</translation>
+    </message>
+    <message>
+        <source> - disketa %1, kanal %2</source>
+        <translation> - disk set %1, channel %2</translation>
+    </message>
+    <message>
+        <source>Serija</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Srednja</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>   Srednja vrednost: </source>
+        <translation>   Mean: </translation>
+    </message>
+    <message>
+        <source>   Cilj: </source>
+        <translation>   Target: </translation>
+    </message>
+    <message>
+        <source>Vrednosti</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>U kontroli</source>
+        <translation>In control</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1794,57 @@ Support: the program's maintainer</translation>
     <message>
         <source>Cilj nije obrisan: </source>
         <translation>The target was not deleted: </translation>
+    </message>
+</context>
+<context>
+    <name>TfrmKriticniRezultati</name>
+    <message>
+        <source>Kritični rezultati</source>
+        <translation>Critical results</translation>
+    </message>
+    <message>
+        <source>Kome je javljeno</source>
+        <translation>Reported to</translation>
+    </message>
+    <message>
+        <source>Ko je javio</source>
+        <translation>Reported by</translation>
+    </message>
+    <message>
+        <source>Pročitano nazad</source>
+        <translation>Read back</translation>
+    </message>
+    <message>
+        <source>Potvrdi</source>
+        <translation>Acknowledge</translation>
+    </message>
+    <message>
+        <source>Kritičan rezultat: </source>
+        <translation>Critical result: </translation>
+    </message>
+    <message>
+        <source> i još </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Potvrda nije upisana: </source>
+        <translation>The acknowledgement was not recorded: </translation>
+    </message>
+    <message>
+        <source>Upišite kome je kritičan rezultat javljen.</source>
+        <translation>Enter to whom the critical result was reported.</translation>
+    </message>
+    <message>
+        <source>Upišite ko je javio kritičan rezultat.</source>
+        <translation>Enter who reported the critical result.</translation>
+    </message>
+    <message>
+        <source>Potvrdite da je primalac pročitao rezultat nazad.</source>
+        <translation>Confirm that the receiver read the result back.</translation>
+    </message>
+    <message>
+        <source>Rezultat je već potvrđen ili više nije kritičan.</source>
+        <translation>The result is already acknowledged or no longer critical.</translation>
     </message>
 </context>
 <context>
@@ -1631,6 +2087,53 @@ Support: the program's maintainer</translation>
     <message>
         <source>Analizator</source>
         <translation>Analyser</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMapiranjeTestova</name>
+    <message>
+        <source>Mapiranje testova analizatora</source>
+        <translation>Analyser test mapping</translation>
+    </message>
+    <message>
+        <source>Kod testa koji analizator šalje upisuje se kao kanal šifarnika. Kod bez mapiranja je broj kanala.</source>
+        <translation>The test code the analyser sends is stored as a channel of the code list. A code without a mapping is the channel number.</translation>
+    </message>
+    <message>
+        <source>Analizator</source>
+        <translation>Analyser</translation>
+    </message>
+    <message>
+        <source>Kod testa</source>
+        <translation>Test code</translation>
+    </message>
+    <message>
+        <source>Kanal</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>&amp;Dodaj red</source>
+        <translation>&amp;Add row</translation>
+    </message>
+    <message>
+        <source>&amp;Obriši red</source>
+        <translation>&amp;Delete row</translation>
+    </message>
+    <message>
+        <source>&amp;U redu</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>O&amp;tkaži</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam mapiranje testova!<byte value="xd"/></source>
+        <translation>Cannot read the test mapping!<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Ne mogu da snimim mapiranje testova!<byte value="xd"/></source>
+        <translation>Cannot save the test mapping!<byte value="xd"/></translation>
     </message>
 </context>
 <context>
@@ -2123,7 +2626,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>Šifrarnik kanala je prazan: program se prvi put pokreće u ovom folderu. Unesite podatke laboratorije za izveštaje i priključak analizatora. Sve ovo se kasnije menja u prozorima „Podešavanje štampe“, „Podešavanje serijskog porta“ i „Šifrarnik kanala“.</source>
-        <translation>The channel code list is empty: the program starts in this folder for the first time. Enter the laboratory's details for the reports and the analyser's connection. All of this can be changed later in the windows “Print settings”, “Serial port settings” and “Channel code list”.</translation>
+        <translation>The channel code list is empty: the program starts in this folder for the first time. Enter the laboratory&apos;s details for the reports and the analyser&apos;s connection. All of this can be changed later in the windows “Print settings”, “Serial port settings” and “Channel code list”.</translation>
     </message>
     <message>
         <source>Zaglavlje izveštaja</source>
@@ -2168,6 +2671,14 @@ printed whether they are marked or not.</translation>
     <message>
         <source>&amp;Odustani</source>
         <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ne mogu da snimim podešavanje!<byte value="xd"/></source>
+        <translation>Cannot save the settings!</translation>
+    </message>
+    <message>
+        <source>Podešavanje je snimljeno u:<byte value="xd"/></source>
+        <translation>The settings were saved in:</translation>
     </message>
 </context>
 <context>
@@ -2505,6 +3016,14 @@ printed whether they are marked or not.</translation>
         <source>Da li ste sigurni?</source>
         <translation>Are you sure?</translation>
     </message>
+    <message>
+        <source>JMBG:</source>
+        <translation>Personal no. (JMBG):</translation>
+    </message>
+    <message>
+        <source>Jedinstveni matični broj građana (13 cifara), nije obavezan</source>
+        <translation>Unique master citizen number (13 digits), optional</translation>
+    </message>
 </context>
 <context>
     <name>TfrmUpozorenjeKontrole</name>
@@ -2543,6 +3062,13 @@ printed whether they are marked or not.</translation>
     <message>
         <source>, kanal </source>
         <translation>, channel </translation>
+    </message>
+</context>
+<context>
+    <name>Velmar</name>
+    <message>
+        <source>Nepoznata greška</source>
+        <translation>Unknown error</translation>
     </message>
 </context>
 <context>
@@ -2629,75 +3155,9 @@ printed whether they are marked or not.</translation>
         <source>Vreme odziva u datoteci VremeOdziva.txt (&quot;%1&quot;) nije ispravno, dozvoljeno je od 0 do %2 ms!<byte value="xd"/>Koristi se %3 ms.</source>
         <translation>The answer delay in VremeOdziva.txt (&quot;%1&quot;) is not valid; 0 to %2 ms is allowed!<byte value="xd"/>Using %3 ms.</translation>
     </message>
-</context>
-<context>
-    <name>DMSifrarnik</name>
     <message>
-        <source>Analizator mora biti broj od %1 do %2!</source>
-        <translation>The analyser must be a number from %1 to %2!</translation>
-    </message>
-    <message>
-        <source>Unesite kod testa analizatora!</source>
-        <translation>Enter the analyser's test code!</translation>
-    </message>
-    <message>
-        <source>Unesite kanal šifarnika!</source>
-        <translation>Enter the channel of the code list!</translation>
-    </message>
-    <message>
-        <source>Kod testa i kanal mogu imati najviše 50 znakova!</source>
-        <translation>The test code and the channel may have at most 50 characters!</translation>
-    </message>
-    <message>
-        <source>Kod %1 je već mapiran za analizator %2!</source>
-        <translation>Code %1 is already mapped for analyser %2!</translation>
-    </message>
-</context>
-<context>
-    <name>TfrmMapiranjeTestova</name>
-    <message>
-        <source>Mapiranje testova analizatora</source>
-        <translation>Analyser test mapping</translation>
-    </message>
-    <message>
-        <source>Kod testa koji analizator šalje upisuje se kao kanal šifarnika. Kod bez mapiranja je broj kanala.</source>
-        <translation>The test code the analyser sends is stored as a channel of the code list. A code without a mapping is the channel number.</translation>
-    </message>
-    <message>
-        <source>Analizator</source>
-        <translation>Analyser</translation>
-    </message>
-    <message>
-        <source>Kod testa</source>
-        <translation>Test code</translation>
-    </message>
-    <message>
-        <source>Kanal</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>&amp;Dodaj red</source>
-        <translation>&amp;Add row</translation>
-    </message>
-    <message>
-        <source>&amp;Obriši red</source>
-        <translation>&amp;Delete row</translation>
-    </message>
-    <message>
-        <source>&amp;U redu</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>O&amp;tkaži</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>Ne mogu da pročitam mapiranje testova!<byte value="xd"/></source>
-        <translation>Cannot read the test mapping!<byte value="xd"/></translation>
-    </message>
-    <message>
-        <source>Ne mogu da snimim mapiranje testova!<byte value="xd"/></source>
-        <translation>Cannot save the test mapping!<byte value="xd"/></translation>
+        <source>Datoteka %1 sadrži nepoznat protokol (%2); koristi se Hitachi 902.</source>
+        <translation>The file %1 names an unknown protocol (%2); Hitachi 902 is used.</translation>
     </message>
 </context>
 </TS>
