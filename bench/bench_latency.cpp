@@ -12,13 +12,16 @@
 // waits behind another. The design's bound is the answer delay plus one tick; the answer
 // latency measured in the same run is the baseline.
 //
-// It runs twice: patients' messages only, then every second message a control sample (two
-// levels in turn, each a registered material with targets on its channels, so that the QC
-// record and the Westgard rules run in the intake's transaction). The ratio of the two
-// runs' commit latencies is printed at the end.
+// It runs three times: patients' messages only, then every second message a control sample
+// (two levels in turn, each a registered material with targets on its channels, so that the
+// QC record and the Westgard rules run in the intake's transaction), then the patients'
+// messages from an ASTM analyser (E1394 records in E1381 frames; its answer is the ACK of
+// the last frame, sent once the message is stored). The ratio of the first two runs' commit
+// latencies is printed at the end.
 //
 //   bench_latency [--benchmark_...]   (env: LATENCY_COUNT=200, LATENCY_DELAY_MS=100)
 #include "AnalyserMessage.h"
+#include "AstmE1381.h"
 #include "DbConnection.h"
 #include "Laboratorija.h"
 #include "PseudoTerminal.h"
@@ -180,7 +183,7 @@ bool UpisiKontrole(const QString& baza, int kanala)
     return true;
 }
 
-void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
+void BM_LastByteToCommit(benchmark::State& state, bool kontrole, bool astm)
 {
     const int delayMs = envInt("LATENCY_DELAY_MS", 100);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -204,7 +207,7 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
     QByteArray pty;
     QByteArray error;
     const int fd = PseudoTerminal::open(pty, error);
-    if (fd < 0 || !lab.PostaviPort(pty) || !lab.PokreniVelmar() || !PseudoTerminal::waitPeerOpen(fd, 60000)) {
+    if (fd < 0 || !lab.PostaviPort(pty, astm ? QByteArrayLiteral("ASTM") : QByteArray()) || !lab.PokreniVelmar() || !PseudoTerminal::waitPeerOpen(fd, 60000)) {
         state.SkipWithError("the programs did not start");
         return;
     }
@@ -220,13 +223,34 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
     int greske = 0;
 
     // One message before the measured ones: the programs' first statements warm up.
+    // ASTM: the host's ACK of the last frame is the answer; it comes once the message is stored.
+    const auto astmPrenos = [&](const AnalyserMessage::Fields& poruka, Clock::time_point& poslednji, QDateTime& kad) {
+        const auto potvrda = [&] { return PseudoTerminal::readFor(fd, 1, 10000) == QByteArray(1, '\x06'); };
+        PseudoTerminal::writeAll(fd, QByteArray(1, '\x05'));
+        bool ok = potvrda();
+        for (const QByteArray& okvir : AstmE1381::Okviri(AnalyserMessage::astm(poruka))) {
+            if (!ok)
+                break;
+            poslednji = posaljiNa9600(fd, okvir);
+            kad = QDateTime::currentDateTime();
+            ok = potvrda();
+        }
+        PseudoTerminal::writeAll(fd, QByteArray(1, '\x04'));
+        return ok;
+    };
     auto jedna = [&](const AnalyserMessage::Fields& poruka, Clock::time_point& poslednji, Clock::time_point& odgovor,
                      Clock::time_point& upis) {
-        const QByteArray msg = AnalyserMessage::frame(poruka, endCode);
         PseudoTerminal::drain(fd);
-        poslednji = posaljiNa9600(fd, msg);
-        zidni << QDateTime::currentDateTime();
-        const bool odgovoren = PseudoTerminal::readFor(fd, answer.size(), 10000) == answer;
+        bool odgovoren = false;
+        QDateTime kad;
+        if (astm) {
+            odgovoren = astmPrenos(poruka, poslednji, kad);
+        } else {
+            poslednji = posaljiNa9600(fd, AnalyserMessage::frame(poruka, endCode));
+            kad = QDateTime::currentDateTime();
+            odgovoren = PseudoTerminal::readFor(fd, answer.size(), 10000) == answer;
+        }
+        zidni << kad;
         odgovor = Clock::now();
         ++poslato;
         return posmatrac.Cekaj(poslato, upis, 30000) && odgovoren;
@@ -298,7 +322,7 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
         }
         Db::close(lab.fajl(QStringLiteral("Zirevor902.mdb")));
     }
-    if (!doUpisa.empty())
+    if (!doUpisa.empty() && !astm)
         rezultati[kontrole] = {percentile(doUpisa, 0.50), percentile(doUpisa, 0.99)};
 }
 } // namespace
@@ -306,9 +330,14 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const bool kontrole : {false, true})
-        benchmark::RegisterBenchmark(kontrole ? "BM_LastByteToCommit/controls" : "BM_LastByteToCommit/patients",
-                                     BM_LastByteToCommit, kontrole)
+    const struct {
+        const char* ime;
+        bool kontrole, astm;
+    } varijante[] = {{"BM_LastByteToCommit/patients", false, false},
+                     {"BM_LastByteToCommit/controls", true, false},
+                     {"BM_LastByteToCommit/astm", false, true}};
+    for (const auto& v : varijante)
+        benchmark::RegisterBenchmark(v.ime, BM_LastByteToCommit, v.kontrole, v.astm)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(envInt("LATENCY_COUNT", 200));

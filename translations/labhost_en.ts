@@ -1855,7 +1855,7 @@ Support: the program&apos;s maintainer</translation>
     </message>
     <message>
         <source>Upišite lozinku:</source>
-        <translation>Enter the password:</translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>U &amp;redu</source>
@@ -2662,7 +2662,7 @@ printed whether they are marked or not.</translation>
     </message>
     <message>
         <source>&amp;Standardni šifrarnik kanala (disketa 1: glukoza, urea, kreatinin, enzimi, lipidi, ...; referentne opsege unosi laboratorija)</source>
-        <translation>&amp;Standard channel code list (disk set 1: glucose, urea, creatinine, enzymes, lipids, ...; the laboratory enters the reference ranges)</translation>
+        <translation>S&amp;tandard channel code list (disk set 1: glucose, urea, creatinine, enzymes, lipids, ...; the laboratory enters the reference ranges)</translation>
     </message>
     <message>
         <source>S&amp;nimi</source>

@@ -54,7 +54,10 @@ QString Tekst(const RefOpseg::Pacijent& pacijent, int disketa, const QString& ka
 
 void ZapisiGresku(const Db::Error& e)
 {
-    ErrorLog::write(DatotekaGreske(), {QStringLiteral("OpsegZaPrikaz; ") + e.message().left(500)});
+    // The database's own words first: the statement after them may be cut.
+    const QString zasto = e.databaseText().isEmpty() ? QString() : e.databaseText() + QStringLiteral("; ");
+    ErrorLog::write(DatotekaGreske(),
+                    {(QStringLiteral("OpsegZaPrikaz; ") + e.step() + QStringLiteral(": ") + zasto + e.description()).left(1000)});
 }
 
 } // namespace OpsegZaPrikaz

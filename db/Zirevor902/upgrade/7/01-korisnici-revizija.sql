@@ -3,13 +3,14 @@
 -- go into every copy of this file.
 
 -- KOR_DssSifra: the short code a user types to log in (compared without case);
--- KOR_DssUloga: 'tehnicar', 'lekar' (may validate and release) or 'administrator';
+-- KOR_DssUloga: 'tehnicar', 'lekar' (may validate and release) or 'administrator' (the
+--   register refuses any other; a role it does not know counts as the technician's);
 -- KOR_DssPin: the salted PBKDF2 hash of the password or PIN, never the PIN itself.
 CREATE TABLE tblKorisnici (
     KOR_CdiKorisnik INTEGER PRIMARY KEY AUTOINCREMENT,
     KOR_DssSifra    TEXT NOT NULL COLLATE NOCASE UNIQUE,
     KOR_DssIme      TEXT NOT NULL,
-    KOR_DssUloga    TEXT NOT NULL CHECK (KOR_DssUloga IN ('tehnicar', 'lekar', 'administrator')),
+    KOR_DssUloga    TEXT NOT NULL,
     KOR_DssPin      TEXT NOT NULL,
     KOR_BitAktivan  INTEGER NOT NULL DEFAULT 1
 );
