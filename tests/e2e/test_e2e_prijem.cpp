@@ -590,9 +590,11 @@ void TestE2ePrijem::astmReceiverKilledMidMessageNothingLostNothingTwice()
     QRandomGenerator slucaj = slucajSaSemenom();
     Postava p;
     // Back to back and in short frames, so that the line is nearly always inside a transfer.
+    // The analyser keeps asking for minutes, as a real one is set to: on a loaded machine a
+    // restart of both programs can outlast a minute of retries.
     constexpr int kPoruka = 300;
     pokreni(p, {"--protocol", "astm", "--count", QString::number(kPoruka), "--frame-text", "20", "--answer-timeout-ms", "1500",
-                "--retry-ms", "300", "--attempts", "40"});
+                "--retry-ms", "300", "--attempts", "150"});
     if (QTest::currentTestFailed())
         return;
     Laboratorija& lab = *p.lab;
