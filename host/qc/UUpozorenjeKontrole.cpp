@@ -3,6 +3,7 @@
 #include "DuzinaPolja.h"
 #include "DbConnection.h"
 #include "Schema.h"
+#include "SkraceniTekst.h"
 #include "YUDlg.h"
 
 #include "ui_UUpozorenjeKontrole.h"
@@ -28,7 +29,7 @@ TfrmUpozorenjeKontrole::~TfrmUpozorenjeKontrole() = default;
 
 QString TfrmUpozorenjeKontrole::Tekst() const
 {
-    return ui->lblUpozorenje->text();
+    return punTekst;
 }
 
 void TfrmUpozorenjeKontrole::Osvezi()
@@ -70,8 +71,8 @@ void TfrmUpozorenjeKontrole::Osvezi()
                     QStringLiteral(")");
     if (!ostali.isEmpty())
         tekst += tr(" i još ") + QString::number(ostali.size());
-    ui->lblUpozorenje->setText(tekst);
-    ui->lblUpozorenje->setToolTip(tekst);
+    punTekst = tekst;
+    PrikaziSkraceno(ui->lblUpozorenje, tekst);
     poslednjeVidjeno = o.krsenje;
     if (isHidden()) {
         show();

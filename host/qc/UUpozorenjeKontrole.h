@@ -27,11 +27,13 @@ public:
     // Records the acknowledgement of the rejected result shown, with the typed note; the
     // next one waiting is shown then. False (and a message) without a note.
     bool btnPotvrdiClick();
+    // The whole warning; the label shows what of it fits.
     QString Tekst() const;
 
 private:
     std::unique_ptr<Ui::TfrmUpozorenjeKontrole> ui;
     QTimer* tajmer = nullptr;
+    QString punTekst;
     qint64 poslednjeVidjeno = 0; // a rule violation of the rejected result the warning shows
     bool neuspeloCitanje = false; // the last refresh could not read the rejections
 };

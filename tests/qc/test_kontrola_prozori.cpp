@@ -225,6 +225,19 @@ void TestKontrolaProzori::warningStaysUntilAcknowledged()
     obradi(kontrola("9001", "1", {{"1", "5.7"}}));
     u.Osvezi();
     QCOMPARE(u.Tekst(), QStringLiteral("Kontrola van granica: Precinorm, disketa 1, kanal 1, 1-3s (5.7) i još 1"));
+    // In the main window's narrow box the label shows what fits, never a line cut by its edge.
+    u.setFixedSize(300, 40);
+    QApplication::processEvents();
+    const QLabel* oznaka = u.findChild<QLabel*>("lblUpozorenje");
+    QCOMPARE(oznaka->toolTip(), u.Tekst());
+    const QFontMetrics fm(oznaka->font());
+    const QStringList linije = oznaka->text().split(QLatin1Char('\n'));
+    QVERIFY2(linije.size() * fm.lineSpacing() <= oznaka->contentsRect().height(), qPrintable(oznaka->text()));
+    for (const QString& l : linije)
+        QVERIFY2(fm.horizontalAdvance(l) <= oznaka->contentsRect().width(), qPrintable(l));
+    QVERIFY2(oznaka->text().endsWith(QChar(0x2026)), qPrintable(oznaka->text()));
+    u.setMinimumSize(0, 0);
+    u.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Each is acknowledged on its own: the note closes the one named, the other comes up.
     QLineEdit* potvrda = u.findChild<QLineEdit*>("edtPotvrda");
     QTest::keyClicks(potvrda, "Nova kalibracija");
