@@ -1141,6 +1141,10 @@ Support: the program&apos;s maintainer</translation>
         <source>Došlo je do greške u proc. lstStampanjeExecute(Sender: TObject)</source>
         <translation>An error occurred in lstStampanjeExecute(Sender: TObject)</translation>
     </message>
+    <message>
+        <source>Nema rezultata za štampu: označite pacijente u spisku ili uključite „Štampaj sve” u podešavanju štampe.</source>
+        <translation>Nothing to print: mark patients in the list or turn on “Print all” in the print settings.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmAnalize</name>

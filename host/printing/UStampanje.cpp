@@ -80,6 +80,13 @@ void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
     emit OznakeObelezene(zaglavlja);
     const Stampa::Priprema priprema = Stampa::PripremiRezultate(t, podesavanje->Sve);
     kursor.vrati();
+    if (priprema.ok && priprema.prazno) {
+        // F3 that shows nothing would read as a key that does not work.
+        YUMessageDlg(QCoreApplication::translate("TStampanje", "Nema rezultata za štampu: označite pacijente u "
+                                                               "spisku ili uključite „Štampaj sve” u podešavanju štampe."),
+                     mtInformation, mbOK, 0);
+        return;
+    }
     if (!Pregled(priprema, kGreskaStampe))
         return;
     TPacijentiModel::OdstiklirajSve();

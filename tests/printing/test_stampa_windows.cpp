@@ -491,7 +491,14 @@ void TestStampaWindows::resultRunTakesTheSelectedHeaders()
     // Nothing marked: nothing to show, and nothing to clear.
     QCOMPARE(skinute.size(), oznakeUPregledu.isEmpty() ? 0 : 1);
     QCOMPARE(jedna(QStringLiteral("SELECT COUNT(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")).toInt(), 0);
-    QVERIFY(dialogs->shown.isEmpty());
+    // Nothing to print is said, not left for the user to guess.
+    if (oznakeUPregledu.isEmpty()) {
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY2(dialogs->texts().constFirst().startsWith(QStringLiteral("Nema rezultata za štampu")),
+                 qPrintable(dialogs->texts().join('|')));
+    } else {
+        QVERIFY(dialogs->shown.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestStampaWindows)
