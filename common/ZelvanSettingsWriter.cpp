@@ -4,13 +4,14 @@
 namespace {
 const char* const kPortKeys[] = {"Port", "BaudRate", "CustomBaudRate", "StopBits", "DataBits", "Parity", "FlowControl"};
 
-bool isPortKey(const QByteArray& line)
+// Whether `line` sets one of `keys` (letter case ignored, as the reader reads them).
+bool isKeyOf(const QByteArray& line, const QByteArrayList& keys)
 {
     const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return false;
     const QByteArray key = line.left(eq).trimmed();
-    for (const char* k : kPortKeys) {
+    for (const QByteArray& k : keys) {
         if (key.compare(k, Qt::CaseInsensitive) == 0)
             return true;
     }
@@ -22,11 +23,53 @@ bool isSection(const QByteArray& line)
     return line.trimmed().startsWith('[');
 }
 
-bool isPortSection(const QByteArray& line)
+bool isSectionNamed(const QByteArray& line, const char* name)
 {
     const QByteArray t = line.trimmed();
     const qsizetype close = t.indexOf(']');
-    return t.startsWith('[') && t.mid(1, close < 0 ? -1 : close - 1).trimmed().compare(ZelvanSettings::kSection, Qt::CaseInsensitive) == 0;
+    return t.startsWith('[') && t.mid(1, close < 0 ? -1 : close - 1).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// `existing` with the section `name` holding `lines` in place of its keys `keys`: every other
+// line and section is kept as it was (lines end CR LF); a missing section is added at the end.
+QByteArray withSection(const QByteArray& existing, const char* name, const QByteArrayList& keys,
+                       const QByteArrayList& lines)
+{
+    QByteArrayList in;
+    if (!existing.isEmpty()) {
+        for (QByteArray line : existing.split('\n')) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            in << line;
+        }
+        if (existing.endsWith('\n'))
+            in.removeLast();
+    }
+
+    QByteArrayList out;
+    bool inside = false;
+    bool written = false;
+    for (const QByteArray& line : in) {
+        if (isSection(line)) {
+            inside = isSectionNamed(line, name);
+            out << line;
+            if (inside && !written) {
+                out << lines;
+                written = true;
+            }
+            continue;
+        }
+        if (inside && isKeyOf(line, keys))
+            continue;
+        out << line;
+    }
+    if (!written) {
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
+            out << QByteArray();
+        out << "[" + QByteArray(name) + "]";
+        out << lines;
+    }
+    return out.join("\r\n") + "\r\n";
 }
 } // namespace
 
@@ -51,41 +94,16 @@ QByteArray ZelvanSettings::withPort(const QByteArray& existing, const Port& port
     keys << "StopBits=" + t.stopBits << "DataBits=" + t.dataBits << "Parity=" + t.parity
          << "FlowControl=" + t.flowControl;
 
-    QByteArrayList lines;
-    if (!existing.isEmpty()) {
-        for (QByteArray line : existing.split('\n')) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-            lines << line;
-        }
-        if (existing.endsWith('\n'))
-            lines.removeLast();
-    }
+    QByteArrayList portKeys;
+    for (const char* k : kPortKeys)
+        portKeys << k;
+    return withSection(existing, kSection, portKeys, keys);
+}
 
-    QByteArrayList out;
-    bool inPort = false;
-    bool written = false;
-    for (const QByteArray& line : lines) {
-        if (isSection(line)) {
-            inPort = isPortSection(line);
-            out << line;
-            if (inPort && !written) {
-                out << keys;
-                written = true;
-            }
-            continue;
-        }
-        if (inPort && isPortKey(line))
-            continue;
-        out << line;
-    }
-    if (!written) {
-        if (!out.isEmpty() && !out.last().trimmed().isEmpty())
-            out << QByteArray();
-        out << "[" + QByteArray(kSection) + "]";
-        out << keys;
-    }
-    return out.join("\r\n") + "\r\n";
+QByteArray ZelvanSettings::withProtocol(const QByteArray& existing, Protocol protocol)
+{
+    return withSection(existing, kAnalyserSection, {"Protokol"},
+                       {protocol == Protocol::Astm ? QByteArray("Protokol=ASTM") : QByteArray("Protokol=Hitachi902")});
 }
 
 QByteArray ZelvanSettings::oneLine(const QByteArray& line)

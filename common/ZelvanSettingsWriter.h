@@ -17,6 +17,9 @@ bool validPortName(const QString& name);
 // added at the end.
 QByteArray withPort(const QByteArray& existing, const Port& port);
 
+// `existing` with the analyser's protocol in its section, kept as withPort keeps the rest.
+QByteArray withProtocol(const QByteArray& existing, Protocol protocol);
+
 // The content of a one-line settings file (VremeOdziva.txt, EndOfDataCode.txt).
 QByteArray oneLine(const QByteArray& line);
 

@@ -2262,6 +2262,14 @@ Support: the program&apos;s maintainer</translation>
         <source>&amp;Analizator:</source>
         <translation>&amp;Analyser:</translation>
     </message>
+    <message>
+        <source>&amp;Protokol:</source>
+        <translation>&amp;Protocol:</translation>
+    </message>
+    <message>
+        <source>Kako analizator šalje rezultate: Hitachi 902 ili ASTM (E1381/E1394).</source>
+        <translation>How the analyser sends its results: Hitachi 902 or ASTM (E1381/E1394).</translation>
+    </message>
 </context>
 <context>
     <name>TfrmPodesavanjeStampe</name>

@@ -82,6 +82,8 @@ TfrmPodesavanjaKomunikacije::TfrmPodesavanjaKomunikacije(TKontrolerPrijema* kont
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->fcShapeBtn1, &QToolButton::clicked, this, &TfrmPodesavanjaKomunikacije::fcShapeBtn1Click);
     connect(ui->cbAnalizator, &QComboBox::activated, this, [this] { PrikaziAnalizator(); });
+    ui->cbProtokol->addItem(QStringLiteral("Hitachi 902"), int(ZelvanSettings::Protocol::Hitachi902));
+    ui->cbProtokol->addItem(QStringLiteral("ASTM (E1381/E1394)"), int(ZelvanSettings::Protocol::Astm));
 }
 
 int TfrmPodesavanjaKomunikacije::IzabraniAnalizator() const
@@ -141,15 +143,16 @@ void TfrmPodesavanjaKomunikacije::PrikaziAnalizator()
 
     // The port settings ComPort1 carries; a file that could not be read or held unknown
     // values shows the values the receiver would use.
+    const QByteArray ini =
+        prvi ? (kontroler ? kontroler->ComPort1.ini : QByteArray()) : dosadasnjiIni(analizator, odbijene);
     ZelvanSettings::Port port;
     if (prvi) {
-        ZelvanSettings::applyIni(kontroler && !kontroler->ComPort1.ini.isEmpty() ? kontroler->ComPort1.ini
-                                                                           : TComPort1::PodrazumevaniIni(),
-                                 port);
+        ZelvanSettings::applyIni(!ini.isEmpty() ? ini : TComPort1::PodrazumevaniIni(), port);
     } else {
         ZelvanSettings::applyIni(TComPort1::PodrazumevaniIni(), port);
-        ZelvanSettings::applyIni(dosadasnjiIni(analizator, odbijene), port);
+        ZelvanSettings::applyIni(ini, port);
     }
+    ui->cbProtokol->setCurrentIndex(ui->cbProtokol->findData(int(ZelvanSettings::protocolOf(ini))));
     QStringList portovi = SistemskiPortovi();
     if (!portovi.contains(port.name))
         portovi.prepend(port.name);
@@ -211,6 +214,7 @@ SnimanjePodesavanja::Izbor TfrmPodesavanjaKomunikacije::Izbor() const
     }
     izbor.vremeOdziva = ui->edtVremeOdziva->text();
     izbor.analizator = IzabraniAnalizator();
+    izbor.protokol = ZelvanSettings::Protocol(ui->cbProtokol->currentData().toInt());
     return izbor;
 }
 

@@ -67,6 +67,8 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
     ZelvanSettings::applyTexts(izbor.tekstovi, port);
     port.name = izbor.port;
     u.ini = ZelvanSettings::withPort(dosadasnjiIni, port);
+    if (izbor.protokol != ZelvanSettings::protocolOf(dosadasnjiIni))
+        u.ini = ZelvanSettings::withProtocol(u.ini, izbor.protokol);
 
     const auto upisi = [&u](const QString& path, const QByteArray& sadrzaj) {
         QString razlog;

@@ -31,6 +31,8 @@ struct Izbor {
     QString vremeOdziva;
     // Whose files: analyser 1's are ComPodesavanja.Ini and the others without a number.
     int analizator = 1;
+    // How the analyser speaks; written into the port file only when it changes.
+    ZelvanSettings::Protocol protokol = ZelvanSettings::Protocol::Hitachi902;
 };
 
 // The message that refuses the choice, for the first value that cannot be written; empty

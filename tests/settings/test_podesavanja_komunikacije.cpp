@@ -407,9 +407,12 @@ void TestPodesavanjaKomunikacije::secondAnalyserChosenShownAndWrittenApart()
     QCOMPARE(analizator->itemText(1), QStringLiteral("Analizator 2"));
     QCOMPARE(analizator->itemText(2), QStringLiteral("Novi analizator (3)"));
     QCOMPARE(deo<QLineEdit>(&dlg, "edtVremeOdziva")->text(), QStringLiteral("100"));
+    auto* protokol = deo<QComboBox>(&dlg, "cbProtokol");
+    QCOMPARE(protokol->currentText(), QStringLiteral("Hitachi 902"));
 
     analizator->setCurrentIndex(1);
     emit analizator->activated(1);
+    QCOMPARE(protokol->currentText(), QStringLiteral("ASTM (E1381/E1394)"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo1")->currentText(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(deo<QComboBox>(&dlg, "Combo2")->currentData().toByteArray(), QByteArray("19200"));
     QCOMPARE(deo<QLineEdit>(&dlg, "edtVremeOdziva")->text(), QStringLiteral("250"));
@@ -442,9 +445,17 @@ void TestPodesavanjaKomunikacije::newAnalyserAddedWithItsThreeFiles()
     lista->setCurrentText(QString());
     QTest::keyClicks(lista, QStringLiteral("/dev/ttyLAB2"));
     deo<QRadioButton>(&dlg, "rgEndOfData_2")->setChecked(true);
+    // The new analyser speaks ASTM: the receiver started for it reads that from its file.
+    auto* protokol = deo<QComboBox>(&dlg, "cbProtokol");
+    QCOMPARE(protokol->currentText(), QStringLiteral("Hitachi 902"));
+    protokol->setCurrentIndex(protokol->findText(QStringLiteral("ASTM (E1381/E1394)")));
     QTest::mouseClick(deo<QPushButton>(&dlg, "btnOk"), Qt::LeftButton);
 
-    QVERIFY(procitaj(folder->file(QStringLiteral("ComPodesavanja2.Ini"))).contains("Port=/dev/ttyLAB2\r\n"));
+    const QByteArray ini2 = procitaj(folder->file(QStringLiteral("ComPodesavanja2.Ini")));
+    QVERIFY2(ini2.contains("Port=/dev/ttyLAB2\r\n"), ini2.constData());
+    QCOMPARE(ZelvanSettings::protocolOf(ini2), ZelvanSettings::Protocol::Astm);
+    // Analyser 1 stays as it was: a protocol it never had is not written into its file.
+    QVERIFY(!procitaj(folder->file(QStringLiteral("ComPodesavanja.Ini"))).contains("Protokol"));
     QCOMPARE(procitaj(folder->file(QStringLiteral("EndOfDataCode2.txt"))), QByteArray("[ETX]\r\n"));
     QCOMPARE(procitaj(folder->file(QStringLiteral("VremeOdziva2.txt"))), QByteArray("100\r\n"));
     QCOMPARE(Analizatori::Konfigurisani(), (QList<int>{1, 2}));
