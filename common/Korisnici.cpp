@@ -93,9 +93,7 @@ Korisnik Postavi(const QSqlDatabase& db, const Korisnik& k, const QString& pin, 
     if (!PinPrihvatljiv(pin))
         odbij(QStringLiteral("a password or PIN needs at least four characters"));
     const QString zapis = QString::fromLatin1(PristupniKod::Zapis(pin));
-    Db::Transaction tx(db);
-    if (!tx.active())
-        throw Db::Error(kKorak, tx.error(), tx.error());
+    Db::WriteTransaction tx(db, kKorak);
     QSqlQuery& q = Db::run(db, kKorak, kPoSifri, {sifra});
     std::optional<Korisnik> bio;
     if (q.next())
@@ -113,8 +111,7 @@ Korisnik Postavi(const QSqlDatabase& db, const Korisnik& k, const QString& pin, 
     }
     Revizija::Upisi(db, Revizija::Zapis{ko, QStringLiteral("korisnik"), QStringLiteral("korisnik ") + novi.sifra,
                                         bio ? QVariant(opis(*bio)) : QVariant(), opis(novi)});
-    if (!tx.commit())
-        throw Db::Error(kKorak, tx.error(), tx.error());
+    tx.commit();
     return novi;
 }
 

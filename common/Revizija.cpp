@@ -10,13 +10,13 @@
 namespace Revizija {
 
 namespace {
-const Db::Statement kPoslednji{"Revizija.poslednji",
-    "SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1"};
+// The last row's hash and the key the next row gets, in one read.
+const Db::Statement kKraj{"Revizija.kraj",
+    "SELECT (SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1),"
+    " COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tblRevizija'), 0) + 1"};
 const Db::Statement kUpis{"Revizija.upis",
     "INSERT INTO tblRevizija (REV_CdiRevizija, REV_VltVreme, REV_DssKorisnik, REV_DssVrsta, REV_DssPredmet,"
     " REV_DssStaro, REV_DssNovo, REV_DssHes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"};
-const Db::Statement kSledeciKljuc{"Revizija.sledeciKljuc",
-    "SELECT COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tblRevizija'), 0) + 1"};
 const Db::Statement kSvi{"Revizija.svi",
     "SELECT REV_CdiRevizija, REV_VltVreme, REV_DssKorisnik, REV_DssVrsta, REV_DssPredmet, REV_DssStaro,"
     " REV_DssNovo, REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija"};
@@ -46,9 +46,12 @@ QString vremeTekst(const QDateTime& t)
 void upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
 {
     const QString korak = QStringLiteral("Revizija");
-    const QByteArray prethodni = Db::first(Db::run(db, korak, kPoslednji)).value_or(QVariant()).toString().toLatin1();
+    QSqlQuery& kraj = Db::run(db, korak, kKraj);
+    kraj.next();
+    const QByteArray prethodni = kraj.value(0).toString().toLatin1();
     // The key goes into the hash, so it is chosen here, as AUTOINCREMENT would.
-    const qint64 kljuc = Db::first(Db::run(db, korak, kSledeciKljuc)).value_or(1).toLongLong();
+    const qint64 kljuc = kraj.value(1).toLongLong();
+    kraj.finish();
     const QString kad = vremeTekst(vreme);
     Db::run(db, korak, kUpis,
             {kljuc, kad, z.korisnik, z.vrsta, z.predmet, tekstIliNull(z.staro), tekstIliNull(z.novo),
@@ -78,12 +81,9 @@ void Upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
         upisi(db, z, vreme);
         return;
     }
-    Db::Transaction tx(db);
-    if (!tx.active())
-        throw Db::Error(QStringLiteral("Revizija"), tx.error(), tx.error());
+    Db::WriteTransaction tx(db, QStringLiteral("Revizija"));
     upisi(db, z, vreme);
-    if (!tx.commit())
-        throw Db::Error(QStringLiteral("Revizija"), tx.error(), tx.error());
+    tx.commit();
 }
 
 Provera Proveri(const QSqlDatabase& db)
@@ -113,8 +113,10 @@ Provera Proveri(const QSqlDatabase& db)
     q.finish();
     // The last rows removed leave no broken hash behind: the key counter still knows them.
     if (!p.prviLos) {
-        const qint64 sledeci =
-            Db::first(Db::run(db, QStringLiteral("Revizija"), kSledeciKljuc)).value_or(1).toLongLong();
+        QSqlQuery& kraj = Db::run(db, QStringLiteral("Revizija"), kKraj);
+        kraj.next();
+        const qint64 sledeci = kraj.value(1).toLongLong();
+        kraj.finish();
         if (sledeci > std::max<qint64>(ocekivaniKljuc, 1)) {
             p.prviLos = std::max<qint64>(ocekivaniKljuc, 1);
             p.razlog = QStringLiteral("rows %1 to %2 are missing at the end").arg(*p.prviLos).arg(sledeci - 1);

@@ -106,6 +106,25 @@ wait_for() {
   done
 }
 
+# sim_pty OUT NAME: the pseudo-terminal a started analyser-sim announced in OUT; ends the
+# demo when it did not start.
+sim_pty() {
+  if ! wait_for 10 grep -q '^PTY ' "$1"; then
+    echo "demo: $2 did not start:" >&2
+    cat "$1" >&2
+    exit 1
+  fi
+  sed -n 's/^PTY //p' "$1"
+}
+
+# port_file PTY [PROTOCOL]: a port settings file for the line PTY at 9600 8N1.
+port_file() {
+  printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' "$1"
+  if [[ -n "${2:-}" ]]; then
+    printf '[Analizator]\r\nProtokol=%s\r\n' "$2"
+  fi
+}
+
 echo "== program folder $folder"
 "$bin/velmar-folder" "$folder"
 folder=$(cd "$folder" && pwd)
@@ -122,15 +141,9 @@ mkfifo "$work/start"
 pids+=($!)
 sim=$!
 exec 3>"$work/start"
-if ! wait_for 10 grep -q '^PTY ' "$work/sim.out"; then
-  echo "demo: analyser-sim did not start:" >&2
-  cat "$work/sim.out" >&2
-  exit 1
-fi
-pty=$(sed -n 's/^PTY //p' "$work/sim.out")
+pty=$(sim_pty "$work/sim.out" analyser-sim) || exit 1
 echo "line: $pty"
-printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n' \
-  "$pty" >"$folder/ComPodesavanja.Ini"
+port_file "$pty" >"$folder/ComPodesavanja.Ini"
 
 # The second analyser only where Velmar starts its receiver.
 if [[ $mode == zelvan ]]; then
@@ -144,15 +157,9 @@ if ((astm > 0)); then
   pids+=($!)
   sim2=$!
   exec 4>"$work/start2"
-  if ! wait_for 10 grep -q '^PTY ' "$work/sim2.out"; then
-    echo "demo: analyser-sim --protocol astm did not start:" >&2
-    cat "$work/sim2.out" >&2
-    exit 1
-  fi
-  pty2=$(sed -n 's/^PTY //p' "$work/sim2.out")
+  pty2=$(sim_pty "$work/sim2.out" "analyser-sim --protocol astm") || exit 1
   echo "line of analyser 2: $pty2"
-  printf '[ComPort1]\r\nPort=%s\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\nParity=None\r\nFlowControl=None\r\n[Analizator]\r\nProtokol=ASTM\r\n' \
-    "$pty2" >"$folder/ComPodesavanja2.Ini"
+  port_file "$pty2" ASTM >"$folder/ComPodesavanja2.Ini"
 else
   rm -f "$folder/ComPodesavanja2.Ini"
 fi

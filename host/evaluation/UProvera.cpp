@@ -128,17 +128,6 @@ std::string_view bajtovi(sqlite3_value* v)
     return t ? std::string_view(t, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
-// A flag is ASCII: the stored text is the same flag when its bytes are the letters.
-bool isti(const QString& zastava, std::string_view sacuvana)
-{
-    if (size_t(zastava.size()) != sacuvana.size())
-        return false;
-    for (qsizetype i = 0; i < zastava.size(); ++i)
-        if (zastava.at(i).unicode() != static_cast<unsigned char>(sacuvana[size_t(i)]))
-            return false;
-    return true;
-}
-
 QString tekst(sqlite3_value* v)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
@@ -179,8 +168,9 @@ void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const QString nova =
         broj ? RefOpseg::Zastava(vrednost, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost)) : QString();
-    // The flag it has, compared as stored: NULL differs from every flag.
-    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || !isti(nova, bajtovi(argv[5]));
+    // Flags are ASCII: compared as stored, byte for byte; NULL differs from every flag.
+    const std::string_view ima = bajtovi(argv[5]);
+    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || nova != QLatin1String(ima.data(), qsizetype(ima.size()));
     if (menja)
         d.nove[sqlite3_value_int64(argv[0])] = Nova{nova, pacijent.starost.has_value()};
     sqlite3_result_int(ctx, menja ? 1 : 0);

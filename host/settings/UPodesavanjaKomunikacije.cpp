@@ -93,6 +93,14 @@ int TfrmPodesavanjaKomunikacije::IzabraniAnalizator() const
 
 TfrmPodesavanjaKomunikacije::~TfrmPodesavanjaKomunikacije() = default;
 
+QByteArray TfrmPodesavanjaKomunikacije::TekuciIni(int analizator, QStringList& odbijene) const
+{
+    // Analyser 1's settings are the ones its receiver runs with, kept by the controller.
+    if (analizator == Analizatori::kPrvi)
+        return kontroler ? kontroler->ComPort1.ini : QByteArray();
+    return dosadasnjiIni(analizator, odbijene);
+}
+
 QStringList TfrmPodesavanjaKomunikacije::SistemskiPortovi()
 {
     QStringList out;
@@ -143,8 +151,7 @@ void TfrmPodesavanjaKomunikacije::PrikaziAnalizator()
 
     // The port settings ComPort1 carries; a file that could not be read or held unknown
     // values shows the values the receiver would use.
-    const QByteArray ini =
-        prvi ? (kontroler ? kontroler->ComPort1.ini : QByteArray()) : dosadasnjiIni(analizator, odbijene);
+    const QByteArray ini = TekuciIni(analizator, odbijene);
     ZelvanSettings::Port port;
     if (prvi) {
         ZelvanSettings::applyIni(!ini.isEmpty() ? ini : TComPort1::PodrazumevaniIni(), port);
@@ -233,8 +240,7 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     // one that cannot be read is not written over.
     const bool prvi = izbor.analizator == Analizatori::kPrvi;
     QStringList neprocitane;
-    const QByteArray dosadasnji =
-        prvi ? (kontroler ? kontroler->ComPort1.ini : QByteArray()) : dosadasnjiIni(izbor.analizator, neprocitane);
+    const QByteArray dosadasnji = TekuciIni(izbor.analizator, neprocitane);
     if (!neprocitane.isEmpty()) {
         YUMessageDlg(tr("Ne mogu da snimim parametre!\r") + neprocitane.join(QLatin1Char('\r')), mtWarning, mbOK, 0);
         return;

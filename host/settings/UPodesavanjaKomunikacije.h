@@ -40,6 +40,9 @@ private:
     // Fills the fields with the settings of the analyser chosen in cbAnalizator.
     void PrikaziAnalizator();
     int IzabraniAnalizator() const;
+    // The analyser's port file as it stands, whose other sections a write keeps; a file
+    // that cannot be read is named in `odbijene`.
+    QByteArray TekuciIni(int analizator, QStringList& odbijene) const;
     void PopuniListu(int combo, const QByteArrayList& vrednosti, const QByteArray& tekuca);
     void PrimeniNaPrijem(const SnimanjePodesavanja::Upis& upis, const QByteArray& endCode, int analizator);
 
