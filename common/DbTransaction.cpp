@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QtDebug>
 
+#include <libpq-fe.h>
+#include <optional>
 #include <sqlite3.h>
 
 sqlite3* Db::sqliteHandle(const QSqlDatabase& db)
@@ -17,18 +19,50 @@ sqlite3* Db::sqliteHandle(const QSqlDatabase& db)
     return nullptr;
 }
 
+namespace {
+PGconn* postgresHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0) // PGconn, as Qt names it
+        return *static_cast<PGconn* const*>(handle.constData());
+    return nullptr;
+}
+
+// Whether the engine itself holds a transaction open on `db`; nullopt for an engine that
+// does not say. PostgreSQL's aborted transaction (after a failed statement) counts as
+// closed: its COMMIT would roll back without an error.
+std::optional<bool> engineInTransaction(const QSqlDatabase& db)
+{
+    if (sqlite3* h = Db::sqliteHandle(db))
+        return sqlite3_get_autocommit(h) == 0;
+    if (PGconn* c = postgresHandle(db)) {
+        const PGTransactionStatusType s = PQtransactionStatus(c);
+        return s == PQTRANS_INTRANS || s == PQTRANS_ACTIVE;
+    }
+    return std::nullopt;
+}
+
+bool engineHasTransaction(const QSqlDatabase& db)
+{
+    if (PGconn* c = postgresHandle(db))
+        return PQtransactionStatus(c) != PQTRANS_IDLE;
+    return Db::inTransaction(db);
+}
+} // namespace
+
 bool Db::inTransaction(const QSqlDatabase& db)
 {
-    sqlite3* h = sqliteHandle(db);
-    return h && sqlite3_get_autocommit(h) == 0;
+    return engineInTransaction(db).value_or(false);
 }
 
 Db::Transaction::Transaction(QSqlDatabase database, Log log) : db(std::move(database)), log(log)
 {
-    if (inTransaction(db))
+    if (engineHasTransaction(db))
         exec(db, QStringLiteral("ROLLBACK"));
     QSqlQuery q(db);
-    open = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // SQLite takes the write lock at once, so that a transaction never fails half way for
+    // a lock; PostgreSQL locks rows as they are written.
+    open = q.exec(postgresHandle(db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     if (!open) {
         lastError = q.lastError().text();
         if (log == Log::Failures)
@@ -43,8 +77,7 @@ Db::Transaction::~Transaction()
 
 bool Db::Transaction::stillOpen() const
 {
-    sqlite3* h = sqliteHandle(db);
-    return h ? sqlite3_get_autocommit(h) == 0 : open;
+    return engineInTransaction(db).value_or(open);
 }
 
 bool Db::Transaction::commit()
@@ -53,6 +86,9 @@ bool Db::Transaction::commit()
         return false;
     if (!stillOpen()) {
         open = false;
+        // PostgreSQL keeps an aborted transaction until it is rolled back.
+        if (engineHasTransaction(db))
+            exec(db, QStringLiteral("ROLLBACK"));
         lastError = QStringLiteral("the transaction was rolled back by the database");
         if (log == Log::Failures)
             qWarning().noquote() << lastError;
@@ -75,7 +111,7 @@ void Db::Transaction::rollback()
     if (!open)
         return;
     open = false;
-    if (inTransaction(db))
+    if (engineHasTransaction(db))
         exec(db, QStringLiteral("ROLLBACK"));
 }
 
@@ -117,7 +153,8 @@ bool Db::Savepoint::rollback()
         return false;
     open = false;
     // SQLite may have rolled the whole transaction back by itself: nothing is left to undo.
-    if (!inTransaction(db)) {
+    // (A PostgreSQL transaction aborted by a failed statement is undone to the savepoint.)
+    if (!engineHasTransaction(db)) {
         lastError = QStringLiteral("the transaction was rolled back by the database");
         return false;
     }

@@ -1,9 +1,12 @@
 #include "Schema.h"
 
 #include "DbTransaction.h"
+#include "PostgresDijalekt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,11 +40,75 @@ QString readResource(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+// PostgreSQL's own statements for objects whose SQLite form it does not take:
+// db/pg/<Name>/<object>.sql.
+QHash<QString, QString> ownObjects(Schema::File file)
+{
+    QHash<QString, QString> own;
+    const QDir folder(QStringLiteral(":/db/pg/") + baseName(file));
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files))
+        own.insert(QFileInfo(name).completeBaseName(), readResource(folder.filePath(name)));
+    return own;
+}
+
+// Runs the statements one by one, naming the first that fails.
+Schema::Result execStatements(QSqlDatabase db, const QStringList& statements)
+{
+    for (const QString& statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            return failed(q.lastError().text() + QStringLiteral(" in: ") + statement.left(200));
+    }
+    return {true, {}};
+}
+
+// A step's script as `db`'s engine runs it: on PostgreSQL the step's own pg/ file when
+// there is one, else the SQLite script rewritten.
+Schema::Result execStepScript(QSqlDatabase db, Schema::File file, const QString& path)
+{
+    if (!Schema::isPostgres(db))
+        return Schema::execScript(db, readResource(path));
+    const QFileInfo info(path);
+    const QString own = info.path() + QStringLiteral("/pg/") + info.fileName();
+    return execStatements(db, QFile::exists(own)
+                                  ? PostgresDijalekt::Naredbe(readResource(own))
+                                  : PostgresDijalekt::PrevediNaredbe(readResource(path), ownObjects(file)));
+}
+
+bool setVersion(QSqlDatabase db, int version, QString* error)
+{
+    QSqlQuery q(db);
+    const bool ok = Schema::isPostgres(db)
+                        ? q.prepare(QStringLiteral("UPDATE labhost_verzija SET verzija = ?")) &&
+                              (q.addBindValue(version), q.exec())
+                        : q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    if (!ok)
+        *error = q.lastError().text();
+    return ok;
+}
+
 } // namespace
+
+bool Schema::isPostgres(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+QString Schema::postgresSchema(File file)
+{
+    return baseName(file).toLower();
+}
 
 int Schema::version(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
+    if (isPostgres(db)) {
+        // Asked first, so that a missing table does not abort the caller's transaction.
+        if (!q.exec(QStringLiteral("SELECT to_regclass('labhost_verzija') IS NOT NULL")) || !q.next() ||
+            !q.value(0).toBool())
+            return -1;
+        return q.exec(QStringLiteral("SELECT verzija FROM labhost_verzija")) && q.next() ? q.value(0).toInt() : -1;
+    }
     return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : -1;
 }
 
@@ -62,15 +129,14 @@ Schema::Result runStep(QSqlDatabase db, Schema::File file, int version)
     if (Schema::version(db) >= version)
         return {true, {}};
     for (const QString& name : scripts) {
-        const Schema::Result r = Schema::execScript(db, readResource(folder.filePath(name)));
+        const Schema::Result r = execStepScript(db, file, folder.filePath(name));
         if (!r)
             return failed(QStringLiteral("%1 upgrade %2/%3: %4")
                               .arg(Schema::fileName(file)).arg(version).arg(name, r.error));
     }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
-        return failed(q.lastError().text());
-    q.finish();
+    QString error;
+    if (!setVersion(db, version, &error))
+        return failed(error);
     if (!t.commit())
         return failed(t.error());
     return {true, {}};
@@ -117,6 +183,8 @@ int Schema::latestVersion(File file)
 
 Schema::Result Schema::execScript(QSqlDatabase db, const QString& sql)
 {
+    if (isPostgres(db))
+        return execStatements(db, PostgresDijalekt::Naredbe(sql));
     sqlite3* h = Db::sqliteHandle(db);
     if (!h)
         return failed(QStringLiteral("not an open SQLite connection"));
@@ -234,4 +302,34 @@ Schema::Result Schema::createFile(const QString& path, File file)
     if (!r)
         QFile::remove(path);
     return r;
+}
+
+Schema::Result Schema::preparePostgres(QSqlDatabase db, File file)
+{
+    if (!isPostgres(db) || !db.isOpen())
+        return failed(QStringLiteral("not an open PostgreSQL connection"));
+    {
+        Db::Transaction t(db);
+        if (!t.active())
+            return failed(t.error());
+        // Another workstation may be creating it at the same moment: it waits for this
+        // lock and then finds the schema made.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('labhost schema'))")))
+            return failed(lock.lastError().text());
+        lock.finish();
+        if (version(db) < 0) {
+            const QString schema = db.driver()->escapeIdentifier(postgresSchema(file), QSqlDriver::TableName);
+            QStringList statements{QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema)};
+            statements << PostgresDijalekt::Naredbe(readResource(QStringLiteral(":/db/pg/prelude.sql")))
+                       << PostgresDijalekt::PrevediNaredbe(script(file), ownObjects(file))
+                       << QStringLiteral("CREATE TABLE labhost_verzija (verzija INTEGER NOT NULL)")
+                       << QStringLiteral("INSERT INTO labhost_verzija VALUES (%1)").arg(kVersion);
+            if (Result r = execStatements(db, statements); !r)
+                return failed(QStringLiteral("%1 on PostgreSQL: %2").arg(fileName(file), r.error));
+            if (!t.commit())
+                return failed(t.error());
+        }
+    }
+    return upgrade(db, file);
 }

@@ -4,7 +4,8 @@
 //
 // Versions: the creation script (db/<Name>.sql) makes version 1; every later version N is a
 // folder db/<Name>/upgrade/<N>/ of .sql resources run in name order, one version per
-// transaction, recorded in PRAGMA user_version. A new file is created and then upgraded
+// transaction, recorded in PRAGMA user_version. On PostgreSQL the same scripts run through
+// PostgresDijalekt, except where a step's pg/ folder holds a file of the same name. A new file is created and then upgraded
 // through the same steps, so a new file and an upgraded old one are the same.
 #include <QSqlDatabase>
 #include <QString>
@@ -56,4 +57,14 @@ Result createFile(const QString& path, File file);
 Result upgrade(QSqlDatabase db, File file);
 // The same on the file at `path`, through a connection of its own that is closed again.
 Result upgradeFile(const QString& path, File file);
+
+// PostgreSQL: each file is a schema of one server database, named as the file's base name
+// in lower case ("zirevor902"); its version stands in that schema's table labhost_verzija.
+QString postgresSchema(File file);
+// Whether `db` is a connection to a PostgreSQL server.
+bool isPostgres(const QSqlDatabase& db);
+// Creates the schema of `file` on the server when it is missing, with what every schema
+// needs (CITEXT, the date helpers), and brings it to latestVersion(file) one version per
+// transaction. `db`'s search path must name the schema first (Db::postgres sets it).
+Result preparePostgres(QSqlDatabase db, File file);
 } // namespace Schema

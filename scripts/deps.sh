@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake make g++ dpkg-dev pkg-config qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           qt6-charts-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev libgl-dev libsqlite3-dev libbenchmark-dev fonts-liberation sqlite3
-          poppler-utils python3 python3-hl7)
+          poppler-utils python3 python3-hl7
+          libpq-dev libqt6sql6-psql postgresql)
 if [ "${1:-}" = "run" ]; then
     packages+=(xvfb xauth)
 fi

@@ -1,0 +1,89 @@
+#include "DbPostgres.h"
+
+#include "DbQuery.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTimeZone>
+
+#include <map>
+
+namespace {
+struct ThreadConnections {
+    std::map<QString, QString> names; // server and schema -> connection name
+    ~ThreadConnections() { closeAll(); }
+    void closeAll()
+    {
+        for (const auto& entry : names) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(entry.second, false);
+                if (db.isValid())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(entry.second);
+        }
+        names.clear();
+    }
+};
+thread_local ThreadConnections threadConnections;
+QAtomicInteger<quint64> counter;
+
+void setting(const QSqlDatabase& db, const char* name, const QString& value)
+{
+    Db::run(db, QStringLiteral("postgres session"), QStringLiteral("SELECT set_config(?, ?, false)"),
+            {QString::fromLatin1(name), value});
+}
+} // namespace
+
+QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema)
+{
+    const QString key = QStringLiteral("%1:%2/%3@%4#%5").arg(p.host).arg(p.port).arg(p.baza, p.korisnik, shema);
+    if (auto it = threadConnections.names.find(key); it != threadConnections.names.end()) {
+        QSqlDatabase db = QSqlDatabase::database(it->second, false);
+        if (db.isOpen())
+            return db;
+        const QString name = it->second;
+        threadConnections.names.erase(it);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QString step = QStringLiteral("connect to PostgreSQL %1/%2").arg(p.host, p.baza);
+    const Baza::Lozinka lozinka = Baza::ProcitajLozinku(p);
+    if (!lozinka.lozinka)
+        throw Error(step, lozinka.greska, lozinka.greska);
+    const QString name = QStringLiteral("pg:%1#%2").arg(key).arg(counter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(p.host);
+        db.setPort(p.port);
+        db.setDatabaseName(p.baza);
+        db.setUserName(p.korisnik);
+        if (!lozinka.lozinka->isEmpty())
+            db.setPassword(*lozinka.lozinka);
+        // A server that does not answer must not hang the workstation.
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=labhost"));
+        if (!db.open()) {
+            const QString tekst = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw Error(step, tekst, tekst);
+        }
+        try {
+            setting(db, "search_path", db.driver()->escapeIdentifier(shema, QSqlDriver::TableName) +
+                                           QStringLiteral(", public"));
+            setting(db, "TimeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        } catch (const Error&) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+    }
+    threadConnections.names.emplace(key, name);
+    return QSqlDatabase::database(name, false);
+}
+
+void Db::closePostgres()
+{
+    threadConnections.closeAll();
+}

@@ -1,0 +1,1 @@
+-- PostgreSQL's trigram indexes (01) keep themselves.

@@ -1,0 +1,2 @@
+-- A PostgreSQL schema is made by this build at its latest version: no rows of an older
+-- version are there to carry over.

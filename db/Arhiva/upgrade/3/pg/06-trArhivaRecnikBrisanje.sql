@@ -1,0 +1,2 @@
+CREATE TRIGGER trArhivaRecnikBrisanje AFTER DELETE ON ArhivaZRT
+FOR EACH ROW EXECUTE FUNCTION fnArhivaRecnik();
