@@ -1,5 +1,6 @@
 #include "DbConnection.h"
 
+#include "DbPostgres.h"
 #include "DbQuery.h"
 
 #include <QFile>
@@ -61,8 +62,33 @@ QString readOnlyKey(const QString& path)
     return path + QStringLiteral("?mode=ro");
 }
 
+QMutex serverLock;
+std::optional<Baza::Podesavanja> serverInUse;
+
+// The schema that stands for `fileName` on the server; empty for a file that stays local.
+QString schemaOnServer(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    for (const char* shared : {"Zirevor902.mdb", "Arhiva.mdb"}) {
+        if (name.compare(QLatin1String(shared), Qt::CaseInsensitive) == 0)
+            return name.chopped(4).toLower();
+    }
+    return {};
+}
+
 QSqlDatabase openConnection(const QString& fileName, bool readOnly)
 {
+    if (const std::optional<Baza::Podesavanja> server = Db::server()) {
+        if (const QString schema = schemaOnServer(fileName); !schema.isEmpty()) {
+            try {
+                return Db::postgres(*server, schema, readOnly);
+            } catch (const Db::Error& e) {
+                // As for a file that cannot be opened: the caller finds it closed.
+                qWarning().noquote() << e.message();
+                return QSqlDatabase();
+            }
+        }
+    }
     const QString path = absolutePath(fileName);
     const QString key = readOnly ? readOnlyKey(path) : path;
     auto it = threadConnections.names.find(key);
@@ -131,8 +157,24 @@ QSqlDatabase Db::readOnlyConnection(const QString& fileName)
     return openConnection(fileName, true);
 }
 
+void Db::useServer(const std::optional<Baza::Podesavanja>& server)
+{
+    const QMutexLocker lock(&serverLock);
+    serverInUse = server;
+}
+
+std::optional<Baza::Podesavanja> Db::server()
+{
+    const QMutexLocker lock(&serverLock);
+    return serverInUse;
+}
+
 void Db::close(const QString& fileName)
 {
+    if (const QString schema = schemaOnServer(fileName); server() && !schema.isEmpty()) {
+        Db::closePostgres(schema);
+        return;
+    }
     const QString path = absolutePath(fileName);
     for (const QString& key : {path, readOnlyKey(path)}) {
         auto it = threadConnections.names.find(key);
@@ -161,6 +203,11 @@ QSqlQuery& Db::detail::namedStatement(const QSqlDatabase& db, const Statement& s
     if (it == s.bySql.end())
         it = s.bySql.emplace(statement.sql, QSqlQuery(db)).first;
     return it->second;
+}
+
+void Db::detail::forgetStatements(const QString& connectionName)
+{
+    threadConnections.statements.erase(connectionName);
 }
 
 QString Db::describeFailure(const QSqlQuery& query)

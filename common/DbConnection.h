@@ -1,10 +1,14 @@
 #pragma once
 // One place that hands out database connections: a named connection per thread and file,
 // opened lazily and removed when the thread ends. No class keeps a QSqlDatabase member.
+#include "BazaPodesavanja.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QSqlQuery;
 
@@ -32,6 +36,13 @@ QString describeFailure(const QSqlQuery& query);
 // file deleted or replaced under an open connection gets another identity (or none), while
 // the connection goes on writing into the old one.
 QByteArray identitet(const QString& fileName);
+// From now on the working day and the archive ("Zirevor902.mdb", "Arhiva.mdb") live on
+// this PostgreSQL server, each as a schema of its database; nullopt: in their SQLite
+// files again. Buffer.mdb stays a local file either way: the receiver must store what
+// the analyser sends while the server is away.
+void useServer(const std::optional<Baza::Podesavanja>& server);
+// The server in use; nullopt while the files are.
+std::optional<Baza::Podesavanja> server();
 // Busy timeout in milliseconds used for new connections.
 constexpr int kBusyTimeoutMs = 5000;
 } // namespace Db

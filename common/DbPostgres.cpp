@@ -11,18 +11,25 @@
 namespace {
 struct ThreadConnections {
     std::map<QString, QString> names; // server and schema -> connection name
-    ~ThreadConnections() { closeAll(); }
-    void closeAll()
+    std::map<QString, QString> schemas; // connection name -> its schema
+    ~ThreadConnections() { close({}); }
+    void close(const QString& schema)
     {
-        for (const auto& entry : names) {
+        for (auto it = names.begin(); it != names.end();) {
+            if (!schema.isEmpty() && schemas[it->second] != schema) {
+                ++it;
+                continue;
+            }
+            Db::detail::forgetStatements(it->second);
             {
-                QSqlDatabase db = QSqlDatabase::database(entry.second, false);
+                QSqlDatabase db = QSqlDatabase::database(it->second, false);
                 if (db.isValid())
                     db.close();
             }
-            QSqlDatabase::removeDatabase(entry.second);
+            QSqlDatabase::removeDatabase(it->second);
+            schemas.erase(it->second);
+            it = names.erase(it);
         }
-        names.clear();
     }
 };
 thread_local ThreadConnections threadConnections;
@@ -35,15 +42,20 @@ void setting(const QSqlDatabase& db, const char* name, const QString& value)
 }
 } // namespace
 
-QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema)
+QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema, bool samoCitanje)
 {
-    const QString key = QStringLiteral("%1:%2/%3@%4#%5").arg(p.host).arg(p.port).arg(p.baza, p.korisnik, shema);
+    const QString key = QStringLiteral("%1:%2/%3@%4#%5%6")
+                            .arg(p.host)
+                            .arg(p.port)
+                            .arg(p.baza, p.korisnik, shema, samoCitanje ? QStringLiteral("?ro") : QString());
     if (auto it = threadConnections.names.find(key); it != threadConnections.names.end()) {
         QSqlDatabase db = QSqlDatabase::database(it->second, false);
         if (db.isOpen())
             return db;
         const QString name = it->second;
         threadConnections.names.erase(it);
+        threadConnections.schemas.erase(name);
+        Db::detail::forgetStatements(name);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
     }
@@ -72,6 +84,10 @@ QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema)
             setting(db, "search_path", db.driver()->escapeIdentifier(shema, QSqlDriver::TableName) +
                                            QStringLiteral(", public"));
             setting(db, "TimeZone", QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+            // The server's notices ("already exists, skipping") are no news to a workstation.
+            setting(db, "client_min_messages", QStringLiteral("warning"));
+            if (samoCitanje)
+                setting(db, "default_transaction_read_only", QStringLiteral("on"));
         } catch (const Error&) {
             db.close();
             db = QSqlDatabase();
@@ -80,10 +96,11 @@ QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema)
         }
     }
     threadConnections.names.emplace(key, name);
+    threadConnections.schemas.emplace(name, shema);
     return QSqlDatabase::database(name, false);
 }
 
-void Db::closePostgres()
+void Db::closePostgres(const QString& shema)
 {
-    threadConnections.closeAll();
+    threadConnections.close(shema);
 }

@@ -13,9 +13,10 @@ namespace Db {
 // The calling thread's connection to the server of `p`, with `shema` first on its search
 // path and the workstation's time zone as the session's, so that "today" is the
 // laboratory's day. Opened on first use; throws Db::Error with the server's words when it
-// cannot be (no password ever stands in the error).
-QSqlDatabase postgres(const Baza::Podesavanja& p, const QString& shema);
-// Closes the calling thread's connections to the server (before a reconnect).
-void closePostgres();
+// cannot be (no password ever stands in the error). A read-only connection refuses every
+// statement that would write.
+QSqlDatabase postgres(const Baza::Podesavanja& p, const QString& shema, bool samoCitanje = false);
+// Closes the calling thread's connections to the schema `shema` (every schema when empty).
+void closePostgres(const QString& shema = {});
 
 } // namespace Db

@@ -1,6 +1,7 @@
 #include "DbQuery.h"
 
 #include "DbConnection.h"
+#include "PostgresDijalekt.h"
 
 #include <QSqlError>
 #include <QtDebug>
@@ -45,7 +46,7 @@ QSqlQuery Db::run(const QSqlDatabase& db, const QString& step, const QString& sq
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    if (!q.prepare(sqlFor(db, sql)))
         fail(q, step);
     run(q, step, values);
     return q;
@@ -56,7 +57,7 @@ QSqlQuery& Db::prepared(const QSqlDatabase& db, const QString& step, const State
     QSqlQuery& q = detail::namedStatement(db, statement);
     if (q.lastQuery().isEmpty()) {
         q.setForwardOnly(true);
-        if (!q.prepare(QString::fromUtf8(statement.sql))) {
+        if (!q.prepare(sqlFor(db, QString::fromUtf8(statement.sql)))) {
             QSqlQuery failed = std::move(q);
             // Prepared afresh on the next use.
             q = QSqlQuery(db);
@@ -87,6 +88,35 @@ void Db::run(QSqlQuery& query, const QString& step, const QVariantList& values)
     bind(query, values);
     if (!query.exec())
         fail(query, step);
+}
+
+bool Db::isPostgres(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+QString Db::sqlFor(const QSqlDatabase& db, const QString& sql)
+{
+    return isPostgres(db) ? PostgresDijalekt::Prevedi(sql) : sql;
+}
+
+qint64 Db::insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step)
+{
+    bool ok = false;
+    qint64 key = 0;
+    if (isPostgres(db)) {
+        // The identity column's sequence, as this session last drew from it.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT lastval()")) && q.next())
+            key = q.value(0).toLongLong(&ok);
+        if (!ok)
+            fail(q, step);
+        return key;
+    }
+    key = query.lastInsertId().toLongLong(&ok);
+    if (!ok)
+        throw Error(step, QStringLiteral("the database gave no key for: %1").arg(query.lastQuery()));
+    return key;
 }
 
 std::optional<QVariant> Db::first(QSqlQuery& query)

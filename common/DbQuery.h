@@ -58,6 +58,13 @@ QSqlQuery& prepared(const QSqlDatabase& db, const QString& step, const Statement
 QSqlQuery& run(const QSqlDatabase& db, const Statement& statement, const QVariantList& values = {});
 // Runs a prepared query with `values` bound in order; throws as above.
 void run(QSqlQuery& query, const QString& step, const QVariantList& values = {});
+// The key the database gave the row that `query` (an INSERT just run on `db`) added.
+// Throws Error when there is none.
+qint64 insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step);
+// Whether `db` is a connection to a PostgreSQL server.
+bool isPostgres(const QSqlDatabase& db);
+// The statement `sql` as `db`'s engine takes it: SQLite's own text, rewritten for PostgreSQL.
+QString sqlFor(const QSqlDatabase& db, const QString& sql);
 // The first column of the first row, or nullopt when there is no row; the query is finished.
 std::optional<QVariant> first(QSqlQuery& query);
 inline std::optional<QVariant> first(QSqlQuery&& query) { return first(query); }
@@ -84,6 +91,8 @@ namespace detail {
 // The calling thread's query of `statement` on connection `db`, unprepared when new; the
 // queries go before the connection closes.
 QSqlQuery& namedStatement(const QSqlDatabase& db, const Statement& statement);
+// Drops the calling thread's named statements of a connection about to be removed.
+void forgetStatements(const QString& connectionName);
 } // namespace detail
 
 } // namespace Db

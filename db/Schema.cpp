@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "PostgresDijalekt.h"
 
@@ -91,7 +92,7 @@ bool setVersion(QSqlDatabase db, int version, QString* error)
 
 bool Schema::isPostgres(const QSqlDatabase& db)
 {
-    return db.driverName() == QLatin1String("QPSQL");
+    return Db::isPostgres(db);
 }
 
 QString Schema::postgresSchema(File file)

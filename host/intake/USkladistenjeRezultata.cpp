@@ -255,9 +255,12 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
         ErrorLog::write(linija(opis.datotekaZaglavlja), {linija(opis.linijaZaglavlja)});
         return false;
     }
-    bool ok = false;
-    const qint64 broj = zaglavlje.lastInsertId().toLongLong(&ok);
-    if (!ok || broj <= 0) {
+    qint64 broj = 0;
+    try {
+        broj = Db::insertedKey(db, zaglavlje, Korak);
+    } catch (const Db::Error&) {
+    }
+    if (broj <= 0) {
         ErrorLog::write(linija(opis.datotekaBroja),
                         opis.linijaBroja ? QStringList{linija(opis.linijaZaglavlja)} : QStringList{});
         return false;
@@ -275,11 +278,20 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
         const QString patVred = evaluate(putanja, pacijent, disketa, r);
         Korak = QString::fromLatin1(opis.ime);
         QSqlQuery& stavka = Db::prepared(db, Korak, kStavka[putanja]);
+        // A failed statement aborts a PostgreSQL transaction whole; the savepoint keeps the
+        // failure to this item, as SQLite does by itself.
+        std::optional<Db::Savepoint> samoStavka;
+        if (Db::isPostgres(db))
+            samoStavka.emplace(db, QStringLiteral("stavka"));
         try {
             Db::run(stavka, Korak,
                     {broj, tekst(r.Kanal), Db::textOrNull(r.Rezultat), tekst(r.Alarm), tekst(patVred), disketa,
                      tekst(prioritet)});
+            if (samoStavka)
+                samoStavka->release();
         } catch (const Db::Error&) {
+            if (samoStavka)
+                samoStavka->rollback();
             proveriTransakciju();
             ErrorLog::write(linija(opis.datotekaStavke), {linija(opis.linijaStavke)});
         }

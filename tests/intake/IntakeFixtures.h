@@ -4,6 +4,7 @@
 #include "Cp1250.h"
 #include "DbConnection.h"
 #include "ErrorLog.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -63,6 +64,11 @@ inline QSqlDatabase baza()
 inline void izvrsi(const QString& sql, const QVariantList& vrednosti = {})
 {
     QSqlQuery q(baza());
+    // PostgreSQL prepares no BEGIN, nor any statement without values to bind.
+    if (vrednosti.isEmpty()) {
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " " + sql));
+        return;
+    }
     QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text() + " " + sql));
     for (int i = 0; i < vrednosti.size(); ++i)
         q.bindValue(i, vrednosti[i]);
@@ -113,17 +119,47 @@ inline void pacijent(const QString& ident, const QString& pol, const QDate& rodj
            {ident, pol, rodjen.toString(Qt::ISODate)});
 }
 
+// A trigger `kada` (e.g. "BEFORE INSERT ON t") that runs `telo` for rows where `uslov`
+// holds, written as the engine of the test run takes it.
+inline void okidac(const QString& kada, const QString& uslov, const QString& telo)
+{
+    if (TestFolder::onServer()) {
+        izvrsi(QStringLiteral("CREATE OR REPLACE FUNCTION fnKvar() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$$ BEGIN %1 RETURN NEW; END $$").arg(telo));
+        izvrsi(QStringLiteral("CREATE TRIGGER trKvar %1 FOR EACH ROW WHEN (%2) EXECUTE FUNCTION fnKvar()").arg(kada, uslov));
+    } else {
+        izvrsi(QStringLiteral("CREATE TRIGGER trKvar %1 WHEN %2 BEGIN %3 END").arg(kada, uslov, telo));
+    }
+}
+
+// Inserts into `tabela` fail where `uslov` holds.
+inline void kvar(const QString& tabela, const QString& uslov)
+{
+    okidac(QStringLiteral("BEFORE INSERT ON ") + tabela, uslov,
+           TestFolder::onServer() ? QStringLiteral("RAISE EXCEPTION 'kvar';") : QStringLiteral("SELECT RAISE(ABORT, 'kvar');"));
+}
+
+inline void bezKvara(const QString& tabela)
+{
+    izvrsi(TestFolder::onServer() ? QStringLiteral("DROP TRIGGER trKvar ON ") + tabela : QStringLiteral("DROP TRIGGER trKvar"));
+}
+
 // Replaces qryDani by a view whose age columns raise an error for `kanal` (and cover every
 // age for the other channels), so that the range lookup of that channel fails.
 inline void kvarOpsegaZaKanal(const QString& kanal)
 {
-    izvrsi(QStringLiteral("DROP VIEW qryDani"));
-    izvrsi(QStringLiteral("CREATE VIEW qryDani AS SELECT s.SFK_OpiDisketa, s.SFK_CdiSifrarnikKanala, m.MAX_CdiMaxMin, "
+    // PostgreSQL keeps the views built on it: the view is replaced in place, column types and all.
+    const bool server = TestFolder::onServer();
+    if (!server)
+        izvrsi(QStringLiteral("DROP VIEW qryDani"));
+    izvrsi(QStringLiteral("CREATE %3 VIEW qryDani AS SELECT s.SFK_OpiDisketa, s.SFK_CdiSifrarnikKanala, m.MAX_CdiMaxMin, "
                           "m.MAX_NusZeneOd, m.MAX_NusZeneDo, m.MAX_NusMuskarciOd, m.MAX_NusMuskarciDo, "
-                          "CASE WHEN s.SFK_CosKanal = '%1' THEN json('kvar') ELSE 0 END AS DanaOd, 1e9 AS DanaDo "
+                          "CASE WHEN s.SFK_CosKanal = '%1' THEN %2 ELSE 0 END AS DanaOd, %4 AS DanaDo "
                           "FROM tblSifrarnikKanala s INNER JOIN tblMaxMinVrednosti m "
                           "ON s.SFK_CdiSifrarnikKanala = m.MAX_CdiSifrarnikKanala")
-               .arg(kanal));
+               .arg(kanal, server ? QStringLiteral("CAST(s.SFK_CosKanal AS DOUBLE PRECISION)") : QStringLiteral("json('kvar')"),
+                    server ? QStringLiteral("OR REPLACE") : QString(),
+                    server ? QStringLiteral("CAST(1e9 AS DOUBLE PRECISION)") : QStringLiteral("1e9")));
 }
 
 inline qint64 watermark()

@@ -26,10 +26,15 @@ QString danas()
 // Items of a header as "kanal|rezultat|alarm|flag|disketa|prioritet"; a NULL result reads "<null>".
 QStringList stavke(const QString& tabela, const QString& p, const QString& kljuc, qint64 zaglavlje)
 {
+    // In the order stored: by each table's own key.
+    static const QHash<QString, QString> redosled{
+        {QStringLiteral("tblStavkeRezultataTestova"), QStringLiteral("SRT_CdiStavkeRezulataTestova")},
+        {QStringLiteral("tblDupliraniIdentNoStavke"), QStringLiteral("DIS_CdiDupliraniIdentNoStavke")},
+        {QStringLiteral("tblPrazanIdentNoStavke"), QStringLiteral("PIS_CdiPrazanIdentNoStavke")}};
     QSqlQuery q(baza());
     q.prepare(QStringLiteral("SELECT %1_CosKanal, %1_CosRezultat, %1_CosAlarm, %1_CosPatVred, %1_OpiDisketa, "
-                             "%1_DssPrioritet FROM %2 WHERE %3 = ? ORDER BY rowid")
-                  .arg(p, tabela, kljuc));
+                             "%1_DssPrioritet FROM %2 WHERE %3 = ? ORDER BY %4")
+                  .arg(p, tabela, kljuc, redosled.value(tabela)));
     q.bindValue(0, zaglavlje);
     if (!q.exec())
         qFatal("%s", qPrintable(q.lastError().text()));
@@ -296,10 +301,10 @@ void TestSkladistenje::failedHeaderKeepsNothingOfTheMessage_data()
     QTest::newRow("normal") << "tblZaglavljeRezultataTestova" << "NEW.ZRT_CosIdentNo = 'KVAR'"
                             << rezultati("A ", "KVAR", {stavka("201", "1"), stavka("201", "2")}) << "Greska13.txt"
                             << "procedure TObradaPrimljenogKodaThread.AdoQAppendZRTExecSql;";
-    QTest::newRow("duplicate") << "tblDupliraniIdentNoZaglavlje" << "1"
+    QTest::newRow("duplicate") << "tblDupliraniIdentNoZaglavlje" << "1 = 1"
                                << rezultati("A ", "STARI", {stavka("201", "1")}) << "Greska14.txt"
                                << "procedure TObradaPrimljenogKodaThread.AdoQAppendDIZExecSql;";
-    QTest::newRow("empty ident") << "tblPrazanIdentNoZaglavlje" << "1"
+    QTest::newRow("empty ident") << "tblPrazanIdentNoZaglavlje" << "1 = 1"
                                  << rezultati("A ", "", {stavka("201", "1")}) << "Greska14.txt"
                                  << "procedure TObradaPrimljenogKodaThread.AdoQAppendPIZExecSql;";
     QTest::newRow("control") << "tblZaglavljeRezultataTestova" << "NEW.ZRT_CosIdentNo LIKE 'Kontrola%'"
@@ -323,8 +328,7 @@ void TestSkladistenje::failedHeaderKeepsNothingOfTheMessage()
                           broj("SELECT count(*) FROM tblDupliraniIdentNoStavke") +
                           broj("SELECT count(*) FROM tblPrazanIdentNoStavke");
 
-    izvrsi(QStringLiteral("CREATE TRIGGER trKvar BEFORE INSERT ON %1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'kvar'); END")
-               .arg(tabela, uslov));
+    kvar(tabela, uslov);
     const auto o = store(tekst, 1, 4);
     QCOMPARE(o.ishod, Ishod::ZaglavljeNeuspelo);
     QVERIFY(o.upisana);
@@ -341,15 +345,14 @@ void TestSkladistenje::failedHeaderKeepsNothingOfTheMessage()
     QVERIFY(!StoringEmptyIdents);
 
     // The connection is not left inside a transaction.
-    izvrsi("DROP TRIGGER trKvar");
+    bezKvara(tabela);
     QCOMPARE(store(rezultati("A ", "NOVI", {stavka("201", "1")}), 1, 5).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 5);
 }
 
 void TestSkladistenje::failedItemIsLoggedAndTheOthersStored()
 {
-    izvrsi("CREATE TRIGGER trKvar BEFORE INSERT ON tblStavkeRezultataTestova WHEN NEW.SRT_CosKanal = '999' "
-           "BEGIN SELECT RAISE(ABORT, 'kvar'); END");
+    kvar(QStringLiteral("tblStavkeRezultataTestova"), QStringLiteral("NEW.SRT_CosKanal = '999'"));
     const auto o = store(rezultati("A ", "P7", {stavka("201", "1"), stavka("999", "2"), stavka("201", "3")}), 1, 6);
     QCOMPARE(o.ishod, Ishod::Rezultat);
     QVERIFY(o.upisana);
@@ -379,10 +382,11 @@ void TestSkladistenje::failedCommitKeepsNothingAndTheNextMessageIsStored()
 {
     QCOMPARE(store(rezultati("A ", "P1", {stavka("201", "1")}), 1, 20).ishod, Ishod::Rezultat);
     // A deferred foreign key is checked at the commit, which then fails.
-    izvrsi("PRAGMA foreign_keys = ON");
+    if (!TestFolder::onServer())
+        izvrsi("PRAGMA foreign_keys = ON");
     izvrsi("CREATE TABLE tKvar (ref INTEGER REFERENCES tblPacijenti (PAC_CdiPacijenti) DEFERRABLE INITIALLY DEFERRED)");
-    izvrsi("CREATE TRIGGER trKvar AFTER INSERT ON tblZaglavljeRezultataTestova WHEN NEW.ZRT_CosIdentNo = 'PADKOMITA' "
-           "BEGIN INSERT INTO tKvar (ref) VALUES (-1); END");
+    okidac(QStringLiteral("AFTER INSERT ON tblZaglavljeRezultataTestova"), QStringLiteral("NEW.ZRT_CosIdentNo = 'PADKOMITA'"),
+           QStringLiteral("INSERT INTO tKvar (ref) VALUES (-1);"));
 
     const auto o = store(rezultati("A ", "PADKOMITA", {stavka("201", "1"), stavka("201", "2")}), 1, 21);
     QCOMPARE(o.ishod, Ishod::NijeUpisana);
@@ -397,7 +401,8 @@ void TestSkladistenje::failedCommitKeepsNothingAndTheNextMessageIsStored()
     // Rolled back: the next message is stored in a transaction of its own.
     QCOMPARE(store(rezultati("A ", "P2", {stavka("201", "1")}), 1, 22).ishod, Ishod::Rezultat);
     QCOMPARE(watermark(), 22);
-    izvrsi("PRAGMA foreign_keys = OFF");
+    if (!TestFolder::onServer())
+        izvrsi("PRAGMA foreign_keys = OFF");
 }
 
 void TestSkladistenje::failedRangeLookupRollsTheMessageBack()
@@ -509,7 +514,8 @@ void TestSkladistenje::heldSetsRecordTheAnalyser()
         QCOMPARE(s->ObradiPoruku(p, 1, 0, controlCount).ishod, Ishod::Rezultat);
     p.Analizator = 2;
     QVERIFY(s->ObradiPoruku(p, 1, 0, controlCount).upisana);
-    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(%1) FROM %2").arg(column, table)).toString(), QStringLiteral("2"));
+    QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 1);
+    QCOMPARE(broj(QStringLiteral("SELECT %1 FROM %2").arg(column, table)), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSkladistenje)

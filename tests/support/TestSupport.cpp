@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "DbConnection.h"
+#include "DbPostgres.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
 
@@ -32,9 +34,51 @@ QString TestFolder::file(const QString& name) const
     return QDir(dir.path()).filePath(name);
 }
 
+namespace {
+// Under LABHOST_TEST_MOTOR=postgres the working day and the archive live on the throwaway
+// server (LABHOST_PG_INI), in a database of this test program's own.
+std::optional<Baza::Podesavanja> testServer()
+{
+    static const std::optional<Baza::Podesavanja> server = [] () -> std::optional<Baza::Podesavanja> {
+        if (qEnvironmentVariable("LABHOST_TEST_MOTOR") != QLatin1String("postgres"))
+            return std::nullopt;
+        const Baza::Procitano p = Baza::Procitaj(qEnvironmentVariable("LABHOST_PG_INI"));
+        if (!p.podesavanja || p.podesavanja->motor != Baza::Motor::PostgreSQL)
+            qFatal("LABHOST_TEST_MOTOR=postgres needs a server in LABHOST_PG_INI: %s", qPrintable(p.greska));
+        Baza::Podesavanja own = *p.podesavanja;
+        own.baza = QStringLiteral("labhost_t%1").arg(QCoreApplication::applicationPid());
+        QSqlQuery q(Db::postgres(*p.podesavanja, QStringLiteral("public")));
+        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(own.baza)) ||
+            !q.exec(QStringLiteral("CREATE DATABASE %1").arg(own.baza)))
+            qFatal("cannot create the test database: %s", qPrintable(Db::describeFailure(q)));
+        Db::closePostgres();
+        return own;
+    }();
+    return server;
+}
+} // namespace
+
+bool TestFolder::onServer()
+{
+    return testServer().has_value();
+}
+
 void TestFolder::createDatabase(const QString& name, int schemaFile) const
 {
-    const Schema::Result r = Schema::createFile(file(name), static_cast<Schema::File>(schemaFile));
+    const auto file_ = static_cast<Schema::File>(schemaFile);
+    if (const auto server = testServer(); server && file_ != Schema::File::Buffer) {
+        Db::useServer(server);
+        // Fresh, as a new file is.
+        Db::close(name);
+        QSqlQuery drop(Db::postgres(*server, QStringLiteral("public")));
+        if (!drop.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(Schema::postgresSchema(file_))))
+            qFatal("%s", qPrintable(Db::describeFailure(drop)));
+        const Schema::Result r = Schema::preparePostgres(Db::connection(name), file_);
+        if (!r)
+            qFatal("cannot create %s on the server: %s", qPrintable(name), qPrintable(r.error));
+        return;
+    }
+    const Schema::Result r = Schema::createFile(file(name), file_);
     if (!r)
         qFatal("cannot create %s: %s", qPrintable(name), qPrintable(r.error));
 }

@@ -16,8 +16,12 @@ public:
     ~TestFolder();
     QString path() const { return dir.path(); }
     QString file(const QString& name) const;
-    // Creates a fresh database file of the given schema in the folder.
+    // Creates a fresh database file of the given schema in the folder; for a test run
+    // against PostgreSQL (LABHOST_TEST_MOTOR=postgres) the working day and the archive
+    // are fresh schemas on the server instead.
     void createDatabase(const QString& name, int schemaFile) const;
+    // Whether this run keeps the working day and the archive on the server.
+    static bool onServer();
 
 private:
     QTemporaryDir dir;

@@ -12,8 +12,11 @@ QString PostgresDijalekt::Prevedi(const QString& sqliteSql)
         // The column's other constraints stay where they stood.
         {QRegularExpression(QStringLiteral(R"(\b(?:VARCHAR\(\d+\)|TEXT)([^,\n]*?)\s+COLLATE\s+NOCASE\b)")),
          QStringLiteral("CITEXT\\1")},
+        // A value compared without regard to case.
+        {QRegularExpression(QStringLiteral(R"(\?\s+COLLATE\s+NOCASE\b)")), QStringLiteral("CAST(? AS public.citext)")},
+        {QRegularExpression(QStringLiteral(R"(\s+COLLATE\s+BINARY\b)")), QStringLiteral(" COLLATE \"C\"")},
         // An index or a comparison without regard to case: the same through CITEXT.
-        {QRegularExpression(QStringLiteral(R"(\b(\w+(?:\.\w+)?)\s+COLLATE\s+NOCASE\b)")), QStringLiteral("(\\1::citext)")},
+        {QRegularExpression(QStringLiteral(R"(\b(\w+(?:\.\w+)?)\s+COLLATE\s+NOCASE\b)")), QStringLiteral("(\\1::public.citext)")},
         {QRegularExpression(QStringLiteral(R"(\bVARCHAR\(\d+\))")), QStringLiteral("TEXT")},
         {QRegularExpression(QStringLiteral(R"(\bDATETIME\b)")), QStringLiteral("TEXT")},
         {QRegularExpression(QStringLiteral(R"(\bDATE\b(?!\s*\())")), QStringLiteral("TEXT")},
