@@ -58,8 +58,9 @@ QSqlQuery& prepared(const QSqlDatabase& db, const QString& step, const Statement
 QSqlQuery& run(const QSqlDatabase& db, const Statement& statement, const QVariantList& values = {});
 // Runs a prepared query with `values` bound in order; throws as above.
 void run(QSqlQuery& query, const QString& step, const QVariantList& values = {});
-// The key the database gave the row that `query` (an INSERT just run on `db`) added.
-// Throws Error when there is none.
+// The key the database gave the row that `query` (an INSERT just run on `db`) added; ask
+// before the next INSERT on the connection (PostgreSQL answers with the session's last
+// drawn key). Throws Error when there is none.
 qint64 insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step);
 // Whether `db` is a connection to a PostgreSQL server.
 bool isPostgres(const QSqlDatabase& db);

@@ -106,7 +106,7 @@ Korisnik Postavi(const QSqlDatabase& db, const Korisnik& k, const QString& pin, 
         Db::run(db, kKorak, kIzmeni, {novi.ime, Kod(novi.uloga), zapis, novi.kljuc}).finish();
     } else {
         QSqlQuery& d = Db::run(db, kKorak, kDodaj, {novi.sifra, novi.ime, Kod(novi.uloga), zapis});
-        novi.kljuc = d.lastInsertId().toLongLong();
+        novi.kljuc = Db::insertedKey(db, d, kKorak);
         d.finish();
     }
     Revizija::Upisi(db, Revizija::Zapis{ko, QStringLiteral("korisnik"), QStringLiteral("korisnik ") + novi.sifra,

@@ -50,6 +50,8 @@ public:
         return Db::first(izvrsi(korak, sql, vrednosti));
     }
 
+    qint64 kljuc(const QSqlQuery& insert) const { return Db::insertedKey(db, insert, kBezKoraka); }
+
     // The items a move is about to add: every key above this one.
     qint64 zadnjaStavka(Korak korak)
     {
@@ -309,7 +311,7 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
                 {drzaniKljuc});
             if (q.numRowsAffected() != 1)
                 throw Db::Error(kBezKoraka, QStringLiteral("the held set is no longer there"));
-            ishod.ciljnoZaglavlje = q.lastInsertId().toLongLong();
+            ishod.ciljnoZaglavlje = k.kljuc(q);
             ishod.novoZaglavlje = true;
         }
         const qint64 pre = k.zadnjaStavka(Korak::KopiranjeStavki);

@@ -154,7 +154,7 @@ Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p)
     if (postoji(isti))
         return Upis::IdentZauzet;
     const QSqlQuery& q = Db::run(db, kAppend, vrednosti(p));
-    const qint64 kljuc = q.lastInsertId().toLongLong();
+    const qint64 kljuc = Db::insertedKey(db, q, QString::fromLatin1(kAppend.name));
     potvrdi(t, "TDodajThread");
     p.kljuc = kljuc;
     return Upis::Upisan;

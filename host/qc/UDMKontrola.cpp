@@ -129,7 +129,7 @@ qint64 sacuvaj(const QSqlDatabase& db, qint64 id, const QString& insert, const Q
         Db::run(db, kKorak, update, u);
         return id;
     }
-    return Db::run(db, kKorak, insert, v).lastInsertId().toLongLong();
+    return Db::insertedKey(db, Db::run(db, kKorak, insert, v), kKorak);
 }
 
 KontrolniMaterijal materijalIzReda(const QSqlQuery& q)
@@ -232,7 +232,7 @@ int DMKontrola::ZabeleziKontrolu(QSqlDatabase db, const DekodiranaPoruka& poruka
                  jeBroj ? QVariant(v) : QVariant(QMetaType::fromType<double>()), t(r.Alarm),
                  cilj ? QVariant(cilj->srednja) : QVariant(QMetaType::fromType<double>()),
                  cilj ? QVariant(cilj->sd) : QVariant(QMetaType::fromType<double>()), run.broj, run.uzorak});
-            const qint64 id = ins.lastInsertId().toLongLong();
+            const qint64 id = Db::insertedKey(db, ins, kKorak);
             if (!m || !cilj || !jeBroj || id <= 0)
                 continue;
             const std::optional<double> z = Westgard::zScore(v, cilj->srednja, cilj->sd);
@@ -532,7 +532,7 @@ int DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje)
     Db::WriteTransaction tr(db, kKorak);
     QSqlQuery ins = Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
                            {t(tekst)});
-    const qint64 potvrda = ins.lastInsertId().toLongLong();
+    const qint64 potvrda = Db::insertedKey(db, ins, kKorak);
     QSqlQuery upd = Db::run(db, kKorak, QStringLiteral(
         "UPDATE tblKontrolnaKrsenja SET KKR_CdiKontrolnaPotvrda = ? WHERE KKR_CdiKontrolnaPotvrda IS NULL "
         "AND KKR_OplOdbacivanje = 1 AND KKR_CdiKontrolniRezultat = "

@@ -127,7 +127,7 @@ Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
                                  " ZRT_CosResultCount) VALUES (?, ?, ?, ?, ?, ?, ?)",
                                  {QDate::currentDate().toString(Qt::ISODate), jedan, jedan, jedan, jedan, p.identNo,
                                   jedan});
-            ishod.zaglavlje = z.lastInsertId().toLongLong();
+            ishod.zaglavlje = Db::insertedKey(db, z, kBezKoraka);
             ishod.novoZaglavlje = true;
         }
         prvo.finish();
@@ -137,7 +137,7 @@ Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
                              " SRT_CosRezultat, SRT_CosAlarm, SRT_CosPatVred, SRT_OpiDisketa, SRT_DssPrioritet)"
                              " VALUES (?, ?, ?, '', ?, ?, 'Normalan')",
                              {ishod.zaglavlje, analiza.kanal, tekstIliNull(rezultat), ishod.patVred, analiza.disketa});
-        ishod.stavka = s.lastInsertId().toLongLong();
+        ishod.stavka = Db::insertedKey(db, s, kBezKoraka);
         return Ishod::Upisano;
     });
 }

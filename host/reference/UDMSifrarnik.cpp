@@ -33,6 +33,7 @@ public:
         return Db::run(db, korak, sql, vrednosti);
     }
     void potvrdi() { tx.commit(); }
+    qint64 kljuc(const QSqlQuery& insert) const { return Db::insertedKey(db, insert, korak); }
 
 private:
     QSqlDatabase db;
@@ -170,7 +171,7 @@ DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, q
                                           " SFK_VldDatum, SFK_NuiRedosledStampe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                            {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
                             QDate::currentDate().toString(Qt::ISODate), redosled});
-    const qint64 sfk = q.lastInsertId().toLongLong();
+    const qint64 sfk = p.kljuc(q);
     if (sfk <= 0)
         throw Db::Error(korak, QStringLiteral("the insert returned no key"));
     p.izvrsi(kAppendMax, vrednostiOpsega(bazni, sfk));
@@ -240,7 +241,7 @@ DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
     if (!q.next())
         return Ishod::NePostoji;
     q.finish();
-    const qint64 maxCdi = p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk)).lastInsertId().toLongLong();
+    const qint64 maxCdi = p.kljuc(p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk)));
     p.izvrsi(kKriticneMax, kriticneOpsega(o, maxCdi));
     p.potvrdi();
     return Ishod::Upisano;
