@@ -4,12 +4,11 @@
 #include "AtomicFile.h"
 #include "DbConnection.h"
 #include "DbQuery.h"
-#include "ProgramFolder.h"
+#include "RegularFile.h"
 #include "RevizijaOpis.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace SnimanjePodesavanja {
 
@@ -96,8 +95,8 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni, const QString& k
     Revizija::Polja bilo, postaje;
     for (const auto& [path, sadrzaj] : datoteke) {
         const QString ime = path.section(QLatin1Char('/'), -1);
-        QFile f(path);
-        bilo += Revizija::PoljaDatoteke(ime, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        // What is no regular file counts as none: its writer refuses it anyway.
+        bilo += Revizija::PoljaDatoteke(ime, RegularFile::read(path, RegularFile::kSettingsMax).bytes);
         postaje += Revizija::PoljaDatoteke(ime, sadrzaj);
     }
     const auto zapis = Revizija::Razlika(ko, QStringLiteral("podesavanja"),
