@@ -137,7 +137,7 @@ void BM_PonovnaProvera(benchmark::State& state)
         state.PauseTiming();
         izvrsi(obrisi);
         state.ResumeTiming();
-        const Provera::Ishod i = Provera::PonovnaProvera([](int) {});
+        const Provera::Ishod i = Provera::PonovnaProvera(QStringLiteral("bench"), [](int) {});
         if (!i.ok || i.stavki != stavke.size())
             state.SkipWithError(qPrintable(i.greska));
     }
@@ -148,10 +148,10 @@ BENCHMARK(BM_UpdatePoRedu)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseReal
 // The usual case: the code list closed after a few edits, most flags stay.
 void BM_PonovnaProveraBezPromena(benchmark::State& state)
 {
-    if (!Provera::PonovnaProvera().ok)
+    if (!Provera::PonovnaProvera(QStringLiteral("bench")).ok)
         state.SkipWithError("first run failed");
     for (auto _ : state) {
-        const Provera::Ishod i = Provera::PonovnaProvera([](int) {});
+        const Provera::Ishod i = Provera::PonovnaProvera(QStringLiteral("bench"), [](int) {});
         if (!i.ok || i.stavki != stavke.size())
             state.SkipWithError(qPrintable(i.greska));
     }

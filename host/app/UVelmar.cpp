@@ -11,6 +11,7 @@
 #include "app/UVelicinaProzora.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UPorukaPriZatvaranju.h"
+#include "users/USesija.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -513,7 +514,7 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
     const QVariant kljuc = rezultati->Vrednost(red, TRezultatiModel::Kolona::Stavka);
 
     grid->setUpdatesEnabled(false);
-    const bool ok = rezultati->PromeniOznakuZaStampu(red);
+    const bool ok = rezultati->PromeniOznakuZaStampu(red, TSesija::Trenutna().Potpis());
     OsveziRezultate();
 
     // Back to the same item; the row number serves when the item is gone.
@@ -534,7 +535,7 @@ void TfrmMain::cxGrid1DBTableView1DblClick()
 
 void TfrmMain::PromeniOznakuZaStampu()
 {
-    if (!pacijenti->PromeniOznakuZaStampu(TekuciRed()))
+    if (!pacijenti->PromeniOznakuZaStampu(TekuciRed(), TSesija::Trenutna().Potpis()))
         return;
     OsveziListu();
     OsveziRezultate();
@@ -553,7 +554,7 @@ QVariantList TfrmMain::IzabranaZaglavlja() const
 void TfrmMain::ObeleziIzabraneZaStampu()
 {
     const QVariantList zaglavlja = IzabranaZaglavlja();
-    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja);
+    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja, TSesija::Trenutna().Potpis());
     PrikaziOznake(zaglavlja);
 }
 
@@ -581,7 +582,7 @@ void TfrmMain::PrikaziOznake(const QVariantList& zaglavlja)
 
 void TfrmMain::OdstiklirajSveZaStampu()
 {
-    TPacijentiModel::OdstiklirajSve();
+    TPacijentiModel::OdstiklirajSve(TSesija::Trenutna().Potpis());
 }
 
 // ---------------------------------------------------------------------------------------

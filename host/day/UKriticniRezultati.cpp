@@ -1,6 +1,7 @@
 #include "day/UKriticniRezultati.h"
 
 #include "DbQuery.h"
+#include "day/URevizijaStavke.h"
 #include "DbTransaction.h"
 
 #include <QSqlQuery>
@@ -45,7 +46,7 @@ QList<Rezultat> Nepotvrdjeni(QSqlDatabase db)
     return lista;
 }
 
-Ishod Potvrdi(QSqlDatabase db, qint64 stavka, const Potvrda& p)
+Ishod Potvrdi(QSqlDatabase db, qint64 stavka, const Potvrda& p, const QString& ko)
 {
     const Ishod provera = Proveri(p);
     if (provera != Ishod::Upisano)
@@ -64,6 +65,18 @@ Ishod Potvrdi(QSqlDatabase db, qint64 stavka, const Potvrda& p)
                            p.vreme.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), stavka});
     const bool upisano = q.numRowsAffected() == 1;
     q.finish();
+    if (upisano) {
+        const auto bila = Revizija::ProcitajStavku(db, stavka);
+        const QString predmet = bila ? bila->predmet : QStringLiteral("stavka %1").arg(stavka);
+        Revizija::Polja polja;
+        if (bila)
+            polja << bila->rezultat;
+        polja << qMakePair(QStringLiteral("javljeno"), p.javljeno.trimmed())
+              << qMakePair(QStringLiteral("javio"), p.javio.trimmed())
+              << qMakePair(QStringLiteral("vreme"), p.vreme.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        Revizija::Upisi(db, {ko, QStringLiteral("kriticni"), predmet, QStringLiteral("nepotvrđen"),
+                             Revizija::Opis(polja)});
+    }
     if (!tx.commit())
         throw Db::Error(korak, tx.error());
     return upisano ? Ishod::Upisano : Ishod::NePostoji;

@@ -39,8 +39,8 @@ Ishod Proveri(const Potvrda& p);
 QList<Rezultat> Nepotvrdjeni(QSqlDatabase db);
 // Records `p` on item `stavka` when it is complete and the item is still a critical result
 // that waits (NePostoji otherwise: someone else was quicker, or the flag changed). Throws
-// Db::Error.
-Ishod Potvrdi(QSqlDatabase db, qint64 stavka, const Potvrda& p);
+// Db::Error. A recorded acknowledgement writes its audit row ("kriticni"), signed `ko`.
+Ishod Potvrdi(QSqlDatabase db, qint64 stavka, const Potvrda& p, const QString& ko);
 
 // Decides when the waiting list is announced: at once when a result joins it, then again
 // each `razmak` while any waits. The clock is given, so the rule is tested without waiting.

@@ -7,6 +7,7 @@
 #include "YUDlg.h"
 
 #include "ui_UKriticniRezultatiProzor.h"
+#include "users/USesija.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -95,7 +96,8 @@ bool TfrmKriticniRezultati::btnPotvrdiClick()
     Kriticni::Ishod ishod = Kriticni::Proveri(p);
     try {
         if (ishod == Kriticni::Ishod::Upisano)
-            ishod = Kriticni::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), cekaju.first().stavka, p);
+            ishod = Kriticni::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), cekaju.first().stavka,
+                                      p, TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         ErrorLog::write(QStringLiteral("GreskaKriticni.txt"), {QStringLiteral("ADOQPotvrdaKriticnog"), e.message()});
         YUMessageDlg(tr("Potvrda nije upisana: ") + e.message(), mtError, mbOK, 0);

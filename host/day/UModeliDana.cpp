@@ -5,6 +5,9 @@
 #include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
 #include "evaluation/UOpsegZaPrikaz.h"
+#include "DbQuery.h"
+#include "DbTransaction.h"
+#include "day/URevizijaStavke.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -30,6 +33,30 @@ QStringList imenaKolona(const QSqlRecord& r)
     for (int c = 0; c < r.count(); ++c)
         imena << r.fieldName(c);
     return imena;
+}
+
+QString daNe(bool da)
+{
+    return da ? QStringLiteral("da") : QStringLiteral("ne");
+}
+
+const QString kStampa = QStringLiteral("stampa");
+
+// A change of marks and its audit row in one write transaction; false when any of it failed
+// (and nothing of it stays).
+template <typename F> bool uTransakciji(F posao)
+{
+    try {
+        QSqlDatabase db = DataModule1->ADOConnection1();
+        Db::WriteTransaction t(db, kStampa);
+        if (!posao(db))
+            return false;
+        t.commit();
+        return true;
+    } catch (const Db::Error& e) {
+        qWarning().noquote() << e.message();
+        return false;
+    }
 }
 
 template <typename Model> int red(const Model* model, int kolona, const QVariant& kljuc)
@@ -208,18 +235,27 @@ QDate TPacijentiModel::DanPrvogReda() const
     return isoDatum(Vrednost(0, Kolona::Datum));
 }
 
-bool TPacijentiModel::PromeniOznakuZaStampu(int red) const
+bool TPacijentiModel::PromeniOznakuZaStampu(int red, const QString& ko) const
 {
     const QVariant pacijent = Vrednost(red, Kolona::Pacijent);
     if (pacijent.isNull() || pacijent.toLongLong() == 0)
         return false;
-    QSqlQuery update = DataModule1->ADOQUpdateStampaj();
-    update.bindValue(QStringLiteral(":PAC_OplStampaj"), Vrednost(red, Kolona::Stampaj).toInt() != 0 ? 0 : 1);
-    update.bindValue(QStringLiteral(":PAC_CdiPacijenti"), pacijent);
-    return Db::exec(update);
+    const bool bila = Vrednost(red, Kolona::Stampaj).toInt() != 0;
+    const QString predmet =
+        Revizija::PredmetUzorka(Vrednost(red, Kolona::IdentNo).toString(), Vrednost(red, Kolona::Datum).toString());
+    return uTransakciji([&](const QSqlDatabase& db) {
+        QSqlQuery update = DataModule1->ADOQUpdateStampaj();
+        update.bindValue(QStringLiteral(":PAC_OplStampaj"), bila ? 0 : 1);
+        update.bindValue(QStringLiteral(":PAC_CdiPacijenti"), pacijent);
+        if (!Db::exec(update))
+            return false;
+        const QString polje = QStringLiteral("pacijent za štampu: ");
+        Revizija::Upisi(db, {ko, kStampa, predmet, polje + daNe(bila), polje + daNe(!bila)});
+        return true;
+    });
 }
 
-bool TPacijentiModel::PromeniOznakeZaStampu(const QVariantList& zaglavlja)
+bool TPacijentiModel::PromeniOznakeZaStampu(const QVariantList& zaglavlja, const QString& ko)
 {
     if (zaglavlja.isEmpty())
         return true;
@@ -237,15 +273,29 @@ bool TPacijentiModel::PromeniOznakeZaStampu(const QVariantList& zaglavlja)
         if (pacijent.isNull() || pacijent.toLongLong() == 0 || oznaceni.contains(pacijent.toLongLong()))
             continue;
         oznaceni.insert(pacijent.toLongLong());
-        ok = dan.PromeniOznakuZaStampu(red) && ok;
+        ok = dan.PromeniOznakuZaStampu(red, ko) && ok;
     }
     return ok;
 }
 
-bool TPacijentiModel::OdstiklirajSve()
+bool TPacijentiModel::OdstiklirajSve(const QString& ko)
 {
-    QSqlQuery update = DataModule1->ADOQOdstiklirajZaStampu();
-    return Db::exec(update);
+    return uTransakciji([&](const QSqlDatabase& db) {
+        const qlonglong oznaceno =
+            Db::first(Db::run(db, kStampa,
+                              QStringLiteral("SELECT count(*) FROM tblPacijenti WHERE PAC_OplStampaj <> 0")))
+                .value_or(QVariant(0))
+                .toLongLong();
+        QSqlQuery update = DataModule1->ADOQOdstiklirajZaStampu();
+        if (!Db::exec(update))
+            return false;
+        // Nothing was marked: nothing changed.
+        if (oznaceno > 0)
+            Revizija::Upisi(db, {ko, kStampa, QStringLiteral("svi pacijenti"),
+                                 QStringLiteral("označenih pacijenata: %1").arg(oznaceno),
+                                 QStringLiteral("označenih pacijenata: 0")});
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -348,10 +398,22 @@ int TRezultatiModel::RedStavke(const QVariant& stavka) const
     return red(this, Indeks(Kolona::Stavka), stavka);
 }
 
-bool TRezultatiModel::PromeniOznakuZaStampu(int red) const
+bool TRezultatiModel::PromeniOznakuZaStampu(int red, const QString& ko) const
 {
-    QSqlQuery update = DataModule1->ADOQUpdateStavkeZaStampu();
-    update.bindValue(QStringLiteral(":SRT_OplZaStampu"), Vrednost(red, Kolona::ZaStampu).toInt() != 0 ? 0 : 1);
-    update.bindValue(QStringLiteral(":SRT_CdiStavkeRezulataTestova"), Vrednost(red, Kolona::Stavka));
-    return Db::exec(update) && update.numRowsAffected() == 1;
+    const bool bila = Vrednost(red, Kolona::ZaStampu).toInt() != 0;
+    const QVariant stavka = Vrednost(red, Kolona::Stavka);
+    return uTransakciji([&](const QSqlDatabase& db) {
+        QSqlQuery update = DataModule1->ADOQUpdateStavkeZaStampu();
+        update.bindValue(QStringLiteral(":SRT_OplZaStampu"), bila ? 0 : 1);
+        update.bindValue(QStringLiteral(":SRT_CdiStavkeRezulataTestova"), stavka);
+        if (!Db::exec(update) || update.numRowsAffected() != 1)
+            return false;
+        const auto s = Revizija::ProcitajStavku(db, stavka.toLongLong());
+        if (!s)
+            return false;
+        const QString polje =
+            s->rezultat.first + QStringLiteral(" (") + s->rezultat.second + QStringLiteral(") za štampu: ");
+        Revizija::Upisi(db, {ko, kStampa, s->predmet, polje + daNe(bila), polje + daNe(!bila)});
+        return true;
+    });
 }

@@ -47,13 +47,14 @@ public:
     // The date of the first header of the list; invalid when there is none.
     QDate DanPrvogReda() const;
     // Turns the print mark of the row's patient over; false for a row without patient or
-    // when the statement failed.
-    bool PromeniOznakuZaStampu(int red) const;
+    // when the statement failed. Each mark turned writes its audit row ("stampa"), signed
+    // `ko`, in the same transaction.
+    bool PromeniOznakuZaStampu(int red, const QString& ko) const;
     // Turns the print mark over of each patient of the given headers, once per patient
     // however many of his headers are given; false when a statement failed.
-    static bool PromeniOznakeZaStampu(const QVariantList& zaglavlja);
-    // Clears the print mark of every patient.
-    static bool OdstiklirajSve();
+    static bool PromeniOznakeZaStampu(const QVariantList& zaglavlja, const QString& ko);
+    // Clears the print mark of every patient; one audit row tells how many were marked.
+    static bool OdstiklirajSve(const QString& ko);
 
 private:
     // Reads the query's rows after the statement ran; false when a row could not be read.
@@ -93,7 +94,8 @@ public:
     // The row of an item key; -1 when the list does not hold it.
     int RedStavke(const QVariant& stavka) const;
     // Turns the print mark of the row's item over; false unless exactly that item changed.
-    bool PromeniOznakuZaStampu(int red) const;
+    // Writes its audit row ("stampa"), signed `ko`, in the same transaction.
+    bool PromeniOznakuZaStampu(int red, const QString& ko) const;
 
 private:
     QStringList opsezi; // per row: the text of "Referentni opseg"

@@ -2,6 +2,7 @@
 
 #include "FormWorker.h"
 #include "YUDlg.h"
+#include "users/USesija.h"
 #include "CentrirajNaEkranu.h"
 #include "ui_UProgressProveraPatVred.h"
 
@@ -61,8 +62,8 @@ void TfrmProgressProveraPatVred::Pokreni()
     QPointer<TfrmProgressProveraPatVred> self(this);
     FormWorker::start<Provera::Ishod>(
         this,
-        [self] {
-            return Provera::PonovnaProvera([self](int procenat) {
+        [self, ko = TSesija::Trenutna().Potpis()] {
+            return Provera::PonovnaProvera(ko, [self](int procenat) {
                 if (self)
                     QMetaObject::invokeMethod(self.data(), [self, procenat] {
                         if (self)

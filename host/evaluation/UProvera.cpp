@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "DbTransaction.h"
 #include "ErrorLog.h"
+#include "Revizija.h"
 #include "database/UDataModule.h"
 #include "evaluation/UProveraPatVred.h"
 #include "evaluation/UReferentniOpseg.h"
@@ -212,7 +213,7 @@ private:
 };
 } // namespace
 
-int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<void(int)>& napredak)
+Provera::Oceneno Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<void(int)>& napredak)
 {
     Dan d;
     ucitaj(db, d);
@@ -230,10 +231,10 @@ int Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<v
     }
     if (!opis.isEmpty())
         throw GreskaUpisa(d.nove.count(d.upisuje) && d.nove.at(d.upisuje).poStarosti, opis);
-    return d.posecenih;
+    return {d.posecenih, int(d.nove.size())};
 }
 
-Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
+Provera::Ishod Provera::PonovnaProvera(const QString& ko, const std::function<void(int)>& napredak)
 {
     Ishod ishod;
     int javljeno = -1;
@@ -253,13 +254,23 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
         Db::Transaction tx(db);
         if (!tx.active())
             throw Db::Error(QStringLiteral("Provera"), tx.error());
-        ishod.stavki = OceniStavke(db, 0, javi);
+        const Oceneno oceneno = OceniStavke(db, 0, javi);
+        ishod.stavki = oceneno.stavki;
+        ishod.promenjeno = oceneno.promenjeno;
+        // One row for the whole run: the changes come from the edits of ranges and
+        // patients that have rows of their own.
+        if (ishod.promenjeno > 0)
+            Revizija::Upisi(db, {ko, QStringLiteral("opseg"), QStringLiteral("ponovna provera"), QVariant(),
+                                 QStringLiteral("promenjenih zastava: %1 od %2")
+                                     .arg(ishod.promenjeno)
+                                     .arg(ishod.stavki)});
         if (!tx.commit())
             throw Db::Error(QStringLiteral("Provera"), tx.error());
         javi(100);
         ishod.ok = true;
     } catch (const GreskaUpisa& e) {
         ishod.stavki = 0;
+        ishod.promenjeno = 0;
         ishod.greska = e.message();
         if (e.poStarosti)
             ErrorLog::write(QStringLiteral("Greska.txt"),
@@ -273,6 +284,7 @@ Provera::Ishod Provera::PonovnaProvera(const std::function<void(int)>& napredak)
                              ishod.greska});
     } catch (const Db::Error& e) {
         ishod.stavki = 0;
+        ishod.promenjeno = 0;
         ishod.greska = e.message();
         ErrorLog::write(QStringLiteral("Greska.txt"), {QStringLiteral("proc. Provera"), ishod.greska});
     }

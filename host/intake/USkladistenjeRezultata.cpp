@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "database/UDatotekeBaze.h"
 #include "qc/UDMKontrola.h"
+#include "RevizijaOpis.h"
 
 #include <QSqlError>
 
@@ -273,6 +274,14 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
 
     Korak = QStringLiteral("MapiranjeTestova");
     const Dekodiranje::Mapiranje mapiranje = citajMapiranje(p.Analizator);
+    // One audit row per stored message, its results listed in it: a row per result would
+    // double the intake's writes.
+    static const QString kPutanjaRevizije[3] = {QString(), QStringLiteral("zadržan: duplikat"),
+                                                QStringLiteral("zadržan: bez broja")};
+    Revizija::Polja upisano;
+    if (putanja != Normalna)
+        upisano.append({QStringLiteral("put"), kPutanjaRevizije[putanja]});
+    upisano.append({QStringLiteral("uzorak analizatora"), p.SampleNo.trimmed()});
     for (TResult r : p.Rezultati) {
         r.Kanal = Dekodiranje::Kanal(mapiranje, r.Kanal);
         const QString patVred = evaluate(putanja, pacijent, disketa, r);
@@ -289,6 +298,7 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
                      tekst(prioritet)});
             if (samoStavka)
                 samoStavka->release();
+            upisano.append(Revizija::Rezultat(r.Kanal, disketa, r.Rezultat, patVred));
         } catch (const Db::Error&) {
             if (samoStavka)
                 samoStavka->rollback();
@@ -296,6 +306,9 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
             ErrorLog::write(linija(opis.datotekaStavke), {linija(opis.linijaStavke)});
         }
     }
+    Korak = QStringLiteral("Revizija");
+    Revizija::Upisi(db, {QString::fromLatin1(Revizija::kAnalizator), QStringLiteral("prijem"),
+                         Revizija::PredmetUzorka(identNo, QDate::currentDate()), QVariant(), Revizija::Opis(upisano)});
     return true;
 }
 

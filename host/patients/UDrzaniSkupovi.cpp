@@ -6,6 +6,7 @@
 #include "database/UDataModule.h"
 #include "evaluation/UProvera.h"
 #include "evaluation/UProveraPatVred.h"
+#include "RevizijaOpis.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -67,6 +68,32 @@ public:
     {
         tekuci = Korak::KopiranjeStavki;
         Provera::OceniStavke(db, kljuc);
+        t.check();
+    }
+
+    // The move's audit row: the number it went under, with the day of its header, and the
+    // results it added to the day (every item key above `pre`).
+    void revizija(const QString& ko, const QString& vrsta, const QVariant& staro, qint64 zaglavlje, qint64 pre)
+    {
+        tekuci = Korak::Revizija;
+        QSqlQuery h = Db::run(db, kBezKoraka,
+                              QStringLiteral("SELECT ZRT_CosIdentNo, ZRT_VldDatum FROM tblZaglavljeRezultataTestova"
+                                             " WHERE ZRT_CdiZaglavljeRezultataTestova = ?"),
+                              {zaglavlje});
+        const QString predmet = h.next() ? Revizija::PredmetUzorka(h.value(0).toString(), h.value(1).toString())
+                                         : Revizija::PredmetUzorka(QString(), QString());
+        h.finish();
+        QSqlQuery q = Db::run(db, kBezKoraka,
+                              QStringLiteral("SELECT SRT_CosKanal, SRT_CosRezultat, SRT_CosPatVred, SRT_OpiDisketa"
+                                             " FROM tblStavkeRezultataTestova WHERE SRT_CdiStavkeRezulataTestova > ?"
+                                             " ORDER BY SRT_CdiStavkeRezulataTestova"),
+                              {pre});
+        Revizija::Polja rezultati;
+        while (q.next())
+            rezultati.append(Revizija::Rezultat(q.value(0).toString(), q.value(3).toInt(), q.value(1).toString(),
+                                                q.value(2).toString()));
+        q.finish();
+        Revizija::Upisi(db, {ko, vrsta, predmet, staro, Revizija::Opis(rezultati)});
         t.check();
     }
 
@@ -146,14 +173,20 @@ Ishod uTransakciji(F koraci)
     return ishod;
 }
 
-Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
+Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj, const QString& ko)
 {
     return uTransakciji([&](Koraci& k, Ishod& ishod) {
-        if (noviBroj)
+        std::optional<QVariant> bioBroj;
+        if (noviBroj) {
+            bioBroj = k.prvi(Korak::PromenaBroja,
+                             "SELECT DIZ_CosIdentNo FROM tblDupliraniIdentNoZaglavlje"
+                             " WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
+                             {drzaniKljuc});
             k.jedanRed(Korak::PromenaBroja,
                        "UPDATE tblDupliraniIdentNoZaglavlje SET DIZ_CosIdentNo = ?"
                        " WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
                        {tekst(*noviBroj), drzaniKljuc});
+        }
         const std::optional<QVariant> drzaniBroj =
             k.prvi(Korak::CitanjeDrzanog,
                    "SELECT DIZ_CosIdentNo FROM tblDupliraniIdentNoZaglavlje WHERE DIZ_CdiDupliraniIdentNoZaglavlje = ?",
@@ -200,6 +233,10 @@ Ishod spoji(qint64 drzaniKljuc, const std::optional<QString>& noviBroj)
                  " ORDER BY DIS_CdiDupliraniIdentNoStavke",
                  {ishod.ciljnoZaglavlje, drzaniKljuc});
         k.oceniOd(pre);
+        // A changed number shows the number the set came with.
+        k.revizija(ko, QStringLiteral("spajanje"),
+                   bioBroj ? QVariant(QStringLiteral("broj: ") + bioBroj->toString()) : QVariant(),
+                   ishod.ciljnoZaglavlje, pre);
 
         k.izvrsi(Korak::Brisanje,
                  "DELETE FROM tblDupliraniIdentNoStavke WHERE DIS_CdiDupliraniIdentNoZaglavlje = ?", {drzaniKljuc});
@@ -282,17 +319,17 @@ QList<TDrzanoZaglavlje> DrzaniSkupovi::Prazni()
                  " FROM tblPrazanIdentNoZaglavlje ORDER BY PIZ_CdiZaglavljeRezultataTestova");
 }
 
-DrzaniSkupovi::Ishod DrzaniSkupovi::Pridruzi(qint64 drzaniKljuc)
+DrzaniSkupovi::Ishod DrzaniSkupovi::Pridruzi(qint64 drzaniKljuc, const QString& ko)
 {
-    return spoji(drzaniKljuc, std::nullopt);
+    return spoji(drzaniKljuc, std::nullopt, ko);
 }
 
-DrzaniSkupovi::Ishod DrzaniSkupovi::Promeni(qint64 drzaniKljuc, const QString& noviBroj)
+DrzaniSkupovi::Ishod DrzaniSkupovi::Promeni(qint64 drzaniKljuc, const QString& noviBroj, const QString& ko)
 {
-    return spoji(drzaniKljuc, noviBroj);
+    return spoji(drzaniKljuc, noviBroj, ko);
 }
 
-DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString& broj)
+DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString& broj, const QString& ko)
 {
     return uTransakciji([&](Koraci& k, Ishod& ishod) {
         k.jedanRed(Korak::PromenaBroja,
@@ -324,6 +361,7 @@ DrzaniSkupovi::Ishod DrzaniSkupovi::DodeliBroj(qint64 drzaniKljuc, const QString
                  " WHERE PIS_CdiZaglavljeRezultataTestova = ? ORDER BY PIS_CdiPrazanIdentNoStavke",
                  {ishod.ciljnoZaglavlje, drzaniKljuc});
         k.oceniOd(pre);
+        k.revizija(ko, QStringLiteral("dodela"), QVariant(), ishod.ciljnoZaglavlje, pre);
         k.izvrsi(Korak::Brisanje, "DELETE FROM tblPrazanIdentNoStavke WHERE PIS_CdiZaglavljeRezultataTestova = ?",
                  {drzaniKljuc});
         k.jedanRed(Korak::Brisanje,

@@ -56,6 +56,7 @@ enum class Korak {
     PonovnoTrazenje,  // the target header looked up again
     KopiranjeStavki,  // ADOQPrebaciIzDISUSRT / ADOQPrebaciIzPISUSRT, with the items' flags
     Brisanje,         // ADOQBrisiDiz / ADOQBrisiPIZ, with the held items
+    Revizija,         // the move's audit row
     Potvrda,          // COMMIT
 };
 
@@ -73,13 +74,15 @@ struct Ishod {
 // no header of the number any more (archived meanwhile) one is made from the held header.
 // The latest earlier item of each held item's channel on the same disk set loses its
 // print mark; the held items are added marked, stamped now.
-Ishod Pridruzi(qint64 drzaniKljuc);
+// Each move writes one audit row signed `ko` ("spajanje" or "dodela": the number, and the
+// results it brought).
+Ishod Pridruzi(qint64 drzaniKljuc, const QString& ko);
 // Change (Promeni): the held duplicate set takes `noviBroj` as typed and joins under it.
-Ishod Promeni(qint64 drzaniKljuc, const QString& noviBroj);
+Ishod Promeni(qint64 drzaniKljuc, const QString& noviBroj, const QString& ko);
 // The held set without number takes `broj` as typed and moves into the day: under the
 // first day header of that number, or under a new header made from the held one. The
 // items keep their print marks and times.
-Ishod DodeliBroj(qint64 drzaniKljuc, const QString& broj);
+Ishod DodeliBroj(qint64 drzaniKljuc, const QString& broj, const QString& ko);
 
 } // namespace DrzaniSkupovi
 

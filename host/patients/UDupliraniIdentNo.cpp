@@ -6,6 +6,7 @@
 #include "ErrorLog.h"
 #include "YUDlg.h"
 #include "intake/UGlobal.h"
+#include "users/USesija.h"
 
 #include <QCoreApplication>
 
@@ -133,12 +134,15 @@ void TfrmDupliraniIdentNo::btnOkClick()
 
 void TfrmDupliraniIdentNo::Pridruzi()
 {
-    PremestiIzabrani([kljuc = izabraniKljuc] { return DrzaniSkupovi::Pridruzi(kljuc); });
+    PremestiIzabrani(
+        [kljuc = izabraniKljuc, ko = TSesija::Trenutna().Potpis()] { return DrzaniSkupovi::Pridruzi(kljuc, ko); });
 }
 
 void TfrmDupliraniIdentNo::Promeni()
 {
-    PremestiIzabrani([kljuc = izabraniKljuc, broj = ui->edtIdentNo->text()] { return DrzaniSkupovi::Promeni(kljuc, broj); });
+    PremestiIzabrani([kljuc = izabraniKljuc, broj = ui->edtIdentNo->text(), ko = TSesija::Trenutna().Potpis()] {
+        return DrzaniSkupovi::Promeni(kljuc, broj, ko);
+    });
 }
 
 void TfrmDupliraniIdentNo::PremestiIzabrani(std::function<DrzaniSkupovi::Ishod()> premestanje)
@@ -177,6 +181,7 @@ TfrmDupliraniIdentNo::Greska TfrmDupliraniIdentNo::GreskaKoraka(DrzaniSkupovi::K
     case K::Brisanje:
         return {tr(kGreskaPridruzi), QStringLiteral("Greska9.txt"), {kPridruziLinija}};
     case K::Pocetak:
+    case K::Revizija:
     case K::Potvrda:
     case K::Nijedan:
         break;

@@ -7,6 +7,7 @@
 #include "RegionalFormat.h"
 #include "database/UDataModule.h"
 #include "patients/UJmbg.h"
+#include "RevizijaOpis.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -32,6 +33,7 @@ const Db::Statement kUpdate{
     " PAC_VldDatumRodjenja = ?, PAC_DssOdelenje = ?, PAC_DssPol = ?, PAC_DssKomentar = ?,"
     " PAC_StampajDatRodj = ?, PAC_CosJmbg = ? WHERE PAC_CdiPacijenti = ?"};
 const Db::Statement kBrisanje{"ADOQBrisanjePacijenta", "DELETE FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"};
+const Db::Statement kJedan{"ADOQPacijentPoKljucu", "SELECT * FROM tblPacijenti WHERE PAC_CdiPacijenti = ?"};
 
 QSqlDatabase baza()
 {
@@ -53,6 +55,50 @@ QVariantList vrednosti(const TPacijent& p)
             // No number is NULL, which the number's index leaves out.
             p.jmbg.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.jmbg.trimmed())};
 }
+
+TPacijent izReda(const QSqlRecord& r)
+{
+    TPacijent p;
+    p.kljuc = r.value(QStringLiteral("PAC_CdiPacijenti")).toLongLong();
+    p.prezime = r.value(QStringLiteral("PAC_DssPrezime")).toString();
+    p.ime = r.value(QStringLiteral("PAC_DssIme")).toString();
+    p.identNo = r.value(QStringLiteral("PAC_CosIdentNo")).toString();
+    p.odelenje = r.value(QStringLiteral("PAC_DssOdelenje")).toString();
+    p.jmbg = r.value(QStringLiteral("PAC_CosJmbg")).toString();
+    p.pol = r.value(QStringLiteral("PAC_DssPol")).toString();
+    p.komentar = r.value(QStringLiteral("PAC_DssKomentar")).toString();
+    p.datumRodjenja = QDate::fromString(r.value(QStringLiteral("PAC_VldDatumRodjenja")).toString().left(10),
+                                        Qt::ISODate);
+    p.stampajDatRodj = r.value(QStringLiteral("PAC_StampajDatRodj")).toInt() != 0;
+    return p;
+}
+
+// The stored patient with the day it was entered; nullopt when it is gone.
+std::optional<QPair<TPacijent, QString>> procitaj(const QSqlDatabase& db, qint64 kljuc)
+{
+    QSqlQuery& q = Db::run(db, kJedan, {kljuc});
+    std::optional<QPair<TPacijent, QString>> p;
+    if (q.next())
+        p = qMakePair(izReda(q.record()), q.record().value(QStringLiteral("PAC_VldDatum")).toString());
+    q.finish();
+    return p;
+}
+
+// The fields of a patient as the trail shows them.
+Revizija::Polja polja(const TPacijent& p)
+{
+    return {{QStringLiteral("prezime"), p.prezime},
+            {QStringLiteral("ime"), p.ime},
+            {QStringLiteral("broj"), p.identNo},
+            {QStringLiteral("jmbg"), p.jmbg.trimmed()},
+            {QStringLiteral("datum rođenja"), p.datumRodjenja.toString(Qt::ISODate)},
+            {QStringLiteral("odeljenje"), p.odelenje},
+            {QStringLiteral("pol"), p.pol},
+            {QStringLiteral("komentar"), p.komentar},
+            {QStringLiteral("štampa datum rođenja"), p.stampajDatRodj ? QStringLiteral("da") : QStringLiteral("ne")}};
+}
+
+const QString kVrsta = QStringLiteral("pacijent");
 
 bool postoji(QSqlQuery& q)
 {
@@ -126,26 +172,12 @@ QList<TPacijent> Pacijenti::Svi()
 {
     QSqlQuery& q = Db::run(baza(), kSvi);
     QList<TPacijent> lista;
-    while (q.next()) {
-        const QSqlRecord r = q.record();
-        TPacijent p;
-        p.kljuc = r.value(QStringLiteral("PAC_CdiPacijenti")).toLongLong();
-        p.prezime = r.value(QStringLiteral("PAC_DssPrezime")).toString();
-        p.ime = r.value(QStringLiteral("PAC_DssIme")).toString();
-        p.identNo = r.value(QStringLiteral("PAC_CosIdentNo")).toString();
-        p.odelenje = r.value(QStringLiteral("PAC_DssOdelenje")).toString();
-        p.jmbg = r.value(QStringLiteral("PAC_CosJmbg")).toString();
-        p.pol = r.value(QStringLiteral("PAC_DssPol")).toString();
-        p.komentar = r.value(QStringLiteral("PAC_DssKomentar")).toString();
-        p.datumRodjenja = QDate::fromString(r.value(QStringLiteral("PAC_VldDatumRodjenja")).toString().left(10),
-                                            Qt::ISODate);
-        p.stampajDatRodj = r.value(QStringLiteral("PAC_StampajDatRodj")).toInt() != 0;
-        lista.append(p);
-    }
+    while (q.next())
+        lista.append(izReda(q.record()));
     return lista;
 }
 
-Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p)
+Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p, const QString& ko)
 {
     QSqlDatabase db = baza();
     Db::Transaction t(db);
@@ -155,12 +187,14 @@ Pacijenti::Upis Pacijenti::Dodaj(TPacijent& p)
         return Upis::IdentZauzet;
     const QSqlQuery& q = Db::run(db, kAppend, vrednosti(p));
     const qint64 kljuc = Db::insertedKey(db, q, QString::fromLatin1(kAppend.name));
+    Revizija::Upisi(db, {ko, kVrsta, Revizija::PredmetUzorka(p.identNo, QDate::currentDate()), QVariant(),
+                         Revizija::Opis(polja(p))});
     potvrdi(t, "TDodajThread");
     p.kljuc = kljuc;
     return Upis::Upisan;
 }
 
-Pacijenti::Upis Pacijenti::Izmeni(const TPacijent& p)
+Pacijenti::Upis Pacijenti::Izmeni(const TPacijent& p, const QString& ko)
 {
     QSqlDatabase db = baza();
     Db::Transaction t(db);
@@ -168,18 +202,33 @@ Pacijenti::Upis Pacijenti::Izmeni(const TPacijent& p)
     QSqlQuery& drugi = Db::run(db, kPoIdentNoBezPac, {tekst(p.identNo), p.kljuc});
     if (postoji(drugi))
         return Upis::IdentZauzet;
+    const auto bio = procitaj(db, p.kljuc);
+    if (!bio)
+        throw Db::Error(QString::fromLatin1(kUpdate.name), QStringLiteral("the patient is no longer in the list"));
     QVariantList v = vrednosti(p);
     v << p.kljuc;
-    const QSqlQuery& q = Db::run(db, kUpdate, v);
-    if (q.numRowsAffected() != 1)
-        throw Db::Error(QString::fromLatin1(kUpdate.name), QStringLiteral("the patient is no longer in the list"));
+    Db::run(db, kUpdate, v).finish();
+    // The number as it was names the subject, so the change is found with the sample's
+    // earlier rows.
+    if (const auto z = Revizija::Razlika(ko, kVrsta, Revizija::PredmetUzorka(bio->first.identNo, bio->second),
+                                         polja(bio->first), polja(p)))
+        Revizija::Upisi(db, *z);
     potvrdi(t, "TIzmeniThread");
     return Upis::Upisan;
 }
 
-void Pacijenti::Obrisi(qint64 kljuc)
+void Pacijenti::Obrisi(qint64 kljuc, const QString& ko)
 {
-    Db::run(baza(), kBrisanje, {kljuc});
+    QSqlDatabase db = baza();
+    Db::Transaction t(db);
+    pocela(t, "TBrisiThread");
+    const auto bio = procitaj(db, kljuc);
+    if (!bio)
+        return;
+    Db::run(db, kBrisanje, {kljuc}).finish();
+    Revizija::Upisi(db, {ko, QStringLiteral("brisanje"), Revizija::PredmetUzorka(bio->first.identNo, bio->second),
+                         QStringLiteral("pacijent; ") + Revizija::Opis(polja(bio->first)), QVariant()});
+    potvrdi(t, "TBrisiThread");
 }
 
 // ---------------------------------------------------------------------------------------

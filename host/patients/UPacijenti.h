@@ -69,12 +69,15 @@ QList<TPacijent> Svi();
 enum class Upis { Upisan, IdentZauzet };
 // ADOQPacFiltPoIdentNoThread and ADOQAppendPAC in one transaction: a number held by
 // another patient (compared without letter case, blanks significant) writes nothing.
-// The new key goes into `p.kljuc`.
-Upis Dodaj(TPacijent& p);
-// ADOQFilPoIdentNoBezPac and ADOQUpdatePAC in one transaction; PAC_VldDatum stays.
-Upis Izmeni(const TPacijent& p);
-// ADOQBrisanjePacijenta: the patient row only; results under the number stay.
-void Obrisi(qint64 kljuc);
+// The new key goes into `p.kljuc`. Each change writes its audit row, signed `ko`, in its
+// own transaction.
+Upis Dodaj(TPacijent& p, const QString& ko);
+// ADOQFilPoIdentNoBezPac and ADOQUpdatePAC in one transaction; PAC_VldDatum stays. The
+// audit row holds the changed fields only; a save that changes nothing writes none.
+Upis Izmeni(const TPacijent& p, const QString& ko);
+// ADOQBrisanjePacijenta: the patient row only; results under the number stay. A patient
+// already gone changes nothing.
+void Obrisi(qint64 kljuc, const QString& ko);
 
 } // namespace Pacijenti
 

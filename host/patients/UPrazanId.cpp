@@ -6,6 +6,7 @@
 #include "ErrorLog.h"
 #include "YUDlg.h"
 #include "intake/UGlobal.h"
+#include "users/USesija.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -61,8 +62,10 @@ void TfrmPrazanId::btnOkClick()
         // Timers off and the receiver held while the set moves.
         pauza = TPauzaPrijema(prijem, TPauzaPrijema::Obim::Prijemnik);
         QCoreApplication::processEvents();
-        Premesti(ui->btnOk, [kljuc, broj] { return DrzaniSkupovi::DodeliBroj(kljuc, broj); },
-                 [this](const DrzaniSkupovi::Ishod& ishod) { Dodeljen(ishod); });
+        Premesti(
+            ui->btnOk,
+            [kljuc, broj, ko = TSesija::Trenutna().Potpis()] { return DrzaniSkupovi::DodeliBroj(kljuc, broj, ko); },
+            [this](const DrzaniSkupovi::Ishod& ishod) { Dodeljen(ishod); });
         return;
     }
     PauzaDugmeta();

@@ -8,6 +8,7 @@
 #include "ErrorLog.h"
 #include "FormWorker.h"
 #include "YUDlg.h"
+#include "users/USesija.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -280,7 +281,8 @@ void TfrmUnosPodataka::btnDodajClick()
     if (!ProveriPolja())
         return;
     TPacijent p = Polja();
-    Pokreni([p]() mutable { return Pacijenti::Dodaj(p); }, p, &TfrmUnosPodataka::WMPatientAdded, ui->btnDodaj);
+    Pokreni([p, ko = TSesija::Trenutna().Potpis()]() mutable { return Pacijenti::Dodaj(p, ko); }, p,
+            &TfrmUnosPodataka::WMPatientAdded, ui->btnDodaj);
 }
 
 void TfrmUnosPodataka::WMPatientAdded(const Posao* posao, const QString& greska)
@@ -327,7 +329,8 @@ void TfrmUnosPodataka::btnIzmeniClick()
     TPacijent p = Polja();
     p.kljuc = fokusiran->kljuc;
     fokusPrikazuje = false;
-    Pokreni([p] { return Pacijenti::Izmeni(p); }, p, &TfrmUnosPodataka::WMPatientChanged, ui->btnIzmeni);
+    Pokreni([p, ko = TSesija::Trenutna().Potpis()] { return Pacijenti::Izmeni(p, ko); }, p,
+            &TfrmUnosPodataka::WMPatientChanged, ui->btnIzmeni);
 }
 
 void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& greska)
@@ -361,8 +364,8 @@ void TfrmUnosPodataka::btnBrisiClick()
     // While the intake holds the database the delete waits on its own thread; the window
     // paints, shows that it is busy, and keeps the command until the delete has ended.
     Pokreni(
-        [kljuc = p->kljuc] {
-            Pacijenti::Obrisi(kljuc);
+        [kljuc = p->kljuc, ko = TSesija::Trenutna().Potpis()] {
+            Pacijenti::Obrisi(kljuc, ko);
             return Pacijenti::Upis::Upisan;
         },
         *p, &TfrmUnosPodataka::WMPatientDeleted, ui->btnBrisi);

@@ -6,6 +6,7 @@
 #include "printing/UStampanje.h"
 #include "YUDlg.h"
 #include "ui_UPodesavanjeStampe.h"
+#include "users/USesija.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -127,7 +128,7 @@ void TfrmPodesavanjeStampe::UcitajSablon()
 void TfrmPodesavanjeStampe::SnimiPodesavanje()
 {
     QString greska;
-    if (!Podesavanje().Snimi(ProgramFolder::path(), &greska))
+    if (!Podesavanje().Snimi(ProgramFolder::path(), TSesija::Trenutna().Potpis(), &greska))
         YUMessageDlg(greska, mtWarning, mbOK, 0);
 }
 

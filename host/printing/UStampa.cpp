@@ -1,6 +1,9 @@
 #include "printing/UStampa.h"
 
 #include "AtomicFile.h"
+#include "DbConnection.h"
+#include "DbQuery.h"
+#include "RevizijaOpis.h"
 #include "RegularFile.h"
 #include "ProgramFolder.h"
 #include "database/UDataModule.h"
@@ -191,6 +194,29 @@ bool PodesavanjeStampe::Snimi(const QString& folder, QString* greska) const
         return false;
     }
     return true;
+}
+
+bool PodesavanjeStampe::Snimi(const QString& folder, const QString& ko, QString* greska) const
+{
+    const auto polja = [](const PodesavanjeStampe& p) {
+        const auto daNe = [](bool b) { return b ? QStringLiteral("da") : QStringLiteral("ne"); };
+        return Revizija::Polja{{QStringLiteral("jedan list"), daNe(p.JedanList)},
+                               {QStringLiteral("footer"), daNe(p.Footer)},
+                               {QStringLiteral("sve"), daNe(p.Sve)},
+                               {QStringLiteral("granične vrednosti"), daNe(p.GranicneVrednosti)}};
+    };
+    const PodesavanjeStampe bilo = Procitaj(folder).value_or(PodesavanjeStampe{});
+    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podesavanja"), QStringLiteral("štampa"), polja(bilo),
+                                         polja(*this));
+    try {
+        return Revizija::SaDatotekom(Db::connection(TDataModule1::fileName()), zapis,
+                                     [&] { return Snimi(folder, greska); });
+    } catch (const Db::Error& e) {
+        if (greska)
+            *greska = QCoreApplication::translate("Stampa", "%1 ne može da se upiše: %2")
+                          .arg(QDir::toNativeSeparators(Datoteka(folder)), e.message());
+        return false;
+    }
 }
 
 QString SablonRezultata(const QString& folder, bool jedanList)

@@ -30,6 +30,9 @@ struct PodesavanjeStampe {
     static std::optional<PodesavanjeStampe> Procitaj(const QString& folder, QString* greska = nullptr,
                                                      bool* postoji = nullptr);
     bool Snimi(const QString& folder, QString* greska = nullptr) const;
+    // The same with the audit row of what changed ("podesavanja", signed `ko`): a row
+    // that cannot be written writes no file (false, and why in `greska`).
+    bool Snimi(const QString& folder, const QString& ko, QString* greska) const;
     bool operator==(const PodesavanjeStampe&) const = default;
 };
 

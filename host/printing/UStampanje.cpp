@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "printing/UPregledStampe.h"
 #include "day/UModeliDana.h"
+#include "users/USesija.h"
 #include "YUDlg.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
         YUMessageDlg(QCoreApplication::translate("TStampanje", kGreskaStampe), mtInformation, mbOK, 0);
         return;
     }
-    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja);
+    TPacijentiModel::PromeniOznakeZaStampu(zaglavlja, TSesija::Trenutna().Potpis());
     emit OznakeObelezene(zaglavlja);
     const Stampa::Priprema priprema = Stampa::PripremiRezultate(t, podesavanje->Sve);
     kursor.vrati();
@@ -89,7 +90,7 @@ void TStampanje::lstStampanjeExecute(const QVariantList& zaglavlja)
     }
     if (!Pregled(priprema, kGreskaStampe))
         return;
-    TPacijentiModel::OdstiklirajSve();
+    TPacijentiModel::OdstiklirajSve(TSesija::Trenutna().Potpis());
     emit OznakeSkinute();
 }
 

@@ -4,6 +4,7 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ErrorLog.h"
+#include "RevizijaOpis.h"
 #include "evaluation/UProveraPatVred.h"
 #include "intake/UDekodiranje.h"
 
@@ -149,6 +150,58 @@ KontrolniMaterijal materijalIzReda(const QSqlQuery& q)
 const QString kMaterijalKolone = QStringLiteral(
     "KMA_CdiKontrolniMaterijal, KMA_DssNaziv, KMA_OpiNivo, KMA_CosLot, KMA_VldIstice, KMA_CosPozicija, "
     "KMA_CosSampleNo, KMA_OplAktivan");
+
+const QString kKontrola = QStringLiteral("kontrola");
+
+std::optional<KontrolniMaterijal> materijal(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Db::run(db, kKorak,
+                          QStringLiteral("SELECT ") + kMaterijalKolone +
+                              QStringLiteral(" FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"),
+                          {id});
+    return q.next() ? std::optional(materijalIzReda(q)) : std::nullopt;
+}
+
+// The fields as the trail shows them, as stored (trimmed).
+Revizija::Polja poljaMaterijala(const KontrolniMaterijal& m)
+{
+    return {{QStringLiteral("naziv"), m.naziv.trimmed()},
+            {QStringLiteral("nivo"), QString::number(m.nivo)},
+            {QStringLiteral("lot"), m.lot.trimmed()},
+            {QStringLiteral("ističe"), m.istice.toString(Qt::ISODate)},
+            {QStringLiteral("pozicija"), m.pozicija.trimmed()},
+            {QStringLiteral("uzorak"), m.sampleNo.trimmed()},
+            {QStringLiteral("aktivan"), m.aktivan ? QStringLiteral("da") : QStringLiteral("ne")}};
+}
+
+QString predmetMaterijala(const QSqlDatabase& db, qint64 id)
+{
+    const auto m = materijal(db, id);
+    return m ? QStringLiteral("materijal %1 nivo %2").arg(m->naziv.trimmed()).arg(m->nivo)
+             : QStringLiteral("materijal %1").arg(id);
+}
+
+std::optional<KontrolniCilj> cilj(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery q = Db::run(db, kKorak,
+                          QStringLiteral("SELECT KCI_CdiKontrolniCilj, KCI_CdiKontrolniMaterijal, KCI_OpiDisketa,"
+                                         " KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd FROM tblKontrolniCiljevi"
+                                         " WHERE KCI_CdiKontrolniCilj = ?"),
+                          {id});
+    if (!q.next())
+        return std::nullopt;
+    return KontrolniCilj{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt(),
+                         q.value(3).toString(), q.value(4).toDouble(), q.value(5).toDouble(),
+                         QDate::fromString(q.value(6).toString(), Qt::ISODate)};
+}
+
+Revizija::Polja poljaCilja(const KontrolniCilj& c)
+{
+    return {{QStringLiteral("kanal"), QStringLiteral("%1/%2").arg(c.kanal.trimmed()).arg(c.disketa)},
+            {QStringLiteral("srednja"), QString::number(c.srednja, 'g', 15)},
+            {QStringLiteral("SD"), QString::number(c.sd, 'g', 15)},
+            {QStringLiteral("od"), c.od.toString(Qt::ISODate)}};
+}
 } // namespace
 
 bool KontrolnaTacka::odbacivanje() const
@@ -271,9 +324,10 @@ QList<KontrolniMaterijal> DMKontrola::Materijali(QSqlDatabase db)
     return out;
 }
 
-qint64 DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m)
+qint64 DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, const QString& ko)
 {
     Db::WriteTransaction tr(db, kKorak);
+    const std::optional<KontrolniMaterijal> bio = m.id > 0 ? materijal(db, m.id) : std::nullopt;
     // Two active materials under one number would leave the intake to guess: the
     // controls would go to one of them, perhaps the one without targets.
     if (m.aktivan) {
@@ -312,11 +366,14 @@ qint64 DMKontrola::SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m
                                   "KMA_OplAktivan = ? WHERE KMA_CdiKontrolniMaterijal = ?"),
                    {t(m.naziv.trimmed()), m.nivo, t(m.lot.trimmed()), datum(m.istice), t(m.pozicija.trimmed()),
                     t(m.sampleNo.trimmed()), m.aktivan ? 1 : 0});
+    if (const auto z = Revizija::Razlika(ko, kKontrola, predmetMaterijala(db, id),
+                                         bio ? poljaMaterijala(*bio) : Revizija::Polja{}, poljaMaterijala(m)))
+        Revizija::Upisi(db, *z);
     tr.commit();
     return id;
 }
 
-bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate)
+bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, const QString& ko, bool* imaRezultate)
 {
     if (imaRezultate)
         *imaRezultate = false;
@@ -330,8 +387,13 @@ bool DMKontrola::ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate)
         return false;
     }
     q.finish();
+    const std::optional<KontrolniMaterijal> bio = materijal(db, id);
+    if (!bio)
+        return true;
+    const QString predmet = predmetMaterijala(db, id);
     Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniMaterijal = ?"), {id});
     Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniMaterijali WHERE KMA_CdiKontrolniMaterijal = ?"), {id});
+    Revizija::Upisi(db, {ko, kKontrola, predmet, Revizija::Opis(poljaMaterijala(*bio)), QVariant()});
     tr.commit();
     return true;
 }
@@ -372,24 +434,38 @@ std::optional<QString> DMKontrola::NeispravanSD(double sd)
     return QCoreApplication::translate("DMKontrola", "SD mora biti broj veći od nule i najviše %1.").arg(kNajvecaVrednost, 0, 'f', 0);
 }
 
-qint64 DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c)
+qint64 DMKontrola::SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, const QString& ko)
 {
     for (const std::optional<QString>& zasto : {NeispravnaSrednja(c.srednja), NeispravanSD(c.sd)}) {
         if (zasto)
             throw Db::Error(kKorak, *zasto);
     }
-    return sacuvaj(db, c.id,
+    Db::WriteTransaction tr(db, kKorak);
+    const std::optional<KontrolniCilj> bio = c.id > 0 ? cilj(db, c.id) : std::nullopt;
+    const qint64 id = sacuvaj(db, c.id,
                        QStringLiteral("INSERT INTO tblKontrolniCiljevi (KCI_CdiKontrolniMaterijal, KCI_OpiDisketa, "
                                       "KCI_CosKanal, KCI_NusSrednja, KCI_NusSD, KCI_VldOd) VALUES (?, ?, ?, ?, ?, ?)"),
                        QStringLiteral("UPDATE tblKontrolniCiljevi SET KCI_CdiKontrolniMaterijal = ?, "
                                       "KCI_OpiDisketa = ?, KCI_CosKanal = ?, KCI_NusSrednja = ?, KCI_NusSD = ?, "
                                       "KCI_VldOd = ? WHERE KCI_CdiKontrolniCilj = ?"),
                        {c.materijal, c.disketa, t(c.kanal.trimmed()), c.srednja, c.sd, datum(c.od)});
+    if (const auto z = Revizija::Razlika(ko, kKontrola, predmetMaterijala(db, c.materijal),
+                                         bio ? poljaCilja(*bio) : Revizija::Polja{}, poljaCilja(c)))
+        Revizija::Upisi(db, *z);
+    tr.commit();
+    return id;
 }
 
-void DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id)
+void DMKontrola::ObrisiCilj(QSqlDatabase db, qint64 id, const QString& ko)
 {
+    Db::WriteTransaction tr(db, kKorak);
+    const std::optional<KontrolniCilj> bio = cilj(db, id);
+    if (!bio)
+        return;
     Db::run(db, kKorak, QStringLiteral("DELETE FROM tblKontrolniCiljevi WHERE KCI_CdiKontrolniCilj = ?"), {id});
+    Revizija::Upisi(db, {ko, kKontrola, predmetMaterijala(db, bio->materijal), Revizija::Opis(poljaCilja(*bio)),
+                         QVariant()});
+    tr.commit();
 }
 
 std::optional<KontrolniCilj> DMKontrola::CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan)
@@ -527,7 +603,7 @@ QList<OtvorenoOdbacivanje> DMKontrola::OtvorenaOdbacivanja(QSqlDatabase db)
     return out;
 }
 
-int DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje)
+int DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, const QString& ko)
 {
     Db::WriteTransaction tr(db, kKorak);
     QSqlQuery ins = Db::run(db, kKorak, QStringLiteral("INSERT INTO tblKontrolnePotvrde (KPO_DssTekst) VALUES (?)"),
@@ -542,6 +618,21 @@ int DMKontrola::Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje)
     // Nothing was open any more: no note without a rejection.
     if (n <= 0)
         return 0;
+    QSqlQuery o = Db::run(db, kKorak, QStringLiteral(
+        "SELECT r.KRE_CdiKontrolniMaterijal, r.KRE_OpiDisketa, r.KRE_CosKanal, r.KRE_CosRezultat"
+        " FROM tblKontrolnaKrsenja k INNER JOIN tblKontrolniRezultati r"
+        "  ON r.KRE_CdiKontrolniRezultat = k.KKR_CdiKontrolniRezultat WHERE k.KKR_CdiKontrolnoKrsenje = ?"),
+        {krsenje});
+    QString predmet;
+    QString rezultat;
+    if (o.next()) {
+        predmet = predmetMaterijala(db, o.value(0).toLongLong()) +
+                  QStringLiteral(", kanal %1/%2").arg(o.value(2).toString().trimmed()).arg(o.value(1).toInt());
+        rezultat = o.value(3).toString().trimmed();
+    }
+    o.finish();
+    Revizija::Upisi(db, {ko, kKontrola, predmet, QStringLiteral("rezultat %1: odbačen, nepotvrđen").arg(rezultat),
+                         QStringLiteral("potvrđeno (%1 odbacivanja): %2").arg(n).arg(tekst)});
     tr.commit();
     return n;
 }

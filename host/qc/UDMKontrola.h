@@ -105,10 +105,11 @@ void ZapisiGresku(const QString& gde, const Db::Error& e);
 // reads: a sentence of the register's, or the database's own words (never the statement).
 QList<KontrolniMaterijal> Materijali(QSqlDatabase db);
 // An active material is refused when another active one has its position or sample number.
-qint64 SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m);
+// Each change of the register writes its audit row ("kontrola", signed `ko`) in its transaction.
+qint64 SacuvajMaterijal(QSqlDatabase db, const KontrolniMaterijal& m, const QString& ko);
 // A material with recorded results is kept (its chart would lose its name): false, and
 // `imaRezultate` set.
-bool ObrisiMaterijal(QSqlDatabase db, qint64 id, bool* imaRezultate = nullptr);
+bool ObrisiMaterijal(QSqlDatabase db, qint64 id, const QString& ko, bool* imaRezultate = nullptr);
 QList<KontrolniCilj> Ciljevi(QSqlDatabase db, qint64 materijal);
 // A target's mean and SD lie within what the analyser can send (six characters); a SD of
 // 1e308 or a mean of nan would silence or trip every rule.
@@ -117,8 +118,8 @@ constexpr double kNajvecaVrednost = 999999;
 std::optional<QString> NeispravnaSrednja(double srednja);
 std::optional<QString> NeispravanSD(double sd);
 // Refused (with one of those sentences) when the mean or SD cannot be a target's.
-qint64 SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c);
-void ObrisiCilj(QSqlDatabase db, qint64 id);
+qint64 SacuvajCilj(QSqlDatabase db, const KontrolniCilj& c, const QString& ko);
+void ObrisiCilj(QSqlDatabase db, qint64 id, const QString& ko);
 // The target in force for a series on `dan`: the one with the latest start date not after it.
 std::optional<KontrolniCilj> CiljNaDan(QSqlDatabase db, const KontrolnaSerija& s, const QDate& dan);
 
@@ -138,6 +139,6 @@ QList<OtvorenoOdbacivanje> OtvorenaOdbacivanja(QSqlDatabase db);
 // Records an acknowledgement with `tekst` for the one rejected control result that rule
 // violation `krsenje` belongs to: its open rules are closed, no other result's. Returns how
 // many it closed (0: none was open, and nothing is recorded).
-int Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje);
+int Potvrdi(QSqlDatabase db, const QString& tekst, qint64 krsenje, const QString& ko);
 
 } // namespace DMKontrola

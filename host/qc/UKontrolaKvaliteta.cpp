@@ -9,6 +9,7 @@
 #include "qc/UStatistikaKontrole.h"
 
 #include "ui_UKontrolaKvaliteta.h"
+#include "users/USesija.h"
 
 #include <QChart>
 #include <QChartView>
@@ -421,7 +422,7 @@ void TfrmKontrolaKvaliteta::btnPredloziClick()
         if (postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
             c.id = postojeci.id;
     try {
-        DMKontrola::SacuvajCilj(baza(), c);
+        DMKontrola::SacuvajCilj(baza(), c, TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Cilj nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return;

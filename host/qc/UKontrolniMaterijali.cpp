@@ -7,6 +7,7 @@
 #include "YUDlg.h"
 
 #include "ui_UKontrolniMaterijali.h"
+#include "users/USesija.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -231,7 +232,7 @@ bool TfrmKontrolniMaterijali::btnSacuvajClick()
         return false;
     }
     try {
-        izmenaMaterijala = DMKontrola::SacuvajMaterijal(baza(), m);
+        izmenaMaterijala = DMKontrola::SacuvajMaterijal(baza(), m, TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Materijal nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
@@ -253,7 +254,7 @@ bool TfrmKontrolniMaterijali::btnObrisiClick()
     bool obrisan = false;
     QString greska;
     try {
-        obrisan = DMKontrola::ObrisiMaterijal(baza(), izmenaMaterijala, &imaRezultate);
+        obrisan = DMKontrola::ObrisiMaterijal(baza(), izmenaMaterijala, TSesija::Trenutna().Potpis(), &imaRezultate);
     } catch (const Db::Error& e) {
         greska = e.databaseText();
     }
@@ -326,7 +327,7 @@ bool TfrmKontrolniMaterijali::btnSacuvajCiljClick()
         if (c.id == 0 && postojeci.disketa == c.disketa && postojeci.kanal == c.kanal && postojeci.od == c.od)
             c.id = postojeci.id;
     try {
-        izmenaCilja = DMKontrola::SacuvajCilj(baza(), c);
+        izmenaCilja = DMKontrola::SacuvajCilj(baza(), c, TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Cilj nije sačuvan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;
@@ -343,7 +344,7 @@ bool TfrmKontrolniMaterijali::btnObrisiCiljClick()
     if (YUMessageDlg(tr("Da li želite da obrišete cilj?"), mtConfirmation, mbYes | mbNo, 0, mbNo) != mrYes)
         return false;
     try {
-        DMKontrola::ObrisiCilj(baza(), izmenaCilja);
+        DMKontrola::ObrisiCilj(baza(), izmenaCilja, TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Cilj nije obrisan: ") + e.databaseText(), mtError, mbOK, 0);
         return false;

@@ -7,6 +7,7 @@
 #include "YUDlg.h"
 
 #include "ui_UUpozorenjeKontrole.h"
+#include "users/USesija.h"
 
 #include <QSet>
 #include <QTimer>
@@ -91,7 +92,8 @@ bool TfrmUpozorenjeKontrole::btnPotvrdiClick()
     if (poslednjeVidjeno <= 0)
         return false;
     try {
-        DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno);
+        DMKontrola::Potvrdi(Db::connection(Schema::fileName(Schema::File::Zirevor902)), napomena, poslednjeVidjeno,
+                           TSesija::Trenutna().Potpis());
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Potvrda nije upisana: ") + e.databaseText(), mtError, mbOK, 0);
         return false;

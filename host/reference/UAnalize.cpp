@@ -12,6 +12,7 @@
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
+#include "users/USesija.h"
 
 #include <QHeaderView>
 #include <QShowEvent>
@@ -311,7 +312,8 @@ void TfrmAnalize::btnDodajClick()
         YUMessageDlg(tr("Molim vas, unesite analizu."), mtWarning, mbOK, 0);
         ui->lcbNazivAnalize->setFocus();
         return;
-    } else if (Prijavi(AnalizePodaci::Dodaj(TekuciPacijent(), *analiza, ui->edtRezultat->text()))) {
+    } else if (Prijavi(AnalizePodaci::Dodaj(TekuciPacijent(), *analiza, ui->edtRezultat->text(),
+                                            TSesija::Trenutna().Potpis()))) {
         OsveziStavke();
     }
     OcistiUnos();
@@ -330,7 +332,8 @@ void TfrmAnalize::btnIzmeniClick()
         YUMessageDlg(tr("Izaberite stavku u prikazu stavki."), mtWarning, mbOK, 0);
         return;
     }
-    if (Prijavi(AnalizePodaci::Izmeni(TekuciPacijent(), stavka, *analiza, ui->edtRezultat->text())))
+    if (Prijavi(AnalizePodaci::Izmeni(TekuciPacijent(), stavka, *analiza, ui->edtRezultat->text(),
+                                      TSesija::Trenutna().Potpis())))
         OsveziStavke();
 }
 
@@ -349,7 +352,9 @@ void TfrmAnalize::btnBrisiClick()
         return;
     // The delete may wait for the intake's lock: on its own thread, the window busy.
     Pokreni<AnalizePodaci::Ishod>(
-        ui->btnBrisi, [pacijent = TekuciPacijent(), stavka] { return AnalizePodaci::Obrisi(pacijent, stavka); },
+        ui->btnBrisi, [pacijent = TekuciPacijent(), stavka, ko = TSesija::Trenutna().Potpis()] {
+            return AnalizePodaci::Obrisi(pacijent, stavka, ko);
+        },
         [this](const FormWorker::Outcome<AnalizePodaci::Ishod>& o) { WMResultDeleted(o); });
 }
 

@@ -5,6 +5,7 @@
 #include "database/UDataModule.h"
 #include "database/UDatotekeBaze.h"
 #include "evaluation/UProveraPatVred.h"
+#include "day/URevizijaStavke.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -74,6 +75,8 @@ QVariant tekstIliNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
+const QString kRucniUnos = QStringLiteral("rucni unos");
+
 const char* const kStavkaPacijenta =
     " WHERE SRT_CdiStavkeRezulataTestova = ? AND SRT_CdiZaglavljeRezultataTestova IN"
     " (SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ?)";
@@ -108,15 +111,18 @@ QSqlQuery Stavke(const QString& identNo)
     return q;
 }
 
-Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
+Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat, const QString& ko)
 {
     return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
         QSqlQuery prvo = Db::run(db, kBezKoraka,
-                                "SELECT ZRT_CdiZaglavljeRezultataTestova FROM tblZaglavljeRezultataTestova"
+                                "SELECT ZRT_CdiZaglavljeRezultataTestova, ZRT_VldDatum"
+                                " FROM tblZaglavljeRezultataTestova"
                                 " WHERE ZRT_CosIdentNo = ? ORDER BY ZRT_CdiZaglavljeRezultataTestova LIMIT 1",
                                 {p.identNo});
+        QString dan = QDate::currentDate().toString(Qt::ISODate);
         if (prvo.next()) {
             ishod.zaglavlje = prvo.value(0).toLongLong();
+            dan = prvo.value(1).toString();
         } else {
             // The key of the insert itself: the highest key may already be a header the
             // decoding worker stored meanwhile.
@@ -138,14 +144,20 @@ Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat)
                              " VALUES (?, ?, ?, '', ?, ?, 'Normalan')",
                              {ishod.zaglavlje, analiza.kanal, tekstIliNull(rezultat), ishod.patVred, analiza.disketa});
         ishod.stavka = Db::insertedKey(db, s, kBezKoraka);
+        Revizija::Upisi(db, {ko, kRucniUnos, Revizija::PredmetUzorka(p.identNo, dan), QVariant(),
+                             Revizija::Opis({Revizija::Rezultat(analiza.kanal, analiza.disketa, rezultat,
+                                                                ishod.patVred)})});
         return Ishod::Upisano;
     });
 }
 
-Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QString& rezultat)
+Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QString& rezultat, const QString& ko)
 {
     return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
         ishod.stavka = stavka;
+        const std::optional<Revizija::Stavka> bila = Revizija::ProcitajStavku(db, stavka, p.identNo);
+        if (!bila)
+            return Ishod::StavkaNePostoji;
         ishod.patVred = oceni(db, p, analiza, rezultat);
         const QString sada = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         const QByteArray sql = QByteArray("UPDATE tblStavkeRezultataTestova SET SRT_CosKanal = ?, SRT_OpiDisketa = ?,"
@@ -154,17 +166,30 @@ Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QStri
                                kStavkaPacijenta;
         QSqlQuery q = Db::run(db, kBezKoraka, QString::fromUtf8(sql),
                              {analiza.kanal, analiza.disketa, rezultat, sada, ishod.patVred, stavka, p.identNo});
-        return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
+        if (q.numRowsAffected() != 1)
+            return Ishod::StavkaNePostoji;
+        Revizija::Upisi(db, {ko, kRucniUnos, bila->predmet,
+                             Revizija::Opis({bila->rezultat}),
+                             Revizija::Opis({Revizija::Rezultat(analiza.kanal, analiza.disketa, rezultat,
+                                                                ishod.patVred)})});
+        return Ishod::Upisano;
     });
 }
 
-Ishod Obrisi(qint64 pacijent, qint64 stavka)
+Ishod Obrisi(qint64 pacijent, qint64 stavka, const QString& ko)
 {
     return uTransakciji(pacijent, [&](QSqlDatabase db, const Pacijent& p, Ishod& ishod) {
         ishod.stavka = stavka;
+        const std::optional<Revizija::Stavka> bila = Revizija::ProcitajStavku(db, stavka, p.identNo);
+        if (!bila)
+            return Ishod::StavkaNePostoji;
         const QByteArray sql = QByteArray("DELETE FROM tblStavkeRezultataTestova") + kStavkaPacijenta;
         QSqlQuery q = Db::run(db, kBezKoraka, QString::fromUtf8(sql), {stavka, p.identNo});
-        return q.numRowsAffected() == 1 ? Ishod::Upisano : Ishod::StavkaNePostoji;
+        if (q.numRowsAffected() != 1)
+            return Ishod::StavkaNePostoji;
+        Revizija::Upisi(db, {ko, QStringLiteral("brisanje"), bila->predmet,
+                             QStringLiteral("rezultat; ") + Revizija::Opis({bila->rezultat}), QVariant()});
+        return Ishod::Upisano;
     });
 }
 

@@ -42,11 +42,13 @@ struct Ishod {
 // Adds an item for patient `pacijent` (PAC_CdiPacijenti) under the first result header of
 // his identification number, creating that header when there is none. An empty result is
 // stored as null.
-Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat);
+// Each change writes one audit row signed `ko` in its transaction: "rucni unos" with the
+// old and new result and flag, "brisanje" with the result deleted.
+Ishod Dodaj(qint64 pacijent, const Analiza& analiza, const QString& rezultat, const QString& ko);
 // Changes item `stavka` of the patient: analysis, result, print mark on, time stamp now,
 // flag evaluated again.
-Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QString& rezultat);
+Ishod Izmeni(qint64 pacijent, qint64 stavka, const Analiza& analiza, const QString& rezultat, const QString& ko);
 // Deletes item `stavka` when it is under one of the patient's headers.
-Ishod Obrisi(qint64 pacijent, qint64 stavka);
+Ishod Obrisi(qint64 pacijent, qint64 stavka, const QString& ko);
 
 } // namespace AnalizePodaci

@@ -6,6 +6,7 @@
 #include "database/UDataModule.h"
 #include "intake/UDekodiranje.h"
 #include "reference/UProveraUnosa.h"
+#include "RevizijaOpis.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -31,6 +32,12 @@ public:
     {
         tx.check();
         return Db::run(db, korak, sql, vrednosti);
+    }
+    // The change's audit row, in its transaction.
+    void revizija(const Revizija::Zapis& z)
+    {
+        tx.check();
+        Revizija::Upisi(db, z);
     }
     void potvrdi() { tx.commit(); }
     qint64 kljuc(const QSqlQuery& insert) const { return Db::insertedKey(db, insert, korak); }
@@ -87,6 +94,117 @@ QVariantList kriticneOpsega(const DMSifrarnik::Opseg& o, qint64 maxCdi)
             maxCdi};
 }
 
+const QString kSifrarnik = QStringLiteral("sifrarnik");
+const QString kOpseg = QStringLiteral("opseg");
+
+const char* const kKanalKolone = "SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal, SFK_CosSkracenica,"
+                                 " SFK_DssNaziv, SFK_CosJedinice, SFK_NuiRedosledStampe, SFK_DssKomentar"
+                                 " FROM tblSifrarnikKanala";
+const char* const kOpsegKolone =
+    "SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd, MAX_VldVremeStarostOd, MAX_NusStarostDo,"
+    " MAX_VldVremeStarostDo, MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo,"
+    " MAX_NusKriticnoZeneOd, MAX_NusKriticnoZeneDo, MAX_NusKriticnoMuskarciOd, MAX_NusKriticnoMuskarciDo"
+    " FROM tblMaxMinVrednosti";
+
+DMSifrarnik::Kanal kanalIzReda(const QSqlQuery& q)
+{
+    DMSifrarnik::Kanal k;
+    k.sfk = q.value(0).toLongLong();
+    k.disketa = q.value(1).toInt();
+    k.kanal = tekst(q.value(2));
+    k.skracenica = tekst(q.value(3));
+    k.naziv = tekst(q.value(4));
+    k.jedinice = tekst(q.value(5));
+    k.redosledStampe = brojKaoTekst(q.value(6));
+    k.komentar = tekst(q.value(7));
+    return k;
+}
+
+DMSifrarnik::Opseg opsegIzReda(const QSqlQuery& q)
+{
+    DMSifrarnik::Opseg o;
+    o.maxCdi = q.value(0).toLongLong();
+    o.sfk = q.value(1).toLongLong();
+    o.starostOd = brojKaoTekst(q.value(2));
+    o.vremeOd = tekst(q.value(3));
+    o.starostDo = brojKaoTekst(q.value(4));
+    o.vremeDo = tekst(q.value(5));
+    o.zeneOd = brojKaoTekst(q.value(6));
+    o.zeneDo = brojKaoTekst(q.value(7));
+    o.muskarciOd = brojKaoTekst(q.value(8));
+    o.muskarciDo = brojKaoTekst(q.value(9));
+    o.kriticnoZeneOd = brojKaoTekst(q.value(10));
+    o.kriticnoZeneDo = brojKaoTekst(q.value(11));
+    o.kriticnoMuskarciOd = brojKaoTekst(q.value(12));
+    o.kriticnoMuskarciDo = brojKaoTekst(q.value(13));
+    return o;
+}
+
+// The fields as the trail shows them; the values as the fields of the windows do.
+Revizija::Polja poljaKanala(const DMSifrarnik::Kanal& k)
+{
+    return {{QStringLiteral("disketa"), QString::number(k.disketa)},
+            {QStringLiteral("kanal"), k.kanal},
+            {QStringLiteral("skraćenica"), k.skracenica},
+            {QStringLiteral("naziv"), k.naziv},
+            {QStringLiteral("jedinice"), k.jedinice},
+            {QStringLiteral("redosled štampe"), k.redosledStampe},
+            {QStringLiteral("komentar"), k.komentar}};
+}
+
+// `kriticne`: with the critical limits, which only the ranges window edits.
+Revizija::Polja poljaOpsega(const DMSifrarnik::Opseg& o, bool kriticne)
+{
+    // What the window typed is stored as a number: compared as stored.
+    const auto n = [](const QString& t) { return brojKaoTekst(broj(t)); };
+    Revizija::Polja p{{QStringLiteral("starost od"), n(o.starostOd) + QLatin1Char(' ') + o.vremeOd},
+                      {QStringLiteral("starost do"), n(o.starostDo) + QLatin1Char(' ') + o.vremeDo},
+                      {QStringLiteral("žene"), n(o.zeneOd) + QStringLiteral(" - ") + n(o.zeneDo)},
+                      {QStringLiteral("muškarci"), n(o.muskarciOd) + QStringLiteral(" - ") + n(o.muskarciDo)}};
+    if (kriticne) {
+        p.append({QStringLiteral("kritično žene"),
+                  n(o.kriticnoZeneOd) + QStringLiteral(" - ") + n(o.kriticnoZeneDo)});
+        p.append({QStringLiteral("kritično muškarci"),
+                  n(o.kriticnoMuskarciOd) + QStringLiteral(" - ") + n(o.kriticnoMuskarciDo)});
+    }
+    return p;
+}
+
+QString predmetKanala(int disketa, const QString& kanal)
+{
+    return QStringLiteral("kanal %1/%2").arg(kanal.trimmed()).arg(disketa);
+}
+
+std::optional<DMSifrarnik::Kanal> procitajKanal(Promena& p, qint64 sfk)
+{
+    QSqlQuery q = p.izvrsi(QString::fromLatin1(kKanalKolone) + QStringLiteral(" WHERE SFK_CdiSifrarnikKanala = ?"),
+                           {sfk});
+    return q.next() ? std::optional(kanalIzReda(q)) : std::nullopt;
+}
+
+std::optional<DMSifrarnik::Opseg> procitajOpseg(Promena& p, qint64 maxCdi)
+{
+    QSqlQuery q = p.izvrsi(QString::fromLatin1(kOpsegKolone) + QStringLiteral(" WHERE MAX_CdiMaxMin = ?"), {maxCdi});
+    return q.next() ? std::optional(opsegIzReda(q)) : std::nullopt;
+}
+
+// The base range: the channel's first range row.
+std::optional<DMSifrarnik::Opseg> procitajBazni(Promena& p, qint64 sfk)
+{
+    QSqlQuery q = p.izvrsi(QString::fromLatin1(kOpsegKolone) +
+                               QStringLiteral(" WHERE MAX_CdiSifrarnikKanala = ? ORDER BY MAX_CdiMaxMin LIMIT 1"),
+                           {sfk});
+    return q.next() ? std::optional(opsegIzReda(q)) : std::nullopt;
+}
+
+// The subject of a range: its channel and its key.
+QString predmetOpsega(Promena& p, qint64 sfk, qint64 maxCdi)
+{
+    const auto k = procitajKanal(p, sfk);
+    return (k ? predmetKanala(k->disketa, k->kanal) : QStringLiteral("kanal ?")) +
+           QStringLiteral(", opseg %1").arg(maxCdi);
+}
+
 // Channels compare as text: "7" and "07" are two channels, as is " 7".
 bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
 {
@@ -102,24 +220,12 @@ QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
 {
     const QString korak = QStringLiteral("ADOQSifKanFilPoDis");
     QSqlQuery q = Db::run(baza(korak), korak,
-                         QStringLiteral("SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal,"
-                                        " SFK_CosSkracenica, SFK_DssNaziv, SFK_CosJedinice,"
-                                        " SFK_NuiRedosledStampe, SFK_DssKomentar FROM tblSifrarnikKanala"
-                                        " WHERE SFK_OpiDisketa = ? ORDER BY SFK_CdiSifrarnikKanala"),
+                         QString::fromLatin1(kKanalKolone) +
+                             QStringLiteral(" WHERE SFK_OpiDisketa = ? ORDER BY SFK_CdiSifrarnikKanala"),
                          {disketa});
     QList<Kanal> lista;
-    while (q.next()) {
-        Kanal k;
-        k.sfk = q.value(0).toLongLong();
-        k.disketa = q.value(1).toInt();
-        k.kanal = tekst(q.value(2));
-        k.skracenica = tekst(q.value(3));
-        k.naziv = tekst(q.value(4));
-        k.jedinice = tekst(q.value(5));
-        k.redosledStampe = brojKaoTekst(q.value(6));
-        k.komentar = tekst(q.value(7));
-        lista << k;
-    }
+    while (q.next())
+        lista << kanalIzReda(q);
     return lista;
 }
 
@@ -127,37 +233,16 @@ QList<DMSifrarnik::Opseg> DMSifrarnik::ADOQMaxMinVrednosti(qint64 sfk)
 {
     const QString korak = QStringLiteral("ADOQMaxMinVrednosti");
     QSqlQuery q = Db::run(baza(korak), korak,
-                         QStringLiteral("SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd,"
-                                        " MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo,"
-                                        " MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo,"
-                                        " MAX_NusKriticnoZeneOd, MAX_NusKriticnoZeneDo, MAX_NusKriticnoMuskarciOd,"
-                                        " MAX_NusKriticnoMuskarciDo"
-                                        " FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"
-                                        " ORDER BY MAX_CdiMaxMin"),
+                         QString::fromLatin1(kOpsegKolone) +
+                             QStringLiteral(" WHERE MAX_CdiSifrarnikKanala = ? ORDER BY MAX_CdiMaxMin"),
                          {sfk});
     QList<Opseg> lista;
-    while (q.next()) {
-        Opseg o;
-        o.maxCdi = q.value(0).toLongLong();
-        o.sfk = q.value(1).toLongLong();
-        o.starostOd = brojKaoTekst(q.value(2));
-        o.vremeOd = tekst(q.value(3));
-        o.starostDo = brojKaoTekst(q.value(4));
-        o.vremeDo = tekst(q.value(5));
-        o.zeneOd = brojKaoTekst(q.value(6));
-        o.zeneDo = brojKaoTekst(q.value(7));
-        o.muskarciOd = brojKaoTekst(q.value(8));
-        o.muskarciDo = brojKaoTekst(q.value(9));
-        o.kriticnoZeneOd = brojKaoTekst(q.value(10));
-        o.kriticnoZeneDo = brojKaoTekst(q.value(11));
-        o.kriticnoMuskarciOd = brojKaoTekst(q.value(12));
-        o.kriticnoMuskarciDo = brojKaoTekst(q.value(13));
-        lista << o;
-    }
+    while (q.next())
+        lista << opsegIzReda(q);
     return lista;
 }
 
-DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, qint64* noviKljuc)
+DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const QString& ko, const Kanal& k, const Opseg& bazni, qint64* noviKljuc)
 {
     const QString korak = QStringLiteral("ADOQAppendSFK");
     Promena p(korak);
@@ -175,13 +260,15 @@ DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, q
     if (sfk <= 0)
         throw Db::Error(korak, QStringLiteral("the insert returned no key"));
     p.izvrsi(kAppendMax, vrednostiOpsega(bazni, sfk));
+    p.revizija({ko, kSifrarnik, predmetKanala(k.disketa, k.kanal), QVariant(),
+                Revizija::Opis(poljaKanala(k) + poljaOpsega(bazni, false))});
     p.potvrdi();
     if (noviKljuc)
         *noviKljuc = sfk;
     return Ishod::Upisano;
 }
 
-DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const Kanal& k, const Opseg& bazni)
+DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const QString& ko, const Kanal& k, const Opseg& bazni)
 {
     const QString korak = QStringLiteral("ADOQUpdateSFK");
     Promena p(korak);
@@ -190,6 +277,10 @@ DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const Kanal& k, const Opseg& bazni)
     const QVariant redosled = broj(k.redosledStampe);
     if (redosled.isNull())
         return Ishod::BezRedosleda;
+    const std::optional<Kanal> bio = procitajKanal(p, k.sfk);
+    if (!bio)
+        return Ishod::NePostoji;
+    const std::optional<Opseg> bioBazni = procitajBazni(p, k.sfk);
     // The date of entry stays: a change is not an entry.
     QSqlQuery q = p.izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_OpiDisketa = ?, SFK_CosKanal = ?,"
                                           " SFK_CosSkracenica = ?, SFK_DssNaziv = ?, SFK_DssKomentar = ?,"
@@ -209,15 +300,27 @@ DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const Kanal& k, const Opseg& bazni)
     } else {
         p.izvrsi(kAppendMax, vrednostiOpsega(bazni, k.sfk));
     }
+    const Revizija::Polja staro =
+        poljaKanala(*bio) + (bioBazni ? poljaOpsega(*bioBazni, false) : Revizija::Polja{});
+    if (const auto z = Revizija::Razlika(ko, kSifrarnik, predmetKanala(bio->disketa, bio->kanal), staro,
+                                         poljaKanala(k) + poljaOpsega(bazni, false)))
+        p.revizija(*z);
     p.potvrdi();
     return Ishod::Upisano;
 }
 
-void DMSifrarnik::BrisiKanal(qint64 sfk)
+void DMSifrarnik::BrisiKanal(const QString& ko, qint64 sfk)
 {
     Promena p(QStringLiteral("ADOQBrisanjeKanala"));
+    const std::optional<Kanal> bio = procitajKanal(p, sfk);
+    if (!bio)
+        return;
+    const std::optional<Opseg> bazni = procitajBazni(p, sfk);
     p.izvrsi(QStringLiteral("DELETE FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"), {sfk});
     p.izvrsi(QStringLiteral("DELETE FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?"), {sfk});
+    p.revizija({ko, kSifrarnik, predmetKanala(bio->disketa, bio->kanal),
+                Revizija::Opis(poljaKanala(*bio) + (bazni ? poljaOpsega(*bazni, false) : Revizija::Polja{})),
+                QVariant()});
     p.potvrdi();
 }
 
@@ -233,7 +336,7 @@ qint64 DMSifrarnik::BrojRezultata(qint64 sfk)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
+DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const QString& ko, const Opseg& o)
 {
     Promena p(QStringLiteral("ADOQAppendMAX"));
     QSqlQuery q = p.izvrsi(QStringLiteral("SELECT 1 FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?"),
@@ -243,24 +346,31 @@ DMSifrarnik::Ishod DMSifrarnik::DodajOpseg(const Opseg& o)
     q.finish();
     const qint64 maxCdi = p.kljuc(p.izvrsi(kAppendMax, vrednostiOpsega(o, o.sfk)));
     p.izvrsi(kKriticneMax, kriticneOpsega(o, maxCdi));
+    p.revizija({ko, kOpseg, predmetOpsega(p, o.sfk, maxCdi), QVariant(), Revizija::Opis(poljaOpsega(o, true))});
     p.potvrdi();
     return Ishod::Upisano;
 }
 
-DMSifrarnik::Ishod DMSifrarnik::IzmeniOpseg(const Opseg& o)
+DMSifrarnik::Ishod DMSifrarnik::IzmeniOpseg(const QString& ko, const Opseg& o)
 {
     Promena p(QStringLiteral("ADOQUpdateMAX"));
+    const std::optional<Opseg> bio = procitajOpseg(p, o.maxCdi);
+    if (!bio)
+        return Ishod::NePostoji;
     QVariantList v = vrednostiOpsega(o, o.sfk);
     v << o.maxCdi;
     QSqlQuery q = p.izvrsi(kUpdateMax, v);
     if (q.numRowsAffected() == 0)
         return Ishod::NePostoji;
     p.izvrsi(kKriticneMax, kriticneOpsega(o, o.maxCdi));
+    if (const auto z = Revizija::Razlika(ko, kOpseg, predmetOpsega(p, bio->sfk, o.maxCdi), poljaOpsega(*bio, true),
+                                         poljaOpsega(o, true)))
+        p.revizija(*z);
     p.potvrdi();
     return Ishod::Upisano;
 }
 
-DMSifrarnik::Ishod DMSifrarnik::BrisiOpseg(qint64 maxCdi)
+DMSifrarnik::Ishod DMSifrarnik::BrisiOpseg(const QString& ko, qint64 maxCdi)
 {
     Promena p(QStringLiteral("ADOQDeleteMAX"));
     QSqlQuery q = p.izvrsi(QStringLiteral("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala ="
@@ -273,7 +383,9 @@ DMSifrarnik::Ishod DMSifrarnik::BrisiOpseg(qint64 maxCdi)
         return Ishod::NePostoji;
     if (broj < 2)
         return Ishod::PoslednjiOpseg;
+    const std::optional<Opseg> bio = procitajOpseg(p, maxCdi);
     p.izvrsi(QStringLiteral("DELETE FROM tblMaxMinVrednosti WHERE MAX_CdiMaxMin = ?"), {maxCdi});
+    p.revizija({ko, kOpseg, predmetOpsega(p, bio->sfk, maxCdi), Revizija::Opis(poljaOpsega(*bio, true)), QVariant()});
     p.potvrdi();
     return Ishod::Upisano;
 }
@@ -320,13 +432,24 @@ QString DMSifrarnik::ProveriMapiranje(const QList<Mapiranje>& redovi, int* red)
     return {};
 }
 
-void DMSifrarnik::SnimiMapiranje(const QList<Mapiranje>& redovi)
+void DMSifrarnik::SnimiMapiranje(const QString& ko, const QList<Mapiranje>& redovi)
 {
+    const auto opis = [](const QList<Mapiranje>& m) {
+        QStringList delovi;
+        for (const Mapiranje& r : m)
+            delovi << QStringLiteral("%1/%2 -> %3").arg(r.analizator).arg(r.testKod.trimmed(), r.kanal.trimmed());
+        return delovi.join(QStringLiteral("; "));
+    };
     Promena p(QStringLiteral("SnimiMapiranje"));
+    const QString bilo = opis(MapiranjeTestova());
     p.izvrsi(QStringLiteral("DELETE FROM tblMapiranjeTestova"), {});
     for (const Mapiranje& m : redovi)
         p.izvrsi(QStringLiteral("INSERT INTO tblMapiranjeTestova (MTE_OpiAnalizator, MTE_CosTestKod, MTE_CosKanal) "
                                 "VALUES (?, ?, ?)"),
                  {m.analizator, m.testKod.trimmed(), m.kanal.trimmed()});
+    const QString postalo = opis(MapiranjeTestova());
+    if (postalo != bilo)
+        p.revizija({ko, kSifrarnik, QStringLiteral("mapiranje testova"), bilo.isEmpty() ? QVariant() : QVariant(bilo),
+                    postalo.isEmpty() ? QVariant() : QVariant(postalo)});
     p.potvrdi();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The statements of the channel code list and of the reference ranges. Each call runs on
 // the calling thread's connection to the working database (a form worker has its own);
-// every change runs in one transaction. A statement that fails throws Db::Error with
+// every change runs in one transaction, with its audit row signed `ko` ("sifrarnik" for a
+// channel or the test-code mapping, "opseg" for a range; only the fields changed, a save
+// that changes nothing writes none). A statement that fails throws Db::Error with
 // the name of the statement and the driver's error.
 #include "evaluation/UProveraPatVred.h"
 
@@ -54,7 +56,7 @@ QList<Mapiranje> MapiranjeTestova();
 // receives the index of the first row at fault.
 QString ProveriMapiranje(const QList<Mapiranje>& redovi, int* red = nullptr);
 // Replaces the whole mapping by `redovi` (checked by ProveriMapiranje), in one transaction.
-void SnimiMapiranje(const QList<Mapiranje>& redovi);
+void SnimiMapiranje(const QString& ko, const QList<Mapiranje>& redovi);
 
 // ADOQMaxMinVrednosti: the ranges of one channel, the base range first.
 QList<Opseg> ADOQMaxMinVrednosti(qint64 sfk);
@@ -62,22 +64,22 @@ QList<Opseg> ADOQMaxMinVrednosti(qint64 sfk);
 // Add: duplicate check (ADOQSFKFilPoDisIKanalu), the channel (ADOQAppendSFK, today's
 // date) and its base range under the key the insert returned (ADOQAppendMAX), together
 // or not at all. `noviKljuc` receives the new channel's key.
-Ishod DodajKanal(const Kanal& k, const Opseg& bazni, qint64* noviKljuc = nullptr);
+Ishod DodajKanal(const QString& ko, const Kanal& k, const Opseg& bazni, qint64* noviKljuc = nullptr);
 // Change of channel `k.sfk`: duplicate check without the channel itself
 // (ADOQSFKFilPoDisIKanaluBezKan), the channel (ADOQUpdateSFK) and its base range
 // (ADOQUpdateMAX; a channel without range rows gets one), together or not at all.
-Ishod IzmeniKanal(const Kanal& k, const Opseg& bazni);
+Ishod IzmeniKanal(const QString& ko, const Kanal& k, const Opseg& bazni);
 // ADOQBrisanjeKanala: the channel and its range rows; results keep their channel number.
-void BrisiKanal(qint64 sfk);
+void BrisiKanal(const QString& ko, qint64 sfk);
 // The working day's results on channel `sfk` (its number on its disk set), which the
 // delete leaves where they are.
 qint64 BrojRezultata(qint64 sfk);
 
 // ADOQAppendMAX for channel `o.sfk`.
-Ishod DodajOpseg(const Opseg& o);
+Ishod DodajOpseg(const QString& ko, const Opseg& o);
 // ADOQUpdateMAX of range `o.maxCdi`.
-Ishod IzmeniOpseg(const Opseg& o);
+Ishod IzmeniOpseg(const QString& ko, const Opseg& o);
 // ADOQDeleteMAX; a channel keeps at least one range.
-Ishod BrisiOpseg(qint64 maxCdi);
+Ishod BrisiOpseg(const QString& ko, qint64 maxCdi);
 
 } // namespace DMSifrarnik

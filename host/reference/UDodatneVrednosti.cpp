@@ -3,6 +3,7 @@
 #include "CentrirajNaEkranu.h"
 #include "YUDlg.h"
 #include "ui_UDodatneVrednosti.h"
+#include "users/USesija.h"
 
 #include <QCoreApplication>
 
@@ -116,9 +117,9 @@ void TfrmDodatneVrednosti::btnDodajClick()
     pratiFokus = false;
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
-    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([o] {
+    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([o, ko = TSesija::Trenutna().Potpis()] {
         Posao p;
-        p.ishod = DMSifrarnik::DodajOpseg(o);
+        p.ishod = DMSifrarnik::DodajOpseg(ko, o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
         return p;
     }), [this](FormWorker::Outcome<Posao> r) { WMRangeAdded(r); });
@@ -134,9 +135,9 @@ void TfrmDodatneVrednosti::btnIzmeniClick()
     DMSifrarnik::Opseg o = polja.Procitaj();
     o.sfk = sfk;
     o.maxCdi = tabela->Zapis(red).maxCdi;
-    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([o] {
+    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([o, ko = TSesija::Trenutna().Potpis()] {
         Posao p;
-        p.ishod = DMSifrarnik::IzmeniOpseg(o);
+        p.ishod = DMSifrarnik::IzmeniOpseg(ko, o);
         p.lista = DMSifrarnik::ADOQMaxMinVrednosti(o.sfk);
         return p;
     }), [this, fokus = o.maxCdi](FormWorker::Outcome<Posao> r) { WMRangeChanged(r, fokus); });
@@ -183,7 +184,9 @@ void TfrmDodatneVrednosti::btnBrisiClick()
     // The delete may wait for the intake's lock: on its own thread, the window busy.
     Pokreni<DMSifrarnik::Ishod>(
         ui->btnBrisi,
-        std::function<DMSifrarnik::Ishod()>([maxCdi = tabela->Zapis(red).maxCdi] { return DMSifrarnik::BrisiOpseg(maxCdi); }),
+        std::function<DMSifrarnik::Ishod()>([maxCdi = tabela->Zapis(red).maxCdi, ko = TSesija::Trenutna().Potpis()] {
+            return DMSifrarnik::BrisiOpseg(ko, maxCdi);
+        }),
         [this](const FormWorker::Outcome<DMSifrarnik::Ishod>& o) { WMRangeDeleted(o); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "DbQuery.h"
 #include "YUDlg.h"
+#include "users/USesija.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>
@@ -86,7 +87,7 @@ void TfrmMapiranjeTestova::btnOkClick()
         return;
     }
     try {
-        DMSifrarnik::SnimiMapiranje(redovi);
+        DMSifrarnik::SnimiMapiranje(TSesija::Trenutna().Potpis(), redovi);
     } catch (const Db::Error& e) {
         YUMessageDlg(tr("Ne mogu da snimim mapiranje testova!\r") + e.message(), mtError, mbOK,
                      0);

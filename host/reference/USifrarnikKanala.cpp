@@ -8,6 +8,7 @@
 #include "reference/UMapiranjeTestova.h"
 #include "reference/UProveraUnosa.h"
 #include "ui_USifrarnikKanala.h"
+#include "users/USesija.h"
 
 #include <QFileInfo>
 #include <QShowEvent>
@@ -315,10 +316,10 @@ void TfrmSifrarnikKanala::btnDodajClick()
     ui->btnDodatneVrednosti->setEnabled(true);
     const DMSifrarnik::Kanal k = IzPolja();
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([k, o] {
+    Pokreni<Posao>(ui->btnDodaj, std::function<Posao()>([k, o, ko = TSesija::Trenutna().Potpis()] {
         Posao p;
         p.disketa = k.disketa;
-        p.ishod = DMSifrarnik::DodajKanal(k, o);
+        p.ishod = DMSifrarnik::DodajKanal(ko, k, o);
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(k.disketa);
         return p;
     }), [this](FormWorker::Outcome<Posao> r) { WMChannelAdded(r); });
@@ -335,10 +336,10 @@ void TfrmSifrarnikKanala::btnIzmeniClick()
     DMSifrarnik::Kanal k = IzPolja();
     k.sfk = fokusiran->sfk;
     const DMSifrarnik::Opseg o = polja.Procitaj();
-    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([k, o] {
+    Pokreni<Posao>(ui->btnIzmeni, std::function<Posao()>([k, o, ko = TSesija::Trenutna().Potpis()] {
         Posao p;
         p.disketa = k.disketa;
-        p.ishod = DMSifrarnik::IzmeniKanal(k, o);
+        p.ishod = DMSifrarnik::IzmeniKanal(ko, k, o);
         p.lista = DMSifrarnik::ADOQSifKanFilPoDis(k.disketa);
         return p;
     }), [this, fokus = k.sfk](FormWorker::Outcome<Posao> r) { WMChannelChanged(r, fokus); });
@@ -412,8 +413,8 @@ void TfrmSifrarnikKanala::btnBrisiClick()
     // The delete may wait for the intake's lock: on its own thread, the window busy.
     Pokreni<bool>(
         ui->btnBrisi,
-        std::function<bool()>([sfk = k->sfk] {
-            DMSifrarnik::BrisiKanal(sfk);
+        std::function<bool()>([sfk = k->sfk, ko = TSesija::Trenutna().Potpis()] {
+            DMSifrarnik::BrisiKanal(ko, sfk);
             return true;
         }),
         [this](const FormWorker::Outcome<bool>& o) { WMChannelDeleted(o); });

@@ -13,6 +13,7 @@
 #include "intake/UObradaPrimljenogKodaThread.h"
 #include "intake/UPrijemIzBuffera.h"
 #include "settings/UDialogSnimanje.h"
+#include "users/USesija.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -248,7 +249,7 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     accept();
 
     // All three files are in place before the receiver starts, so it reads the new ones.
-    const SnimanjePodesavanja::Upis upis = SnimanjePodesavanja::Upisi(izbor, dosadasnji);
+    const SnimanjePodesavanja::Upis upis = SnimanjePodesavanja::Upisi(izbor, dosadasnji, TSesija::Trenutna().Potpis());
     if (kontroler) {
         // The settings confirmed are the ones stored again at shutdown, once they reached
         // the file: one that could not be written is not written behind the user's back.

@@ -4,6 +4,7 @@
 
 #include "YUDlg.h"
 #include "settings/USnimanjePodesavanja.h"
+#include "users/USesija.h"
 
 #include <QCoreApplication>
 #include <QSerialPortInfo>
@@ -60,7 +61,7 @@ void TfrmPrviDan::btnSnimiClick()
         ui->cbxPort->setFocus();
         return;
     }
-    const PrviDan::Upis upis = PrviDan::Upisi(p);
+    const PrviDan::Upis upis = PrviDan::Upisi(p, TSesija::Trenutna().Potpis());
     accept();
     if (!upis.neupisane.isEmpty())
         YUMessageDlg(QCoreApplication::translate("TfrmPrviDan", "Ne mogu da snimim podešavanje!\r") + upis.neupisane.join(QLatin1Char('\r')),

@@ -136,7 +136,7 @@ QString Proveri(const Podaci& p)
     return SnimanjePodesavanja::Proveri(izborOd(p));
 }
 
-Upis Upisi(const Podaci& p)
+Upis Upisi(const Podaci& p, const QString& ko)
 {
     Upis u;
     if (!Proveri(p).isEmpty())
@@ -149,7 +149,7 @@ Upis Upisi(const Podaci& p)
             u.neupisane << sablon + QStringLiteral(" (") + greska + QLatin1Char(')');
     }
 
-    const SnimanjePodesavanja::Upis podesavanja = SnimanjePodesavanja::Upisi(izborOd(p), dosadasnjiIni());
+    const SnimanjePodesavanja::Upis podesavanja = SnimanjePodesavanja::Upisi(izborOd(p), dosadasnjiIni(), ko);
     u.upisane << podesavanja.upisane;
     u.neupisane << podesavanja.neupisane;
 
@@ -162,7 +162,7 @@ Upis Upisi(const Podaci& p)
             bazni.vremeDo = QStringLiteral("godina");
             int upisano = 0;
             for (const DMSifrarnik::Kanal& k : StandardniSifrarnik())
-                upisano += DMSifrarnik::DodajKanal(k, bazni) == DMSifrarnik::Ishod::Upisano;
+                upisano += DMSifrarnik::DodajKanal(ko, k, bazni) == DMSifrarnik::Ishod::Upisano;
             u.upisane << QCoreApplication::translate("PrviDan", "%1 (šifrarnik kanala: %2 kanala)").arg(baza).arg(upisano);
         } catch (const Db::Error& e) {
             u.neupisane << QCoreApplication::translate("PrviDan", "%1 (šifrarnik kanala: %2)").arg(baza, QString::fromUtf8(e.what()));

@@ -41,6 +41,6 @@ struct Upis {
     QStringList neupisane; // what could not be written, with the reason
 };
 // Writes `p`; nothing when Proveri refuses it.
-Upis Upisi(const Podaci& p);
+Upis Upisi(const Podaci& p, const QString& ko);
 
 } // namespace PrviDan

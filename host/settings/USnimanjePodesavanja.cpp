@@ -2,6 +2,11 @@
 
 #include "Analizatori.h"
 #include "AtomicFile.h"
+#include "DbConnection.h"
+#include "DbQuery.h"
+#include "RegularFile.h"
+#include "RevizijaOpis.h"
+#include "Schema.h"
 
 #include <QCoreApplication>
 
@@ -58,7 +63,7 @@ QString Proveri(const Izbor& izbor)
     return {};
 }
 
-Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
+Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni, const QString& ko)
 {
     Upis u;
     if (!Proveri(izbor).isEmpty())
@@ -81,10 +86,35 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni)
     };
     // The port file last: it is what makes a new analyser configured, so its receiver
     // never starts before its delay and end code are there.
-    upisi(DatotekaVremena(izbor.analizator),
-          ZelvanSettings::oneLine(QByteArray::number(*VremeOdziva(izbor.vremeOdziva))));
-    u.endCodeUpisan = upisi(DatotekaEndCode(izbor.analizator), ZelvanSettings::oneLine(izbor.endCode));
-    upisi(DatotekaPorta(izbor.analizator), u.ini);
+    const QList<QPair<QString, QByteArray>> datoteke{
+        {DatotekaVremena(izbor.analizator),
+         ZelvanSettings::oneLine(QByteArray::number(*VremeOdziva(izbor.vremeOdziva)))},
+        {DatotekaEndCode(izbor.analizator), ZelvanSettings::oneLine(izbor.endCode)},
+        {DatotekaPorta(izbor.analizator), u.ini}};
+    // The trail holds what changed in the files, as they are on disk now.
+    Revizija::Polja bilo, postaje;
+    for (const auto& [path, sadrzaj] : datoteke) {
+        const QString ime = path.section(QLatin1Char('/'), -1);
+        // What is no regular file counts as none: its writer refuses it anyway.
+        bilo += Revizija::PoljaDatoteke(ime, RegularFile::read(path, RegularFile::kSettingsMax).bytes);
+        postaje += Revizija::PoljaDatoteke(ime, sadrzaj);
+    }
+    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podesavanja"),
+                                         QStringLiteral("komunikacija, analizator %1").arg(izbor.analizator), bilo,
+                                         postaje);
+    try {
+        Revizija::SaDatotekom(Db::connection(Schema::fileName(Schema::File::Zirevor902)), zapis, [&] {
+            upisi(datoteke[0].first, datoteke[0].second);
+            u.endCodeUpisan = upisi(datoteke[1].first, datoteke[1].second);
+            upisi(datoteke[2].first, datoteke[2].second);
+            // The row stands for what reached the files; those that did not are named.
+            return !u.upisane.isEmpty();
+        });
+    } catch (const Db::Error& e) {
+        // Without its row nothing is written.
+        for (const auto& [path, sadrzaj] : datoteke)
+            u.neupisane << path + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+    }
     return u;
 }
 

@@ -49,8 +49,9 @@ struct Upis {
 
 // Writes the three files of an accepted choice, each through a temporary file renamed over
 // the old one. `dosadasnjiIni` is the port settings file as loaded: its other lines and
-// sections are kept.
-Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni);
+// sections are kept. What changed goes into the audit trail ("podesavanja", signed `ko`)
+// with the files: a row that cannot be written writes no file.
+Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni, const QString& ko);
 
 QString DatotekaPorta(int analizator = 1);
 QString DatotekaEndCode(int analizator = 1);

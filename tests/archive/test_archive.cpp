@@ -686,7 +686,7 @@ void TestArchive::channelDeletedDuringTheDayKeepsItsResults()
         }
     }
     QCOMPARE(DMSifrarnik::BrojRezultata(glu), qint64(3));
-    DMSifrarnik::BrisiKanal(glu);
+    DMSifrarnik::BrisiKanal(QStringLiteral("test"), glu);
     QCOMPARE(DMSifrarnik::BrojRezultata(glu), qint64(0)); // the channel is gone, its results are not
     QCOMPARE(count(f.radna(), QStringLiteral("tblStavkeRezultataTestova")), qint64(12));
     f.dialogs.answer(mrYes); // P3 has no patient

@@ -137,7 +137,7 @@ void TestJednoPravilo::intakeReevaluationExportAndPrintAgree()
 
     // Re-evaluation, from a flag that is wrong.
     izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'x'"));
-    const Provera::Ishod ishod = Provera::PonovnaProvera();
+    const Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     QVERIFY2(ishod.ok, qPrintable(ishod.greska));
     QCOMPARE(ishod.stavki, 1);
     QCOMPARE(jedna(upit).toString(), zastava);
@@ -252,7 +252,7 @@ void TestJednoPravilo::reevaluationWritesWhatEachItemGivesByTheRule()
     QVERIFY(ocekivane.contains(QStringLiteral("H")) && ocekivane.contains(QStringLiteral("L")) &&
             ocekivane.contains(QStringLiteral("<null>")));
 
-    const Provera::Ishod ishod = Provera::PonovnaProvera();
+    const Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     QVERIFY2(ishod.ok, qPrintable(ishod.greska));
     QCOMPARE(ishod.stavki, posecenih);
     QStringList upisane;
@@ -268,11 +268,11 @@ void TestJednoPravilo::reevaluationWritesWhatEachItemGivesByTheRule()
     izvrsi(QStringLiteral("INSERT INTO upisi VALUES (0)"));
     izvrsi(QStringLiteral("CREATE TRIGGER broji AFTER UPDATE ON tblStavkeRezultataTestova "
                           "BEGIN UPDATE upisi SET n = n + 1; END"));
-    QVERIFY(Provera::PonovnaProvera().ok);
+    QVERIFY(Provera::PonovnaProvera(QStringLiteral("test")).ok);
     QCOMPARE(broj(QStringLiteral("SELECT n FROM upisi")), 0);
     izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NULL "
                           "WHERE SRT_CdiStavkeRezulataTestova IN (1, 2)"));
-    QVERIFY(Provera::PonovnaProvera().ok);
+    QVERIFY(Provera::PonovnaProvera(QStringLiteral("test")).ok);
     QCOMPARE(broj(QStringLiteral("SELECT n FROM upisi")), 4); // two cleared, two written back
 }
 

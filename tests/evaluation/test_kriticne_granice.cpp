@@ -161,7 +161,7 @@ void TestKriticneGranice::intakeAndReevaluationAgree()
         kljucevi << stavka(QString::fromUtf8(s.ident), QString::fromUtf8(s.rezultat));
     }
 
-    Provera::Ishod ishod = Provera::PonovnaProvera();
+    Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     QVERIFY2(ishod.ok, qPrintable(ishod.greska));
     for (qsizetype i = 0; i < kljucevi.size(); ++i)
         QCOMPARE(zastavaStavke(kljucevi[i]), QString::fromUtf8(slucajevi[i].zastava));
@@ -170,9 +170,9 @@ void TestKriticneGranice::intakeAndReevaluationAgree()
     for (const DMSifrarnik::Opseg& o : DMSifrarnik::ADOQMaxMinVrednosti(sfk)) {
         DMSifrarnik::Opseg bez = o;
         bez.kriticnoZeneOd = bez.kriticnoZeneDo = bez.kriticnoMuskarciOd = bez.kriticnoMuskarciDo = QString();
-        QCOMPARE(DMSifrarnik::IzmeniOpseg(bez), DMSifrarnik::Ishod::Upisano);
+        QCOMPARE(DMSifrarnik::IzmeniOpseg(QStringLiteral("test"), bez), DMSifrarnik::Ishod::Upisano);
     }
-    ishod = Provera::PonovnaProvera();
+    ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     QVERIFY2(ishod.ok, qPrintable(ishod.greska));
     for (qsizetype i = 0; i < kljucevi.size(); ++i)
         QCOMPARE(zastavaStavke(kljucevi[i]), QString::fromUtf8(slucajevi[i].bezKriticnih));
@@ -194,21 +194,21 @@ void TestKriticneGranice::rangesWindowDataKeepsCriticalLimits()
                              QStringLiteral("godina"), QStringLiteral("3.5"), QStringLiteral("5.1"),
                              QStringLiteral("3.5"), QStringLiteral("5.1"), {}, {}, {}, {}};
     qint64 sfk = 0;
-    QCOMPARE(DMSifrarnik::DodajKanal(k, bazni, &sfk), DMSifrarnik::Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), k, bazni, &sfk), DMSifrarnik::Ishod::Upisano);
     QCOMPARE(DMSifrarnik::ADOQMaxMinVrednosti(sfk).first().kriticnoZeneDo, QString());
     QCOMPARE(jedna(QStringLiteral("SELECT MAX_NusKriticnoZeneDo IS NULL FROM tblMaxMinVrednosti")).toInt(), 1);
 
     DMSifrarnik::Opseg o = DMSifrarnik::ADOQMaxMinVrednosti(sfk).first();
     o.kriticnoZeneDo = QStringLiteral("6.5");
     o.kriticnoMuskarciOd = QStringLiteral("2.5");
-    QCOMPARE(DMSifrarnik::IzmeniOpseg(o), DMSifrarnik::Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::IzmeniOpseg(QStringLiteral("test"), o), DMSifrarnik::Ishod::Upisano);
     DMSifrarnik::Opseg drugi = o;
     drugi.kriticnoZeneOd = QStringLiteral("1e0");
-    QCOMPARE(DMSifrarnik::DodajOpseg(drugi), DMSifrarnik::Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajOpseg(QStringLiteral("test"), drugi), DMSifrarnik::Ishod::Upisano);
 
     k.sfk = sfk;
     bazni.zeneDo = QStringLiteral("5.3");
-    QCOMPARE(DMSifrarnik::IzmeniKanal(k, bazni), DMSifrarnik::Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::IzmeniKanal(QStringLiteral("test"), k, bazni), DMSifrarnik::Ishod::Upisano);
     const QList<DMSifrarnik::Opseg> opsezi = DMSifrarnik::ADOQMaxMinVrednosti(sfk);
     QCOMPARE(opsezi.size(), 2);
     QCOMPARE(opsezi[0].zeneDo, QStringLiteral("5.3"));

@@ -85,7 +85,7 @@ void TestKriticniRezultati::acknowledgementNeedsEveryPart()
     const qint64 k = stavka(QStringLiteral("101"), QStringLiteral("7.1"), QStringLiteral("HH"));
     const Kriticni::Potvrda p{javljeno, javio, procitano, kPocetak};
     QCOMPARE(int(Kriticni::Proveri(p)), ishod);
-    QCOMPARE(int(Kriticni::Potvrdi(baza(), k, p)), ishod);
+    QCOMPARE(int(Kriticni::Potvrdi(baza(), k, p, QStringLiteral("test"))), ishod);
     // Only a complete acknowledgement takes the result off the list.
     QCOMPARE(Kriticni::Nepotvrdjeni(baza()).size(), ishod == int(Kriticni::Ishod::Upisano) ? 0 : 1);
 }
@@ -107,7 +107,7 @@ void TestKriticniRezultati::acknowledgementIsRecordedOnce()
     QCOMPARE(cekaju[2].pacijent, QString());
 
     const Kriticni::Potvrda p{QStringLiteral(" dr Petrović "), QStringLiteral("Ana"), true, kPocetak};
-    QCOMPARE(Kriticni::Potvrdi(baza(), hh, p), Kriticni::Ishod::Upisano);
+    QCOMPARE(Kriticni::Potvrdi(baza(), hh, p, QStringLiteral("test")), Kriticni::Ishod::Upisano);
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_DssKriticnoJavljeno || '|' || SRT_DssKriticnoJavio || '|' ||"
                                   " SRT_VltKriticnoPotvrda || '|' || SRT_OplKriticnoProcitano"
                                   " FROM tblStavkeRezultataTestova WHERE SRT_CdiStavkeRezulataTestova = ?"),
@@ -116,14 +116,14 @@ void TestKriticniRezultati::acknowledgementIsRecordedOnce()
              QStringLiteral("dr Petrović|Ana|2026-03-02 10:00:00.000|1"));
     // A second acknowledgement of the same result changes nothing; a plain H needs none.
     QCOMPARE(Kriticni::Potvrdi(baza(), hh, Kriticni::Potvrda{QStringLiteral("neko"), QStringLiteral("drugi"), true,
-                                                              kPocetak.addSecs(60)}),
+                                                              kPocetak.addSecs(60)}, QStringLiteral("test")),
              Kriticni::Ishod::NePostoji);
     QCOMPARE(jedna(QStringLiteral("SELECT SRT_DssKriticnoJavljeno FROM tblStavkeRezultataTestova"
                                   " WHERE SRT_CdiStavkeRezulataTestova = ?"),
                    {hh})
                  .toString(),
              QStringLiteral("dr Petrović"));
-    QCOMPARE(Kriticni::Potvrdi(baza(), h, p), Kriticni::Ishod::NePostoji);
+    QCOMPARE(Kriticni::Potvrdi(baza(), h, p, QStringLiteral("test")), Kriticni::Ishod::NePostoji);
     cekaju = Kriticni::Nepotvrdjeni(baza());
     QCOMPARE(cekaju.size(), 2);
     QCOMPARE(cekaju[0].stavka, ll);

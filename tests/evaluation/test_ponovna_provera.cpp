@@ -189,7 +189,7 @@ void TestPonovnaProvera::initTestCase()
     folder = std::make_unique<TestFolder>();
     folder->createDatabase(QStringLiteral("Zirevor902.mdb"), int(Schema::File::Zirevor902));
     dan();
-    ishodDana = Provera::PonovnaProvera();
+    ishodDana = Provera::PonovnaProvera(QStringLiteral("test"));
     for (const Slucaj& s : kSlucajevi)
         posleDana.insert(QString::fromUtf8(s.naziv), zastava(QString::fromUtf8(s.naziv)));
     regOpGreske = QFile::exists(folder->file(QStringLiteral("GreskaRegOp1.txt"))) ||
@@ -234,7 +234,7 @@ void TestPonovnaProvera::itemsGetTheFlagOfTheirRange()
 void TestPonovnaProvera::progressRisesFromZeroToHundred()
 {
     QList<int> koraci;
-    QVERIFY(Provera::PonovnaProvera([&](int p) { koraci << p; }).ok);
+    QVERIFY(Provera::PonovnaProvera(QStringLiteral("test"), [&](int p) { koraci << p; }).ok);
     QVERIFY(koraci.size() >= 2);
     QCOMPARE(koraci.first(), 0);
     QCOMPARE(koraci.last(), 100);
@@ -246,7 +246,7 @@ void TestPonovnaProvera::emptyDayEndsAtHundred()
 {
     izvrsi(QStringLiteral("DELETE FROM tblStavkeRezultataTestova"));
     QList<int> koraci;
-    const Provera::Ishod ishod = Provera::PonovnaProvera([&](int p) { koraci << p; });
+    const Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"), [&](int p) { koraci << p; });
     QVERIFY(ishod.ok);
     QCOMPARE(ishod.stavki, 0);
     QCOMPARE(koraci.last(), 100);
@@ -255,7 +255,7 @@ void TestPonovnaProvera::emptyDayEndsAtHundred()
 void TestPonovnaProvera::failedRunLeavesTheEarlierFlags()
 {
     kvarUpisa();
-    const Provera::Ishod ishod = Provera::PonovnaProvera();
+    const Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     QVERIFY(!ishod.ok);
     QVERIFY2(ishod.greska.contains(QStringLiteral("disk I/O error")), qPrintable(ishod.greska));
     QCOMPARE(sveZastave(), zastavePre());
@@ -283,7 +283,7 @@ void TestPonovnaProvera::waitsForALockedDatabase()
     });
     prijem->start();
     drzi.acquire();
-    const Provera::Ishod ishod = Provera::PonovnaProvera();
+    const Provera::Ishod ishod = Provera::PonovnaProvera(QStringLiteral("test"));
     prijem->wait();
     delete prijem;
     QVERIFY2(ishod.ok, qPrintable(ishod.greska));

@@ -889,8 +889,8 @@ void TestDrzaniSkupovi::movedItemsAreFlaggedForTheirPatient()
     }
     // The intake flagged the held items without this patient's range ('H' and 'L').
     const DrzaniSkupovi::Ishod ishod =
-        rerun ? DrzaniSkupovi::Pridruzi(drzaniDuplikat(QStringLiteral("D10"), {{"7", rezultat, 1}}))
-              : DrzaniSkupovi::DodeliBroj(drzaniPrazan({{"7", rezultat, 1}}), QStringLiteral("D10"));
+        rerun ? DrzaniSkupovi::Pridruzi(drzaniDuplikat(QStringLiteral("D10"), {{"7", rezultat, 1}}), QStringLiteral("test"))
+              : DrzaniSkupovi::DodeliBroj(drzaniPrazan({{"7", rezultat, 1}}), QStringLiteral("D10"), QStringLiteral("test"));
     QVERIFY2(ishod.ok(), qPrintable(ishod.greska));
     QCOMPARE(kolona(QStringLiteral("SELECT SRT_CosPatVred FROM tblStavkeRezultataTestova WHERE SRT_CosRezultat = ?"),
                     {rezultat}),

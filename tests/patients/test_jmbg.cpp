@@ -71,11 +71,11 @@ void TestJmbg::patientEntryChecksAndStoresIt()
     sa.identNo = QStringLiteral("101");
     sa.datumRodjenja = QDate(1990, 1, 1);
     sa.jmbg = QStringLiteral("0101990710008");
-    QCOMPARE(Pacijenti::Dodaj(sa), Pacijenti::Upis::Upisan);
+    QCOMPARE(Pacijenti::Dodaj(sa, QStringLiteral("test")), Pacijenti::Upis::Upisan);
     TPacijent bez = sa;
     bez.identNo = QStringLiteral("102");
     bez.jmbg.clear();
-    QCOMPARE(Pacijenti::Dodaj(bez), Pacijenti::Upis::Upisan);
+    QCOMPARE(Pacijenti::Dodaj(bez, QStringLiteral("test")), Pacijenti::Upis::Upisan);
     QList<TPacijent> svi = Pacijenti::Svi();
     QCOMPARE(svi.size(), 2);
     QCOMPARE(svi[0].jmbg, QStringLiteral("0101990710008"));
@@ -85,7 +85,7 @@ void TestJmbg::patientEntryChecksAndStoresIt()
     QCOMPARE(q.value(0).toInt(), 1);
     q.finish();
     sa.jmbg = QStringLiteral("1505985710013");
-    QCOMPARE(Pacijenti::Izmeni(sa), Pacijenti::Upis::Upisan);
+    QCOMPARE(Pacijenti::Izmeni(sa, QStringLiteral("test")), Pacijenti::Upis::Upisan);
     QCOMPARE(Pacijenti::Svi()[0].jmbg, QStringLiteral("1505985710013"));
     Db::close(QStringLiteral("Zirevor902.mdb"));
 }

@@ -30,7 +30,7 @@ inline qint64 materijal(const QString& naziv, int nivo, const QString& sampleNo,
     m.sampleNo = sampleNo;
     m.pozicija = pozicija;
     try {
-        return DMKontrola::SacuvajMaterijal(intake::baza(), m);
+        return DMKontrola::SacuvajMaterijal(intake::baza(), m, QStringLiteral("test"));
     } catch (const Db::Error& e) {
         qFatal("%s", qPrintable(e.message()));
     }
@@ -40,7 +40,8 @@ inline void cilj(qint64 materijal, int disketa, const QString& kanal, double sre
                  const QDate& od = QDate::currentDate().addDays(-30))
 {
     try {
-        DMKontrola::SacuvajCilj(intake::baza(), KontrolniCilj{0, materijal, disketa, kanal, srednja, sd, od});
+        DMKontrola::SacuvajCilj(intake::baza(), KontrolniCilj{0, materijal, disketa, kanal, srednja, sd, od},
+                                QStringLiteral("test"));
     } catch (const Db::Error& e) {
         qFatal("%s", qPrintable(e.message()));
     }

@@ -159,7 +159,7 @@ void TestKontrolaPrijem::rulesThroughIntakeAndAcknowledgement()
 
     // A rejection that arrives after the user looked stays open.
     obradi(kontrola("9001", "1", {{"1", "6.0"}}));
-    QCOMPARE(DMKontrola::Potvrdi(baza(), QString::fromUtf8("Nova kalibracija, ponovljeno"), otvorena[0].krsenje),
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QString::fromUtf8("Nova kalibracija, ponovljeno"), otvorena[0].krsenje, QStringLiteral("test")),
              1);
     const QList<OtvorenoOdbacivanje> ostala = DMKontrola::OtvorenaOdbacivanja(baza());
     QCOMPARE(ostala.size(), 2); // 6.0 is +5 SD: 1-3s and 2-2s
@@ -286,12 +286,12 @@ void TestKontrolaPrijem::acknowledgedOneRejectionAtATime()
     const QList<OtvorenoOdbacivanje> otvorena = DMKontrola::OtvorenaOdbacivanja(baza());
     QCOMPARE(otvorena.size(), 2);
     QVERIFY(otvorena[0].kontrolniRezultat != otvorena[1].kontrolniRezultat);
-    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Ponovljeno"), otvorena[1].krsenje), 1);
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Ponovljeno"), otvorena[1].krsenje, QStringLiteral("test")), 1);
     const QList<OtvorenoOdbacivanje> ostala = DMKontrola::OtvorenaOdbacivanja(baza());
     QCOMPARE(ostala.size(), 1);
     QCOMPARE(ostala[0].rezultat, QStringLiteral("5.8"));
     // A rejection already acknowledged is not acknowledged again, and no note is kept for it.
-    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Opet"), otvorena[1].krsenje), 0);
+    QCOMPARE(DMKontrola::Potvrdi(baza(), QStringLiteral("Opet"), otvorena[1].krsenje, QStringLiteral("test")), 0);
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnePotvrde").toInt(), 1);
 }
 

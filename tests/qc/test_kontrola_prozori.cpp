@@ -408,7 +408,7 @@ void TestKontrolaProzori::targetThatWouldDefeatTheRulesIsRefused()
     bool sacuvan = true;
     try {
         DMKontrola::SacuvajCilj(baza(), KontrolniCilj{0, nivo1, 2, "4", QLocale::c().toDouble(srednja),
-                                                      QLocale::c().toDouble(sd), QDate::currentDate()});
+                                                      QLocale::c().toDouble(sd), QDate::currentDate()}, QStringLiteral("test"));
     } catch (const Db::Error& e) {
         sacuvan = false;
         greska = e.databaseText();

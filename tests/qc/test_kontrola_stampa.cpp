@@ -157,7 +157,7 @@ void TestKontrolaStampa::printHasRowsStatisticsAndChart()
         obradi(vrednosti[i]);
         if (i + 1 == potvrdiPosle)
             QVERIFY(DMKontrola::Potvrdi(baza(), QString::fromUtf8("Nova bočica"),
-                                        jedna("SELECT max(KKR_CdiKontrolnoKrsenje) FROM tblKontrolnaKrsenja").toLongLong()));
+                                        jedna("SELECT max(KKR_CdiKontrolnoKrsenje) FROM tblKontrolnaKrsenja").toLongLong(), QStringLiteral("test")));
     }
 
     TfrmKontrolaKvaliteta w;

@@ -104,9 +104,9 @@ void TestDMSifrarnik::addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder()
     QFETCH(QString, broj);
     QFETCH(QString, redosled);
     QFETCH(Ishod, ishod);
-    QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(1, QStringLiteral("7")), opsegOd("3.5", "5.1")), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, QStringLiteral("7")), opsegOd("3.5", "5.1")), Ishod::Upisano);
 
-    QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(disketa, broj, redosled), opsegOd("1", "2")), ishod);
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(disketa, broj, redosled), opsegOd("1", "2")), ishod);
     const int ocekivano = ishod == Ishod::Upisano ? 2 : 1;
     QCOMPARE(kanala(), ocekivano);
     QCOMPARE(opsega(), ocekivano);
@@ -118,7 +118,7 @@ void TestDMSifrarnik::addRefusesADuplicateOnItsDiskSetAndAnEmptyPrintOrder()
 void TestDMSifrarnik::addedChannelHasItsBaseRange()
 {
     qint64 kljuc = 0;
-    QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(3, QStringLiteral("12"), QStringLiteral("2.5")), opsegOd("3.5", "5.1"),
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(3, QStringLiteral("12"), QStringLiteral("2.5")), opsegOd("3.5", "5.1"),
                                      &kljuc),
              Ishod::Upisano);
     QVERIFY(kljuc > 0);
@@ -147,7 +147,7 @@ void TestDMSifrarnik::failedAddWritesNothing()
     // The base range cannot be written: the channel must not stay behind without it.
     izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE INSERT ON tblMaxMinVrednosti "
                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    QVERIFY_THROWS_EXCEPTION(Db::Error, DMSifrarnik::DodajKanal(noviKanal(1, "9"), opsegOd("1", "2")));
+    QVERIFY_THROWS_EXCEPTION(Db::Error, DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "9"), opsegOd("1", "2")));
     QCOMPARE(kanala(), 0);
     QCOMPARE(opsega(), 0);
     QVERIFY(!Db::inTransaction(baza()));
@@ -156,17 +156,17 @@ void TestDMSifrarnik::failedAddWritesNothing()
 void TestDMSifrarnik::changeKeepsItsOwnNumberAndRefusesAnothers()
 {
     qint64 sedam = 0, osam = 0;
-    QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sedam), Ishod::Upisano);
-    QCOMPARE(DMSifrarnik::DodajKanal(noviKanal(1, "8"), opsegOd("1", "2"), &osam), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "7"), opsegOd("1", "2"), &sedam), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "8"), opsegOd("1", "2"), &osam), Ishod::Upisano);
     DMSifrarnik::Opseg drugi = opsegOd("7", "8");
     drugi.sfk = sedam;
-    QCOMPARE(DMSifrarnik::DodajOpseg(drugi), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajOpseg(QStringLiteral("test"), drugi), Ishod::Upisano);
 
     // Keeping its own number is no duplicate; the base range is the first row, not the second.
     DMSifrarnik::Kanal k = noviKanal(1, "7");
     k.sfk = sedam;
     k.naziv = QStringLiteral("Glukoza u krvi");
-    QCOMPARE(DMSifrarnik::IzmeniKanal(k, opsegOd("3", "6")), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::IzmeniKanal(QStringLiteral("test"), k, opsegOd("3", "6")), Ishod::Upisano);
     QCOMPARE(DMSifrarnik::ADOQSifKanFilPoDis(1)[0].naziv, QStringLiteral("Glukoza u krvi"));
     const QList<DMSifrarnik::Opseg> opsezi = DMSifrarnik::ADOQMaxMinVrednosti(sedam);
     QCOMPARE(opsezi.size(), 2);
@@ -176,26 +176,26 @@ void TestDMSifrarnik::changeKeepsItsOwnNumberAndRefusesAnothers()
     // Another channel's number on the same disk set: nothing written.
     k.kanal = QStringLiteral("8");
     k.naziv = QStringLiteral("Promenjeno");
-    QCOMPARE(DMSifrarnik::IzmeniKanal(k, opsegOd("9", "9")), Ishod::Duplikat);
+    QCOMPARE(DMSifrarnik::IzmeniKanal(QStringLiteral("test"), k, opsegOd("9", "9")), Ishod::Duplikat);
     QCOMPARE(DMSifrarnik::ADOQSifKanFilPoDis(1)[0].naziv, QStringLiteral("Glukoza u krvi"));
     QCOMPARE(DMSifrarnik::ADOQMaxMinVrednosti(sedam)[0].zeneOd, QStringLiteral("3"));
 
     // A channel deleted meanwhile.
     k.sfk = 9999;
     k.kanal = QStringLiteral("99");
-    QCOMPARE(DMSifrarnik::IzmeniKanal(k, opsegOd("1", "1")), Ishod::NePostoji);
+    QCOMPARE(DMSifrarnik::IzmeniKanal(QStringLiteral("test"), k, opsegOd("1", "1")), Ishod::NePostoji);
     QCOMPARE(opsega(), 3);
 }
 
 void TestDMSifrarnik::deleteTakesItsRanges()
 {
     qint64 sedam = 0, osam = 0;
-    DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sedam);
-    DMSifrarnik::DodajKanal(noviKanal(1, "8"), opsegOd("1", "2"), &osam);
+    DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "7"), opsegOd("1", "2"), &sedam);
+    DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "8"), opsegOd("1", "2"), &osam);
     DMSifrarnik::Opseg drugi = opsegOd("7", "8");
     drugi.sfk = sedam;
-    DMSifrarnik::DodajOpseg(drugi);
-    DMSifrarnik::BrisiKanal(sedam);
+    DMSifrarnik::DodajOpseg(QStringLiteral("test"), drugi);
+    DMSifrarnik::BrisiKanal(QStringLiteral("test"), sedam);
     QCOMPARE(kanala(), 1);
     QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"), {sedam}), 0);
     QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?"), {osam}), 1);
@@ -204,10 +204,10 @@ void TestDMSifrarnik::deleteTakesItsRanges()
 void TestDMSifrarnik::rangesAreAddedChangedAndTheLastOneKept()
 {
     qint64 sfk = 0;
-    DMSifrarnik::DodajKanal(noviKanal(1, "7"), opsegOd("1", "2"), &sfk);
+    DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "7"), opsegOd("1", "2"), &sfk);
     const qint64 prvi = DMSifrarnik::ADOQMaxMinVrednosti(sfk)[0].maxCdi;
     // The only range stays.
-    QCOMPARE(DMSifrarnik::BrisiOpseg(prvi), Ishod::PoslednjiOpseg);
+    QCOMPARE(DMSifrarnik::BrisiOpseg(QStringLiteral("test"), prvi), Ishod::PoslednjiOpseg);
     QCOMPARE(opsega(), 1);
 
     DMSifrarnik::Opseg o = opsegOd("7", "8");
@@ -216,7 +216,7 @@ void TestDMSifrarnik::rangesAreAddedChangedAndTheLastOneKept()
     o.vremeOd = QStringLiteral("nedelja");
     o.starostDo = QStringLiteral("1");
     o.vremeDo = QStringLiteral("godina");
-    QCOMPARE(DMSifrarnik::DodajOpseg(o), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajOpseg(QStringLiteral("test"), o), Ishod::Upisano);
     QList<DMSifrarnik::Opseg> lista = DMSifrarnik::ADOQMaxMinVrednosti(sfk);
     QCOMPARE(lista.size(), 2);
     QCOMPARE(lista[1].vremeOd, QStringLiteral("nedelja"));
@@ -224,19 +224,19 @@ void TestDMSifrarnik::rangesAreAddedChangedAndTheLastOneKept()
 
     o.maxCdi = lista[1].maxCdi;
     o.zeneDo = QStringLiteral("9.25");
-    QCOMPARE(DMSifrarnik::IzmeniOpseg(o), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::IzmeniOpseg(QStringLiteral("test"), o), Ishod::Upisano);
     QCOMPARE(DMSifrarnik::ADOQMaxMinVrednosti(sfk)[1].zeneDo, QStringLiteral("9.25"));
 
     // The base range may go while another remains; the next becomes the base range.
-    QCOMPARE(DMSifrarnik::BrisiOpseg(prvi), Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::BrisiOpseg(QStringLiteral("test"), prvi), Ishod::Upisano);
     lista = DMSifrarnik::ADOQMaxMinVrednosti(sfk);
     QCOMPARE(lista.size(), 1);
     QCOMPARE(lista[0].zeneDo, QStringLiteral("9.25"));
-    QCOMPARE(DMSifrarnik::BrisiOpseg(prvi), Ishod::NePostoji);
+    QCOMPARE(DMSifrarnik::BrisiOpseg(QStringLiteral("test"), prvi), Ishod::NePostoji);
 
     DMSifrarnik::Opseg bezKanala = o;
     bezKanala.sfk = 4242;
-    QCOMPARE(DMSifrarnik::DodajOpseg(bezKanala), Ishod::NePostoji);
+    QCOMPARE(DMSifrarnik::DodajOpseg(QStringLiteral("test"), bezKanala), Ishod::NePostoji);
 }
 
 using Mapiranje = DMSifrarnik::Mapiranje;
@@ -275,11 +275,11 @@ void TestDMSifrarnik::mappingIsCheckedBeforeItIsStored()
 // around them.
 void TestDMSifrarnik::mappingIsReplacedAsAWhole()
 {
-    DMSifrarnik::SnimiMapiranje({{2, "GLU", "201"}, {2, "CA", "202"}});
+    DMSifrarnik::SnimiMapiranje(QStringLiteral("test"), {{2, "GLU", "201"}, {2, "CA", "202"}});
     QCOMPARE(DMSifrarnik::MapiranjeTestova(), (QList<Mapiranje>{{2, "CA", "202"}, {2, "GLU", "201"}}));
-    DMSifrarnik::SnimiMapiranje({{3, " K ", " 205 "}});
+    DMSifrarnik::SnimiMapiranje(QStringLiteral("test"), {{3, " K ", " 205 "}});
     QCOMPARE(DMSifrarnik::MapiranjeTestova(), (QList<Mapiranje>{{3, "K", "205"}}));
-    DMSifrarnik::SnimiMapiranje({});
+    DMSifrarnik::SnimiMapiranje(QStringLiteral("test"), {});
     QVERIFY(DMSifrarnik::MapiranjeTestova().isEmpty());
 }
 

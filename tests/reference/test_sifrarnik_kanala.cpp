@@ -100,7 +100,7 @@ qint64 dodaj(int disketa, const QString& broj, const QString& naziv, const QStri
     o.muskarciOd = QStringLiteral("4");
     o.muskarciDo = QStringLiteral("6");
     qint64 kljuc = 0;
-    if (DMSifrarnik::DodajKanal(k, o, &kljuc) != DMSifrarnik::Ishod::Upisano)
+    if (DMSifrarnik::DodajKanal(QStringLiteral("test"), k, o, &kljuc) != DMSifrarnik::Ishod::Upisano)
         qFatal("fixture channel %s not added", qPrintable(broj));
     return kljuc;
 }
@@ -824,7 +824,7 @@ void TestSifrarnikKanala::deleteUnderALockLeavesTheWindowWorking()
     drugi.vremeDo = QStringLiteral("godina");
     drugi.zeneOd = drugi.muskarciOd = QStringLiteral("1");
     drugi.zeneDo = drugi.muskarciDo = QStringLiteral("2");
-    QCOMPARE(DMSifrarnik::DodajOpseg(drugi), DMSifrarnik::Ishod::Upisano);
+    QCOMPARE(DMSifrarnik::DodajOpseg(QStringLiteral("test"), drugi), DMSifrarnik::Ishod::Upisano);
     TfrmSifrarnikKanala w;
     otvori(w);
     auto* grid = dete<QTableView>(&w, "tvSifrarnik");

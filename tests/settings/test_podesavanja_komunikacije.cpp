@@ -241,7 +241,7 @@ void TestPodesavanjaKomunikacije::refusedChoicesWriteNothing()
     TestFolder f;
     SnimanjePodesavanja::Izbor izbor{portName, {baud, "8", "1", parity, "None"}, endCode, delay};
     QCOMPARE(SnimanjePodesavanja::Proveri(izbor), message);
-    const SnimanjePodesavanja::Upis u = SnimanjePodesavanja::Upisi(izbor, {});
+    const SnimanjePodesavanja::Upis u = SnimanjePodesavanja::Upisi(izbor, {}, QStringLiteral("test"));
     const QStringList files = QDir(f.path()).entryList(QDir::Files);
     if (message.isEmpty()) {
         QCOMPARE(u.upisane.size(), 3);

@@ -176,7 +176,7 @@ SnimanjePodesavanja::Upis upisiPodesavanja()
     izbor.tekstovi = ZelvanSettings::textsOf(ZelvanSettings::Port{});
     izbor.endCode = "[ETX]";
     izbor.vremeOdziva = QStringLiteral("100");
-    return SnimanjePodesavanja::Upisi(izbor, {});
+    return SnimanjePodesavanja::Upisi(izbor, {}, QStringLiteral("test"));
 }
 
 Writer izDijaloga(const QString& file)
