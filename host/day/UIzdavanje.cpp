@@ -4,6 +4,7 @@
 #include "DbTransaction.h"
 #include "Revizija.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
@@ -104,6 +105,16 @@ QString Kod(Stanje stanje)
     case Stanje::Primljen: return QStringLiteral("primljen");
     case Stanje::Proveren: return QStringLiteral("proveren");
     case Stanje::Izdat: return QStringLiteral("izdat");
+    }
+    return {};
+}
+
+QString Naziv(Stanje stanje)
+{
+    switch (stanje) {
+    case Stanje::Primljen: return QCoreApplication::translate("Izdavanje", "primljen");
+    case Stanje::Proveren: return QCoreApplication::translate("Izdavanje", "proveren");
+    case Stanje::Izdat: return QCoreApplication::translate("Izdavanje", "izdat");
     }
     return {};
 }

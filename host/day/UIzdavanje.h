@@ -19,6 +19,8 @@ enum class Stanje { Primljen, Proveren, Izdat };
 // As stored: "primljen", "proveren", "izdat".
 QString Kod(Stanje stanje);
 std::optional<Stanje> StanjeIz(const QString& kod);
+// As the lists show it, in the user's language.
+QString Naziv(Stanje stanje);
 
 // The setting; throws Db::Error when it cannot be read or written. Postavi writes one audit
 // row signed by `ko` in the same transaction.
