@@ -197,6 +197,14 @@ else
                                          WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '1');
       COMMIT;"
   fi
+  # Results are released after validation in this run: F12 in Velmar validates a patient's
+  # results and releases them. A folder made by an older build gets the setting once Velmar
+  # has upgraded it, from the settings menu.
+  if [[ $(sqlite3 "$folder/Zirevor902.mdb" \
+          "SELECT count(*) FROM sqlite_master WHERE name = 'tblPodesavanjeProvere'") == 1 ]]; then
+    echo "== results are released after validation (F12 in Velmar)"
+    sqlite3 "$folder/Zirevor902.mdb" "UPDATE tblPodesavanjeProvere SET PPR_OplPosleProvere = 1"
+  fi
   echo "== Velmar in $folder (it starts Zelvan)"
   if [[ $mode == desktop ]]; then
     "$folder/Velmar" >"$work/velmar.log" 2>&1 &

@@ -421,6 +421,21 @@ Support: the program&apos;s maintainer</translation>
     </message>
 </context>
 <context>
+    <name>Izdavanje</name>
+    <message>
+        <source>primljen</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>proveren</source>
+        <translation>validated</translation>
+    </message>
+    <message>
+        <source>izdat</source>
+        <translation>released</translation>
+    </message>
+</context>
+<context>
     <name>Jmbg</name>
     <message>
         <source>JMBG mora imati tačno 13 cifara.</source>
@@ -808,6 +823,18 @@ Support: the program&apos;s maintainer</translation>
         <source>Šablonu nedostaju objekti: %1.</source>
         <translation>The template lacks the objects: %1.</translation>
     </message>
+    <message>
+        <source>Nije provereno</source>
+        <translation>Not validated</translation>
+    </message>
+    <message>
+        <source>Ispravljen nalaz</source>
+        <translation>Corrected report</translation>
+    </message>
+    <message>
+        <source>Šablon izveštaja nema traku pacijenata (%1).</source>
+        <translation>The report template has no band of patients (%1).</translation>
+    </message>
 </context>
 <context>
     <name>TDMPrebacivanjeUArhivu</name>
@@ -938,6 +965,10 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>datoteka %1 već postoji i nije zamenjena</source>
         <translation>the file %1 already exists and was not replaced</translation>
+    </message>
+    <message>
+        <source>Nalaza koji još nisu izdati, pa nisu izvezeni: %1.</source>
+        <translation>Reports not released yet, so not exported: %1.</translation>
     </message>
 </context>
 <context>
@@ -2092,6 +2123,74 @@ Support: the program&apos;s maintainer</translation>
         <source>Analizator</source>
         <translation>Analyser</translation>
     </message>
+    <message>
+        <source>Provera i izdavanje rezultata</source>
+        <translation>Validation and release of results</translation>
+    </message>
+    <message>
+        <source>F12</source>
+        <translation>F12</translation>
+    </message>
+    <message>
+        <source>Izdavanje proverenih rezultata</source>
+        <translation>Release validated results</translation>
+    </message>
+    <message>
+        <source>Rezultati se izdaju tek posle provere</source>
+        <translation>Results are released only after validation</translation>
+    </message>
+    <message>
+        <source>Stanje</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Provera rezultata nije upisana:<byte value="xd"/>%1</source>
+        <translation>The validation was not recorded:<byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>%1: provereno rezultata %2, izdato nalaza %3</source>
+        <translation>%1: results validated %2, reports released %3</translation>
+    </message>
+    <message>
+        <source>Niko nije prijavljen: rezultate proverava i izdaje prijavljeni lekar.</source>
+        <translation>Nobody is signed in: results are validated and released by a signed-in physician.</translation>
+    </message>
+    <message>
+        <source>Korisnik %1 nema pravo da proverava i izdaje rezultate.</source>
+        <translation>User %1 may not validate and release results.</translation>
+    </message>
+    <message>
+        <source>Rezultat sa oznakom promene (D) se izdaje samo uz napomenu: upišite komentar.</source>
+        <translation>A result marked as changed (D) is released only with a note: enter a comment.</translation>
+    </message>
+    <message>
+        <source>Rezultati pacijenta %1 su već provereni i izdati.</source>
+        <translation>The results of patient %1 are already validated and released.</translation>
+    </message>
+    <message>
+        <source>Pacijent %1 nema proverenih rezultata koji čekaju izdavanje.</source>
+        <translation>Patient %1 has no validated results waiting for release.</translation>
+    </message>
+    <message>
+        <source>Rezultati se izdaju bez provere. Proveru uključuje &quot;Rezultati se izdaju tek posle provere&quot; u meniju podešavanja.</source>
+        <translation>Results are released without validation. Validation is turned on by &quot;Results are released only after validation&quot; in the settings menu.</translation>
+    </message>
+    <message>
+        <source>Provera rezultata nije moguća:<byte value="xd"/>%1</source>
+        <translation>Validation is not possible:<byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Nema izabranog pacijenta.</source>
+        <translation>No patient is selected.</translation>
+    </message>
+    <message>
+        <source>Izdavanje bez provere može da uključi samo lekar ili administrator.</source>
+        <translation>Only a physician or an administrator may turn on release without validation.</translation>
+    </message>
+    <message>
+        <source>Podešavanje nije upisano:<byte value="xd"/>%1</source>
+        <translation>The setting was not saved:<byte value="xd"/>%1</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMapiranjeTestova</name>
@@ -2628,6 +2727,41 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Greška u proc. Provera, molim vas javite Viloru</source>
         <translation>Error in Provera, please tell Vilor</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmProveraRezultata</name>
+    <message>
+        <source>Provera rezultata</source>
+        <translation>Validation of results</translation>
+    </message>
+    <message>
+        <source>Komentar (nije obavezan):</source>
+        <translation>Comment (optional):</translation>
+    </message>
+    <message>
+        <source>Izdaj rezultate odmah posle provere</source>
+        <translation>Release the results right after validation</translation>
+    </message>
+    <message>
+        <source>Svi rezultati pacijenta (%1)</source>
+        <translation>All results of the patient (%1)</translation>
+    </message>
+    <message>
+        <source>Samo izabrani rezultati (%1)</source>
+        <translation>Only the selected results (%1)</translation>
+    </message>
+    <message>
+        <source>Proveri</source>
+        <translation>Validate</translation>
+    </message>
+    <message>
+        <source>Otkaži</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Proveri i izdaj</source>
+        <translation>Validate and release</translation>
     </message>
 </context>
 <context>

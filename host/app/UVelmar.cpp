@@ -3,6 +3,7 @@
 #include "ui_UVelmar.h"
 
 #include "Analizatori.h"
+#include "DbQuery.h"
 #include "ErrorLog.h"
 #include "Jezik.h"
 #include "ProgramFolder.h"
@@ -11,6 +12,8 @@
 #include "app/UVelicinaProzora.h"
 #include "archiving/UArhiviranjeProgress.h"
 #include "archiving/UPorukaPriZatvaranju.h"
+#include "database/UDataModule.h"
+#include "day/UProveraRezultata.h"
 #include "users/USesija.h"
 
 #include <QApplication>
@@ -96,6 +99,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     // The held sets and the print mark have no button: the menus show their keys.
     ppmPodesavanjaKomunikacije->addSeparator();
     ppmPodesavanjaKomunikacije->addAction(ui->lstZadrzaniRezultati);
+    ppmPodesavanjaKomunikacije->addAction(ui->lstPosleProvere);
     connect(ui->lstKontrolaKvaliteta, &QAction::triggered, this, &TfrmMain::PrikaziKontroluKvaliteta);
     connect(ui->lstZadrzaniRezultati, &QAction::triggered, this, &TfrmMain::PrikaziZadrzaneRezultate);
     connect(ui->lstKontrolniMaterijali, &QAction::triggered, this, &TfrmMain::PrikaziKontrolneMaterijale);
@@ -110,6 +114,8 @@ TfrmMain::TfrmMain(QWidget* parent)
             [this, format] { emit IzvozPodataka(format); });
         izvoz->setObjectName(QStringLiteral("izvoz") + Izvoz::imeFormata(format));
     }
+    ppmStampanje->addAction(ui->lstProvera);
+    ppmStampanje->addAction(ui->lstIzdavanje);
 
     connect(ui->lstUnosPacijenata, &QAction::triggered, this, &TfrmMain::lstUnosPacijenataExecute);
     connect(ui->lstStampanje, &QAction::triggered, this, &TfrmMain::lstStampanjeExecute);
@@ -121,6 +127,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(ui->dsfg1, &QAction::triggered, this, &TfrmMain::dsfg1Click);
     connect(ui->tampanjeprotokola1, &QAction::triggered, this, &TfrmMain::tampanjeprotokola1Click);
     connect(ui->lstZaStampu, &QAction::triggered, this, &TfrmMain::cxGrid1DBTableView1DblClick);
+    connect(ui->lstProvera, &QAction::triggered, this, &TfrmMain::lstProveraExecute);
+    connect(ui->lstIzdavanje, &QAction::triggered, this, &TfrmMain::lstIzdavanjeExecute);
+    connect(ui->lstPosleProvere, &QAction::triggered, this, &TfrmMain::lstPosleProvereExecute);
     // The toggle button itself, so the key leaves the group as a click does.
     connect(ui->lstArhiva, &QAction::triggered, ui->btnArhiva, &QToolButton::click);
 
@@ -154,6 +163,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     ui->cxGrid1->setModel(rezultati);
     ui->cxGrid1->setItemDelegate(crtanjeRezultata);
     connect(ui->cxGrid1, &QTableView::doubleClicked, this, &TfrmMain::cxGrid1DBTableView1DblClick);
+    for (QTableView* grid : {ui->dbgRezultatPoPacijentima, ui->cxGrid1}) {
+        grid->addAction(ui->lstProvera);
+        grid->addAction(ui->lstIzdavanje);
+    }
 
     ui->lblOProgramu->setText(
         tr("<b>Velmar</b>, verzija %1<br><br>"
@@ -371,6 +384,149 @@ void TfrmMain::PodesiKolonePacijenata()
         if (k.width > 0)
             grid->setColumnWidth(c, k.width);
     }
+    PrikaziIzdavanje();
+}
+
+void TfrmMain::PrikaziIzdavanje()
+{
+    bool ukljuceno = false;
+    try {
+        ukljuceno = Izdavanje::Ukljuceno(DataModule1->ADOConnection1());
+    } catch (const Db::Error& e) {
+        // A database not open yet or not upgraded: the described flow, without states.
+        ErrorLog::write(QStringLiteral("GreskaBaze.txt"), {QStringLiteral("TfrmMain.PrikaziIzdavanje"), e.message()});
+    }
+    ui->lstPosleProvere->setChecked(ukljuceno);
+    ui->lstIzdavanje->setVisible(ukljuceno);
+    for (QTableView* grid : {ui->dbgRezultatPoPacijentima, ui->cxGrid1})
+        grid->setContextMenuPolicy(ukljuceno ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+    // Validation may take some of a patient's results: more than one row can be selected.
+    ui->cxGrid1->setSelectionMode(ukljuceno ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+    const int c = pacijenti->Indeks(TPacijentiModel::Kolona::Stanje);
+    if (c < 0)
+        return;
+    QTableView* grid = ui->dbgRezultatPoPacijentima;
+    grid->setColumnHidden(c, !ukljuceno);
+    if (ukljuceno) {
+        pacijenti->setHeaderData(c, Qt::Horizontal, tr("Stanje"));
+        grid->setColumnWidth(c, 80);
+    }
+}
+
+bool TfrmMain::PrikaziIshod(const QString& identNo, const std::function<Izdavanje::Ishod()>& radnja)
+{
+    Izdavanje::Ishod ishod;
+    try {
+        ishod = radnja();
+    } catch (const Db::Error& e) {
+        ErrorLog::write(QStringLiteral("GreskaBaze.txt"), {QStringLiteral("TfrmMain.Izdavanje"), e.description()});
+        YUMessageDlg(tr("Provera rezultata nije upisana:\r%1").arg(e.message()), mtError, mbOK, 0);
+        return false;
+    }
+    using O = Izdavanje::Odbijanje;
+    switch (ishod.odbijeno) {
+    case O::Nema:
+        OsveziListu();
+        OsveziRezultate();
+        DodajULog({tr("%1: provereno rezultata %2, izdato nalaza %3")
+                       .arg(identNo)
+                       .arg(ishod.provereneStavke)
+                       .arg(ishod.izdataZaglavlja)});
+        return true;
+    case O::NikoNijePrijavljen:
+        YUMessageDlg(tr("Niko nije prijavljen: rezultate proverava i izdaje prijavljeni lekar."), mtWarning, mbOK, 0);
+        break;
+    case O::NemaPravo:
+        YUMessageDlg(tr("Korisnik %1 nema pravo da proverava i izdaje rezultate.").arg(TSesija::Trenutna().Potpis()),
+                     mtWarning, mbOK, 0);
+        break;
+    case O::NedostajeNapomena:
+        YUMessageDlg(tr("Rezultat sa oznakom promene (D) se izdaje samo uz napomenu: upišite komentar."), mtWarning,
+                     mbOK, 0);
+        break;
+    case O::NistaZaProveru:
+        YUMessageDlg(tr("Rezultati pacijenta %1 su već provereni i izdati.").arg(identNo), mtInformation, mbOK, 0);
+        break;
+    case O::NistaZaIzdavanje:
+        YUMessageDlg(tr("Pacijent %1 nema proverenih rezultata koji čekaju izdavanje.").arg(identNo), mtInformation,
+                     mbOK, 0);
+        break;
+    }
+    return false;
+}
+
+void TfrmMain::lstProveraExecute()
+{
+    const QSqlDatabase db = DataModule1->ADOConnection1();
+    try {
+        if (!Izdavanje::Ukljuceno(db)) {
+            YUMessageDlg(tr("Rezultati se izdaju bez provere. Proveru uključuje \"Rezultati se izdaju tek posle"
+                            " provere\" u meniju podešavanja."),
+                         mtInformation, mbOK, 0);
+            return;
+        }
+    } catch (const Db::Error& e) {
+        YUMessageDlg(tr("Provera rezultata nije moguća:\r%1").arg(e.message()), mtError, mbOK, 0);
+        return;
+    }
+    const QString identNo = PoljePacijenta(TPacijentiModel::Kolona::IdentNo).toString();
+    if (identNo.isEmpty()) {
+        YUMessageDlg(tr("Nema izabranog pacijenta."), mtInformation, mbOK, 0);
+        return;
+    }
+    // Asked before the question, so that a user without the right is not asked for nothing.
+    const auto& korisnik = TSesija::Trenutna().Korisnik();
+    if (Izdavanje::Dozvola(korisnik, Korisnici::Radnja::Provera) != Izdavanje::Odbijanje::Nema) {
+        PrikaziIshod(identNo, [&] { return Izdavanje::Proveri(db, korisnik, identNo, {}, {}, false); });
+        return;
+    }
+    QList<qint64> izabrane;
+    for (const QModelIndex& i : ui->cxGrid1->selectionModel()->selectedRows())
+        izabrane << rezultati->Vrednost(i.row(), TRezultatiModel::Kolona::Stavka).toLongLong();
+    const QString pacijent =
+        QStringLiteral("%1 %2 (%3)")
+            .arg(PoljePacijenta(TPacijentiModel::Kolona::Prezime).toString(),
+                 PoljePacijenta(TPacijentiModel::Kolona::Ime).toString(), identNo)
+            .simplified();
+    TfrmProveraRezultata pitanje(pacijent, rezultati->rowCount(), int(izabrane.size()), this);
+    pitanje.setObjectName(QStringLiteral("frmProveraRezultata"));
+    if (pitanje.exec() != QDialog::Accepted)
+        return;
+    if (!pitanje.SamoIzabrani())
+        izabrane.clear();
+    PrikaziIshod(identNo, [&] {
+        return Izdavanje::Proveri(db, korisnik, identNo, izabrane, pitanje.Komentar(), pitanje.Izdaj());
+    });
+}
+
+void TfrmMain::lstIzdavanjeExecute()
+{
+    const QString identNo = PoljePacijenta(TPacijentiModel::Kolona::IdentNo).toString();
+    if (identNo.isEmpty()) {
+        YUMessageDlg(tr("Nema izabranog pacijenta."), mtInformation, mbOK, 0);
+        return;
+    }
+    PrikaziIshod(identNo, [&] {
+        return Izdavanje::Izdaj(DataModule1->ADOConnection1(), TSesija::Trenutna().Korisnik(), identNo, {});
+    });
+}
+
+void TfrmMain::lstPosleProvereExecute(bool ukljuceno)
+{
+    // Turning it off lets results out unvalidated: not for a technician or nobody.
+    if (!ukljuceno && !TSesija::Trenutna().Sme(Korisnici::Radnja::Sifrarnik)) {
+        YUMessageDlg(tr("Izdavanje bez provere može da uključi samo lekar ili administrator."), mtWarning, mbOK, 0);
+        PrikaziIzdavanje();
+        return;
+    }
+    try {
+        Izdavanje::Postavi(DataModule1->ADOConnection1(), ukljuceno, TSesija::Trenutna().Potpis());
+    } catch (const Db::Error& e) {
+        ErrorLog::write(QStringLiteral("GreskaBaze.txt"), {QStringLiteral("TfrmMain.lstPosleProvereExecute"), e.description()});
+        YUMessageDlg(tr("Podešavanje nije upisano:\r%1").arg(e.message()), mtError, mbOK, 0);
+    }
+    PrikaziIzdavanje();
 }
 
 bool TfrmMain::OtvoriRezultate()

@@ -3,6 +3,7 @@
 // the focused row and the intake log. The intake itself (polling, start-up, shutdown and
 // the transfer into the archive) is TKontrolerPrijema's; the window shows what it
 // announces and asks the user what it needs answered.
+#include "day/UIzdavanje.h"
 #include "day/UModeliDana.h"
 #include "day/URezultatiDelegate.h"
 #include "export/PodesavanjaIzvoza.h"
@@ -92,6 +93,12 @@ public slots:
     void sadfg1Click();
     void dsfg1Click();
     void tampanjeprotokola1Click();
+    // F12: validates the current patient's results (all or the selected ones) and, as
+    // asked, releases them; "Izdavanje proverenih rezultata" releases validated ones.
+    void lstProveraExecute();
+    void lstIzdavanjeExecute();
+    // "Rezultati se izdaju tek posle provere" in the settings menu.
+    void lstPosleProvereExecute(bool ukljuceno);
 
 signals:
     // The window closed for good: the program ends.
@@ -137,6 +144,10 @@ private:
     bool OtvoriRezultate();
     void ZatvoriRezultate();
     void PodesiKolonePacijenata();
+    // The state column, the validation entries and the menu's check follow the setting.
+    void PrikaziIzdavanje();
+    // Shows why a validation or release was refused or failed; true when it went through.
+    bool PrikaziIshod(const QString& identNo, const std::function<Izdavanje::Ishod()>& radnja);
     void PodesiKoloneRezultata();
     QVariant PoljePacijenta(TPacijentiModel::Kolona kolona) const;
     int TekuciRed() const;

@@ -26,7 +26,7 @@ QString prikazPoPacijentima(const char* uslov)
 {
     return QStringLiteral("SELECT DISTINCT p.PAC_CdiPacijenti, p.PAC_DssIme, p.PAC_DssPrezime, h.ZRT_CosIdentNo,"
                           " p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_OplStampaj, h.ZRT_VldDatum,"
-                          " h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_OpiAnalizator"
+                          " h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_OpiAnalizator, h.ZRT_DssStanje"
                           " FROM tblZaglavljeRezultataTestova h"
                           " LEFT JOIN tblPacijenti p ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo") +
         QString::fromUtf8(uslov) + QStringLiteral(" ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");

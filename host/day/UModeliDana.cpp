@@ -1,5 +1,7 @@
 #include "day/UModeliDana.h"
 
+#include "day/UIzdavanje.h"
+
 #include "DbConnection.h"
 #include "RegionalFormat.h"
 #include "database/UCitanjeModela.h"
@@ -87,6 +89,7 @@ QString TPacijentiModel::Polje(Kolona kolona)
     case Kolona::Datum: return QStringLiteral("ZRT_VldDatum");
     case Kolona::Zaglavlje: return QStringLiteral("ZRT_CdiZaglavljeRezultataTestova");
     case Kolona::Analizator: return QStringLiteral("ZRT_OpiAnalizator");
+    case Kolona::Stanje: return QStringLiteral("ZRT_DssStanje");
     }
     return {};
 }
@@ -129,6 +132,10 @@ QVariant TPacijentiModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= redovi.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const QVariant v = redovi[index.row()].value(index.column());
+    if (role == Qt::DisplayRole && index.column() == Indeks(Kolona::Stanje)) {
+        const std::optional<Izdavanje::Stanje> s = Izdavanje::StanjeIz(v.toString());
+        return s ? QVariant(Izdavanje::Naziv(*s)) : v;
+    }
     if (role == Qt::DisplayRole && index.column() == Indeks(Kolona::DatumRodjenja)) {
         const QDate d = isoDatum(v);
         return d.isValid() ? QVariant(kratakDatum(d)) : v;

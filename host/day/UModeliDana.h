@@ -20,7 +20,7 @@ class TPacijentiModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum class Kolona { Pacijent, Ime, Prezime, IdentNo, Pol, DatumRodjenja, Stampaj, Datum, Zaglavlje, Analizator };
+    enum class Kolona { Pacijent, Ime, Prezime, IdentNo, Pol, DatumRodjenja, Stampaj, Datum, Zaglavlje, Analizator, Stanje };
     static QString Polje(Kolona kolona);
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "DbQuery.h"
 #include "evaluation/UProveraPatVred.h"
+#include "day/UIzdavanje.h"
 #include "evaluation/UReferentniOpseg.h"
 
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ const char* const kSql =
     "i.SRT_CosRezultat, ifnull(f.SFK_CosJedinice, ''), i.SRT_CosPatVred, i.SRT_VltVreme, "
     "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 0), "
     "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 1), "
-    "h.ZRT_OpiAnalizator "
+    "h.ZRT_OpiAnalizator, %1 "
     "FROM tblZaglavljeRezultataTestova h "
     "INNER JOIN tblPacijenti p "
     "  ON p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac "
@@ -81,10 +82,19 @@ DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice)
 {
     RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
     // Bound in the order the placeholders appear.
-    QSqlQuery q = Db::run(db, QString(), QString::fromUtf8(kSql), {granice.pacijenti, granice.stavke, granice.zaglavlja});
+    QSqlQuery q = Db::run(db, QString(), QString::fromUtf8(kSql).arg(Izdavanje::UslovIzdato()),
+                          {granice.pacijenti, granice.stavke, granice.zaglavlja});
     DanZaIzvoz dan;
+    qint64 neizdato = 0;
     while (q.next()) {
         const qint64 zaglavlje = q.value(0).toLongLong();
+        // Only released results leave the laboratory while they are released after validation.
+        if (!q.value(20).toBool()) {
+            if (zaglavlje != neizdato)
+                ++dan.neizdatih;
+            neizdato = zaglavlje;
+            continue;
+        }
         if (dan.poruke.isEmpty() || dan.poruke.last().zaglavlje != zaglavlje) {
             PorukaIzvoza p;
             p.zaglavlje = zaglavlje;

@@ -1,7 +1,8 @@
 #pragma once
 // What an export carries: the result headers of the working day that have a patient, each
 // with its items marked for printing (those whose channel is in the code list of the
-// item's disk set), in print order. Control samples stay in the laboratory.
+// item's disk set), in print order. Control samples stay in the laboratory, and so do
+// results not yet released while they are released after validation.
 #include "DbQuery.h"
 
 #include <QDate>
@@ -43,6 +44,8 @@ struct PorukaIzvoza {
 
 struct DanZaIzvoz {
     QList<PorukaIzvoza> poruke;
+    // Headers left out: not released while results are released after validation.
+    int neizdatih = 0;
     int brojStavki() const;
     // A header of another analyser than the first: only then do the exports name the
     // analyser, so a laboratory of one analyser gets the files it always got.

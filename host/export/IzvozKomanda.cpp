@@ -58,6 +58,8 @@ int runExportCommand(const QStringList& args)
     switch (ishod.status) {
     case Ishod::Zapisano:
         out << QStringLiteral("%1: %2 messages, %3 items\n").arg(ishod.putanja).arg(ishod.poruka).arg(ishod.stavki);
+        if (ishod.neizdatih > 0)
+            out << QStringLiteral("%1 headers not released yet were left out\n").arg(ishod.neizdatih);
         if (!ishod.greska.isEmpty())
             err << QStringLiteral("the export log was not written: %1\n").arg(ishod.greska);
         return 0;

@@ -143,6 +143,7 @@ Ishod IzveziDan(const Zahtev& zahtev)
     }
     ishod.poruka = int(dan->poruke.size());
     ishod.stavki = dan->brojStavki();
+    ishod.neizdatih = dan->neizdatih;
     if (dan->poruke.isEmpty()) {
         ishod.status = Ishod::Prazno;
         return ishod;

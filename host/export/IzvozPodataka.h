@@ -47,6 +47,7 @@ struct Ishod {
     QString greska; // what failed (Greska), or a warning with Zapisano (the log line)
     int poruka = 0;
     int stavki = 0;
+    int neizdatih = 0; // headers left out, not released yet
 };
 
 // The document name: "Rezultati_GGGG-MM-DD" for the day or the fixed name (only its file

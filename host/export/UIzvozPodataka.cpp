@@ -30,6 +30,11 @@ void zapisiGresku(const QString& procedura, const QString& razlog)
 {
     ErrorLog::write(QStringLiteral("GreskaIzvoz.txt"), {procedura, razlog});
 }
+
+QString neizdatoPoruka(int neizdatih)
+{
+    return QCoreApplication::translate("TIzvozPodataka", "Nalaza koji još nisu izdati, pa nisu izvezeni: %1.").arg(neizdatih);
+}
 } // namespace
 
 bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska)
@@ -58,8 +63,12 @@ bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString*
         razlog = QCoreApplication::translate("TIzvozPodataka", "datoteka %1 već postoji i nije zamenjena").arg(QDir::toNativeSeparators(ishod.putanja));
     else if (ishod.status == Izvoz::Ishod::Greska)
         razlog = ishod.greska;
-    if (razlog.isEmpty())
+    if (razlog.isEmpty()) {
+        // The day is archived all the same: the results not released stay in the archive.
+        if (ishod.neizdatih > 0)
+            zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), neizdatoPoruka(ishod.neizdatih));
         return true;
+    }
     zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), razlog);
     if (greska)
         *greska = razlog;
@@ -75,18 +84,21 @@ void TIzvozPodataka::Izvezi(Izvoz::Format format)
     const Izvoz::Ishod ishod = izveziPitajZaZamenu(zahtev, &odbijeno);
     if (odbijeno)
         return;
+    const QString neizdato = ishod.neizdatih > 0 ? QStringLiteral("\r") + neizdatoPoruka(ishod.neizdatih) : QString();
     switch (ishod.status) {
     case Izvoz::Ishod::Zapisano:
         YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Izvezeno je poruka: %1, rezultata: %2.\rDatoteka: %3")
-                         .arg(ishod.poruka)
-                         .arg(ishod.stavki)
-                         .arg(QDir::toNativeSeparators(ishod.putanja)),
+                             .arg(ishod.poruka)
+                             .arg(ishod.stavki)
+                             .arg(QDir::toNativeSeparators(ishod.putanja)) +
+                         neizdato,
                      mtInformation, mbOK, 0);
         if (!ishod.greska.isEmpty())
             zapisiGresku(QStringLiteral("TIzvozPodataka.Izvezi: dnevnik izvoza"), ishod.greska);
         return;
     case Izvoz::Ishod::Prazno:
-        YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Nema rezultata pacijenata za izvoz."), mtInformation, mbOK, 0);
+        YUMessageDlg(QCoreApplication::translate("TIzvozPodataka", "Nema rezultata pacijenata za izvoz.") + neizdato,
+                     mtInformation, mbOK, 0);
         return;
     case Izvoz::Ishod::Postoji:
     case Izvoz::Ishod::Greska:

@@ -7,6 +7,7 @@
 #include "RegularFile.h"
 #include "ProgramFolder.h"
 #include "database/UDataModule.h"
+#include "day/UIzdavanje.h"
 #include "evaluation/UProveraPatVred.h"
 #include "evaluation/UReferentniOpseg.h"
 
@@ -15,10 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace Stampa {
 namespace {
+const QString kPacijenti = QStringLiteral("frDBDataSet1");
+
 const char* const kPacijentiZaStampu =
     "SELECT PAC_CdiPacijenti, PAC_CosIdentNo,"
     " CASE WHEN PAC_DssPrezime IS NULL OR PAC_DssIme IS NULL THEN NULL"
@@ -35,7 +39,15 @@ const char* const kPacijentiZaStampu =
     "  INNER JOIN tblZaglavljeRezultataTestova h"
     "   ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"
     "  LEFT JOIN tblSifrarnikKanala s ON s.SFK_CosKanal = i.SRT_CosKanal AND s.SFK_OpiDisketa = i.SRT_OpiDisketa"
-    "  WHERE i.SRT_CosPatVred IN ('HH', 'LL') AND h.ZRT_CosIdentNo = tblPacijenti.PAC_CosIdentNo) AS PotvrdeKriticnih"
+    "  WHERE i.SRT_CosPatVred IN ('HH', 'LL') AND h.ZRT_CosIdentNo = tblPacijenti.PAC_CosIdentNo) AS PotvrdeKriticnih,"
+    // While results are released after validation: whether this report is not final yet,
+    // or corrects one released before.
+    " CASE WHEN NOT EXISTS (SELECT 1 FROM tblPodesavanjeProvere WHERE PPR_OplPosleProvere = 1) THEN ''"
+    "  WHEN EXISTS (SELECT 1 FROM tblZaglavljeRezultataTestova h WHERE h.ZRT_CosIdentNo = tblPacijenti.PAC_CosIdentNo"
+    "   AND h.ZRT_DssStanje <> 'izdat') THEN :NijeProvereno"
+    "  WHEN EXISTS (SELECT 1 FROM tblZaglavljeRezultataTestova h WHERE h.ZRT_CosIdentNo = tblPacijenti.PAC_CosIdentNo"
+    "   AND h.ZRT_OplIspravljen = 1) THEN :Ispravljen"
+    "  ELSE '' END AS NaznakaProvere"
     " FROM tblPacijenti"
     " WHERE PAC_OplStampaj = :PAC_OplStampaj OR PAC_OplStampaj = :Dodatak"
     " ORDER BY PAC_CdiPacijenti";
@@ -253,6 +265,37 @@ bool DodajMail(Report::Template& t)
     return true;
 }
 
+bool DodajNaznakuProvere(Report::Template& t)
+{
+    auto master = std::find_if(t.bands.begin(), t.bands.end(), [](const Report::Band& b) {
+        return b.type == Report::BandType::MasterData && b.dataset.compare(kPacijenti, Qt::CaseInsensitive) == 0;
+    });
+    if (master == t.bands.end())
+        return false;
+    // One patient per sheet, so that the mark at the top of a sheet is that patient's.
+    master->newPage = true;
+    auto zaglavlje = std::find_if(t.bands.begin(), t.bands.end(),
+                                  [](const Report::Band& b) { return b.type == Report::BandType::PageHeader; });
+    if (zaglavlje == t.bands.end()) {
+        Report::Band b;
+        b.name = t.unusedName(QStringLiteral("PageHeader"));
+        b.type = Report::BandType::PageHeader;
+        b.height = 18;
+        zaglavlje = t.bands.insert(t.bands.begin(), b);
+    }
+    Report::Object naznaka;
+    naznaka.name = t.unusedName(QStringLiteral("NaznakaProvere"));
+    naznaka.fontSize = 10;
+    naznaka.bold = true;
+    naznaka.color = QColor(0xb0, 0, 0);
+    naznaka.align = Qt::AlignRight | Qt::AlignTop;
+    const double sirina = t.pageSize.width() - t.margins.left() - t.margins.right();
+    naznaka.rect = QRectF(sirina - 200, 0, 200, 16);
+    naznaka.text = QStringLiteral("[%1.\"NaznakaProvere\"]").arg(kPacijenti);
+    zaglavlje->objects << naznaka;
+    return true;
+}
+
 Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& promenljive)
 {
     if (!DodajMail(t))
@@ -260,15 +303,20 @@ Priprema PripremiRezultate(Report::Template t, bool sve, const Promenljive& prom
     auto pacijenti = izvor(kPacijentiZaStampu);
     pacijenti->setValue(QStringLiteral("PAC_OplStampaj"), 1);
     pacijenti->setValue(QStringLiteral("Dodatak"), sve ? 0 : 1);
+    pacijenti->setValue(QStringLiteral("NijeProvereno"), QCoreApplication::translate("Stampa", "Nije provereno"));
+    pacijenti->setValue(QStringLiteral("Ispravljen"), QCoreApplication::translate("Stampa", "Ispravljen nalaz"));
     try {
         RefOpseg::PoznajFunkcije(DataModule1->ADOConnection1(), QStringLiteral("ADOQZaStampu"));
+        if (Izdavanje::Ukljuceno(DataModule1->ADOConnection1()) && !DodajNaznakuProvere(t))
+            return greska(QCoreApplication::translate("Stampa", "Šablon izveštaja nema traku pacijenata (%1).")
+                              .arg(kPacijenti));
     } catch (const Db::Error& e) {
         return greska(e.message());
     }
     auto stavke = izvor(kZaStampu);
     Report::Data data;
     data.variables = promenljive;
-    data.add(QStringLiteral("frDBDataSet1"), pacijenti.get());
+    data.add(kPacijenti, pacijenti.get());
     data.add(QStringLiteral("frDBDataSet2"), stavke.get());
     return pripremi(t, data);
 }

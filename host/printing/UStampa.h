@@ -64,6 +64,10 @@ Priprema PripremiProtokol(const QString& folder, const Promenljive& promenljive 
 Priprema PripremiSifrarnik(const QString& folder, const Promenljive& promenljive = {});
 // Adds the empty text object "Mail" next to Memo19; false when there is no Memo19.
 bool DodajMail(Report::Template& t);
+// While results are released after validation: each patient on a sheet of his own, with
+// "Nije provereno" or "Ispravljen nalaz" at the top of each sheet when it applies (a page
+// header band is added when the template has none); false without the patients' band.
+bool DodajNaznakuProvere(Report::Template& t);
 
 // What the print settings window shows and writes into the result template.
 struct PodesavanjaSablona {

@@ -7,6 +7,7 @@
 #include "ExportFixture.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "day/UIzdavanje.h"
 #include "export/FormatiIzvoza.h"
 #include "export/IzvozPodataka.h"
 
@@ -233,6 +234,8 @@ private slots:
     void fullDiskNamesTheTarget();
     void emptyDayWritesNothing();
     void boundsLimitTheExport();
+    void onlyReleasedResultsLeaveWhileValidationIsOn_data();
+    void onlyReleasedResultsLeaveWhileValidationIsOn();
     void commandLine_data();
     void commandLine();
     void analyserNamedOnlyWhenTheDayHasSeveral_data();
@@ -667,6 +670,43 @@ void TestExport::emptyDayWritesNothing()
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Izvoz"))));
     QVERIFY(!QFileInfo::exists(folder.file(QString::fromLatin1(kDnevnik))));
     Db::close(QStringLiteral("Zirevor902.mdb"));
+}
+
+void TestExport::onlyReleasedResultsLeaveWhileValidationIsOn_data()
+{
+    QTest::addColumn<bool>("ukljuceno");
+    QTest::addColumn<QStringList>("izdati");
+    QTest::addColumn<QStringList>("izvezeni");
+    QTest::addColumn<int>("neizdatih");
+    QTest::newRow("off: all, as always") << false << QStringList() << QStringList{"P1", "P2", "P3"} << 0;
+    QTest::newRow("on, nothing released") << true << QStringList() << QStringList() << 3;
+    QTest::newRow("on, P2 released") << true << QStringList{"P2"} << QStringList{"P2"} << 2;
+    QTest::newRow("on, validated but not released") << true << QStringList{"~P1"} << QStringList() << 3;
+}
+
+void TestExport::onlyReleasedResultsLeaveWhileValidationIsOn()
+{
+    QFETCH(bool, ukljuceno);
+    QFETCH(QStringList, izdati);
+    QFETCH(QStringList, izvezeni);
+    Folder f;
+    Izdavanje::Postavi(f.db(), ukljuceno, QStringLiteral("admin"));
+    for (const QString& broj : izdati) {
+        const bool samoProveren = broj.startsWith(QLatin1Char('~'));
+        Db::run(f.db(), QStringLiteral("test"),
+                QStringLiteral("UPDATE tblZaglavljeRezultataTestova SET ZRT_DssStanje = ? WHERE ZRT_CosIdentNo = ?"),
+                {samoProveren ? QStringLiteral("proveren") : QStringLiteral("izdat"), broj.mid(samoProveren ? 1 : 0)});
+    }
+    const DanZaIzvoz dan = ProcitajDan(f.db());
+    QStringList brojevi;
+    for (const PorukaIzvoza& p : dan.poruke)
+        brojevi << p.identNo;
+    QCOMPARE(brojevi, izvezeni);
+    QTEST(dan.neizdatih, "neizdatih");
+    // What the window and the command line report.
+    const Ishod ishod = IzveziDan(f.zahtev(Format::CSV, f.folder.file(QStringLiteral("izvoz.csv"))));
+    QCOMPARE(ishod.status, izvezeni.isEmpty() ? Ishod::Prazno : Ishod::Zapisano);
+    QTEST(ishod.neizdatih, "neizdatih");
 }
 
 void TestExport::boundsLimitTheExport()

@@ -239,6 +239,9 @@ const QStringList bezProzora = {"btnPodKomDropDown", "btnStampanjeDropDown", "bt
                                 "btnDisketa2",       "btnDisketa3",          "btnDisketa4"};
 // Walked by archiveViewerAndPrintMarkEntries.
 const QStringList drugiHod = {"btnArhiva", "F7", "lstZaStampu", "F9"};
+// Walked, with a signed-in user of each role, by test_velmar_window's
+// validationByF12ShowsStatesAndAsksWhoMay.
+const QStringList provera = {"lstProvera", "F12", "lstIzdavanje", "lstPosleProvere"};
 } // namespace
 
 void TestVelmarEntries::everyEntryOpensItsWindow_data()
@@ -286,6 +289,7 @@ void TestVelmarEntries::theWalkCoversEveryEntry()
 {
     QSet<QString> pokriveni(bezProzora.begin(), bezProzora.end());
     pokriveni.unite(QSet<QString>(drugiHod.begin(), drugiHod.end()));
+    pokriveni.unite(QSet<QString>(provera.begin(), provera.end()));
     for (const Unos& u : unosi())
         pokriveni.insert(QString::fromUtf8(u.ime));
     QStringList nepokriveni;

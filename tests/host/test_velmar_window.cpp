@@ -15,6 +15,9 @@
 #include "app/USamoJednaInstanca.h"
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
+#include "day/UIzdavanje.h"
+#include "day/UProveraRezultata.h"
+#include "users/USesija.h"
 #include "evaluation/UOpsegZaPrikaz.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
@@ -29,6 +32,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -177,6 +183,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void validationByF12ShowsStatesAndAsksWhoMay_data();
+    void validationByF12ShowsStatesAndAsksWhoMay();
 
     void buttonsCaptionsKeysAndHints_data();
     void buttonsCaptionsKeysAndHints();
@@ -463,7 +471,8 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(prozor->actions().contains(a));
     }
     auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
-    QCOMPARE(podesavanja->actions().size(), 7);
+    QCOMPARE(podesavanja->actions().size(), 8);
+    QCOMPARE(podesavanja->actions()[7]->text(), QStringLiteral("Rezultati se izdaju tek posle provere"));
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
     QVERIFY(podesavanja->actions()[2]->isSeparator());
@@ -480,7 +489,9 @@ void TestVelmarWindow::windowComponents()
         QCOMPARE(materijali.size(), 1);
     }
     auto* stampanje = deo<QMenu>("ppmStampanje");
-    QCOMPARE(stampanje->actions().size(), 5);
+    QCOMPARE(stampanje->actions().size(), 7);
+    QCOMPARE(stampanje->actions()[5]->text(), QStringLiteral("Provera i izdavanje rezultata"));
+    QCOMPARE(stampanje->actions()[6]->text(), QStringLiteral("Izdavanje proverenih rezultata"));
     QCOMPARE(stampanje->actions()[0]->text(), QStringLiteral("Štampanje protokola"));
     QCOMPARE(stampanje->actions()[1]->text(), QStringLiteral("Označi rezultat za štampu"));
     QVERIFY(stampanje->actions()[2]->isSeparator());
@@ -1422,6 +1433,101 @@ void TestVelmarWindow::pressAndEscapeDuringTheTransferWaitForIt()
     QCOMPARE(zatvoren.size(), 1);
     QCOMPARE(dialogs->texts(), QStringList{kZelvanNeRadi});
     QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("Backup/Zirevor9022.mdb"))));
+}
+
+void TestVelmarWindow::validationByF12ShowsStatesAndAsksWhoMay_data()
+{
+    QTest::addColumn<bool>("ukljuceno");
+    QTest::addColumn<int>("uloga"); // -1 nobody signed in
+    QTest::addColumn<QString>("poruka");
+    QTest::addColumn<QString>("stanje");
+    QTest::newRow("off: the described flow") << false << int(Korisnici::Uloga::Lekar)
+        << "Rezultati se izdaju bez provere. Proveru uključuje \"Rezultati se izdaju tek posle provere\" u meniju"
+           " podešavanja." << "primljen";
+    QTest::newRow("nobody signed in") << true << -1
+        << "Niko nije prijavljen: rezultate proverava i izdaje prijavljeni lekar." << "primljen";
+    QTest::newRow("technician") << true << int(Korisnici::Uloga::Tehnicar)
+        << "Korisnik teh nema pravo da proverava i izdaje rezultate." << "primljen";
+    QTest::newRow("physician") << true << int(Korisnici::Uloga::Lekar) << QString() << "izdat";
+}
+
+void TestVelmarWindow::validationByF12ShowsStatesAndAsksWhoMay()
+{
+    QFETCH(bool, ukljuceno);
+    QFETCH(int, uloga);
+    QFETCH(QString, poruka);
+    dan(2);
+    if (uloga >= 0) {
+        Korisnici::Korisnik k;
+        k.sifra = uloga == int(Korisnici::Uloga::Tehnicar) ? QStringLiteral("teh") : QStringLiteral("dr1");
+        k.uloga = Korisnici::Uloga(uloga);
+        TSesija::Trenutna().Prijavi(k);
+    }
+    const auto odjava = qScopeGuard([] { TSesija::Trenutna().Odjavi(); });
+    pokreni();
+    pusti();
+    // Turned on from the settings menu, by anyone: turning it off asks for a role.
+    auto* posleProvere = prozor->findChild<QAction*>(QStringLiteral("lstPosleProvere"));
+    QVERIFY(!posleProvere->isChecked());
+    if (ukljuceno)
+        posleProvere->trigger();
+    QCOMPARE(posleProvere->isChecked(), ukljuceno);
+    QCOMPARE(Izdavanje::Ukljuceno(zirevor()), ukljuceno);
+    auto* model = pacijentiGrid()->model();
+    int kolonaStanja = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Stanje"))
+            kolonaStanja = c;
+    }
+    QCOMPARE(kolonaStanja >= 0 && !pacijentiGrid()->isColumnHidden(kolonaStanja), ukljuceno);
+
+    // The answer of the physician: only the first of the two results, with a comment, not
+    // released; then F12 again for the rest, released.
+    int pitan = 0;
+    const auto odgovori = [&](bool samoIzabrani, bool izdaj) {
+        QTimer::singleShot(0, this, [&, samoIzabrani, izdaj] {
+            auto* d = prozor->findChild<TfrmProveraRezultata*>(QStringLiteral("frmProveraRezultata"));
+            if (!d)
+                return;
+            ++pitan;
+            d->findChild<QRadioButton*>(QStringLiteral("rbIzabrani"))->setChecked(samoIzabrani);
+            d->findChild<QPlainTextEdit*>(QStringLiteral("memKomentar"))->setPlainText(QStringLiteral("u redu"));
+            d->findChild<QCheckBox*>(QStringLiteral("cbxIzdaj"))->setChecked(izdaj);
+            d->accept();
+        });
+    };
+    prozor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    rezultatiGrid()->setFocus();
+    rezultatiGrid()->selectRow(0);
+    odgovori(true, false);
+    const int pre = int(dialogs->shown.size()); // Zelvan's absence is told at start
+    QTest::keyClick(rezultatiGrid(), Qt::Key_F12);
+    pusti();
+    const QString stanjeId1 = QStringLiteral("SELECT ZRT_DssStanje FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = 'ID1'");
+    if (!poruka.isEmpty()) {
+        QCOMPARE(dialogs->texts().mid(pre), QStringList{poruka});
+        QCOMPARE(pitan, 0);
+    } else {
+        QCOMPARE(pitan, 1);
+        QCOMPARE(jedna(zirevor(), stanjeId1).toString(), QStringLiteral("primljen"));
+        QCOMPARE(jedna(zirevor(), QStringLiteral("SELECT sum(SRT_OplProvereno) FROM tblStavkeRezultataTestova")).toInt(), 1);
+        prozor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+        odgovori(false, true);
+        QTest::keyClick(rezultatiGrid(), Qt::Key_F12);
+        pusti();
+        QCOMPARE(pitan, 2);
+        QVERIFY2(dialogs->texts().mid(pre).isEmpty(), qPrintable(dialogs->texts().join(QLatin1Char('|'))));
+        // The list shows the new state of the patient's header.
+        const int red = pacijentiGrid()->currentIndex().row();
+        QCOMPARE(model->index(red, kolonaStanja).data().toString(), QStringLiteral("izdat"));
+        // Nothing validated is left to release by the popup's entry.
+        prozor->findChild<QAction*>(QStringLiteral("lstIzdavanje"))->trigger();
+        QCOMPARE(dialogs->texts().mid(pre),
+                 QStringList{QStringLiteral("Pacijent ID1 nema proverenih rezultata koji čekaju izdavanje.")});
+    }
+    QTEST(jedna(zirevor(), stanjeId1).toString(), "stanje");
 }
 
 void TestVelmarWindow::functionKeysRunTheirActions_data()

@@ -14,6 +14,9 @@
 using namespace StampaFixture;
 
 namespace {
+// Per patient (by surname): the mark each page of his report carries, "" for none.
+using Naznake = QHash<QString, QString>;
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;
@@ -96,6 +99,8 @@ private slots:
     void longResultPrinted_data();
     void longResultPrinted();
     void onePatientPerSheet();
+    void unvalidatedAndCorrectedReportsAreMarkedOnEveryPage_data();
+    void unvalidatedAndCorrectedReportsAreMarkedOnEveryPage();
     void criticalResultsPrintTheirAcknowledgement();
     void sixtyResultsRunOverPages();
     void resultReportFailures();
@@ -358,6 +363,71 @@ void TestStampa::onePatientPerSheet()
     QVERIFY(p.izvestaj.texts(1).contains(QStringLiteral("Čolić Žana")));
     QVERIFY(p.izvestaj.texts(2).contains(QStringLiteral("Ćirić Ljubiša")));
     QVERIFY(p.izvestaj.texts(2).contains(QStringLiteral("Strana 3 od 3")));
+}
+
+void TestStampa::unvalidatedAndCorrectedReportsAreMarkedOnEveryPage_data()
+{
+    QTest::addColumn<bool>("ukljuceno");
+    QTest::addColumn<bool>("jedanList");
+    // Per patient (ident): the mark every page of his must carry ("" none).
+    QTest::addColumn<Naznake>("naznake");
+    const Naznake sveNaznake{{"Šćekić", ""},
+                                             {"Čolić", "Nije provereno"},
+                                             {"Ćirić", "Ispravljen nalaz"},
+                                             {"Đukić", "Nije provereno"}};
+    QTest::newRow("on, patients together") << true << false << sveNaznake;
+    QTest::newRow("on, one patient per sheet") << true << true << sveNaznake;
+    QTest::newRow("off: no mark") << false << false
+                                  << Naznake{{"Šćekić", ""}, {"Čolić", ""}, {"Ćirić", ""}, {"Đukić", ""}};
+}
+
+void TestStampa::unvalidatedAndCorrectedReportsAreMarkedOnEveryPage()
+{
+    QFETCH(bool, ukljuceno);
+    QFETCH(bool, jedanList);
+    QFETCH(Naznake, naznake);
+    maliDan(true);
+    izvrsi(QStringLiteral("UPDATE tblPodesavanjeProvere SET PPR_OplPosleProvere = ?"), {ukljuceno ? 1 : 0});
+    // 101 released; 103 released, then a result changed (back to received, corrected) and
+    // released again; 102 and 104 (whose report runs over several pages) not validated.
+    izvrsi(QStringLiteral("UPDATE tblZaglavljeRezultataTestova SET ZRT_DssStanje = 'izdat'"
+                          " WHERE ZRT_CosIdentNo IN ('101', '103')"));
+    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosRezultat = '9.9' WHERE SRT_CosRezultat = '9.8'"));
+    QCOMPARE(jedna(QStringLiteral("SELECT ZRT_DssStanje || ZRT_OplIspravljen FROM tblZaglavljeRezultataTestova"
+                                  " WHERE ZRT_CosIdentNo = '103'")).toString(),
+             QStringLiteral("primljen1"));
+    izvrsi(QStringLiteral("UPDATE tblZaglavljeRezultataTestova SET ZRT_DssStanje = 'izdat' WHERE ZRT_CosIdentNo = '103'"));
+
+    const Stampa::Priprema p = Stampa::PripremiRezultate(Stampa::SablonRezultata(folder->path(), jedanList), true);
+    QVERIFY2(p.ok, qPrintable(p.greska));
+    const QString pdf = folder->file(QStringLiteral("provera.pdf"));
+    QString greska;
+    QVERIFY2(Report::writePdf(p.izvestaj, pdf, &greska), qPrintable(greska));
+    QStringList strane = pdfText(pdf).split(QLatin1Char('\f'));
+    while (!strane.isEmpty() && strane.last().trimmed().isEmpty())
+        strane.removeLast();
+    QCOMPARE(strane.size(), p.izvestaj.pageCount());
+    QHash<QString, int> straniPacijenta;
+    for (const QString& strana : strane) {
+        QStringList naStrani;
+        for (auto it = naznake.cbegin(); it != naznake.cend(); ++it) {
+            if (strana.contains(it.key()))
+                naStrani << it.key();
+        }
+        // A page continuing a patient's results names him in its headings only when the
+        // template repeats them; the long report (Đukić) is the only one that continues.
+        if (naStrani.isEmpty())
+            naStrani << QStringLiteral("Đukić");
+        if (ukljuceno)
+            QVERIFY2(naStrani.size() == 1, qPrintable(strana)); // one patient per sheet
+        for (const QString& pacijent : naStrani) {
+            ++straniPacijenta[pacijent];
+            const QString naznaka = naznake.value(pacijent);
+            for (const QString& druga : {QStringLiteral("Nije provereno"), QStringLiteral("Ispravljen nalaz")})
+                QVERIFY2(strana.contains(druga) == (druga == naznaka), qPrintable(pacijent + QLatin1Char('\n') + strana));
+        }
+    }
+    QVERIFY(straniPacijenta.value(QStringLiteral("Đukić")) > 1);
 }
 
 void TestStampa::sixtyResultsRunOverPages()
