@@ -3,6 +3,7 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "Revizija.h"
+#include "RevizijaOpis.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,7 +92,7 @@ Ishod izdajProverena(const QSqlDatabase& db, const Korisnici::Korisnik& k, const
                                " WHERE ZRT_CdiZaglavljeRezultataTestova = ?"),
                 {k.sifra, vreme, komentar.isEmpty() ? QVariant() : QVariant(komentar), z});
     }
-    Revizija::Upisi(db, {k.sifra, QStringLiteral("izdavanje"), QStringLiteral("ident %1").arg(identNo),
+    Revizija::Upisi(db, {k.sifra, QStringLiteral("izdavanje"), Revizija::PredmetUzorka(identNo, QDate::currentDate()),
                          Kod(Stanje::Proveren),
                          QStringLiteral("%1: zaglavlja %2").arg(Kod(Stanje::Izdat), spisak(zaglavlja))});
     ishod.izdataZaglavlja = int(zaglavlja.size());
@@ -146,7 +147,7 @@ void Postavi(const QSqlDatabase& db, bool ukljuceno, const QString& ko)
             QStringLiteral("INSERT INTO tblPodesavanjeProvere (PPR_Cdi, PPR_OplPosleProvere) VALUES (1, ?)"
                            " ON CONFLICT (PPR_Cdi) DO UPDATE SET PPR_OplPosleProvere = excluded.PPR_OplPosleProvere"),
             {ukljuceno ? 1 : 0});
-    Revizija::Upisi(db, {ko, QStringLiteral("podešavanje"), QStringLiteral("Rezultati se izdaju tek posle provere"),
+    Revizija::Upisi(db, {ko, QStringLiteral("podesavanja"), QStringLiteral("Rezultati se izdaju tek posle provere"),
                          bilo ? QStringLiteral("da") : QStringLiteral("ne"),
                          ukljuceno ? QStringLiteral("da") : QStringLiteral("ne")});
     t.commit();
@@ -226,7 +227,7 @@ Ishod Proveri(const QSqlDatabase& db, const std::optional<Korisnici::Korisnik>& 
         return ishod;
     }
     if (!nove.isEmpty() || ishod.proverenaZaglavlja > 0)
-        Revizija::Upisi(db, {korisnik->sifra, QStringLiteral("provera"), QStringLiteral("ident %1").arg(identNo),
+        Revizija::Upisi(db, {korisnik->sifra, QStringLiteral("provera"), Revizija::PredmetUzorka(identNo, QDate::currentDate()),
                              QVariant(),
                              QStringLiteral("stavke %1%2").arg(spisak(nove),
                                                                napomena.isEmpty() ? QString()
