@@ -3,6 +3,7 @@
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "day/UKriticniRezultatiProzor.h"
+#include "day/UPrethodniRezultati.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
@@ -38,8 +39,19 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     });
     QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [this] {
         pauzaProvere.Pusti();
+        // Limits or patients may have changed: every delta mark is judged again.
+        Prethodni::ProveriRadniDan(true);
         this->glavni.OsveziRezultate();
     });
+    // Delta checks look into the archive, so they run after the results are stored and
+    // the list has been told, never in the intake's transaction.
+    const auto proveriDeltu = [this] {
+        if (Prethodni::ProveriRadniDan(false).stavki > 0)
+            this->glavni.OsveziRezultate();
+    };
+    QObject::connect(kontroler, &TKontrolerPrijema::NovaZaglavlja, &glavni, proveriDeltu);
+    QObject::connect(kontroler, &TKontrolerPrijema::ListaZastarela, &glavni, proveriDeltu);
+    QObject::connect(kontroler, &TKontrolerPrijema::DanProcitan, &glavni, proveriDeltu);
 
     // Patient entry and the held sets: they switch the intake off and on around their work.
     PoveziUnosIDrzaneSkupove(glavni, unosPodataka, dupliraniIdentNo, prazanId);

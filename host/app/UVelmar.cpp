@@ -393,10 +393,17 @@ void TfrmMain::PodesiKoloneRezultata()
 {
     QTableView* grid = ui->cxGrid1;
     using K = TRezultatiModel::Kolona;
-    for (const K skrivena : {K::Stavka, K::IdentNo, K::Kanal}) {
+    for (const K skrivena : {K::Stavka, K::IdentNo, K::Kanal, K::PrethodnaVrednost, K::PrethodniDatum, K::Podudaranje}) {
         const int c = rezultati->Indeks(skrivena);
         if (c >= 0)
             grid->setColumnHidden(c, true);
+    }
+    // Without delta limits the grid looks as it always has.
+    const bool delta = rezultati->ImaDeltaProveru();
+    for (const K kolona : {K::Delta, K::Prethodni}) {
+        const int c = rezultati->Indeks(kolona);
+        if (c >= 0)
+            grid->setColumnHidden(c, !delta);
     }
     const std::pair<K, int> sirine[] = {
         {K::Skracenica, 96}, {K::Naziv, 156}, {K::Alarm, 77}, {K::PatVred, 69}, {K::Vreme, 47},

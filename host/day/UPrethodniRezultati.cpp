@@ -1,6 +1,8 @@
 #include "day/UPrethodniRezultati.h"
 
+#include "DbConnection.h"
 #include "DbQuery.h"
+#include "ErrorLog.h"
 #include "DbTransaction.h"
 #include "evaluation/UDeltaProvera.h"
 
@@ -304,6 +306,18 @@ Provereno ProveriDan(QSqlDatabase dan, QSqlDatabase arhiva, bool ispocetka)
     }
     t.commit();
     return ukupno;
+}
+
+Provereno ProveriRadniDan(bool ispocetka)
+{
+    try {
+        return ProveriDan(Db::connection(QStringLiteral("Zirevor902.mdb")),
+                          Db::readOnlyConnection(QStringLiteral("Arhiva.mdb")), ispocetka);
+    } catch (const Db::Error& e) {
+        const QString zasto = e.databaseText().isEmpty() ? QString() : e.databaseText() + QStringLiteral("; ");
+        ErrorLog::write(DatotekaGreske(), {(e.step() + QStringLiteral(": ") + zasto + e.description()).left(1000)});
+    }
+    return {};
 }
 
 } // namespace Prethodni

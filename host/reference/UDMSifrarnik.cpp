@@ -95,6 +95,17 @@ bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
                            {disketa, kanal, osim});
     return q.next();
 }
+// The delta limit as the columns take it: none unless both the limit and the period are
+// numbers.
+QVariantList vrednostiDelte(const DMSifrarnik::Kanal& k)
+{
+    const QVariant granica = broj(k.deltaGranica);
+    const QVariant dani = broj(k.deltaDani);
+    if (granica.isNull() || dani.isNull())
+        return {QVariant(), QVariant(), QVariant()};
+    return {granica, k.deltaVrsta == QLatin1String("%") ? QStringLiteral("%") : QStringLiteral("A"),
+            qRound(dani.toDouble())};
+}
 } // namespace
 
 QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
@@ -103,7 +114,8 @@ QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
     QSqlQuery q = Db::run(baza(korak), korak,
                          QStringLiteral("SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal,"
                                         " SFK_CosSkracenica, SFK_DssNaziv, SFK_CosJedinice,"
-                                        " SFK_NuiRedosledStampe, SFK_DssKomentar FROM tblSifrarnikKanala"
+                                        " SFK_NuiRedosledStampe, SFK_DssKomentar, SFK_NusDeltaGranica, SFK_CosDeltaVrsta,"
+                                        " SFK_OpiDeltaDani FROM tblSifrarnikKanala"
                                         " WHERE SFK_OpiDisketa = ? ORDER BY SFK_CdiSifrarnikKanala"),
                          {disketa});
     QList<Kanal> lista;
@@ -117,6 +129,9 @@ QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
         k.jedinice = tekst(q.value(5));
         k.redosledStampe = brojKaoTekst(q.value(6));
         k.komentar = tekst(q.value(7));
+        k.deltaGranica = brojKaoTekst(q.value(8));
+        k.deltaVrsta = tekst(q.value(9)) == QLatin1String("%") ? QStringLiteral("%") : QStringLiteral("A");
+        k.deltaDani = brojKaoTekst(q.value(10));
         lista << k;
     }
     return lista;
@@ -167,9 +182,11 @@ DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const Kanal& k, const Opseg& bazni, q
         return Ishod::BezRedosleda;
     QSqlQuery q = p.izvrsi(QStringLiteral("INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal,"
                                           " SFK_CosSkracenica, SFK_DssNaziv, SFK_DssKomentar, SFK_CosJedinice,"
-                                          " SFK_VldDatum, SFK_NuiRedosledStampe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
-                            QDate::currentDate().toString(Qt::ISODate), redosled});
+                                          " SFK_VldDatum, SFK_NuiRedosledStampe, SFK_NusDeltaGranica, SFK_CosDeltaVrsta,"
+                                          " SFK_OpiDeltaDani) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           QVariantList{k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
+                                        QDate::currentDate().toString(Qt::ISODate), redosled} +
+                               vrednostiDelte(k));
     const qint64 sfk = q.lastInsertId().toLongLong();
     if (sfk <= 0)
         throw Db::Error(korak, QStringLiteral("the insert returned no key"));
@@ -192,9 +209,10 @@ DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const Kanal& k, const Opseg& bazni)
     // The date of entry stays: a change is not an entry.
     QSqlQuery q = p.izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_OpiDisketa = ?, SFK_CosKanal = ?,"
                                           " SFK_CosSkracenica = ?, SFK_DssNaziv = ?, SFK_DssKomentar = ?,"
-                                          " SFK_CosJedinice = ?, SFK_NuiRedosledStampe = ?"
-                                          " WHERE SFK_CdiSifrarnikKanala = ?"),
-                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, redosled, k.sfk});
+                                          " SFK_CosJedinice = ?, SFK_NuiRedosledStampe = ?, SFK_NusDeltaGranica = ?,"
+                                          " SFK_CosDeltaVrsta = ?, SFK_OpiDeltaDani = ? WHERE SFK_CdiSifrarnikKanala = ?"),
+                           QVariantList{k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, redosled} +
+                               vrednostiDelte(k) + QVariantList{k.sfk});
     if (q.numRowsAffected() == 0)
         return Ishod::NePostoji;
     QSqlQuery prvi = p.izvrsi(QStringLiteral("SELECT MAX_CdiMaxMin FROM tblMaxMinVrednosti"

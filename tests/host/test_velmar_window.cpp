@@ -16,6 +16,8 @@
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "evaluation/UOpsegZaPrikaz.h"
+#include "RegionalFormat.h"
+#include "day/URezultatiDelegate.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
@@ -210,6 +212,7 @@ private slots:
     void focusInPatientsGridShowsItsResults();
     void flaggedResultsDrawn_data();
     void flaggedResultsDrawn();
+    void deltaMarkStandsBesideTheResultWithItsPrevious();
     void doubleClickTogglesPrintMarkTwice();
     void doubleClickFailureIsReported();
     void patientPrintMarks();
@@ -1164,6 +1167,50 @@ void TestVelmarWindow::flaggedResultsDrawn_data()
     QTest::newRow("empty") << "" << false << false << black;
     QTest::newRow("empty selected") << "" << true << false << white;
     QTest::newRow("H and blank") << "H " << false << false << black;
+}
+
+// A checked item shows its own "D" beside the H/L flag, the previous value with its date and,
+// as the tip, how the patient was recognised; the columns appear only once an item of the
+// list has been through the check.
+void TestVelmarWindow::deltaMarkStandsBesideTheResultWithItsPrevious()
+{
+    dan(1);
+    izvrsi(zirevor(), QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'H', SRT_CosDelta = 'D',"
+                                     " SRT_CosDeltaPrethodni = '4.1', SRT_VldDeltaPrethodni = '2026-03-08',"
+                                     " SRT_DssDeltaPodudaranje = 'jmbg' WHERE SRT_CosKanal = '2'"));
+    pokreni();
+    const TRezultatiModel* model = prozor->RezultatiModel();
+    QCOMPARE(model->rowCount(), 2);
+    const int delta = model->Indeks(TRezultatiModel::Kolona::Delta);
+    const int prethodni = model->Indeks(TRezultatiModel::Kolona::Prethodni);
+    QVERIFY(delta >= 0 && prethodni >= 0);
+    QVERIFY(!rezultatiGrid()->isColumnHidden(delta));
+    QVERIFY(!rezultatiGrid()->isColumnHidden(prethodni));
+    QCOMPARE(model->headerData(delta, Qt::Horizontal).toString(), QStringLiteral("Delta"));
+    const int red = model->Vrednost(0, TRezultatiModel::Kolona::Kanal).toString() == QLatin1String("2") ? 0 : 1;
+    // The flag keeps its own column: "H" there, "D" here.
+    QCOMPARE(model->Vrednost(red, TRezultatiModel::Kolona::PatVred).toString(), QStringLiteral("H"));
+    QCOMPARE(model->index(red, delta).data().toString(), QStringLiteral("D"));
+    QCOMPARE(model->index(red, prethodni).data().toString(),
+             QStringLiteral("4.1 (%1)").arg(kratakDatum(QDate(2026, 3, 8))));
+    QVERIFY(model->index(red, delta).data(Qt::ToolTipRole).toString().contains(QStringLiteral("po JMBG-u")));
+    QCOMPARE(model->index(1 - red, delta).data().toString(), QString());
+    QCOMPARE(model->index(1 - red, delta).data(Qt::ToolTipRole), QVariant());
+
+    auto* delegate = qobject_cast<TRezultatiDelegate*>(rezultatiGrid()->itemDelegate());
+    QVERIFY(delegate);
+    QStyleOptionViewItem opt;
+    opt.initFrom(rezultatiGrid());
+    delegate->initStyleOption(&opt, model->index(red, delta));
+    QVERIFY(opt.font.bold());
+    QVERIFY(opt.backgroundBrush.style() != Qt::NoBrush);
+    QStyleOptionViewItem ostali;
+    ostali.initFrom(rezultatiGrid());
+    delegate->initStyleOption(&ostali, model->index(1 - red, delta));
+    QCOMPARE(ostali.backgroundBrush.style(), Qt::NoBrush);
+    // The widths leave the new columns readable.
+    QVERIFY(rezultatiGrid()->columnWidth(prethodni) >=
+            rezultatiGrid()->fontMetrics().horizontalAdvance(model->index(red, prethodni).data().toString()));
 }
 
 void TestVelmarWindow::flaggedResultsDrawn()
