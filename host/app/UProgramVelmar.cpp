@@ -3,6 +3,7 @@
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "day/UKriticniRezultatiProzor.h"
+#include "day/UIstorijaPacijenta.h"
 #include "day/UPrethodniRezultati.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "qc/UUpozorenjeKontrole.h"
@@ -66,6 +67,9 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     // disk-set buttons.
     auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
     upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    auto* istorija = new TfrmIstorijaPacijenta(&glavni);
+    istorija->setObjectName(QStringLiteral("frmIstorijaPacijenta"));
+    QObject::connect(&glavni, &TfrmMain::PrikaziIstorijuPacijenta, istorija, &TfrmIstorijaPacijenta::Prikazi);
     // Critical results wait over the main window until each is acknowledged.
     kriticni = new TfrmKriticniRezultati(&glavni);
     QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);

@@ -97,6 +97,14 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmPodesavanjaKomunikacije->addAction(ui->lstZadrzaniRezultati);
     connect(ui->lstKontrolaKvaliteta, &QAction::triggered, this, &TfrmMain::PrikaziKontroluKvaliteta);
     connect(ui->lstZadrzaniRezultati, &QAction::triggered, this, &TfrmMain::PrikaziZadrzaneRezultate);
+    // The patient's earlier results: a key of the window and an entry of the menu.
+    auto* istorija = new QAction(tr("Istorija pacijenta"), this);
+    istorija->setObjectName(QStringLiteral("lstIstorijaPacijenta"));
+    istorija->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(istorija);
+    ppmPodesavanjaKomunikacije->addAction(istorija);
+    connect(istorija, &QAction::triggered, this,
+            [this] { emit PrikaziIstorijuPacijenta(PoljePacijenta(TPacijentiModel::Kolona::IdentNo).toString()); });
     connect(ui->lstKontrolniMaterijali, &QAction::triggered, this, &TfrmMain::PrikaziKontrolneMaterijale);
     ppmStampanje = new QMenu(this);
     ppmStampanje->setObjectName(QStringLiteral("ppmStampanje"));

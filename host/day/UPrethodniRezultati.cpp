@@ -127,6 +127,16 @@ void stavkeArhive(QSqlDatabase arhiva, const QString& identNo, const QDate& datu
     q.finish();
 }
 
+// Newest first: by day, then by the time within the day.
+void poNovini(QList<Rezultat>& rezultati)
+{
+    std::stable_sort(rezultati.begin(), rezultati.end(), [](const Rezultat& a, const Rezultat& b) {
+        if (a.datum != b.datum)
+            return a.datum > b.datum;
+        return a.vreme > b.vreme;
+    });
+}
+
 bool istiKanal(const Rezultat& r, const QString& kanal, int disketa, const QString& skracenica)
 {
     // Items archived before the channel was kept are known by the channel's short name.
@@ -187,11 +197,27 @@ Nalaz ZaPacijenta(QSqlDatabase dan, QSqlDatabase arhiva, const Identitet::Pacije
         else
             stavkeDana(dan, izvor.identNo, nalaz.rezultati);
     }
-    std::stable_sort(nalaz.rezultati.begin(), nalaz.rezultati.end(), [](const Rezultat& a, const Rezultat& b) {
-        if (a.datum != b.datum)
-            return a.datum > b.datum;
-        return a.vreme > b.vreme;
-    });
+    poNovini(nalaz.rezultati);
+    return nalaz;
+}
+
+Identitet::Pacijent PacijentDana(QSqlDatabase dan, const QString& identNo)
+{
+    Identitet::Pacijent pacijent;
+    QSqlQuery& q = Db::run(dan, kKorak, kPacijent, {identNo});
+    if (q.next())
+        pacijent = pacijentIz(q, 0);
+    q.finish();
+    return pacijent;
+}
+
+Nalaz Istorija(QSqlDatabase dan, QSqlDatabase arhiva, const QString& identNo, const QDate& danas)
+{
+    Nalaz nalaz = ZaPacijenta(dan, arhiva, PacijentDana(dan, identNo), identNo, danas, QDate(1900, 1, 1));
+    QList<Rezultat> sada;
+    stavkeDana(dan, identNo, sada);
+    nalaz.rezultati = sada + nalaz.rezultati;
+    poNovini(nalaz.rezultati);
     return nalaz;
 }
 
@@ -266,13 +292,7 @@ Provereno ProveriDan(QSqlDatabase dan, QSqlDatabase arhiva, bool ispocetka)
             ++doStavke;
         }
         const QDate danas = stavke[od].datum.isValid() ? stavke[od].datum : QDate::currentDate();
-        Identitet::Pacijent pacijent;
-        {
-            QSqlQuery& q = Db::run(dan, kKorak, kPacijent, {stavke[od].identNo});
-            if (q.next())
-                pacijent = pacijentIz(q, 0);
-            q.finish();
-        }
+        const Identitet::Pacijent pacijent = PacijentDana(dan, stavke[od].identNo);
         const Nalaz nalaz = ZaPacijenta(dan, arhiva, pacijent, stavke[od].identNo, danas, danas.addDays(-dani));
         for (qsizetype i = od; i < doStavke; ++i) {
             const Stavka& s = stavke[i];

@@ -40,6 +40,13 @@ struct Nalaz {
 Nalaz ZaPacijenta(QSqlDatabase dan, QSqlDatabase arhiva, const Identitet::Pacijent& pacijent,
                   const QString& identNo, const QDate& danas, const QDate& od);
 
+// The patient of the day's sample `identNo` as his identity; empty without patient data.
+// Throws Db::Error.
+Identitet::Pacijent PacijentDana(QSqlDatabase dan, const QString& identNo);
+// Everything of the patient of sample `identNo`: that sample's results and all his earlier
+// ones (newest first), for his history. Throws Db::Error.
+Nalaz Istorija(QSqlDatabase dan, QSqlDatabase arhiva, const QString& identNo, const QDate& danas);
+
 // The newest result of `rezultati` for the channel that is a number and came before `vreme`
 // (an archived day always does).
 std::optional<Rezultat> PoslednjiPre(const QList<Rezultat>& rezultati, const QString& kanal, int disketa,

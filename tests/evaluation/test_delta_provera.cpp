@@ -1,12 +1,20 @@
 // Delta checks: the rule at the edges of an absolute and a percentage limit, within and
 // outside the period, and without a previous result; and the day's check over a working
-// day and an archive: the mark, the previous value with its date and the match used.
+// day and an archive: the mark, the previous value with its date and the match used. The
+// patient's history window shows the same results per channel, with a chart.
 #include "IntakeFixtures.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "day/UIstorijaPacijenta.h"
 #include "day/UPrethodniRezultati.h"
 #include "evaluation/UDeltaProvera.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QXYSeries>
 #include <QtTest>
 
 using namespace intake;
@@ -88,6 +96,8 @@ private slots:
     void ambiguousPatientIsNotCompared();
     void checkAgainAfterTheLimitIsRemoved();
     void previousResultsForTheHistory();
+    void historyWindowShowsEachChannelWithItsTrend();
+    void historyWithoutPatientOrWithTwoPeopleSaysSo();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -160,7 +170,8 @@ void TestDeltaProvera::init()
     const int sfk = kanal(1, QStringLiteral("10"));
     izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_CosSkracenica = 'KREA' WHERE SFK_CdiSifrarnikKanala = ?"),
            {sfk});
-    kanal(1, QStringLiteral("11"));
+    izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_CosSkracenica = 'UREA' WHERE SFK_CdiSifrarnikKanala = ?"),
+           {kanal(1, QStringLiteral("11"))});
     granica(QStringLiteral("10"), 50.0, QStringLiteral("A"), 7);
 }
 
@@ -248,5 +259,62 @@ void TestDeltaProvera::previousResultsForTheHistory()
     QCOMPARE(Prethodni::ZaPacijenta(baza(), arhiva(), p, QStringLiteral("12"), kDanas, kDanas.addDays(-7)).rezultati.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestDeltaProvera)
+void TestDeltaProvera::historyWindowShowsEachChannelWithItsTrend()
+{
+    const QString jmbg = QStringLiteral("1204961715012");
+    arhiviraniDan(QStringLiteral("7"), kDanas.addDays(-400), jmbg, QStringLiteral("Marković"), 70);
+    arhiviraniDan(QStringLiteral("3"), kDanas.addDays(-2), jmbg, QStringLiteral("Marković"), 80);
+    danasnjiPacijent(QStringLiteral("12"), jmbg);
+    rezultat(QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("400"), QStringLiteral("09:00:00.000"));
+    rezultat(QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("5.5"), QStringLiteral("09:00:00.000"));
+    ScriptedDialogs dialogs;
+    TfrmIstorijaPacijenta w;
+    w.Prikazi(QStringLiteral("12"));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join('|')));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblPacijent"))->text().contains(jmbg));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblPodudaranje"))->text().contains(QStringLiteral("po JMBG-u")));
+    auto* tabela = w.findChild<QTableWidget*>(QStringLiteral("tblIstorija"));
+    QCOMPARE(tabela->rowCount(), 4);
+    // KREA first, newest first within it: today, two days ago, a year ago.
+    QCOMPARE(tabela->item(0, 0)->text(), QStringLiteral("KREA"));
+    QCOMPARE(tabela->item(0, 3)->text(), QStringLiteral("400"));
+    QCOMPARE(tabela->item(1, 3)->text(), QStringLiteral("80"));
+    QCOMPARE(tabela->item(2, 3)->text(), QStringLiteral("70"));
+    QCOMPARE(tabela->item(2, 5)->text(), QStringLiteral("arhiva"));
+    auto* kanal = w.findChild<QComboBox*>(QStringLiteral("cbxKanal"));
+    QCOMPARE(kanal->currentText(), QStringLiteral("KREA"));
+    // The trend, oldest left.
+    const auto tacke = [&w] {
+        const QList<QAbstractSeries*> serije = w.Grafikon()->chart()->series();
+        return serije.isEmpty() ? QList<QPointF>() : static_cast<QXYSeries*>(serije.first())->points();
+    };
+    QCOMPARE(tacke().size(), 3);
+    QCOMPARE(tacke().first().y(), 70.0);
+    QCOMPARE(tacke().last().y(), 400.0);
+    kanal->setCurrentIndex(1);
+    QCOMPARE(tacke().size(), 1);
+    QCOMPARE(tacke().first().y(), 5.5);
+}
+
+void TestDeltaProvera::historyWithoutPatientOrWithTwoPeopleSaysSo()
+{
+    ScriptedDialogs dialogs;
+    TfrmIstorijaPacijenta w;
+    w.Prikazi(QString());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY(!w.isVisible());
+
+    arhiviraniDan(QStringLiteral("5"), kDanas.addDays(-1), QStringLiteral("1204961715012"), QStringLiteral("Marković"), 80);
+    arhiviraniDan(QStringLiteral("6"), kDanas.addDays(-1), QStringLiteral("0101990710006"), QStringLiteral("Marković"), 81);
+    danasnjiPacijent(QStringLiteral("12"), QString());
+    rezultat(QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("400"), QStringLiteral("09:00:00.000"));
+    w.Prikazi(QStringLiteral("12"));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblPodudaranje"))->text().contains(QStringLiteral("dvosmisleno")));
+    // Only today's sample: neither of the two people's results.
+    QCOMPARE(w.findChild<QTableWidget*>(QStringLiteral("tblIstorija"))->rowCount(), 1);
+}
+
+QTEST_MAIN(TestDeltaProvera)
 #include "test_delta_provera.moc"

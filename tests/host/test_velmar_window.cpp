@@ -213,6 +213,7 @@ private slots:
     void flaggedResultsDrawn_data();
     void flaggedResultsDrawn();
     void deltaMarkStandsBesideTheResultWithItsPrevious();
+    void historyOfTheSelectedPatientByKeyAndMenu();
     void doubleClickTogglesPrintMarkTwice();
     void doubleClickFailureIsReported();
     void patientPrintMarks();
@@ -1211,6 +1212,31 @@ void TestVelmarWindow::deltaMarkStandsBesideTheResultWithItsPrevious()
     // The widths leave the new columns readable.
     QVERIFY(rezultatiGrid()->columnWidth(prethodni) >=
             rezultatiGrid()->fontMetrics().horizontalAdvance(model->index(red, prethodni).data().toString()));
+}
+
+// Ctrl+H and the menu entry ask for the history of the patient of the selected row.
+void TestVelmarWindow::historyOfTheSelectedPatientByKeyAndMenu()
+{
+    dan(2);
+    pokreni();
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    QSignalSpy istorija(prozor.get(), &TfrmMain::PrikaziIstorijuPacijenta);
+    pacijentiGrid()->setFocus();
+    pacijentiGrid()->setCurrentIndex(pacijentiGrid()->model()->index(1, 0));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(istorija.size(), 1);
+    QCOMPARE(istorija.first().first().toString(), QStringLiteral("ID2"));
+    auto* meni = prozor->findChild<QMenu*>(QStringLiteral("ppmPodesavanjaKomunikacije"));
+    QVERIFY(meni);
+    QAction* stavka = nullptr;
+    for (QAction* a : meni->actions()) {
+        if (a->objectName() == QLatin1String("lstIstorijaPacijenta"))
+            stavka = a;
+    }
+    QVERIFY(stavka);
+    QCOMPARE(stavka->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    stavka->trigger();
+    QCOMPARE(istorija.size(), 2);
 }
 
 void TestVelmarWindow::flaggedResultsDrawn()
