@@ -69,7 +69,7 @@ void TfrmIstorijaPacijenta::Prikazi(const QString& identNo)
         tr("Pacijent: %1, Id %2%3")
             .arg(ime.isEmpty() ? tr("bez podataka") : ime, identNo,
                  pacijent.jmbg.isEmpty() ? QString() : tr(", JMBG %1").arg(pacijent.jmbg)));
-    ui->lblPodudaranje->setText(tr("Ranije rezultate tražim %1.").arg(Identitet::Opis(nalaz.nacin)));
+    ui->lblPodudaranje->setText(tr("Prepoznavanje pacijenta: %1.").arg(Identitet::Opis(nalaz.nacin)));
     PopuniTabelu();
     show();
     raise();
