@@ -1593,6 +1593,20 @@ Support: the program&apos;s maintainer</translation>
         <source>Prepoznavanje pacijenta: %1.</source>
         <translation>Patient recognised: %1.</translation>
     </message>
+    <message>
+        <source>Kumulativni izveštaj
+[F9]</source>
+        <translation>Cumulative report
+[F9]</translation>
+    </message>
+    <message>
+        <source>Kumulativni izveštaj se ne može štampati: </source>
+        <translation>The cumulative report cannot be printed: </translation>
+    </message>
+    <message>
+        <source>Pacijent nema rezultata za kumulativni izveštaj.</source>
+        <translation>The patient has no results for a cumulative report.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmKontrolaKvaliteta</name>

@@ -6,12 +6,16 @@
 #include "DbQuery.h"
 #include "RegionalFormat.h"
 #include "YUDlg.h"
+#include "ProgramFolder.h"
+#include "ReportPreview.h"
+#include "printing/UKumulativniIzvestaj.h"
 #include "qc/UKontrolaKvaliteta.h"
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QShortcut>
@@ -44,6 +48,7 @@ TfrmIstorijaPacijenta::TfrmIstorijaPacijenta(QWidget* parent)
     ui->tblIstorija->horizontalHeader()->setStretchLastSection(true);
     connect(ui->cbxKanal, &QComboBox::currentIndexChanged, this, &TfrmIstorijaPacijenta::PrikaziKanal);
     connect(ui->btnZatvori, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnStampaj, &QPushButton::clicked, this, &TfrmIstorijaPacijenta::btnStampajClick);
 }
 
 TfrmIstorijaPacijenta::~TfrmIstorijaPacijenta() = default;
@@ -65,15 +70,40 @@ void TfrmIstorijaPacijenta::Prikazi(const QString& identNo)
         return;
     }
     const QString ime = QStringLiteral("%1 %2").arg(pacijent.prezime, pacijent.ime).trimmed();
-    ui->lblPacijent->setText(
-        tr("Pacijent: %1, Id %2%3")
-            .arg(ime.isEmpty() ? tr("bez podataka") : ime, identNo,
-                 pacijent.jmbg.isEmpty() ? QString() : tr(", JMBG %1").arg(pacijent.jmbg)));
+    this->pacijent = tr("Pacijent: %1, Id %2%3")
+                         .arg(ime.isEmpty() ? tr("bez podataka") : ime, identNo,
+                              pacijent.jmbg.isEmpty() ? QString() : tr(", JMBG %1").arg(pacijent.jmbg));
+    ui->lblPacijent->setText(this->pacijent);
     ui->lblPodudaranje->setText(tr("Prepoznavanje pacijenta: %1.").arg(Identitet::Opis(nalaz.nacin)));
     PopuniTabelu();
     show();
     raise();
     activateWindow();
+}
+
+void TfrmIstorijaPacijenta::btnStampajClick()
+{
+    const Stampa::Priprema p =
+        KumulativniIzvestaj::Pripremi(ProgramFolder::file(KumulativniIzvestaj::Sablon()), pacijent, nalaz);
+    if (!p.ok) {
+        YUMessageDlg(tr("Kumulativni izveštaj se ne može štampati: ") + p.greska, mtError, mbOK, 0);
+        return;
+    }
+    if (p.prazno) {
+        YUMessageDlg(tr("Pacijent nema rezultata za kumulativni izveštaj."), mtInformation, mbOK, 0);
+        return;
+    }
+    Report::PreviewDialog pregled(p.izvestaj, this);
+    pregled.exec();
+}
+
+void TfrmIstorijaPacijenta::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F9) {
+        btnStampajClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmIstorijaPacijenta::PopuniTabelu()

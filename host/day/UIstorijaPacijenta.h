@@ -29,6 +29,11 @@ public:
     QChartView* Grafikon() const { return grafikon; }
     // The chart of one channel's results (oldest left); `naslov` above it.
     static QChart* NapraviGrafikon(const QList<Prethodni::Rezultat>& rezultati, const QString& naslov);
+    // The cumulative report of the patient shown, in the engine's preview (F9).
+    void btnStampajClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PopuniTabelu();
@@ -37,4 +42,5 @@ private:
     std::unique_ptr<Ui::TfrmIstorijaPacijenta> ui;
     QChartView* grafikon = nullptr;
     Prethodni::Nalaz nalaz;
+    QString pacijent; // as the report names him
 };

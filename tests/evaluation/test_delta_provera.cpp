@@ -8,10 +8,15 @@
 #include "day/UIstorijaPacijenta.h"
 #include "day/UPrethodniRezultati.h"
 #include "evaluation/UDeltaProvera.h"
+#include "printing/UKumulativniIzvestaj.h"
+#include "ReportRender.h"
+#include "RegionalFormat.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QTableWidget>
 #include <QXYSeries>
@@ -98,6 +103,7 @@ private slots:
     void previousResultsForTheHistory();
     void historyWindowShowsEachChannelWithItsTrend();
     void historyWithoutPatientOrWithTwoPeopleSaysSo();
+    void cumulativeReportReadBackWithPdftotext();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -314,6 +320,46 @@ void TestDeltaProvera::historyWithoutPatientOrWithTwoPeopleSaysSo()
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("lblPodudaranje"))->text().contains(QStringLiteral("dvosmisleno")));
     // Only today's sample: neither of the two people's results.
     QCOMPARE(w.findChild<QTableWidget*>(QStringLiteral("tblIstorija"))->rowCount(), 1);
+}
+
+// Today's result with the earlier ones beside it, per channel, as the PDF reads back.
+void TestDeltaProvera::cumulativeReportReadBackWithPdftotext()
+{
+    const QString jmbg = QStringLiteral("1204961715012");
+    for (int d = 1; d <= 6; ++d)
+        arhiviraniDan(QStringLiteral("A%1").arg(d), kDanas.addDays(-10 * d), jmbg, QStringLiteral("Marković"), 70 + d);
+    danasnjiPacijent(QStringLiteral("12"), jmbg);
+    rezultat(QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("400"), QStringLiteral("09:00:00.000"));
+    rezultat(QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("5.5"), QStringLiteral("09:00:00.000"));
+    const Prethodni::Nalaz nalaz = Prethodni::Istorija(baza(), arhiva(), QStringLiteral("12"), kDanas);
+    const Stampa::Priprema p = KumulativniIzvestaj::Pripremi(
+        QDir(QStringLiteral(LABHOST_TEMPLATES)).filePath(KumulativniIzvestaj::Sablon()), QStringLiteral("Marković Jelena"),
+        nalaz);
+    QVERIFY2(p.ok, qPrintable(p.greska));
+    QVERIFY(!p.prazno);
+    const QString pdf = folder->file(QStringLiteral("kumulativ.pdf"));
+    QString greska;
+    QVERIFY2(Report::writePdf(p.izvestaj, pdf, &greska), qPrintable(greska));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                  QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0, "pdftotext (poppler-utils) is needed");
+    const QString tekst = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(tekst.contains(QStringLiteral("Kumulativni izveštaj")), qPrintable(tekst));
+    QVERIFY(tekst.contains(QStringLiteral("Marković Jelena")));
+    QVERIFY(tekst.contains(QStringLiteral("po JMBG-u")));
+    QString krea;
+    for (const QString& linija : tekst.split(QLatin1Char('\n'))) {
+        if (linija.trimmed().startsWith(QLatin1String("KREA")))
+            krea = linija.simplified();
+    }
+    // Today's 400, then the four newest of the six earlier days; the two oldest are left out.
+    QStringList ocekivano{QStringLiteral("KREA"), QStringLiteral("400")};
+    for (int d = 1; d <= 4; ++d)
+        ocekivano << QStringLiteral("%1 (%2)").arg(70 + d).arg(kratakDatum(kDanas.addDays(-10 * d)));
+    QCOMPARE(krea, ocekivano.join(QLatin1Char(' ')));
+    QVERIFY(!tekst.contains(QStringLiteral("75 (")));
+    QVERIFY(tekst.contains(QRegularExpression(QStringLiteral("UREA\\s+5\\.5"))));
 }
 
 QTEST_MAIN(TestDeltaProvera)
