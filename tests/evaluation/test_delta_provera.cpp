@@ -353,13 +353,15 @@ void TestDeltaProvera::cumulativeReportReadBackWithPdftotext()
         if (linija.trimmed().startsWith(QLatin1String("KREA")))
             krea = linija.simplified();
     }
-    // Today's 400, then the four newest of the six earlier days; the two oldest are left out.
-    QStringList ocekivano{QStringLiteral("KREA"), QStringLiteral("400")};
+    // The name, today's 400, then the four newest of the six earlier days; the two oldest are left out.
+    const QString naziv =
+        jedna(QStringLiteral("SELECT SFK_DssNaziv FROM tblSifrarnikKanala WHERE SFK_CosKanal = '10'")).toString();
+    QStringList ocekivano{QStringLiteral("KREA"), naziv, QStringLiteral("400")};
     for (int d = 1; d <= 4; ++d)
         ocekivano << QStringLiteral("%1 (%2)").arg(70 + d).arg(kratakDatum(kDanas.addDays(-10 * d)));
     QCOMPARE(krea, ocekivano.join(QLatin1Char(' ')));
     QVERIFY(!tekst.contains(QStringLiteral("75 (")));
-    QVERIFY(tekst.contains(QRegularExpression(QStringLiteral("UREA\\s+5\\.5"))));
+    QVERIFY(tekst.contains(QRegularExpression(QStringLiteral("UREA\\s.*\\s5\\.5\\s*\\n"))));
 }
 
 QTEST_MAIN(TestDeltaProvera)

@@ -467,7 +467,7 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(prozor->actions().contains(a));
     }
     auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
-    QCOMPARE(podesavanja->actions().size(), 7);
+    QCOMPARE(podesavanja->actions().size(), 8);
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
     QVERIFY(podesavanja->actions()[2]->isSeparator());
@@ -475,6 +475,7 @@ void TestVelmarWindow::windowComponents()
     QCOMPARE(podesavanja->actions()[4]->text(), QStringLiteral("Kontrolni materijali"));
     QVERIFY(podesavanja->actions()[5]->isSeparator());
     QCOMPARE(podesavanja->actions()[6]->text(), QStringLiteral("Zadržani rezultati"));
+    QCOMPARE(podesavanja->actions()[7]->text(), QStringLiteral("Istorija pacijenta"));
     {
         QSignalSpy kontrola(prozor.get(), &TfrmMain::PrikaziKontroluKvaliteta);
         QSignalSpy materijali(prozor.get(), &TfrmMain::PrikaziKontrolneMaterijale);
