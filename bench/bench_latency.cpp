@@ -17,7 +17,9 @@
 // QC record and the Westgard rules run in the intake's transaction), then the patients'
 // messages from an ASTM analyser (E1394 records in E1381 frames; its answer is the ACK of
 // the last frame, sent once the message is stored). The ratio of the first two runs' commit
-// latencies is printed at the end.
+// latencies is printed at the end. A fourth run sends the patients' messages with delta
+// limits on their channels and five earlier days of each patient in Arhiva.mdb; its ratio
+// to the first is printed as well.
 //
 //   bench_latency [--benchmark_...]   (env: LATENCY_COUNT=200, LATENCY_DELAY_MS=100)
 #include "AnalyserMessage.h"
@@ -43,6 +45,8 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -150,12 +154,57 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Commit latency percentiles of each run, by whether it sent control samples.
+// Commit latency percentiles of the runs of patients' Hitachi messages: plain, with control
+// samples, with delta checks.
 struct Procenti {
     double p50 = 0;
     double p99 = 0;
 };
-std::map<bool, Procenti> rezultati;
+std::map<std::string, Procenti> rezultati;
+
+// Delta limits on `kanala` channels, and five earlier days of every patient of the day in
+// Arhiva.mdb with results on them, so that each check finds the patient by names and birth
+// date and compares.
+bool UpisiDeltu(const QString& baza, const QString& arhiva, int kanala)
+{
+    QSqlQuery q(Db::connection(baza));
+    if (!q.exec(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_NusDeltaGranica = 20, SFK_CosDeltaVrsta = '%',"
+                               " SFK_OpiDeltaDani = 30 WHERE CAST(SFK_CosKanal AS INTEGER) BETWEEN 1 AND %1").arg(kanala)))
+        return false;
+    if (!q.exec(QStringLiteral("SELECT PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_VldDatumRodjenja FROM tblPacijenti")))
+        return false;
+    QSqlDatabase a = Db::connection(arhiva);
+    if (!a.isOpen() || !a.transaction())
+        return false;
+    QSqlQuery z(a);
+    QSqlQuery s(a);
+    z.prepare(QStringLiteral("INSERT INTO ArhivaZRT (ZRT_CosIdentNo, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime,"
+                             " PAC_VldDatumRodjenja, ZRT_VldDatum) VALUES (?, ?, ?, ?, ?, ?)"));
+    s.prepare(QStringLiteral("INSERT INTO ArhivaSRT (ZRT_CosIdentNo, SRT_VldDatum, SRT_CosKanal, SRT_OpiDisketa,"
+                             " SRT_CosRezultat, SRT_CosRezultatTekst) VALUES (?, ?, ?, 1, ?, ?)"));
+    bool ok = true;
+    while (ok && q.next()) {
+        for (int d = 1; ok && d <= 5; ++d) {
+            const QString dan = QDate::currentDate().addDays(-d).toString(Qt::ISODate);
+            const QString ident = QStringLiteral("A%1").arg(d) + q.value(0).toString();
+            for (const QVariant& v : {QVariant(ident), q.value(0), q.value(1), q.value(2), q.value(3), QVariant(dan)})
+                z.addBindValue(v);
+            ok = z.exec();
+            for (int k = 1; ok && k <= kanala; ++k) {
+                for (const QVariant& v : {QVariant(ident), QVariant(dan), QVariant(QString::number(k)), QVariant(5.0 * k),
+                                          QVariant(QString::number(5 * k))})
+                    s.addBindValue(v);
+                ok = s.exec();
+            }
+        }
+    }
+    q.finish();
+    if (!ok) {
+        a.rollback();
+        return false;
+    }
+    return a.commit();
+}
 
 // The materials of the two control levels with their targets on `kanala` channels.
 bool UpisiKontrole(const QString& baza, int kanala)
@@ -183,7 +232,7 @@ bool UpisiKontrole(const QString& baza, int kanala)
     return true;
 }
 
-void BM_LastByteToCommit(benchmark::State& state, bool kontrole, bool astm)
+void BM_LastByteToCommit(benchmark::State& state, bool kontrole, bool astm, bool delta)
 {
     const int delayMs = envInt("LATENCY_DELAY_MS", 100);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -201,6 +250,16 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole, bool astm)
         lab.ZatvoriVeze();
         if (!upisano) {
             state.SkipWithError("the control materials could not be written");
+            return;
+        }
+    }
+    if (delta) {
+        const bool upisano = UpisiDeltu(lab.fajl(QStringLiteral("Zirevor902.mdb")), lab.fajl(QStringLiteral("Arhiva.mdb")),
+                                        gen.items);
+        lab.ZatvoriVeze();
+        Db::close(lab.fajl(QStringLiteral("Arhiva.mdb")));
+        if (!upisano) {
+            state.SkipWithError("the delta limits or the earlier days could not be written");
             return;
         }
     }
@@ -322,8 +381,18 @@ void BM_LastByteToCommit(benchmark::State& state, bool kontrole, bool astm)
         }
         Db::close(lab.fajl(QStringLiteral("Zirevor902.mdb")));
     }
+    if (delta) {
+        QSqlQuery q(Db::connection(lab.fajl(QStringLiteral("Zirevor902.mdb"))));
+        if (q.exec(QStringLiteral("SELECT count(SRT_CosDelta), count(SRT_CosDeltaPrethodni) FROM tblStavkeRezultataTestova")) &&
+            q.next()) {
+            state.counters["delta_checked"] = q.value(0).toDouble();
+            state.counters["delta_compared"] = q.value(1).toDouble();
+        }
+        Db::close(lab.fajl(QStringLiteral("Zirevor902.mdb")));
+    }
     if (!doUpisa.empty() && !astm)
-        rezultati[kontrole] = {percentile(doUpisa, 0.50), percentile(doUpisa, 0.99)};
+        rezultati[kontrole ? "controls" : delta ? "delta" : "patients"] = {percentile(doUpisa, 0.50),
+                                                                          percentile(doUpisa, 0.99)};
 }
 } // namespace
 
@@ -332,24 +401,29 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const struct {
         const char* ime;
-        bool kontrole, astm;
-    } varijante[] = {{"BM_LastByteToCommit/patients", false, false},
-                     {"BM_LastByteToCommit/controls", true, false},
-                     {"BM_LastByteToCommit/astm", false, true}};
+        bool kontrole, astm, delta;
+    } varijante[] = {{"BM_LastByteToCommit/patients", false, false, false},
+                     {"BM_LastByteToCommit/controls", true, false, false},
+                     {"BM_LastByteToCommit/astm", false, true, false},
+                     {"BM_LastByteToCommit/delta", false, false, true}};
     for (const auto& v : varijante)
-        benchmark::RegisterBenchmark(v.ime, BM_LastByteToCommit, v.kontrole, v.astm)
+        benchmark::RegisterBenchmark(v.ime, BM_LastByteToCommit, v.kontrole, v.astm, v.delta)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(envInt("LATENCY_COUNT", 200));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rezultati.count(false) && rezultati.count(true)) {
-        const Procenti& bez = rezultati[false];
-        const Procenti& sa = rezultati[true];
-        std::printf("commit latency with control samples / without: p50 %.2f (%.1f / %.1f ms), "
+    // Each run against the plain one of the same run of the program.
+    for (const auto& [ime, opis] : {std::pair<std::string, const char*>{"controls", "with control samples"},
+                                    std::pair<std::string, const char*>{"delta", "with delta checks"}}) {
+        if (!rezultati.count("patients") || !rezultati.count(ime))
+            continue;
+        const Procenti& bez = rezultati["patients"];
+        const Procenti& sa = rezultati[ime];
+        std::printf("commit latency %s / without: p50 %.2f (%.1f / %.1f ms), "
                     "p99 %.2f (%.1f / %.1f ms)\n",
-                    sa.p50 / std::max(0.001, bez.p50), sa.p50, bez.p50, sa.p99 / std::max(0.001, bez.p99), sa.p99,
+                    opis, sa.p50 / std::max(0.001, bez.p50), sa.p50, bez.p50, sa.p99 / std::max(0.001, bez.p99), sa.p99,
                     bez.p99);
     }
     return 0;

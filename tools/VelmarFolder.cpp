@@ -180,7 +180,7 @@ QStringList VelmarFolder::templates()
 {
     return {QStringLiteral("StampanjeRezultata.frf"), QStringLiteral("StampanjeRezultata1.frf"),
             QStringLiteral("Protokol.frf"), QStringLiteral("SifrarnikKanala.frf"), QStringLiteral("frArhiva.frf"),
-            QStringLiteral("KontrolaKvaliteta.frf")};
+            QStringLiteral("KontrolaKvaliteta.frf"), QStringLiteral("KumulativniIzvestaj.frf")};
 }
 
 QString VelmarFolder::initialAccessCode()

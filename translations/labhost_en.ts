@@ -421,6 +421,25 @@ Support: the program&apos;s maintainer</translation>
     </message>
 </context>
 <context>
+    <name>Identitet</name>
+    <message>
+        <source>po JMBG-u</source>
+        <translation>by personal number (JMBG)</translation>
+    </message>
+    <message>
+        <source>po prezimenu, imenu i datumu rođenja</source>
+        <translation>by last name, first name and date of birth</translation>
+    </message>
+    <message>
+        <source>dvosmisleno: više osoba istog imena i datuma rođenja, ništa nije upoređeno</source>
+        <translation>ambiguous: several people with the same name and date of birth, nothing compared</translation>
+    </message>
+    <message>
+        <source>nema ranijih rezultata pacijenta</source>
+        <translation>no earlier results of the patient</translation>
+    </message>
+</context>
+<context>
     <name>Izdavanje</name>
     <message>
         <source>primljen</source>
@@ -1165,6 +1184,26 @@ Support: the program&apos;s maintainer</translation>
         <source>Referentni opseg</source>
         <translation>Reference range</translation>
     </message>
+    <message>
+        <source>Delta</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>Prethodni</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Pacijent: %1</source>
+        <translation>Patient: %1</translation>
+    </message>
+    <message>
+        <source>Prethodni rezultat %1 od %2; pacijent prepoznat %3</source>
+        <translation>Previous result %1 of %2; patient recognised %3</translation>
+    </message>
 </context>
 <context>
     <name>TStampanje</name>
@@ -1511,6 +1550,93 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>Došlo je do greške u proc Pridruzi, kontaktirajte Vilora</source>
         <translation>An error occurred in proc Pridruzi; contact Vilor</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmIstorijaPacijenta</name>
+    <message>
+        <source>Istorija pacijenta</source>
+        <translation>Patient history</translation>
+    </message>
+    <message>
+        <source>Analiza:</source>
+        <translation>Analysis:</translation>
+    </message>
+    <message>
+        <source>Kumulativni izveštaj
+[F9]</source>
+        <translation>Cumulative report
+[F9]</translation>
+    </message>
+    <message>
+        <source>Zatvori
+[ESC]</source>
+        <translation>Close
+[ESC]</translation>
+    </message>
+    <message>
+        <source>Analiza</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>Naziv</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Datum</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Rezultat</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Jedinice</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>Izvor</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Izaberite pacijenta čiju istoriju želite da vidite.</source>
+        <translation>Select the patient whose history you want to see.</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam ranije rezultate pacijenta.<byte value="xd"/></source>
+        <translation>Cannot read the patient&apos;s earlier results.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Pacijent: %1, Id %2%3</source>
+        <translation>Patient: %1, Id %2%3</translation>
+    </message>
+    <message>
+        <source>bez podataka</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>, JMBG %1</source>
+        <translation>, JMBG %1</translation>
+    </message>
+    <message>
+        <source>Prepoznavanje pacijenta: %1.</source>
+        <translation>Patient recognised: %1.</translation>
+    </message>
+    <message>
+        <source>Kumulativni izveštaj se ne može štampati: </source>
+        <translation>The cumulative report cannot be printed: </translation>
+    </message>
+    <message>
+        <source>Pacijent nema rezultata za kumulativni izveštaj.</source>
+        <translation>The patient has no results for a cumulative report.</translation>
+    </message>
+    <message>
+        <source>arhiva</source>
+        <translation>archive</translation>
+    </message>
+    <message>
+        <source>danas</source>
+        <translation>today</translation>
     </message>
 </context>
 <context>
@@ -2190,6 +2316,10 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>Podešavanje nije upisano:<byte value="xd"/>%1</source>
         <translation>The setting was not saved:<byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Istorija pacijenta</source>
+        <translation>Patient history</translation>
     </message>
 </context>
 <context>
@@ -3034,6 +3164,30 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Mapiranje testova analizatora</source>
         <translation>Analyser test mapping</translation>
+    </message>
+    <message>
+        <source>Delta granica:</source>
+        <translation>Delta limit:</translation>
+    </message>
+    <message>
+        <source>Najveća dozvoljena promena prema prethodnom rezultatu pacijenta; prazno: bez delta provere</source>
+        <translation>The largest change allowed against the patient&apos;s previous result; empty: no delta check</translation>
+    </message>
+    <message>
+        <source>apsolutno</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Delta period (dana):</source>
+        <translation>Delta period (days):</translation>
+    </message>
+    <message>
+        <source>Za delta proveru unesite i granicu i period u danima (ili ostavite oba prazna).</source>
+        <translation>For the delta check enter both the limit and the period in days (or leave both empty).</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 #include "app/UPovezivanjeProzora.h"
 #include "app/UVelmar.h"
 #include "day/UKriticniRezultatiProzor.h"
+#include "day/UIstorijaPacijenta.h"
+#include "day/UPrethodniRezultati.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 #include "qc/UUpozorenjeKontrole.h"
 #include "YUDlg.h"
@@ -38,8 +40,19 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     });
     QObject::connect(&progressProveraPatVred, &TfrmProgressProveraPatVred::Zavrsena, &glavni, [this] {
         pauzaProvere.Pusti();
+        // Limits or patients may have changed: every delta mark is judged again.
+        Prethodni::ProveriRadniDan(true);
         this->glavni.OsveziRezultate();
     });
+    // Delta checks look into the archive, so they run after the results are stored and
+    // the list has been told, never in the intake's transaction.
+    const auto proveriDeltu = [this] {
+        if (Prethodni::ProveriRadniDan(false).stavki > 0)
+            this->glavni.OsveziRezultate();
+    };
+    QObject::connect(kontroler, &TKontrolerPrijema::NovaZaglavlja, &glavni, proveriDeltu);
+    QObject::connect(kontroler, &TKontrolerPrijema::ListaZastarela, &glavni, proveriDeltu);
+    QObject::connect(kontroler, &TKontrolerPrijema::DanProcitan, &glavni, proveriDeltu);
 
     // Patient entry and the held sets: they switch the intake off and on around their work.
     PoveziUnosIDrzaneSkupove(glavni, unosPodataka, dupliraniIdentNo, prazanId);
@@ -54,6 +67,9 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     // disk-set buttons.
     auto* upozorenjeKontrole = new TfrmUpozorenjeKontrole(&glavni);
     upozorenjeKontrole->setGeometry(2, 70, 410, 36);
+    auto* istorija = new TfrmIstorijaPacijenta(&glavni);
+    istorija->setObjectName(QStringLiteral("frmIstorijaPacijenta"));
+    QObject::connect(&glavni, &TfrmMain::PrikaziIstorijuPacijenta, istorija, &TfrmIstorijaPacijenta::Prikazi);
     // Critical results wait over the main window until each is acknowledged.
     kriticni = new TfrmKriticniRezultati(&glavni);
     QObject::connect(&glavni, &TfrmMain::PrikaziKontroluKvaliteta, &kontrolaKvaliteta, &TfrmKontrolaKvaliteta::Prikazi);

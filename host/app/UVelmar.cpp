@@ -102,6 +102,14 @@ TfrmMain::TfrmMain(QWidget* parent)
     ppmPodesavanjaKomunikacije->addAction(ui->lstPosleProvere);
     connect(ui->lstKontrolaKvaliteta, &QAction::triggered, this, &TfrmMain::PrikaziKontroluKvaliteta);
     connect(ui->lstZadrzaniRezultati, &QAction::triggered, this, &TfrmMain::PrikaziZadrzaneRezultate);
+    // The patient's earlier results: a key of the window and an entry of the menu.
+    auto* istorija = new QAction(tr("Istorija pacijenta"), this);
+    istorija->setObjectName(QStringLiteral("lstIstorijaPacijenta"));
+    istorija->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(istorija);
+    ppmPodesavanjaKomunikacije->addAction(istorija);
+    connect(istorija, &QAction::triggered, this,
+            [this] { emit PrikaziIstorijuPacijenta(PoljePacijenta(TPacijentiModel::Kolona::IdentNo).toString()); });
     connect(ui->lstKontrolniMaterijali, &QAction::triggered, this, &TfrmMain::PrikaziKontrolneMaterijale);
     ppmStampanje = new QMenu(this);
     ppmStampanje->setObjectName(QStringLiteral("ppmStampanje"));
@@ -550,10 +558,17 @@ void TfrmMain::PodesiKoloneRezultata()
 {
     QTableView* grid = ui->cxGrid1;
     using K = TRezultatiModel::Kolona;
-    for (const K skrivena : {K::Stavka, K::IdentNo, K::Kanal}) {
+    for (const K skrivena : {K::Stavka, K::IdentNo, K::Kanal, K::PrethodnaVrednost, K::PrethodniDatum, K::Podudaranje}) {
         const int c = rezultati->Indeks(skrivena);
         if (c >= 0)
             grid->setColumnHidden(c, true);
+    }
+    // Without delta limits the grid looks as it always has.
+    const bool delta = rezultati->ImaDeltaProveru();
+    for (const K kolona : {K::Delta, K::Prethodni}) {
+        const int c = rezultati->Indeks(kolona);
+        if (c >= 0)
+            grid->setColumnHidden(c, !delta);
     }
     const std::pair<K, int> sirine[] = {
         {K::Skracenica, 96}, {K::Naziv, 156}, {K::Alarm, 77}, {K::PatVred, 69}, {K::Vreme, 47},

@@ -121,6 +121,7 @@ signals:
     void PrikaziKontroluKvaliteta();       // "Kontrola kvaliteta"
     void PrikaziKontrolneMaterijale();     // "Kontrolni materijali"
     void PrikaziZadrzaneRezultate();       // F8: the held-set windows, when a set waits
+    void PrikaziIstorijuPacijenta(const QString& identNo); // Ctrl+H: the selected patient's history
     void IzvozPodataka(Izvoz::Format format); // "Izvoz podataka (HL7)", "(CSV)" in the print menu
 
 protected:

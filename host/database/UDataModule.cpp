@@ -46,7 +46,8 @@ QSqlQuery TDataModule1::ADOQPrikazRezultataPoPacijentimaPosle() const
 QSqlQuery TDataModule1::ADOQRezultati() const
 {
     // Ordered by item key so that the grid shows the items in the order they arrived. The
-    // reference range is the evaluation's, for the patient: the model fills it in.
+    // reference range is the evaluation's, for the patient: the model fills it in, and the
+    // previous result beside the delta mark.
     return prepared(
         "SELECT i.SRT_CdiStavkeRezulataTestova, h.ZRT_CosIdentNo AS \"Ident br\","
         " s.SFK_CosSkracenica AS \"Skraćenica\", s.SFK_DssNaziv AS \"Naziv\","
@@ -54,7 +55,9 @@ QSqlQuery TDataModule1::ADOQRezultati() const
         " NULL AS \"Referentni opseg\", a.ARI_DssIme AS \"Alarm\","
         " i.SRT_OpiDisketa AS \"Disketa\", i.SRT_CosPatVred AS \"Patološke vrednosti\","
         " i.SRT_DssPrioritet AS \"Prioritet\", i.SRT_OplZaStampu AS \"Za štampu\","
-        " i.SRT_VltVreme AS \"Vreme\", i.SRT_CosKanal"
+        " i.SRT_VltVreme AS \"Vreme\", i.SRT_CosKanal,"
+        " i.SRT_CosDelta AS \"Delta\", NULL AS \"Prethodni\", i.SRT_CosDeltaPrethodni, i.SRT_VldDeltaPrethodni,"
+        " i.SRT_DssDeltaPodudaranje"
         " FROM tblStavkeRezultataTestova i"
         " INNER JOIN tblZaglavljeRezultataTestova h"
         "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"

@@ -10,6 +10,7 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "day/URevizijaStavke.h"
+#include "patients/UIdentitetPacijenta.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -335,6 +336,11 @@ QString TRezultatiModel::Polje(Kolona kolona)
     case Kolona::Jedinice: return QString::fromUtf8(QT_TR_NOOP("Jedinice"));
     case Kolona::Opseg: return QString::fromUtf8(QT_TR_NOOP("Referentni opseg"));
     case Kolona::Kanal: return QStringLiteral("SRT_CosKanal");
+    case Kolona::Delta: return QString::fromUtf8(QT_TR_NOOP("Delta"));
+    case Kolona::Prethodni: return QString::fromUtf8(QT_TR_NOOP("Prethodni"));
+    case Kolona::PrethodnaVrednost: return QStringLiteral("SRT_CosDeltaPrethodni");
+    case Kolona::PrethodniDatum: return QStringLiteral("SRT_VldDeltaPrethodni");
+    case Kolona::Podudaranje: return QStringLiteral("SRT_DssDeltaPodudaranje");
     }
     return {};
 }
@@ -360,6 +366,24 @@ QVariant TRezultatiModel::data(const QModelIndex& index, int role) const
     const int c = index.column();
     if (c == Indeks(Kolona::Opseg) && role == Qt::DisplayRole)
         return opsezi.value(index.row());
+    const bool prethodni = c == Indeks(Kolona::Prethodni) && role == Qt::DisplayRole;
+    if (prethodni || ((c == Indeks(Kolona::Prethodni) || c == Indeks(Kolona::Delta)) && role == Qt::ToolTipRole)) {
+        // From the query itself: record() reads through data().
+        const auto polje = [&](Kolona k) {
+            const int kolona = Indeks(k);
+            return kolona < 0 ? QVariant() : QSqlQueryModel::data(this->index(index.row(), kolona), Qt::DisplayRole);
+        };
+        const QString vrednost = polje(Kolona::PrethodnaVrednost).toString();
+        const QDate datum = isoDatum(polje(Kolona::PrethodniDatum));
+        const QString kada = datum.isValid() ? kratakDatum(datum) : QString();
+        if (prethodni)
+            return vrednost.isEmpty() ? QString() : tr("%1 (%2)").arg(vrednost, kada);
+        if (polje(Kolona::Delta).isNull())
+            return {};
+        const QString kako = Identitet::Opis(Identitet::IzKoda(polje(Kolona::Podudaranje).toString()));
+        return vrednost.isEmpty() ? tr("Pacijent: %1").arg(kako)
+                                  : tr("Prethodni rezultat %1 od %2; pacijent prepoznat %3").arg(vrednost, kada, kako);
+    }
     if (c == Indeks(Kolona::ZaStampu)) {
         if (role == Qt::CheckStateRole)
             return QSqlQueryModel::data(index, Qt::DisplayRole).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
@@ -403,6 +427,15 @@ bool TRezultatiModel::Otvori(const QString& identNo, QString* greska)
 int TRezultatiModel::RedStavke(const QVariant& stavka) const
 {
     return red(this, Indeks(Kolona::Stavka), stavka);
+}
+
+bool TRezultatiModel::ImaDeltaProveru() const
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (!Vrednost(r, Kolona::Delta).isNull())
+            return true;
+    }
+    return false;
 }
 
 bool TRezultatiModel::PromeniOznakuZaStampu(int red, const QString& ko) const

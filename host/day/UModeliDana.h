@@ -70,7 +70,9 @@ private:
 // The results of one identification number (ADOQRezultati). "Za štampu" is shown as a
 // check mark, "Vreme" as the time of day; PatVredRole gives any cell its row's
 // "Patološke vrednosti", which decides how the whole row is drawn. "Referentni opseg" is the
-// range the item is judged by for the patient of the number (OpsegZaPrikaz).
+// range the item is judged by for the patient of the number (OpsegZaPrikaz). "Delta" is
+// the item's delta mark, "Prethodni" the previous result it was compared with and its date;
+// their tip says how the patient was recognised.
 class TRezultatiModel : public QSqlQueryModel
 {
     Q_OBJECT
@@ -78,7 +80,7 @@ public:
     static constexpr int PatVredRole = Qt::UserRole + 1;
     enum class Kolona {
         Stavka, IdentNo, Skracenica, Naziv, Rezultat, Jedinice, Opseg, Alarm, Disketa, PatVred, Prioritet, ZaStampu,
-        Vreme, Kanal
+        Vreme, Kanal, Delta, Prethodni, PrethodnaVrednost, PrethodniDatum, Podudaranje
     };
     static QString Polje(Kolona kolona);
 
@@ -96,6 +98,8 @@ public:
     // Turns the print mark of the row's item over; false unless exactly that item changed.
     // Writes its audit row ("stampa"), signed `ko`, in the same transaction.
     bool PromeniOznakuZaStampu(int red, const QString& ko) const;
+    // Some item of the list went through the delta check (its channel has a limit).
+    bool ImaDeltaProveru() const;
 
 private:
     QStringList opsezi; // per row: the text of "Referentni opseg"

@@ -1,6 +1,7 @@
 #include "day/URezultatiDelegate.h"
 
 #include "day/UModeliDana.h"
+#include "evaluation/UDeltaProvera.h"
 
 TRezultatiDelegate::Izgled TRezultatiDelegate::IzgledReda(const QVariant& patVred, bool selected)
 {
@@ -24,4 +25,11 @@ void TRezultatiDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
         option->font.setBold(true);
     option->palette.setColor(QPalette::Text, izgled.boja);
     option->palette.setColor(QPalette::HighlightedText, izgled.boja);
+    // The delta mark stands out in its own cell, whatever the row's flag.
+    const auto* model = qobject_cast<const TRezultatiModel*>(index.model());
+    if (model && index.column() == model->Indeks(TRezultatiModel::Kolona::Delta) &&
+        index.data().toString() == Delta::Oznaka()) {
+        option->font.setBold(true);
+        option->backgroundBrush = QColor(255, 190, 60);
+    }
 }

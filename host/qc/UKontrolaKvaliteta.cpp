@@ -204,14 +204,23 @@ double TfrmKontrolaKvaliteta::XTacke(qsizetype i)
 
 QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<KontrolnaTacka>& tacke)
 {
+    QList<QDate> dani;
+    dani.reserve(tacke.size());
+    for (const KontrolnaTacka& t : tacke)
+        dani << t.vreme.date();
+    return OznakeOseX(dani);
+}
+
+QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<QDate>& dani)
+{
     // The date under the first run of each day, but never closer to the label before than
     // an eighth of the axis, so that the labels never run into each other.
     constexpr qsizetype kNajviseOznaka = 8;
-    const double razmak = double(std::max<qsizetype>(1, (tacke.size() + kNajviseOznaka - 1) / kNajviseOznaka));
+    const double razmak = double(std::max<qsizetype>(1, (dani.size() + kNajviseOznaka - 1) / kNajviseOznaka));
     QList<std::pair<double, QString>> out;
     QDate bio;
-    for (qsizetype i = 0; i < tacke.size(); ++i) {
-        const QDate dan = tacke[i].vreme.date();
+    for (qsizetype i = 0; i < dani.size(); ++i) {
+        const QDate dan = dani[i];
         if (dan != bio && (out.isEmpty() || XTacke(i) - out.last().first >= razmak))
             out.append({XTacke(i), kratakDatum(dan)});
         bio = dan;

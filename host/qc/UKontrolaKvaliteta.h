@@ -53,6 +53,8 @@ public:
     static double XTacke(qsizetype i);
     // The x axis' labels: the short date at the first run of each day, kept apart.
     static QList<std::pair<double, QString>> OznakeOseX(const QList<KontrolnaTacka>& tacke);
+    // The same for points on the given days, one point a day or more (other charts of results).
+    static QList<std::pair<double, QString>> OznakeOseX(const QList<QDate>& dani);
     // The Levey-Jennings chart of `tacke`; the caller owns it.
     static QChart* NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov);
     // The chart laid out at `velicina` (report units) and drawn for paper.

@@ -98,7 +98,8 @@ const QString kSifrarnik = QStringLiteral("sifrarnik");
 const QString kOpseg = QStringLiteral("opseg");
 
 const char* const kKanalKolone = "SELECT SFK_CdiSifrarnikKanala, SFK_OpiDisketa, SFK_CosKanal, SFK_CosSkracenica,"
-                                 " SFK_DssNaziv, SFK_CosJedinice, SFK_NuiRedosledStampe, SFK_DssKomentar"
+                                 " SFK_DssNaziv, SFK_CosJedinice, SFK_NuiRedosledStampe, SFK_DssKomentar,"
+                                 " SFK_NusDeltaGranica, SFK_CosDeltaVrsta, SFK_OpiDeltaDani"
                                  " FROM tblSifrarnikKanala";
 const char* const kOpsegKolone =
     "SELECT MAX_CdiMaxMin, MAX_CdiSifrarnikKanala, MAX_NusStarostOd, MAX_VldVremeStarostOd, MAX_NusStarostDo,"
@@ -117,6 +118,9 @@ DMSifrarnik::Kanal kanalIzReda(const QSqlQuery& q)
     k.jedinice = tekst(q.value(5));
     k.redosledStampe = brojKaoTekst(q.value(6));
     k.komentar = tekst(q.value(7));
+    k.deltaGranica = brojKaoTekst(q.value(8));
+    k.deltaVrsta = tekst(q.value(9)) == QLatin1String("%") ? QStringLiteral("%") : QStringLiteral("A");
+    k.deltaDani = brojKaoTekst(q.value(10));
     return k;
 }
 
@@ -149,7 +153,9 @@ Revizija::Polja poljaKanala(const DMSifrarnik::Kanal& k)
             {QStringLiteral("naziv"), k.naziv},
             {QStringLiteral("jedinice"), k.jedinice},
             {QStringLiteral("redosled štampe"), k.redosledStampe},
-            {QStringLiteral("komentar"), k.komentar}};
+            {QStringLiteral("komentar"), k.komentar},
+            {QStringLiteral("delta granica"), k.deltaGranica.isEmpty() ? QString() : k.deltaGranica + QLatin1Char(' ') + k.deltaVrsta},
+            {QStringLiteral("delta dana"), k.deltaDani}};
 }
 
 // `kriticne`: with the critical limits, which only the ranges window edits.
@@ -214,6 +220,17 @@ bool postoji(Promena& p, int disketa, const QString& kanal, qint64 osim)
                            {disketa, kanal, osim});
     return q.next();
 }
+// The delta limit as the columns take it: none unless both the limit and the period are
+// numbers.
+QVariantList vrednostiDelte(const DMSifrarnik::Kanal& k)
+{
+    const QVariant granica = broj(k.deltaGranica);
+    const QVariant dani = broj(k.deltaDani);
+    if (granica.isNull() || dani.isNull())
+        return {QVariant(), QVariant(), QVariant()};
+    return {granica, k.deltaVrsta == QLatin1String("%") ? QStringLiteral("%") : QStringLiteral("A"),
+            qRound(dani.toDouble())};
+}
 } // namespace
 
 QList<DMSifrarnik::Kanal> DMSifrarnik::ADOQSifKanFilPoDis(int disketa)
@@ -253,9 +270,11 @@ DMSifrarnik::Ishod DMSifrarnik::DodajKanal(const QString& ko, const Kanal& k, co
         return Ishod::BezRedosleda;
     QSqlQuery q = p.izvrsi(QStringLiteral("INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal,"
                                           " SFK_CosSkracenica, SFK_DssNaziv, SFK_DssKomentar, SFK_CosJedinice,"
-                                          " SFK_VldDatum, SFK_NuiRedosledStampe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
-                            QDate::currentDate().toString(Qt::ISODate), redosled});
+                                          " SFK_VldDatum, SFK_NuiRedosledStampe, SFK_NusDeltaGranica, SFK_CosDeltaVrsta,"
+                                          " SFK_OpiDeltaDani) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           QVariantList{k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice,
+                                        QDate::currentDate().toString(Qt::ISODate), redosled} +
+                               vrednostiDelte(k));
     const qint64 sfk = p.kljuc(q);
     if (sfk <= 0)
         throw Db::Error(korak, QStringLiteral("the insert returned no key"));
@@ -284,9 +303,10 @@ DMSifrarnik::Ishod DMSifrarnik::IzmeniKanal(const QString& ko, const Kanal& k, c
     // The date of entry stays: a change is not an entry.
     QSqlQuery q = p.izvrsi(QStringLiteral("UPDATE tblSifrarnikKanala SET SFK_OpiDisketa = ?, SFK_CosKanal = ?,"
                                           " SFK_CosSkracenica = ?, SFK_DssNaziv = ?, SFK_DssKomentar = ?,"
-                                          " SFK_CosJedinice = ?, SFK_NuiRedosledStampe = ?"
-                                          " WHERE SFK_CdiSifrarnikKanala = ?"),
-                           {k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, redosled, k.sfk});
+                                          " SFK_CosJedinice = ?, SFK_NuiRedosledStampe = ?, SFK_NusDeltaGranica = ?,"
+                                          " SFK_CosDeltaVrsta = ?, SFK_OpiDeltaDani = ? WHERE SFK_CdiSifrarnikKanala = ?"),
+                           QVariantList{k.disketa, k.kanal, k.skracenica, k.naziv, k.komentar, k.jedinice, redosled} +
+                               vrednostiDelte(k) + QVariantList{k.sfk});
     if (q.numRowsAffected() == 0)
         return Ishod::NePostoji;
     QSqlQuery prvi = p.izvrsi(QStringLiteral("SELECT MAX_CdiMaxMin FROM tblMaxMinVrednosti"

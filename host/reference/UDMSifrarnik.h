@@ -18,6 +18,8 @@ struct Kanal {
     qint64 sfk = 0; // SFK_CdiSifrarnikKanala
     int disketa = 1;
     QString kanal, skracenica, naziv, jedinice, redosledStampe, komentar;
+    // The delta limit and its period in days, empty for none; the kind 'A' (absolute) or '%'.
+    QString deltaGranica, deltaVrsta = QStringLiteral("A"), deltaDani;
 };
 
 // A range row, its values as text; the limits and ages travel as numbers, an empty

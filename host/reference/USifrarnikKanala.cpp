@@ -44,10 +44,13 @@ TfrmSifrarnikKanala::TfrmSifrarnikKanala(QWidget* parent)
     unos = new TUnosPolja(this,
                           {ui->edtKanal, ui->edtSkracenica, ui->edtNaziv, ui->cbxJedinice, ui->edtRedosledStampe,
                            ui->edtStarostOd, ui->cbxVremeStarostOd, ui->edtStarostDo, ui->cbxVremeStarostDo,
-                           ui->edtZeneOd, ui->edtZeneDo, ui->edtMuskarciOd, ui->edtMuskarciDo, ui->edtKomentar},
+                           ui->edtZeneOd, ui->edtZeneDo, ui->edtMuskarciOd, ui->edtMuskarciDo, ui->edtKomentar,
+                           ui->edtDeltaGranica, ui->cbxDeltaVrsta, ui->edtDeltaDani},
                           ui->tvSifrarnik);
     unos->Proveravaj(ui->edtKanal, TUnosPolja::Provera::CeoBroj);
     unos->Proveravaj(ui->edtRedosledStampe, TUnosPolja::Provera::RealanBroj);
+    unos->Proveravaj(ui->edtDeltaGranica, TUnosPolja::Provera::RealanBroj);
+    unos->Proveravaj(ui->edtDeltaDani, TUnosPolja::Provera::CeoBroj);
     for (QLineEdit* e : polja.Brojevi())
         unos->Proveravaj(e, TUnosPolja::Provera::RealanBroj);
 
@@ -210,6 +213,9 @@ void TfrmSifrarnikKanala::OcistiPolja()
     ui->edtKomentar->clear();
     ui->cbxJedinice->setCurrentIndex(ui->cbxJedinice->count() > 0 ? 0 : -1);
     ui->edtRedosledStampe->setText(QStringLiteral("1"));
+    ui->edtDeltaGranica->clear();
+    ui->cbxDeltaVrsta->setCurrentIndex(0);
+    ui->edtDeltaDani->clear();
     polja.Ocisti();
 }
 
@@ -231,6 +237,9 @@ void TfrmSifrarnikKanala::PrikaziKanal()
     IzaberiStavku(ui->cbxJedinice, k->jedinice);
     ui->edtRedosledStampe->setText(k->redosledStampe);
     ui->edtKomentar->setPlainText(k->komentar);
+    ui->edtDeltaGranica->setText(k->deltaGranica);
+    ui->cbxDeltaVrsta->setCurrentIndex(k->deltaVrsta == QLatin1String("%") ? 1 : 0);
+    ui->edtDeltaDani->setText(k->deltaDani);
     try {
         const QList<DMSifrarnik::Opseg> opsezi = DMSifrarnik::ADOQMaxMinVrednosti(k->sfk);
         DMSifrarnik::Opseg prazan;
@@ -292,6 +301,15 @@ bool TfrmSifrarnikKanala::ProveraObaveznihPolja()
             return false;
         }
     }
+    // A delta limit checks nothing without its period, nor a period without a limit.
+    const bool granica = !ui->edtDeltaGranica->text().trimmed().isEmpty();
+    const bool dani = !ui->edtDeltaDani->text().trimmed().isEmpty();
+    if (granica != dani) {
+        YUMessageDlg(tr("Za delta proveru unesite i granicu i period u danima (ili ostavite oba prazna)."), mtWarning,
+                     mbOK, 0);
+        (granica ? ui->edtDeltaDani : ui->edtDeltaGranica)->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -305,6 +323,9 @@ DMSifrarnik::Kanal TfrmSifrarnikKanala::IzPolja() const
     k.jedinice = ui->cbxJedinice->currentText();
     k.redosledStampe = ui->edtRedosledStampe->text();
     k.komentar = ui->edtKomentar->toPlainText();
+    k.deltaGranica = ui->edtDeltaGranica->text();
+    k.deltaVrsta = ui->cbxDeltaVrsta->currentIndex() == 1 ? QStringLiteral("%") : QStringLiteral("A");
+    k.deltaDani = ui->edtDeltaDani->text();
     return k;
 }
 

@@ -227,6 +227,8 @@ const QList<Unos>& unosi()
         {"Kontrolni materijali", "menu:btnPodKomDropDown", "lstKontrolniMaterijali", "frmKontrolniMaterijali", ""},
         {"Zadržani rezultati", "menu:btnPodKomDropDown", "lstZadrzaniRezultati", "", "Nema zadržanih rezultata."},
         {"F8", "key", "F8", "", "Nema zadržanih rezultata."},
+        {"Istorija pacijenta", "menu:btnPodKomDropDown", "lstIstorijaPacijenta", "frmIstorijaPacijenta", ""},
+        {"Ctrl+H", "key", "Ctrl+H", "frmIstorijaPacijenta", ""},
         {"Štampanje protokola", "menu:btnStampanjeDropDown", "tampanjeprotokola1", "frmPregledStampe", ""},
         {"Izvoz podataka (HL7)", "menu:btnStampanjeDropDown", "izvozHL7", "", "Izvoz"},
         {"Izvoz podataka (CSV)", "menu:btnStampanjeDropDown", "izvozCSV", "", "Izvoz"},

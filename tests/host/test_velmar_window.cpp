@@ -19,6 +19,8 @@
 #include "day/UProveraRezultata.h"
 #include "users/USesija.h"
 #include "evaluation/UOpsegZaPrikaz.h"
+#include "RegionalFormat.h"
+#include "day/URezultatiDelegate.h"
 #include "patients/UDupliraniIdentNo.h"
 #include "patients/UPrazanId.h"
 #include "patients/UUnosPodataka.h"
@@ -218,6 +220,8 @@ private slots:
     void focusInPatientsGridShowsItsResults();
     void flaggedResultsDrawn_data();
     void flaggedResultsDrawn();
+    void deltaMarkStandsBesideTheResultWithItsPrevious();
+    void historyOfTheSelectedPatientByKeyAndMenu();
     void doubleClickTogglesPrintMarkTwice();
     void doubleClickFailureIsReported();
     void patientPrintMarks();
@@ -471,7 +475,7 @@ void TestVelmarWindow::windowComponents()
         QVERIFY(prozor->actions().contains(a));
     }
     auto* podesavanja = deo<QMenu>("ppmPodesavanjaKomunikacije");
-    QCOMPARE(podesavanja->actions().size(), 8);
+    QCOMPARE(podesavanja->actions().size(), 9);
     QCOMPARE(podesavanja->actions()[7]->text(), QStringLiteral("Rezultati se izdaju tek posle provere"));
     QCOMPARE(podesavanja->actions()[0]->text(), QStringLiteral("Podešavanje serijskog porta"));
     QCOMPARE(podesavanja->actions()[1]->text(), QStringLiteral("Podešavanje štampe"));
@@ -480,6 +484,7 @@ void TestVelmarWindow::windowComponents()
     QCOMPARE(podesavanja->actions()[4]->text(), QStringLiteral("Kontrolni materijali"));
     QVERIFY(podesavanja->actions()[5]->isSeparator());
     QCOMPARE(podesavanja->actions()[6]->text(), QStringLiteral("Zadržani rezultati"));
+    QCOMPARE(podesavanja->actions()[8]->text(), QStringLiteral("Istorija pacijenta"));
     {
         QSignalSpy kontrola(prozor.get(), &TfrmMain::PrikaziKontroluKvaliteta);
         QSignalSpy materijali(prozor.get(), &TfrmMain::PrikaziKontrolneMaterijale);
@@ -1175,6 +1180,75 @@ void TestVelmarWindow::flaggedResultsDrawn_data()
     QTest::newRow("empty") << "" << false << false << black;
     QTest::newRow("empty selected") << "" << true << false << white;
     QTest::newRow("H and blank") << "H " << false << false << black;
+}
+
+// A checked item shows its own "D" beside the H/L flag, the previous value with its date and,
+// as the tip, how the patient was recognised; the columns appear only once an item of the
+// list has been through the check.
+void TestVelmarWindow::deltaMarkStandsBesideTheResultWithItsPrevious()
+{
+    dan(1);
+    izvrsi(zirevor(), QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'H', SRT_CosDelta = 'D',"
+                                     " SRT_CosDeltaPrethodni = '4.1', SRT_VldDeltaPrethodni = '2026-03-08',"
+                                     " SRT_DssDeltaPodudaranje = 'jmbg' WHERE SRT_CosKanal = '2'"));
+    pokreni();
+    const TRezultatiModel* model = prozor->RezultatiModel();
+    QCOMPARE(model->rowCount(), 2);
+    const int delta = model->Indeks(TRezultatiModel::Kolona::Delta);
+    const int prethodni = model->Indeks(TRezultatiModel::Kolona::Prethodni);
+    QVERIFY(delta >= 0 && prethodni >= 0);
+    QVERIFY(!rezultatiGrid()->isColumnHidden(delta));
+    QVERIFY(!rezultatiGrid()->isColumnHidden(prethodni));
+    QCOMPARE(model->headerData(delta, Qt::Horizontal).toString(), QStringLiteral("Delta"));
+    const int red = model->Vrednost(0, TRezultatiModel::Kolona::Kanal).toString() == QLatin1String("2") ? 0 : 1;
+    // The flag keeps its own column: "H" there, "D" here.
+    QCOMPARE(model->Vrednost(red, TRezultatiModel::Kolona::PatVred).toString(), QStringLiteral("H"));
+    QCOMPARE(model->index(red, delta).data().toString(), QStringLiteral("D"));
+    QCOMPARE(model->index(red, prethodni).data().toString(),
+             QStringLiteral("4.1 (%1)").arg(kratakDatum(QDate(2026, 3, 8))));
+    QVERIFY(model->index(red, delta).data(Qt::ToolTipRole).toString().contains(QStringLiteral("po JMBG-u")));
+    QCOMPARE(model->index(1 - red, delta).data().toString(), QString());
+    QCOMPARE(model->index(1 - red, delta).data(Qt::ToolTipRole), QVariant());
+
+    auto* delegate = qobject_cast<TRezultatiDelegate*>(rezultatiGrid()->itemDelegate());
+    QVERIFY(delegate);
+    QStyleOptionViewItem opt;
+    opt.initFrom(rezultatiGrid());
+    delegate->initStyleOption(&opt, model->index(red, delta));
+    QVERIFY(opt.font.bold());
+    QVERIFY(opt.backgroundBrush.style() != Qt::NoBrush);
+    QStyleOptionViewItem ostali;
+    ostali.initFrom(rezultatiGrid());
+    delegate->initStyleOption(&ostali, model->index(1 - red, delta));
+    QCOMPARE(ostali.backgroundBrush.style(), Qt::NoBrush);
+    // The widths leave the new columns readable.
+    QVERIFY(rezultatiGrid()->columnWidth(prethodni) >=
+            rezultatiGrid()->fontMetrics().horizontalAdvance(model->index(red, prethodni).data().toString()));
+}
+
+// Ctrl+H and the menu entry ask for the history of the patient of the selected row.
+void TestVelmarWindow::historyOfTheSelectedPatientByKeyAndMenu()
+{
+    dan(2);
+    pokreni();
+    QVERIFY(QTest::qWaitForWindowActive(prozor.get()));
+    QSignalSpy istorija(prozor.get(), &TfrmMain::PrikaziIstorijuPacijenta);
+    pacijentiGrid()->setFocus();
+    pacijentiGrid()->setCurrentIndex(pacijentiGrid()->model()->index(1, 0));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(istorija.size(), 1);
+    QCOMPARE(istorija.first().first().toString(), QStringLiteral("ID2"));
+    auto* meni = prozor->findChild<QMenu*>(QStringLiteral("ppmPodesavanjaKomunikacije"));
+    QVERIFY(meni);
+    QAction* stavka = nullptr;
+    for (QAction* a : meni->actions()) {
+        if (a->objectName() == QLatin1String("lstIstorijaPacijenta"))
+            stavka = a;
+    }
+    QVERIFY(stavka);
+    QCOMPARE(stavka->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    stavka->trigger();
+    QCOMPARE(istorija.size(), 2);
 }
 
 void TestVelmarWindow::flaggedResultsDrawn()

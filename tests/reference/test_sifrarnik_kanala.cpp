@@ -131,6 +131,8 @@ private slots:
     void addEveryFieldByKeyboard();
     void duplicateOnTheSameDiskSetIsRefused();
     void changeWritesTheFocusedChannelAndRefusesAnothersNumber();
+    void deltaLimitNeedsItsPeriodAndIsWrittenWithTheChannel_data();
+    void deltaLimitNeedsItsPeriodAndIsWrittenWithTheChannel();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void busyWindowDoesNotClose();
@@ -395,6 +397,61 @@ void TestSifrarnikKanala::duplicateOnTheSameDiskSetIsRefused()
     QCOMPARE(broj("SELECT count(*) FROM tblSifrarnikKanala WHERE SFK_CosKanal = '7'"), 2);
     QCOMPARE(w.Kanali().size(), 1);
     QCOMPARE(w.Kanali()[0].disketa, 2);
+}
+
+void TestSifrarnikKanala::deltaLimitNeedsItsPeriodAndIsWrittenWithTheChannel_data()
+{
+    QTest::addColumn<QString>("granica");
+    QTest::addColumn<int>("vrsta");
+    QTest::addColumn<QString>("dani");
+    QTest::addColumn<QString>("upisano"); // empty: refused with a message, nothing written
+    QTest::newRow("absolute") << "50" << 0 << "7" << "50.0|A|7";
+    QTest::newRow("percent") << "12.5" << 1 << "0" << "12.5|%|0";
+    QTest::newRow("none") << "" << 0 << "" << "||";
+    QTest::newRow("limit without period") << "50" << 0 << "" << "";
+    QTest::newRow("period without limit") << "" << 1 << "7" << "";
+}
+
+void TestSifrarnikKanala::deltaLimitNeedsItsPeriodAndIsWrittenWithTheChannel()
+{
+    QFETCH(QString, granica);
+    QFETCH(int, vrsta);
+    QFETCH(QString, dani);
+    QFETCH(QString, upisano);
+    const qint64 sfk = dodaj(1, "7", "Kreatinin");
+    dodaj(1, "8", "Urea");
+    TfrmSifrarnikKanala w;
+    otvori(w);
+    auto* grid = dete<QTableView>(&w, "tvSifrarnik");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    polje(&w, "edtDeltaGranica")->setText(granica);
+    dete<QComboBox>(&w, "cbxDeltaVrsta")->setCurrentIndex(vrsta);
+    polje(&w, "edtDeltaDani")->setText(dani);
+    pritisni(&w, Qt::Key_F7);
+    cekaj(w);
+    const QString red = jedna("SELECT ifnull(SFK_NusDeltaGranica, '') || '|' || ifnull(SFK_CosDeltaVrsta, '') || '|' ||"
+                              " ifnull(SFK_OpiDeltaDani, '') FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?",
+                              {sfk})
+                            .toString();
+    if (upisano.isEmpty()) {
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY(dialogs->texts().first().contains(QStringLiteral("delta")));
+        QCOMPARE(red, QStringLiteral("||"));
+        return;
+    }
+    QVERIFY2(dialogs->shown.isEmpty(), qPrintable(dialogs->texts().join('|')));
+    QCOMPARE(red, upisano);
+    // Read back into the fields of a window opened anew.
+    TfrmSifrarnikKanala drugi;
+    otvori(drugi);
+    auto* lista = dete<QTableView>(&drugi, "tvSifrarnik");
+    lista->setFocus();
+    lista->setCurrentIndex(lista->model()->index(1, 0));
+    lista->setCurrentIndex(lista->model()->index(0, 0));
+    QCOMPARE(polje(&drugi, "edtDeltaGranica")->text(), granica);
+    QCOMPARE(dete<QComboBox>(&drugi, "cbxDeltaVrsta")->currentIndex(), granica.isEmpty() ? 0 : vrsta);
+    QCOMPARE(polje(&drugi, "edtDeltaDani")->text(), dani);
 }
 
 void TestSifrarnikKanala::changeWritesTheFocusedChannelAndRefusesAnothersNumber()

@@ -202,7 +202,7 @@ void TestReportEngine::shippedTemplatesRoundTrip_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* n : {"StampanjeRezultata.frf", "StampanjeRezultata1.frf", "Protokol.frf", "SifrarnikKanala.frf",
-                          "frArhiva.frf", "KontrolaKvaliteta.frf"})
+                          "frArhiva.frf", "KontrolaKvaliteta.frf", "KumulativniIzvestaj.frf"})
         QTest::newRow(n) << QString::fromLatin1(n);
 }
 
