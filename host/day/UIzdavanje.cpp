@@ -39,7 +39,7 @@ QList<Stavka> stavkeBroja(const QSqlDatabase& db, const QString& identNo)
 {
     QSqlQuery q = Db::run(db, kKorak,
                           QStringLiteral("SELECT i.SRT_CdiStavkeRezulataTestova, i.SRT_CdiZaglavljeRezultataTestova,"
-                                         " ifnull(i.SRT_CosPatVred, ''), i.SRT_OplProvereno"
+                                         " ifnull(i.SRT_CosDelta, ''), i.SRT_OplProvereno"
                                          " FROM tblStavkeRezultataTestova i"
                                          " INNER JOIN tblZaglavljeRezultataTestova h"
                                          "  ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova"

@@ -5,6 +5,7 @@
 #include "PatientsFixture.h"
 
 #include "DbQuery.h"
+#include "RevizijaOpis.h"
 #include "day/UIzdavanje.h"
 #include "patients/UDrzaniSkupovi.h"
 #include "reference/UAnalizePodaci.h"
@@ -54,6 +55,12 @@ QString stanjeP1()
         .join(QLatin1Char(' '));
 }
 
+// An audit row of the validation of sample P1, as revizija() reads it.
+QString red(const char* koIVrsta)
+{
+    return QLatin1String(koIVrsta) + QLatin1Char(' ') + Revizija::PredmetUzorka(QStringLiteral("P1"), QDate::currentDate());
+}
+
 QStringList revizija()
 {
     return kolona(QStringLiteral("SELECT REV_DssKorisnik || ' ' || REV_DssVrsta || ' ' || REV_DssPredmet"
@@ -97,7 +104,7 @@ void TestIzdavanje::settingIsOffUntilTurnedOnAndAudited()
     Izdavanje::Postavi(baza(), true, QStringLiteral("admin"));
     QVERIFY(Izdavanje::Ukljuceno(baza()));
     Izdavanje::Postavi(baza(), true, QStringLiteral("admin")); // no change, no row
-    QCOMPARE(revizija(), QStringList{QStringLiteral("admin podešavanje Rezultati se izdaju tek posle provere")});
+    QCOMPARE(revizija(), QStringList{QStringLiteral("admin podesavanja Rezultati se izdaju tek posle provere")});
 }
 
 void TestIzdavanje::whoMayValidateAndRelease_data()
@@ -117,8 +124,8 @@ void TestIzdavanje::whoMayValidateAndRelease_data()
                                         << Odbijanje::NemaPravo << primljen << QStringList();
     QTest::newRow("physician") << std::optional(korisnik(Uloga::Lekar, "dr1")) << Odbijanje::Nema
                                << QStringLiteral("izdat/dr1/dr1/0")
-                               << QStringList{QStringLiteral("dr1 provera ident P1"),
-                                              QStringLiteral("dr1 izdavanje ident P1")};
+                               << QStringList{red("dr1 provera"),
+                                              red("dr1 izdavanje")};
 }
 
 void TestIzdavanje::whoMayValidateAndRelease()
@@ -177,8 +184,8 @@ void TestIzdavanje::selectedThenAllThenReleased()
     const auto dr2 = std::optional(korisnik(Uloga::Lekar, QStringLiteral("dr2")));
     QCOMPARE(Izdavanje::Izdaj(baza(), dr2, QStringLiteral("P1"), QString()).izdataZaglavlja, 1);
     QCOMPARE(stanjeP1(), QStringLiteral("izdat/dr1/dr2/0"));
-    QCOMPARE(revizija(), (QStringList{QStringLiteral("dr1 provera ident P1"), QStringLiteral("dr1 provera ident P1"),
-                                      QStringLiteral("dr2 izdavanje ident P1")}));
+    QCOMPARE(revizija(), (QStringList{red("dr1 provera"), red("dr1 provera"),
+                                      red("dr2 izdavanje")}));
 }
 
 void TestIzdavanje::changeAfterReleaseReturnsToReceived_data()
@@ -228,7 +235,7 @@ void TestIzdavanje::changeAfterReleaseReturnsToReceived()
 void TestIzdavanje::deltaMarkWithoutNoteIsNotReleased()
 {
     danP1();
-    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'D' WHERE SRT_CosKanal = '1'"));
+    izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosDelta = 'D' WHERE SRT_CosKanal = '1'"));
     const auto dr = std::optional(korisnik(Uloga::Lekar));
     const QStringList pre = stanje();
     QCOMPARE(Izdavanje::Proveri(baza(), dr, QStringLiteral("P1"), {}, QString(), true).odbijeno,
