@@ -3,6 +3,7 @@
 #include "CentrirajNaEkranu.h"
 #include "YUDlg.h"
 #include "ui_UDodatneVrednosti.h"
+#include "users/UDozvola.h"
 
 #include <QCoreApplication>
 
@@ -111,6 +112,8 @@ void TfrmDodatneVrednosti::cxButton1Click()
 
 void TfrmDodatneVrednosti::btnDodajClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     if (Zauzeta(ui->btnDodaj) || !unos->ProveriIPredjiNaGrid() || !unos->Validno())
         return;
     pratiFokus = false;
@@ -126,6 +129,8 @@ void TfrmDodatneVrednosti::btnDodajClick()
 
 void TfrmDodatneVrednosti::btnIzmeniClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (Zauzeta(ui->btnIzmeni) || red < 0 || red >= tabela->rowCount() || !unos->ProveriIPredjiNaGrid() ||
         !unos->Validno())
@@ -171,6 +176,8 @@ void TfrmDodatneVrednosti::WMRangeChanged(const FormWorker::Outcome<Posao>& o, q
 
 void TfrmDodatneVrednosti::btnBrisiClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (red < 0 || red >= tabela->rowCount())
         return;
