@@ -20,6 +20,8 @@ const Db::Statement kDodaj{"Korisnici.dodaj",
 const Db::Statement kIzmeni{"Korisnici.izmeni",
     "UPDATE tblKorisnici SET KOR_DssIme = ?, KOR_DssUloga = ?, KOR_DssPin = ?, KOR_BitAktivan = 1"
     " WHERE KOR_CdiKorisnik = ?"};
+const Db::Statement kIzmeniBezPina{"Korisnici.izmeniBezPina",
+    "UPDATE tblKorisnici SET KOR_DssIme = ?, KOR_DssUloga = ?, KOR_BitAktivan = ? WHERE KOR_CdiKorisnik = ?"};
 
 const QString kKorak = QStringLiteral("Korisnici");
 
@@ -111,6 +113,26 @@ Korisnik Postavi(const QSqlDatabase& db, const Korisnik& k, const QString& pin, 
     }
     Revizija::Upisi(db, Revizija::Zapis{ko, QStringLiteral("korisnik"), QStringLiteral("korisnik ") + novi.sifra,
                                         bio ? QVariant(opis(*bio)) : QVariant(), opis(novi)});
+    tx.commit();
+    return novi;
+}
+
+Korisnik Izmeni(const QSqlDatabase& db, const Korisnik& k, const QString& ko)
+{
+    if (k.ime.trimmed().isEmpty())
+        odbij(QStringLiteral("a user needs a name"));
+    Db::WriteTransaction tx(db, kKorak);
+    QSqlQuery& q = Db::run(db, kKorak, kPoSifri, {k.sifra.trimmed()});
+    std::optional<Korisnik> bio;
+    if (q.next())
+        bio = izReda(q);
+    q.finish();
+    if (!bio)
+        odbij(QStringLiteral("there is no user %1").arg(k.sifra.trimmed()));
+    Korisnik novi{bio->kljuc, bio->sifra, k.ime.trimmed(), k.uloga, k.aktivan};
+    Db::run(db, kKorak, kIzmeniBezPina, {novi.ime, Kod(novi.uloga), novi.aktivan ? 1 : 0, novi.kljuc}).finish();
+    Revizija::Upisi(db, Revizija::Zapis{ko, QStringLiteral("korisnik"), QStringLiteral("korisnik ") + novi.sifra,
+                                        opis(*bio), opis(novi)});
     tx.commit();
     return novi;
 }

@@ -42,6 +42,11 @@ bool PinPrihvatljiv(const QString& pin);
 // code too, with the reason as its database text).
 Korisnik Postavi(const QSqlDatabase& db, const Korisnik& k, const QString& pin, const QString& ko);
 
+// Sets the name, the role and whether the user of `k.sifra` is active, his PIN untouched; a
+// user is never removed, since the trail names him. One audit row under `ko`. Throws
+// Db::Error (an unknown code too).
+Korisnik Izmeni(const QSqlDatabase& db, const Korisnik& k, const QString& ko);
+
 // The active user of `sifra` whose PIN this is; nullopt for a wrong code, a wrong PIN or
 // an inactive user alike. Throws Db::Error when the register cannot be read.
 std::optional<Korisnik> Prijava(const QSqlDatabase& db, const QString& sifra, const QString& pin);

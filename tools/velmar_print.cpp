@@ -4,6 +4,7 @@
 //             template and whether all patients print; --all prints every patient)
 //   protocol  the run protocol
 //   codelist  the channel code list with its reference ranges
+//   audit     the audit trail of a period (--from and --to, dates as YYYY-MM-DD)
 //   export    the day for the hospital system (HL7 or CSV), with its own options
 // An existing PDF is replaced only with --overwrite. A further report is one more entry in
 // commands().
@@ -13,6 +14,7 @@
 #include "export/IzvozKomanda.h"
 #include "export/IzvozPodataka.h"
 #include "printing/UStampa.h"
+#include "users/URevizijaPregled.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -112,6 +114,19 @@ int codelist(const Args& a)
                        a.flags.contains(kOverwrite));
 }
 
+int audit(const Args& a)
+{
+    RevizijaPregled::Filter f;
+    f.od = QDate::fromString(a.values.value(QStringLiteral("--from")), Qt::ISODate);
+    f.do_ = QDate::fromString(a.values.value(QStringLiteral("--to")), Qt::ISODate);
+    if (!f.od.isValid() || !f.do_.isValid() || f.do_ < f.od) {
+        err() << "velmar-print: --from and --to are dates as YYYY-MM-DD, --from not after --to\n";
+        return kUsage;
+    }
+    return writeReport(RevizijaPregled::Pripremi(a.folder, f), a.values.value(QStringLiteral("--pdf")),
+                       a.flags.contains(kOverwrite));
+}
+
 const QList<Command>& commands()
 {
     static const QList<Command> list = {
@@ -119,6 +134,8 @@ const QList<Command>& commands()
          results},
         {"protocol", "--pdf FILE [--overwrite]", {QStringLiteral("--pdf")}, {kOverwrite}, protocol},
         {"codelist", "--pdf FILE [--overwrite]", {QStringLiteral("--pdf")}, {kOverwrite}, codelist},
+        {"audit", "--from YYYY-MM-DD --to YYYY-MM-DD --pdf FILE [--overwrite]",
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--pdf")}, {kOverwrite}, audit},
     };
     return list;
 }
@@ -193,8 +210,9 @@ int main(int argc, char* argv[])
     QString problem;
     if (!parseOptions(*command, args.mid(3), a, &problem))
         return usage(problem);
-    for (auto it = a.values.begin(); it != a.values.end(); ++it)
-        it.value() = QFileInfo(it.value()).absoluteFilePath(); // before the current folder changes
+    // The PDF's path before the current folder changes; the other values are no paths.
+    const QString pdfOption = QStringLiteral("--pdf");
+    a.values[pdfOption] = QFileInfo(a.values.value(pdfOption)).absoluteFilePath();
 
     if (!QFileInfo(a.folder).isDir()) {
         err() << a.folder << " is not a folder\n";

@@ -806,6 +806,21 @@ Support: the program&apos;s maintainer</translation>
     </message>
 </context>
 <context>
+    <name>RevizijaPregled</name>
+    <message>
+        <source>pacijent: %1</source>
+        <translation>patient: %1</translation>
+    </message>
+    <message>
+        <source>korisnik: %1</source>
+        <translation>user: %1</translation>
+    </message>
+    <message>
+        <source>vrsta: %1</source>
+        <translation>kind: %1</translation>
+    </message>
+</context>
+<context>
     <name>SnimanjePodesavanja</name>
     <message>
         <source>Port &quot;%1&quot; nije ispravan naziv uređaja.</source>
@@ -1135,6 +1150,41 @@ Support: the program&apos;s maintainer</translation>
     </message>
 </context>
 <context>
+    <name>TRadnoMesto</name>
+    <message>
+        <source>Promena korisnika</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>Zaključaj</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Korisnik: nepoznat</source>
+        <translation>User: unknown</translation>
+    </message>
+    <message>
+        <source>U ovom folderu nema korisnika: izmene se potpisuju kao „nepoznat”. Administrator ih dodaje programom velmar-folder --user.</source>
+        <translation>This folder has no users: changes are signed “nepoznat” (unknown). An administrator adds them with velmar-folder --user.</translation>
+    </message>
+    <message>
+        <source>Korisnik: %1</source>
+        <translation>User: %1</translation>
+    </message>
+    <message>
+        <source>Korisnik: niko</source>
+        <translation>User: nobody</translation>
+    </message>
+    <message>
+        <source>Korisnici</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>Revizija</source>
+        <translation>Audit trail</translation>
+    </message>
+</context>
+<context>
     <name>TRezultatiModel</name>
     <message>
         <source>Ident br</source>
@@ -1203,6 +1253,33 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>Prethodni rezultat %1 od %2; pacijent prepoznat %3</source>
         <translation>Previous result %1 of %2; patient recognised %3</translation>
+    </message>
+</context>
+<context>
+    <name>TSesija</name>
+    <message>
+        <source>Prijavljen je %1 (%2).</source>
+        <translation>Signed in: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Niko nije prijavljen.</source>
+        <translation>Nobody is signed in.</translation>
+    </message>
+    <message>
+        <source>Ovo sme da uradi samo: %1.</source>
+        <translation>Only this may do it: %1.</translation>
+    </message>
+    <message>
+        <source>laboratorijski tehničar</source>
+        <translation>laboratory technician</translation>
+    </message>
+    <message>
+        <source>lekar/biohemičar</source>
+        <translation>physician/biochemist</translation>
+    </message>
+    <message>
+        <source>administrator</source>
+        <translation>administrator</translation>
     </message>
 </context>
 <context>
@@ -1955,6 +2032,121 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>Cilj nije obrisan: </source>
         <translation>The target was not deleted: </translation>
+    </message>
+</context>
+<context>
+    <name>TfrmKorisnici</name>
+    <message>
+        <source>Korisnici</source>
+        <translation>Users</translation>
+    </message>
+    <message>
+        <source>Šifra:</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>Ime i prezime:</source>
+        <translation>Full name:</translation>
+    </message>
+    <message>
+        <source>Uloga:</source>
+        <translation>Role:</translation>
+    </message>
+    <message>
+        <source>Lozinka ili PIN:</source>
+        <translation>Password or PIN:</translation>
+    </message>
+    <message>
+        <source>Ponovite lozinku:</source>
+        <translation>Repeat the password:</translation>
+    </message>
+    <message>
+        <source>&amp;Dodaj</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>&amp;Izmeni ime i ulogu</source>
+        <translation>&amp;Change name and role</translation>
+    </message>
+    <message>
+        <source>&amp;Nova lozinka</source>
+        <translation>&amp;New password</translation>
+    </message>
+    <message>
+        <source>Deak&amp;tiviraj</source>
+        <translation>Deac&amp;tivate</translation>
+    </message>
+    <message>
+        <source>&amp;Zatvori</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Šifra</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Ime i prezime</source>
+        <translation>Full name</translation>
+    </message>
+    <message>
+        <source>Uloga</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>Aktivan</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam spisak korisnika: %1</source>
+        <translation>Cannot read the list of users: %1</translation>
+    </message>
+    <message>
+        <source>da</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>ne</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Ak&amp;tiviraj</source>
+        <translation>Ac&amp;tivate</translation>
+    </message>
+    <message>
+        <source>Lozinka nije ista oba puta. Upišite je ponovo u oba polja.</source>
+        <translation>The password differs between the two fields. Type it again in both.</translation>
+    </message>
+    <message>
+        <source>Lozinka ili PIN mora imati bar četiri znaka.</source>
+        <translation>A password or PIN needs at least four characters.</translation>
+    </message>
+    <message>
+        <source>Izmena nije upisana: %1</source>
+        <translation>The change was not saved: %1</translation>
+    </message>
+    <message>
+        <source>Upišite šifru i ime novog korisnika.</source>
+        <translation>Enter the code and the name of the new user.</translation>
+    </message>
+    <message>
+        <source>Korisnik sa šifrom %1 već postoji.</source>
+        <translation>A user with the code %1 already exists.</translation>
+    </message>
+    <message>
+        <source>Upišite ime korisnika.</source>
+        <translation>Enter the user's name.</translation>
+    </message>
+    <message>
+        <source>Mora ostati bar jedan aktivan administrator.</source>
+        <translation>At least one active administrator must remain.</translation>
+    </message>
+    <message>
+        <source>Nova lozinka korisnika %1 je upisana.</source>
+        <translation>The new password of user %1 is saved.</translation>
+    </message>
+    <message>
+        <source>Ne možete deaktivirati sebe.</source>
+        <translation>You cannot deactivate yourself.</translation>
     </message>
 </context>
 <context>
@@ -2838,6 +3030,49 @@ printed whether they are marked or not.</translation>
     </message>
 </context>
 <context>
+    <name>TfrmPrijava</name>
+    <message>
+        <source>Prijava</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Šifra korisnika:</source>
+        <translation>User code:</translation>
+    </message>
+    <message>
+        <source>Lozinka ili PIN:</source>
+        <translation>Password or PIN:</translation>
+    </message>
+    <message>
+        <source>&amp;Prijavi se</source>
+        <translation>&amp;Sign in</translation>
+    </message>
+    <message>
+        <source>&amp;Odustani</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Ko radi za ovim računarom? Prijavite se.</source>
+        <translation>Who is working at this computer? Please sign in.</translation>
+    </message>
+    <message>
+        <source>Program je zaključan. Rezultati se i dalje primaju; prijavite se da biste nastavili.</source>
+        <translation>The program is locked. Results are still being received; sign in to continue.</translation>
+    </message>
+    <message>
+        <source>Promena korisnika</source>
+        <translation>Switch user</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam spisak korisnika: %1</source>
+        <translation>Cannot read the list of users: %1</translation>
+    </message>
+    <message>
+        <source>Pogrešna šifra ili PIN, ili korisnik nije aktivan.</source>
+        <translation>Wrong code or PIN, or the user is not active.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmProgressArhiviranje</name>
     <message>
         <source>Molim vas sačekajte da se završi proces arhiviranja</source>
@@ -2955,6 +3190,109 @@ printed whether they are marked or not.</translation>
     <message>
         <source>Podešavanje je snimljeno u:<byte value="xd"/></source>
         <translation>The settings were saved in:</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmRevizija</name>
+    <message>
+        <source>Revizija izmena</source>
+        <translation>Audit trail of changes</translation>
+    </message>
+    <message>
+        <source>Od:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>Do:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Pacijent:</source>
+        <translation>Patient:</translation>
+    </message>
+    <message>
+        <source>Broj uzorka, identifikacioni broj ili deo imena</source>
+        <translation>Sample number, identification number or part of the name</translation>
+    </message>
+    <message>
+        <source>Korisnik:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Vrsta:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>&amp;Primeni</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>Proveri &amp;lanac</source>
+        <translation>Check the &amp;chain</translation>
+    </message>
+    <message>
+        <source>Š&amp;tampaj</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>&amp;Zatvori</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Vreme</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Korisnik</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Vrsta</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Predmet</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Staro</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>Novo</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam reviziju: %1</source>
+        <translation>Cannot read the audit trail: %1</translation>
+    </message>
+    <message>
+        <source>(svi)</source>
+        <translation>(all)</translation>
+    </message>
+    <message>
+        <source>(sve)</source>
+        <translation>(all)</translation>
+    </message>
+    <message>
+        <source>Izmena: %1</source>
+        <translation>Changes: %1</translation>
+    </message>
+    <message>
+        <source>Lanac revizije je ispravan (%1 zapisa).</source>
+        <translation>The audit chain is intact (%1 records).</translation>
+    </message>
+    <message>
+        <source>Lanac revizije je prekinut od zapisa %1: zapisi su menjani, brisani ili umetnuti mimo programa.<byte value="xd"/>(%2)</source>
+        <translation>The audit chain is broken from record %1: records were changed, deleted or inserted outside the program.<byte value="xd"/>(%2)</translation>
+    </message>
+    <message>
+        <source>Revizija se ne može štampati: </source>
+        <translation>The audit trail cannot be printed: </translation>
+    </message>
+    <message>
+        <source>Nema izmena za izabrane uslove.</source>
+        <translation>No changes match the chosen conditions.</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
     , stampanje(&pregledStampe)
     , sifrarnikKanala(&glavni)
     , podesavanjaKomunikacije(glavni.Kontroler(), &dialogSnimanje)
+    , radnoMesto(glavni)
 {
     podesavanjeStampe.Stampanje = &stampanje;
     QObject::connect(&glavni, &TfrmMain::StampanjeRezultata, &stampanje, &TStampanje::lstStampanjeExecute);
@@ -81,6 +82,8 @@ TProgramVelmar::TProgramVelmar(TfrmMain& glavni)
                      &TfrmKontrolaKvaliteta::OsveziMaterijale);
     QObject::connect(&glavni, &TfrmMain::IzvozPodataka, &izvozPodataka, &TIzvozPodataka::Izvezi);
     DMPrebacivanjeUArhivu->izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
+    QObject::connect(&radnoMesto, &TRadnoMesto::PrikaziKorisnike, &korisnici, &TfrmKorisnici::Prikazi);
+    QObject::connect(&radnoMesto, &TRadnoMesto::PrikaziReviziju, &revizija, &TfrmRevizija::Prikazi);
 }
 
 void TProgramVelmar::PrikaziZadrzane()

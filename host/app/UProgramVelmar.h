@@ -21,6 +21,9 @@
 #include "search/UPretraga.h"
 #include "settings/UDialogSnimanje.h"
 #include "settings/UPodesavanjaKomunikacije.h"
+#include "users/UKorisnici.h"
+#include "users/URadnoMesto.h"
+#include "users/URevizija.h"
 
 class TfrmMain;
 class TfrmKriticniRezultati;
@@ -50,6 +53,10 @@ public:
     TfrmKontrolaKvaliteta kontrolaKvaliteta;
     TfrmKontrolniMaterijali kontrolniMaterijali;
     TIzvozPodataka izvozPodataka;
+    // Who works: the login after start, the user switch, the idle lock.
+    TRadnoMesto radnoMesto;
+    TfrmKorisnici korisnici;
+    TfrmRevizija revizija;
     // Owned by the main window.
     TfrmKriticniRezultati* kriticni = nullptr;
 

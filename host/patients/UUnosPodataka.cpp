@@ -8,6 +8,7 @@
 #include "ErrorLog.h"
 #include "FormWorker.h"
 #include "YUDlg.h"
+#include "users/UDozvola.h"
 #include "users/USesija.h"
 
 #include <QCloseEvent>
@@ -354,6 +355,8 @@ void TfrmUnosPodataka::WMPatientChanged(const Posao* posao, const QString& gresk
 
 void TfrmUnosPodataka::btnBrisiClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Brisanje))
+        return;
     const auto p = FokusiraniPacijent();
     if (!p || Zauzeta(ui->btnBrisi))
         return;

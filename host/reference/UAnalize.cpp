@@ -12,6 +12,7 @@
 #include "PredjiNaDrugoPolje.h"
 #include "database/UCitanjeModela.h"
 #include "database/UDataModule.h"
+#include "users/UDozvola.h"
 #include "users/USesija.h"
 
 #include <QHeaderView>
@@ -339,6 +340,8 @@ void TfrmAnalize::btnIzmeniClick()
 
 void TfrmAnalize::btnBrisiClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Brisanje))
+        return;
     const qint64 stavka = TekucaStavka();
     if (stavka == 0 || Zauzeta(ui->btnBrisi))
         return;

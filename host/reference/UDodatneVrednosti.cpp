@@ -3,6 +3,7 @@
 #include "CentrirajNaEkranu.h"
 #include "YUDlg.h"
 #include "ui_UDodatneVrednosti.h"
+#include "users/UDozvola.h"
 #include "users/USesija.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,8 @@ void TfrmDodatneVrednosti::cxButton1Click()
 
 void TfrmDodatneVrednosti::btnDodajClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     if (Zauzeta(ui->btnDodaj) || !unos->ProveriIPredjiNaGrid() || !unos->Validno())
         return;
     pratiFokus = false;
@@ -127,6 +130,8 @@ void TfrmDodatneVrednosti::btnDodajClick()
 
 void TfrmDodatneVrednosti::btnIzmeniClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (Zauzeta(ui->btnIzmeni) || red < 0 || red >= tabela->rowCount() || !unos->ProveriIPredjiNaGrid() ||
         !unos->Validno())
@@ -172,6 +177,8 @@ void TfrmDodatneVrednosti::WMRangeChanged(const FormWorker::Outcome<Posao>& o, q
 
 void TfrmDodatneVrednosti::btnBrisiClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const int red = FokusiraniRed(ui->tvDodatneVrednosti);
     if (red < 0 || red >= tabela->rowCount())
         return;

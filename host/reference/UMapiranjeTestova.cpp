@@ -4,6 +4,7 @@
 
 #include "DbQuery.h"
 #include "YUDlg.h"
+#include "users/UDozvola.h"
 #include "users/USesija.h"
 
 #include <QHeaderView>
@@ -77,6 +78,8 @@ void TfrmMapiranjeTestova::btnObrisiRedClick()
 
 void TfrmMapiranjeTestova::btnOkClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const QList<DMSifrarnik::Mapiranje> redovi = Redovi();
     int red = -1;
     const QString greska = DMSifrarnik::ProveriMapiranje(redovi, &red);

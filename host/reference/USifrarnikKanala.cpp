@@ -8,6 +8,7 @@
 #include "reference/UMapiranjeTestova.h"
 #include "reference/UProveraUnosa.h"
 #include "ui_USifrarnikKanala.h"
+#include "users/UDozvola.h"
 #include "users/USesija.h"
 
 #include <QFileInfo>
@@ -331,6 +332,8 @@ DMSifrarnik::Kanal TfrmSifrarnikKanala::IzPolja() const
 
 void TfrmSifrarnikKanala::btnDodajClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     if (Zauzeta(ui->btnDodaj) || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() || !unos->Validno())
         return;
     pratiFokus = false;
@@ -348,6 +351,8 @@ void TfrmSifrarnikKanala::btnDodajClick()
 
 void TfrmSifrarnikKanala::btnIzmeniClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const DMSifrarnik::Kanal* fokusiran = FokusiraniKanal();
     if (Zauzeta(ui->btnIzmeni) || !fokusiran || !unos->ProveriIPredjiNaGrid() || !ProveraObaveznihPolja() ||
         !unos->Validno())
@@ -409,6 +414,8 @@ void TfrmSifrarnikKanala::WMChannelChanged(const FormWorker::Outcome<Posao>& o, 
 
 void TfrmSifrarnikKanala::btnBrisiClick()
 {
+    if (!Dozvola::Sme(Korisnici::Radnja::Sifrarnik))
+        return;
     const DMSifrarnik::Kanal* k = FokusiraniKanal();
     if (!k)
         return;

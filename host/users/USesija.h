@@ -23,9 +23,23 @@ public:
     void Prijavi(const Korisnici::Korisnik& k);
     void Odjavi();
 
+    // A folder without any active user (an upgraded one before its users were added): the
+    // program works as before, every action allowed and every change signed "nepoznat".
+    // So it is until the login has read the register: the windows that run without the
+    // main window's login (the tools, each window on its own) keep working as they did.
+    void PostaviBezKorisnika(bool bez);
+    bool BezKorisnika() const { return m_bezKorisnika; }
+    // Why the action is refused, naming the roles that may do it; nullopt when it is allowed
+    // (the signed-in user may do it, or the folder has no users).
+    std::optional<QString> Odbija(Korisnici::Radnja radnja) const;
+
+    // The role as the windows show it: "laboratorijski tehničar", "lekar/biohemičar", "administrator".
+    static QString NazivUloge(Korisnici::Uloga uloga);
+
 signals:
     void promenjena();
 
 private:
     std::optional<Korisnici::Korisnik> m_korisnik;
+    bool m_bezKorisnika = true;
 };

@@ -232,15 +232,22 @@ const QList<Unos>& unosi()
         {"Štampanje protokola", "menu:btnStampanjeDropDown", "tampanjeprotokola1", "frmPregledStampe", ""},
         {"Izvoz podataka (HL7)", "menu:btnStampanjeDropDown", "izvozHL7", "", "Izvoz"},
         {"Izvoz podataka (CSV)", "menu:btnStampanjeDropDown", "izvozCSV", "", "Izvoz"},
+        {"Promena korisnika", "menu:btnKorisnik", "lstPromenaKorisnika", "frmPrijava", ""},
+        {"F11", "key", "F11", "frmPrijava", ""},
+        {"Korisnici", "menu:btnKorisnik", "lstKorisnici", "frmKorisnici", ""},
+        {"Revizija", "menu:btnKorisnik", "lstRevizija", "frmRevizija", ""},
     };
     return tabela;
 }
-// Entries that open no window, walked by their own tests below: the arrows open the menus
+// Entries that open no window, walked by their own tests below: the arrows (and "Korisnik") open the menus
 // walked above, "Danas" is a state only, the disk-set buttons choose where results go.
-const QStringList bezProzora = {"btnPodKomDropDown", "btnStampanjeDropDown", "btnDanas",  "btnDisketa1",
-                                "btnDisketa2",       "btnDisketa3",          "btnDisketa4"};
-// Walked by archiveViewerAndPrintMarkEntries.
-const QStringList drugiHod = {"btnArhiva", "F7", "lstZaStampu", "F9"};
+const QStringList bezProzora = {"btnPodKomDropDown", "btnStampanjeDropDown", "btnDanas",   "btnDisketa1",
+                                "btnDisketa2",       "btnDisketa3",          "btnDisketa4", "btnKorisnik"};
+// Walked by archiveViewerAndPrintMarkEntries; the lock by test_prijava, since only a login
+// closes it.
+const QStringList drugiHod = {"btnArhiva", "F7", "lstZaStampu", "F9", "lstZakljucaj"};
+// The drop-down menus of the window.
+const char* const menije[] = {"ppmPodesavanjaKomunikacije", "ppmStampanje", "ppmKorisnik"};
 // Walked, with a signed-in user of each role, by test_velmar_window's
 // validationByF12ShowsStatesAndAsksWhoMay.
 const QStringList provera = {"lstProvera", "F12", "lstIzdavanje", "lstPosleProvere"};
@@ -302,7 +309,7 @@ void TestVelmarEntries::theWalkCoversEveryEntry()
         if (b->window() == glavni.get() && !pokriveni.contains(b->objectName()))
             nepokriveni << b->objectName();
     }
-    for (const char* meni : {"ppmPodesavanjaKomunikacije", "ppmStampanje"}) {
+    for (const char* meni : menije) {
         auto* m = glavni->findChild<QMenu*>(QLatin1String(meni));
         QVERIFY(m);
         for (QAction* a : m->actions()) {
@@ -335,7 +342,7 @@ void TestVelmarEntries::everyKeyIsShownWhereItsFunctionIs()
         bool prikazan = false;
         for (QToolButton* b : glavni->findChildren<QToolButton*>())
             prikazan |= b->text().endsWith(QStringLiteral("\n[") + kljuc + QLatin1Char(']'));
-        for (const char* meni : {"ppmPodesavanjaKomunikacije", "ppmStampanje"})
+        for (const char* meni : menije)
             prikazan |= glavni->findChild<QMenu*>(QLatin1String(meni))->actions().contains(a);
         if (!prikazan)
             bezKljuca << a->objectName();

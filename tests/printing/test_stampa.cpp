@@ -17,16 +17,6 @@ namespace {
 // Per patient (by surname): the mark each page of his report carries, "" for none.
 using Naznake = QHash<QString, QString>;
 
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed (poppler-utils is needed): ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString all(const Report::PreparedReport& r)
 {
     QStringList t;

@@ -71,6 +71,9 @@ private:
 
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
+// The text of a PDF as pdftotext -layout reads it (poppler-utils); a message saying so when
+// it cannot be read.
+QString pdfText(const QString& pdf);
 // The state letter of a process (/proc/PID/stat: 'T' stopped, 'Z' ended and not yet
 // reaped); '?' when there is no such process.
 char stanjeProcesa(long long pid);
