@@ -2134,7 +2134,7 @@ Support: the program&apos;s maintainer</translation>
     </message>
     <message>
         <source>Upišite ime korisnika.</source>
-        <translation>Enter the user's name.</translation>
+        <translation>Enter the user&apos;s name.</translation>
     </message>
     <message>
         <source>Mora ostati bar jedan aktivan administrator.</source>
