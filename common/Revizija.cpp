@@ -1,9 +1,11 @@
 #include "Revizija.h"
 
+#include "DbConnection.h"
 #include "DbQuery.h"
 #include "DbTransaction.h"
 
 #include <QCryptographicHash>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -14,6 +16,13 @@ namespace {
 const Db::Statement kKraj{"Revizija.kraj",
     "SELECT (SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1),"
     " COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tblRevizija'), 0) + 1"};
+// PostgreSQL has no AUTOINCREMENT counter that follows an explicit key: the next key is the
+// highest one plus one, read under a lock that makes writers of the trail take turns, so
+// that two workstations never chain onto the same row. A removed last row is then not
+// seen by its missing key, only refused by the trigger.
+const Db::Statement kKrajPostgres{"Revizija.krajPostgres",
+    "SELECT (SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1),"
+    " COALESCE((SELECT max(REV_CdiRevizija) FROM tblRevizija), 0) + 1"};
 const Db::Statement kUpis{"Revizija.upis",
     "INSERT INTO tblRevizija (REV_CdiRevizija, REV_VltVreme, REV_DssKorisnik, REV_DssVrsta, REV_DssPredmet,"
     " REV_DssStaro, REV_DssNovo, REV_DssHes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"};
@@ -43,10 +52,21 @@ QString vremeTekst(const QDateTime& t)
     return t.toUTC().toString(Qt::ISODateWithMs);
 }
 
+const Db::Statement& krajTraga(const QSqlDatabase& db)
+{
+    return Db::isPostgres(db) ? kKrajPostgres : kKraj;
+}
+
 void upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
 {
     const QString korak = QStringLiteral("Revizija");
-    QSqlQuery& kraj = Db::run(db, korak, kKraj);
+    if (Db::isPostgres(db)) {
+        // A LOCK is not a statement PostgreSQL prepares.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("LOCK TABLE tblRevizija IN EXCLUSIVE MODE")))
+            throw Db::Error(korak, Db::describeFailure(lock), lock.lastError().text());
+    }
+    QSqlQuery& kraj = Db::run(db, korak, krajTraga(db));
     kraj.next();
     const QByteArray prethodni = kraj.value(0).toString().toLatin1();
     // The key goes into the hash, so it is chosen here, as AUTOINCREMENT would.
@@ -113,10 +133,10 @@ Provera Proveri(const QSqlDatabase& db)
     q.finish();
     // The last rows removed leave no broken hash behind: the key counter still knows them.
     if (!p.prviLos) {
-        QSqlQuery& kraj = Db::run(db, QStringLiteral("Revizija"), kKraj);
-        kraj.next();
-        const qint64 sledeci = kraj.value(1).toLongLong();
-        kraj.finish();
+        QSqlQuery& k = Db::run(db, QStringLiteral("Revizija"), krajTraga(db));
+        k.next();
+        const qint64 sledeci = k.value(1).toLongLong();
+        k.finish();
         if (sledeci > std::max<qint64>(ocekivaniKljuc, 1)) {
             p.prviLos = std::max<qint64>(ocekivaniKljuc, 1);
             p.razlog = QStringLiteral("rows %1 to %2 are missing at the end").arg(*p.prviLos).arg(sledeci - 1);

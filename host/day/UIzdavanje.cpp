@@ -147,7 +147,7 @@ void Postavi(const QSqlDatabase& db, bool ukljuceno, const QString& ko)
             QStringLiteral("INSERT INTO tblPodesavanjeProvere (PPR_Cdi, PPR_OplPosleProvere) VALUES (1, ?)"
                            " ON CONFLICT (PPR_Cdi) DO UPDATE SET PPR_OplPosleProvere = excluded.PPR_OplPosleProvere"),
             {ukljuceno ? 1 : 0});
-    Revizija::Upisi(db, {ko, QStringLiteral("podesavanja"), QStringLiteral("Rezultati se izdaju tek posle provere"),
+    Revizija::Upisi(db, {ko, QStringLiteral("podešavanja"), QStringLiteral("Rezultati se izdaju tek posle provere"),
                          bilo ? QStringLiteral("da") : QStringLiteral("ne"),
                          ukljuceno ? QStringLiteral("da") : QStringLiteral("ne")});
     t.commit();

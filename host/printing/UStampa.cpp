@@ -218,7 +218,7 @@ bool PodesavanjeStampe::Snimi(const QString& folder, const QString& ko, QString*
                                {QStringLiteral("granične vrednosti"), daNe(p.GranicneVrednosti)}};
     };
     const PodesavanjeStampe bilo = Procitaj(folder).value_or(PodesavanjeStampe{});
-    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podesavanja"), QStringLiteral("štampa"), polja(bilo),
+    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podešavanja"), QStringLiteral("štampa"), polja(bilo),
                                          polja(*this));
     try {
         return Revizija::SaDatotekom(Db::connection(TDataModule1::fileName()), zapis,

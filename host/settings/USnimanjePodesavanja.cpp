@@ -99,7 +99,7 @@ Upis Upisi(const Izbor& izbor, const QByteArray& dosadasnjiIni, const QString& k
         bilo += Revizija::PoljaDatoteke(ime, RegularFile::read(path, RegularFile::kSettingsMax).bytes);
         postaje += Revizija::PoljaDatoteke(ime, sadrzaj);
     }
-    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podesavanja"),
+    const auto zapis = Revizija::Razlika(ko, QStringLiteral("podešavanja"),
                                          QStringLiteral("komunikacija, analizator %1").arg(izbor.analizator), bilo,
                                          postaje);
     try {

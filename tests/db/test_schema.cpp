@@ -442,7 +442,8 @@ void TestSchema::resultsKeepItemsWithEmptyOrUnknownAlarm()
     const QStringList columns{"SRT_CdiStavkeRezulataTestova", "Ident br", "Skraćenica", "Naziv", "Rezultat",
                               "Jedinice", "Referentni opseg", "Alarm", "Disketa",
                               QString::fromUtf8("Patološke vrednosti"), "Prioritet", QString::fromUtf8("Za štampu"),
-                              "Vreme", "SRT_CosKanal"};
+                              "Vreme", "SRT_CosKanal", "Delta", "Prethodni", "SRT_CosDeltaPrethodni",
+                              "SRT_VldDeltaPrethodni", "SRT_DssDeltaPodudaranje"};
     QCOMPARE(r[0].keys().size(), columns.size());
     for (const QString& c : columns)
         QVERIFY2(r[0].contains(c), qPrintable(c));

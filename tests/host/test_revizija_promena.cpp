@@ -346,9 +346,9 @@ void TestRevizijaPromena::everyChangeWritesOneRow_data()
     QTest::newRow("critical result acknowledged")
         << "kriticni" << "kriticni" << p1 << "nepotvrđen"
         << "kanal 11/1: 9.9 HH; javljeno: dr Jović; javio: Ana; vreme: 2026-01-02 09:30";
-    QTest::newRow("communication settings") << "podesavanja komunikacije" << "podesavanja"
+    QTest::newRow("communication settings") << "podesavanja komunikacije" << "podešavanja"
                                             << "komunikacija, analizator 1" << kNull << "VremeOdziva.txt: 250";
-    QTest::newRow("print settings") << "podesavanje stampe" << "podesavanja" << "štampa" << "sve: ne" << "sve: da";
+    QTest::newRow("print settings") << "podesavanje stampe" << "podešavanja" << "štampa" << "sve: ne" << "sve: da";
     QTest::newRow("intake stores a message") << "prijem" << "prijem" << "uzorak P5 " + danas() << kNull
                                              << "uzorak analizatora: 123; kanal 10/1: 5.5; kanal 11/1: 9.0";
     QTest::newRow("intake holds a rerun") << "prijem duplikata" << "prijem" << p1 << kNull

@@ -104,7 +104,7 @@ void TestIzdavanje::settingIsOffUntilTurnedOnAndAudited()
     Izdavanje::Postavi(baza(), true, QStringLiteral("admin"));
     QVERIFY(Izdavanje::Ukljuceno(baza()));
     Izdavanje::Postavi(baza(), true, QStringLiteral("admin")); // no change, no row
-    QCOMPARE(revizija(), QStringList{QStringLiteral("admin podesavanja Rezultati se izdaju tek posle provere")});
+    QCOMPARE(revizija(), QStringList{QStringLiteral("admin podešavanja Rezultati se izdaju tek posle provere")});
 }
 
 void TestIzdavanje::whoMayValidateAndRelease_data()
@@ -209,16 +209,17 @@ void TestIzdavanje::changeAfterReleaseReturnsToReceived()
     const qint64 pacijent = jedna(QStringLiteral("SELECT PAC_CdiPacijenti FROM tblPacijenti")).toLongLong();
     if (promena == QLatin1String("rerun")) {
         const qint64 drzan = drzaniDuplikat(QStringLiteral("P1"), {{QStringLiteral("1"), QStringLiteral("6.0")}});
-        QVERIFY(DrzaniSkupovi::Pridruzi(drzan).greska.isEmpty());
+        QVERIFY(DrzaniSkupovi::Pridruzi(drzan, QStringLiteral("test")).greska.isEmpty());
     } else if (promena == QLatin1String("dodaj")) {
-        QCOMPARE(AnalizePodaci::Dodaj(pacijent, {QStringLiteral("1"), 3, {}}, QStringLiteral("4.4")).stanje,
+        QCOMPARE(AnalizePodaci::Dodaj(pacijent, {QStringLiteral("1"), 3, {}}, QStringLiteral("4.4"), QStringLiteral("test")).stanje,
                  AnalizePodaci::Ishod::Upisano);
     } else if (promena == QLatin1String("izmeni")) {
-        QCOMPARE(AnalizePodaci::Izmeni(pacijent, stavka("1"), {QStringLiteral("1"), 1, {}}, QStringLiteral("5.9"))
+        QCOMPARE(AnalizePodaci::Izmeni(pacijent, stavka("1"), {QStringLiteral("1"), 1, {}}, QStringLiteral("5.9"),
+                                       QStringLiteral("test"))
                      .stanje,
                  AnalizePodaci::Ishod::Upisano);
     } else if (promena == QLatin1String("obrisi")) {
-        QCOMPARE(AnalizePodaci::Obrisi(pacijent, stavka("2")).stanje, AnalizePodaci::Ishod::Upisano);
+        QCOMPARE(AnalizePodaci::Obrisi(pacijent, stavka("2"), QStringLiteral("test")).stanje, AnalizePodaci::Ishod::Upisano);
     } else if (promena == QLatin1String("isto")) {
         izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosRezultat = SRT_CosRezultat"));
     } else {
