@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -125,9 +126,20 @@ bool TRadnoMesto::eventFilter(QObject* watched, QEvent* event)
     if (watched == &glavni && event->type() == QEvent::Resize)
         pokrivac->setGeometry(glavni.rect());
     // The first showing starts the intake and opens the database: the register is read
-    // right after it.
+    // once the window is on the screen, so that the window manager stacks the login over
+    // it rather than the window over the login.
     if (watched == &glavni && event->type() == QEvent::Show && !pocelo) {
+        if (QWindow* w = glavni.windowHandle(); w && !w->isExposed()) {
+            w->installEventFilter(this);
+        } else {
+            pocelo = true;
+            QTimer::singleShot(0, this, &TRadnoMesto::Pocni);
+        }
+    }
+    if (!pocelo && watched == glavni.windowHandle() && event->type() == QEvent::Expose &&
+        glavni.windowHandle()->isExposed()) {
         pocelo = true;
+        glavni.windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &TRadnoMesto::Pocni);
     }
     return QObject::eventFilter(watched, event);
