@@ -126,21 +126,19 @@ bool TRadnoMesto::eventFilter(QObject* watched, QEvent* event)
     if (watched == &glavni && event->type() == QEvent::Resize)
         pokrivac->setGeometry(glavni.rect());
     // The first showing starts the intake and opens the database: the register is read
-    // once the window is on the screen, so that the window manager stacks the login over
-    // it rather than the window over the login.
+    // right after it.
     if (watched == &glavni && event->type() == QEvent::Show && !pocelo) {
-        if (QWindow* w = glavni.windowHandle(); w && !w->isExposed()) {
-            w->installEventFilter(this);
-        } else {
-            pocelo = true;
-            QTimer::singleShot(0, this, &TRadnoMesto::Pocni);
-        }
-    }
-    if (!pocelo && watched == glavni.windowHandle() && event->type() == QEvent::Expose &&
-        glavni.windowHandle()->isExposed()) {
         pocelo = true;
-        glavni.windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &TRadnoMesto::Pocni);
+        if (QWindow* w = glavni.windowHandle())
+            w->installEventFilter(this);
+    }
+    // A window manager may map the window over the login asked a moment before: once the
+    // window is on the screen, the login comes up over it.
+    if (watched == glavni.windowHandle() && event->type() == QEvent::Expose && glavni.windowHandle()->isExposed()) {
+        glavni.windowHandle()->removeEventFilter(this);
+        if (prijava->isVisible())
+            prijava->raise();
     }
     return QObject::eventFilter(watched, event);
 }
