@@ -67,7 +67,7 @@ Schema::Result execStatements(QSqlDatabase db, const QStringList& statements)
 // there is one, else the SQLite script rewritten.
 Schema::Result execStepScript(QSqlDatabase db, Schema::File file, const QString& path)
 {
-    if (!Schema::isPostgres(db))
+    if (!Db::isPostgres(db))
         return Schema::execScript(db, readResource(path));
     const QFileInfo info(path);
     const QString own = info.path() + QStringLiteral("/pg/") + info.fileName();
@@ -79,7 +79,7 @@ Schema::Result execStepScript(QSqlDatabase db, Schema::File file, const QString&
 bool setVersion(QSqlDatabase db, int version, QString* error)
 {
     QSqlQuery q(db);
-    const bool ok = Schema::isPostgres(db)
+    const bool ok = Db::isPostgres(db)
                         ? q.prepare(QStringLiteral("UPDATE labhost_verzija SET verzija = ?")) &&
                               (q.addBindValue(version), q.exec())
                         : q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
@@ -90,11 +90,6 @@ bool setVersion(QSqlDatabase db, int version, QString* error)
 
 } // namespace
 
-bool Schema::isPostgres(const QSqlDatabase& db)
-{
-    return Db::isPostgres(db);
-}
-
 QString Schema::postgresSchema(File file)
 {
     return baseName(file).toLower();
@@ -103,7 +98,7 @@ QString Schema::postgresSchema(File file)
 int Schema::version(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    if (isPostgres(db)) {
+    if (Db::isPostgres(db)) {
         // Asked first, so that a missing table does not abort the caller's transaction.
         if (!q.exec(QStringLiteral("SELECT to_regclass('labhost_verzija') IS NOT NULL")) || !q.next() ||
             !q.value(0).toBool())
@@ -184,7 +179,7 @@ int Schema::latestVersion(File file)
 
 Schema::Result Schema::execScript(QSqlDatabase db, const QString& sql)
 {
-    if (isPostgres(db))
+    if (Db::isPostgres(db))
         return execStatements(db, PostgresDijalekt::Naredbe(sql));
     sqlite3* h = Db::sqliteHandle(db);
     if (!h)
@@ -307,7 +302,7 @@ Schema::Result Schema::createFile(const QString& path, File file)
 
 Schema::Result Schema::preparePostgres(QSqlDatabase db, File file)
 {
-    if (!isPostgres(db) || !db.isOpen())
+    if (!Db::isPostgres(db) || !db.isOpen())
         return failed(QStringLiteral("not an open PostgreSQL connection"));
     {
         Db::Transaction t(db);

@@ -61,8 +61,6 @@ Result upgradeFile(const QString& path, File file);
 // PostgreSQL: each file is a schema of one server database, named as the file's base name
 // in lower case ("zirevor902"); its version stands in that schema's table labhost_verzija.
 QString postgresSchema(File file);
-// Whether `db` is a connection to a PostgreSQL server.
-bool isPostgres(const QSqlDatabase& db);
 // Creates the schema of `file` on the server when it is missing, with what every schema
 // needs (CITEXT, the date helpers), and brings it to latestVersion(file) one version per
 // transaction. `db`'s search path must name the schema first (Db::postgres sets it).
