@@ -21,7 +21,7 @@ namespace {
 const QString kKolone = QStringLiteral(
     "z.AZR_Cdi, z.PAC_CdiPacijenti, z.PAC_CosIdentNo, z.PAC_DssIme, z.PAC_DssPrezime, z.ZRT_CosIdentNo, "
     "z.PAC_DssPol, z.PAC_VldDatumRodjenja, z.PAC_OplStampaj, z.ZRT_VldDatum, z.PAC_StampajDatRodj, "
-    "z.PAC_DssKomentar, z.PAC_DssOdelenje, %1");
+    "z.PAC_DssKomentar, z.PAC_DssOdelenje, %1, %2");
 
 // Below this many characters a substring has no trigram; the headers are read instead.
 constexpr int kNajkraciTrigram = 3;
@@ -56,6 +56,7 @@ TZaglavlje procitajZaglavlje(const QSqlQuery& q)
     z.PAC_DssKomentar = q.value(11).toString();
     z.PAC_DssOdelenje = q.value(12).toString();
     z.ZRT_OpiAnalizator = qMax(1, q.value(13).toInt());
+    z.PAC_CosJmbg = q.value(14).toString();
     return z;
 }
 
@@ -106,6 +107,27 @@ QString TStavka::Skracenica() const
 QString TStavka::Naziv() const
 {
     return SFK_DssNaziv.isEmpty() ? Skracenica() : SFK_DssNaziv;
+}
+
+QString TStavka::Delta() const
+{
+    if (SRT_CosDelta.isEmpty())
+        return {};
+    return SRT_CosDeltaPrethodni.isEmpty()
+               ? SRT_CosDelta
+               : QCoreApplication::translate("TDataModule1", "%1 (prethodni %2, %3)")
+                     .arg(SRT_CosDelta, SRT_CosDeltaPrethodni, prikazDatuma(SRT_VldDeltaPrethodni));
+}
+
+QString TStavka::PotvrdaKriticnog() const
+{
+    if (SRT_CosPatVred != QLatin1String("HH") && SRT_CosPatVred != QLatin1String("LL"))
+        return {};
+    if (SRT_VltKriticnoPotvrda.isEmpty())
+        return QCoreApplication::translate("TDataModule1", "nije potvrđeno");
+    return QCoreApplication::translate("TDataModule1", "javljeno %1, javio %2, %3%4")
+        .arg(SRT_DssKriticnoJavljeno, SRT_DssKriticnoJavio, SRT_VltKriticnoPotvrda.left(16),
+             SRT_OplKriticnoProcitano ? QCoreApplication::translate("TDataModule1", ", pročitano nazad") : QString());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -196,8 +218,10 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
         return out;
     QSqlQuery q(Db::readOnlyConnection(fileName));
     q.setForwardOnly(true);
-    if (!Upit(q, kKolone.arg(imaAnalizator ? QStringLiteral("z.ZRT_OpiAnalizator") : QStringLiteral("1")), kljuc,
-              napred, koliko))
+    if (!Upit(q,
+              kKolone.arg(imaAnalizator ? QStringLiteral("z.ZRT_OpiAnalizator") : QStringLiteral("1"),
+                          imaJmbg ? QStringLiteral("z.PAC_CosJmbg") : QStringLiteral("NULL")),
+              kljuc, napred, koliko))
         return std::nullopt;
     if (!Db::exec(q)) {
         poslednjaGreska = OpisGreske(q);
@@ -419,7 +443,8 @@ QString TStavkeModel::Polje(int kolona)
     static const char* const polja[BrojKolona] = {
         "ZRT_CosIdentNo", "SFK_CosSkracenica", "SFK_DssNaziv", "SRT_CosRezultat", "ARI_DssIme",
         "SRT_OpiDisketa", "SRT_CosPatVred", "SRT_DssPrioritet", "SRT_VldDatum", "MAX_NusZeneOd",
-        "MAX_NusZeneDo", "MAX_NusMuskarciOd", "MAX_NusMuskarciDo", "SFK_CosJedinice"};
+        "MAX_NusZeneDo", "MAX_NusMuskarciOd", "MAX_NusMuskarciDo", "SFK_CosJedinice", "SRT_CosDelta",
+        "SRT_CosDeltaPrethodni"};
     return kolona >= 0 && kolona < BrojKolona ? QString::fromLatin1(polja[kolona]) : QString();
 }
 
@@ -427,7 +452,8 @@ QVariant TStavkeModel::headerData(int section, Qt::Orientation orientation, int 
 {
     static const char* const naslovi[BrojKolona] = {
         QT_TR_NOOP("Id"), QT_TR_NOOP("Skraćenica"), QT_TR_NOOP("Naziv"), QT_TR_NOOP("Rezultat"), QT_TR_NOOP("Alarm"), QT_TR_NOOP("Disketa"), QT_TR_NOOP("Patološka vrednost"), QT_TR_NOOP("Prioritet"),
-        QT_TR_NOOP("Datum analize"), QT_TR_NOOP("Žene od"), QT_TR_NOOP("Žene do"), QT_TR_NOOP("Muškarci od"), QT_TR_NOOP("Muškarci do"), QT_TR_NOOP("Jedinice")};
+        QT_TR_NOOP("Datum analize"), QT_TR_NOOP("Žene od"), QT_TR_NOOP("Žene do"), QT_TR_NOOP("Muškarci od"), QT_TR_NOOP("Muškarci do"), QT_TR_NOOP("Jedinice"),
+        QT_TR_NOOP("Delta"), QT_TR_NOOP("Prethodni")};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < BrojKolona)
         return tr(naslovi[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -453,6 +479,11 @@ QVariant TStavkeModel::data(const QModelIndex& index, int role) const
     case MuskarciOd: return prikazBroja(s.MAX_NusMuskarciOd);
     case MuskarciDo: return prikazBroja(s.MAX_NusMuskarciDo);
     case Jedinice: return s.SFK_CosJedinice;
+    case Delta: return s.SRT_CosDelta;
+    case Prethodni:
+        return s.SRT_CosDeltaPrethodni.isEmpty()
+                   ? QString()
+                   : tr("%1 (%2)").arg(s.SRT_CosDeltaPrethodni, prikazDatuma(s.SRT_VldDeltaPrethodni));
     default: return {};
     }
 }
@@ -515,6 +546,8 @@ TDataModule1::Otvaranje TDataModule1::Otvori()
                q.next();
     ADOQPretragaZRT.imaAnalizator =
         q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('ArhivaZRT') WHERE name = 'ZRT_OpiAnalizator'")) && q.next();
+    ADOQPretragaZRT.imaJmbg = verzija >= 6;
+    imaDelta = verzija >= 9;
     // Overwritten pages would otherwise only show as searches that end early.
     if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() ||
         q.value(0).toString() != QLatin1String("ok")) {
@@ -766,10 +799,14 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
     q.prepare(QStringLiteral(
         "SELECT ASR_Cdi, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, MAX_NusZeneOd, MAX_NusZeneDo, "
         "MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, SRT_CosRezultat, ARI_DssIme, SRT_OpiDisketa, "
-        "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum, %1 FROM qrySRT "
+        "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum, %1, %2 FROM qrySRT "
         "WHERE SRT_VldDatum = ? AND ZRT_CosIdentNo = ? ORDER BY ASR_Cdi")
                   .arg(imaTekst ? QStringLiteral("SRT_CosRezultatTekst, SRT_CosKanal")
-                                : QStringLiteral("NULL, NULL")));
+                                : QStringLiteral("NULL, NULL"),
+                       imaDelta ? QStringLiteral("SRT_CosDelta, SRT_CosDeltaPrethodni, SRT_VldDeltaPrethodni, "
+                                                 "SRT_DssKriticnoJavljeno, SRT_DssKriticnoJavio, "
+                                                 "SRT_VltKriticnoPotvrda, SRT_OplKriticnoProcitano")
+                                : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL")));
     q.addBindValue(z.ZRT_VldDatum);
     q.addBindValue(z.ZRT_CosIdentNo);
     if (!Db::exec(q)) {
@@ -795,6 +832,13 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
         s.SRT_VldDatum = q.value(14).toString();
         s.SRT_CosRezultatTekst = q.value(15);
         s.SRT_CosKanal = q.value(16).toString();
+        s.SRT_CosDelta = q.value(17).toString();
+        s.SRT_CosDeltaPrethodni = q.value(18).toString();
+        s.SRT_VldDeltaPrethodni = q.value(19).toString();
+        s.SRT_DssKriticnoJavljeno = q.value(20).toString();
+        s.SRT_DssKriticnoJavio = q.value(21).toString();
+        s.SRT_VltKriticnoPotvrda = q.value(22).toString();
+        s.SRT_OplKriticnoProcitano = q.value(23).toInt() != 0;
         out << s;
     }
     if (q.lastError().isValid()) {

@@ -38,6 +38,8 @@ struct TZaglavlje {
     QString PAC_DssOdelenje;
     // The analyser of the header; 1 in archives written before there were several.
     int ZRT_OpiAnalizator = 1;
+    // The personal number; empty when none or in archives written before it was kept.
+    QString PAC_CosJmbg;
     // A sample whose number had no patient at the day close: archived under that number.
     bool BezPacijenta() const { return PAC_CdiPacijenti.isNull(); }
 };
@@ -61,12 +63,21 @@ struct TStavka {
     QString SRT_VldDatum;
     QVariant SRT_CosRezultatTekst; // as written in the day; null in rows archived before it was kept
     QString SRT_CosKanal; // empty in rows archived before it was kept
+    // The delta mark ('D', '' when within the limit, empty when unchecked) with the previous
+    // value and its ISO date; the critical acknowledgement: to whom, by whom, when, read back.
+    QString SRT_CosDelta, SRT_CosDeltaPrethodni, SRT_VldDeltaPrethodni;
+    QString SRT_DssKriticnoJavljeno, SRT_DssKriticnoJavio, SRT_VltKriticnoPotvrda;
+    bool SRT_OplKriticnoProcitano = false;
     // The result as written in the day, else the archived number.
     QString Rezultat() const;
     // The test's short name, else its channel (a channel deleted from the code list).
     QString Skracenica() const;
     // The test's name, else as Skracenica.
     QString Naziv() const;
+    // "D" with the previous value and its date when the change exceeded the limit.
+    QString Delta() const;
+    // The acknowledgement of a critical result as the reports write it; empty otherwise.
+    QString PotvrdaKriticnog() const;
 };
 
 // The criteria of the search window: an empty text or a null date adds no condition.
@@ -121,6 +132,8 @@ public:
     int UMemoriji() const { return int(prozor.size()); }
     // The archive has the analyser column (upgrade 5); an older one gives analyser 1.
     bool imaAnalizator = false;
+    // The archive has the personal number (upgrade 6).
+    bool imaJmbg = false;
 
 private:
     // A page after (napred) or before the key, in key order.
@@ -150,7 +163,7 @@ class TStavkeModel : public QAbstractTableModel
 public:
     enum Kolona {
         Id, Skracenica, Naziv, Rezultat, Alarm, Disketa, PatoloskaVrednost, Prioritet, DatumAnalize,
-        ZeneOd, ZeneDo, MuskarciOd, MuskarciDo, Jedinice, BrojKolona
+        ZeneOd, ZeneDo, MuskarciOd, MuskarciDo, Jedinice, Delta, Prethodni, BrojKolona
     };
     using QAbstractTableModel::QAbstractTableModel;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -226,6 +239,7 @@ private:
     bool imaIndekse = false;
     bool imaRecnik = false;
     bool imaTekst = false; // the result text and channel columns (upgrade 4)
+    bool imaDelta = false; // the delta mark and the acknowledgement in qrySRT (upgrade 9)
     mutable QString poslednjaGreska;
 };
 

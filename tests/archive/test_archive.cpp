@@ -220,6 +220,7 @@ private slots:
     void archiveOfAnEarlierReleaseIsUpgradedFirst();
     void channelDeletedDuringTheDayKeepsItsResults();
     void acknowledgementAndPersonalNumberTravelIntoTheArchive();
+    void deltaMarkTravelsIntoTheArchive();
 };
 
 void TestArchive::questionWhenHeadersOutnumberPatients_data()
@@ -744,6 +745,41 @@ void TestArchive::acknowledgementAndPersonalNumberTravelIntoTheArchive()
     QStringList jmbg = f.redovi(QStringLiteral("SELECT ZRT_CosIdentNo, ifnull(PAC_CosJmbg, '-') FROM pregled.ArhivaZRT"));
     jmbg.sort();
     QCOMPARE(jmbg, (QStringList{QStringLiteral("P1|0101990710008"), QStringLiteral("P9|-")}));
+}
+
+void TestArchive::deltaMarkTravelsIntoTheArchive()
+{
+    // A marked result, one within its limit, one not checked; and an item of a sample
+    // without patient, which the transfer takes by its second path.
+    Folder f;
+    pacijent(f.db(), QStringLiteral("P1"), QStringLiteral("Prvi"), QStringLiteral("ženski"), starost(40), true);
+    const qint64 h = zaglavlje(f.db(), QStringLiteral("P1"));
+    const qint64 d = stavka(f.db(), h, QStringLiteral("10"), QStringLiteral("400"));
+    const qint64 u = stavka(f.db(), h, QStringLiteral("11"), QStringLiteral("5.1"));
+    stavka(f.db(), h, QStringLiteral("12"), QStringLiteral("1.0"));
+    const qint64 bez = stavka(f.db(), zaglavlje(f.db(), QStringLiteral("P9")), QStringLiteral("10"), QStringLiteral("90"));
+    const QString oznaci = QStringLiteral(
+        "UPDATE tblStavkeRezultataTestova SET SRT_CosDelta = '%1', SRT_CosDeltaPrethodni = '%2',"
+        " SRT_VldDeltaPrethodni = '%3', SRT_DssDeltaPodudaranje = '%4' WHERE SRT_CdiStavkeRezulataTestova = %5");
+    exec(f.radna(), oznaci.arg(QStringLiteral("D"), QStringLiteral("80"), QStringLiteral("2026-03-01"),
+                               QStringLiteral("jmbg")).arg(d));
+    exec(f.radna(), oznaci.arg(QString(), QStringLiteral("5.0"), QStringLiteral("2026-02-27"), QStringLiteral("ime"))
+                        .arg(u));
+    exec(f.radna(), oznaci.arg(QString(), QString(), QString(), QStringLiteral("nema")).arg(bez));
+    f.dialogs.answer(mrYes); // P9 has no patient
+    QString greska;
+
+    QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
+
+    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    QStringList arhivirano = f.redovi(QStringLiteral(
+        "SELECT SRT_CosRezultatTekst, ifnull(SRT_CosDelta, '-'), ifnull(SRT_CosDeltaPrethodni, '-'),"
+        " ifnull(SRT_VldDeltaPrethodni, '-'), ifnull(SRT_DssDeltaPodudaranje, '-') FROM pregled.ArhivaSRT"));
+    arhivirano.sort();
+    QCOMPARE(arhivirano, (QStringList{QStringLiteral("1.0|-|-|-|-"),
+                                      QStringLiteral("400|D|80|2026-03-01|jmbg"),
+                                      QStringLiteral("5.1||5.0|2026-02-27|ime"),
+                                      QStringLiteral("90||||nema")}));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -3,6 +3,7 @@
 // both must find the same headers.
 #include "ArhivaFixture.h"
 #include "TestSupport.h"
+#include "RegionalFormat.h"
 #include "UDataModule.h"
 
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void textAndDatesOnALargeArchive();
     void newDayShowsAfterRefresh();
     void itemsOfIdentNumberAndDate();
+    void deltaMarkWithItsPreviousValue_data();
+    void deltaMarkWithItsPreviousValue();
     void archiveIsNeverWritten();
     void openingChecksTheArchive_data();
     void openingChecksTheArchive();
@@ -327,6 +330,59 @@ void TestArhivaPretraga::itemsOfIdentNumberAndDate()
     QCOMPARE(dm.BrojAnaliza(), QStringLiteral("0"));
     QCOMPARE(m->headerData(TStavkeModel::PatoloskaVrednost, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Patološka vrednost"));
+}
+
+void TestArhivaPretraga::deltaMarkWithItsPreviousValue_data()
+{
+    QTest::addColumn<QVariant>("oznaka");
+    QTest::addColumn<QVariant>("prethodni");
+    QTest::addColumn<QVariant>("datum");
+    QTest::addColumn<QString>("delta");
+    QTest::addColumn<QString>("prikazPrethodnog");
+    const QString dan = kratakDatum(QDate(2026, 12, 10));
+    QTest::newRow("beyond the limit") << QVariant("D") << QVariant("80") << QVariant("2026-12-10") << "D"
+                                      << QStringLiteral("80 (%1)").arg(dan);
+    QTest::newRow("within the limit") << QVariant("") << QVariant("80") << QVariant("2026-12-10") << ""
+                                      << QStringLiteral("80 (%1)").arg(dan);
+    QTest::newRow("first result of the patient") << QVariant("") << QVariant() << QVariant() << "" << "";
+    QTest::newRow("not checked") << QVariant() << QVariant() << QVariant() << "" << "";
+}
+
+void TestArhivaPretraga::deltaMarkWithItsPreviousValue()
+{
+    QFETCH(QVariant, oznaka);
+    QFETCH(QVariant, prethodni);
+    QFETCH(QVariant, datum);
+    QFETCH(QString, delta);
+    QFETCH(QString, prikazPrethodnog);
+    TestFolder folder;
+    const QString path = folder.file("Arhiva.mdb");
+    napraviArhivu(path);
+    upisi(path, {{"0001", "Ana", "A", "2026-12-12"}},
+          {{"0001", "2026-12-12", "CREA", 400.0, "H", QVariant("400"), QVariant("7")}});
+    {
+        const QString ime = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            izvrsiFixture(db,
+                          QStringLiteral("UPDATE ArhivaSRT SET SRT_CosDelta = ?, SRT_CosDeltaPrethodni = ?, "
+                                         "SRT_VldDeltaPrethodni = ?"),
+                          {oznaka, prethodni, datum});
+        }
+        QSqlDatabase::removeDatabase(ime);
+    }
+    TDataModule1 dm;
+    QCOMPARE(dm.Otvori(), TDataModule1::Otvaranje::Otvorena);
+    QVERIFY(dm.Sve());
+    TStavkeModel* m = dm.ADOQPretragaSRT;
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(m->index(0, TStavkeModel::Rezultat).data().toString(), QStringLiteral("400"));
+    QCOMPARE(m->index(0, TStavkeModel::Delta).data().toString(), delta);
+    QCOMPARE(m->index(0, TStavkeModel::Prethodni).data().toString(), prikazPrethodnog);
+    QCOMPARE(m->headerData(TStavkeModel::Prethodni, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Prethodni"));
 }
 
 void TestArhivaPretraga::archiveIsNeverWritten()
