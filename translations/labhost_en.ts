@@ -59,6 +59,18 @@
         <source>Jedinice</source>
         <translation>Units</translation>
     </message>
+    <message>
+        <source>Delta</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>Prethodni</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>Arhiva::TfrmMain</name>
@@ -213,6 +225,24 @@
     <message>
         <source>%1 od %2</source>
         <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Istorija pacijenta
+[Ctrl+H]</source>
+        <translation>Patient history
+[Ctrl+H]</translation>
+    </message>
+    <message>
+        <source>Istorija pacijenta</source>
+        <translation>Patient history</translation>
+    </message>
+    <message>
+        <source>Ctrl+H</source>
+        <translation>Ctrl+H</translation>
+    </message>
+    <message>
+        <source>Izaberite pacijenta čiju istoriju želite da vidite.</source>
+        <translation>Select the patient whose history you want to see.</translation>
     </message>
 </context>
 <context>
@@ -463,6 +493,13 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>JMBG nije ispravan: kontrolna cifra se ne slaže.</source>
         <translation>The personal number (JMBG) is wrong: its check digit does not match.</translation>
+    </message>
+</context>
+<context>
+    <name>KumulativniIzvestaj</name>
+    <message>
+        <source>Danas</source>
+        <translation>Today</translation>
     </message>
 </context>
 <context>
@@ -935,6 +972,18 @@ Support: the program&apos;s maintainer</translation>
         <source>(Datum&lt;=%1)</source>
         <translation>(Date&lt;=%1)</translation>
     </message>
+    <message>
+        <source>nije potvrđeno</source>
+        <translation>not acknowledged</translation>
+    </message>
+    <message>
+        <source>javljeno %1, javio %2, %3%4</source>
+        <translation>reported to %1 by %2, %3%4</translation>
+    </message>
+    <message>
+        <source>, pročitano nazad</source>
+        <translation>, read back</translation>
+    </message>
 </context>
 <context>
     <name>TDrzaneStavkeTabela</name>
@@ -1280,6 +1329,13 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>administrator</source>
         <translation>administrator</translation>
+    </message>
+</context>
+<context>
+    <name>TStampaArhive</name>
+    <message>
+        <source>HH/LL – kritična vrednost. </source>
+        <translation>HH/LL – critical value. </translation>
     </message>
 </context>
 <context>
@@ -1632,6 +1688,17 @@ Support: the program&apos;s maintainer</translation>
 <context>
     <name>TfrmIstorijaPacijenta</name>
     <message>
+        <source>Izaberite pacijenta čiju istoriju želite da vidite.</source>
+        <translation>Select the patient whose history you want to see.</translation>
+    </message>
+    <message>
+        <source>Ne mogu da pročitam ranije rezultate pacijenta.<byte value="xd"/></source>
+        <translation>Cannot read the patient&apos;s earlier results.<byte value="xd"/></translation>
+    </message>
+</context>
+<context>
+    <name>TfrmIstorijaRezultata</name>
+    <message>
         <source>Istorija pacijenta</source>
         <translation>Patient history</translation>
     </message>
@@ -1676,26 +1743,6 @@ Support: the program&apos;s maintainer</translation>
         <translation>Source</translation>
     </message>
     <message>
-        <source>Izaberite pacijenta čiju istoriju želite da vidite.</source>
-        <translation>Select the patient whose history you want to see.</translation>
-    </message>
-    <message>
-        <source>Ne mogu da pročitam ranije rezultate pacijenta.<byte value="xd"/></source>
-        <translation>Cannot read the patient&apos;s earlier results.<byte value="xd"/></translation>
-    </message>
-    <message>
-        <source>Pacijent: %1, Id %2%3</source>
-        <translation>Patient: %1, Id %2%3</translation>
-    </message>
-    <message>
-        <source>bez podataka</source>
-        <translation>no data</translation>
-    </message>
-    <message>
-        <source>, JMBG %1</source>
-        <translation>, JMBG %1</translation>
-    </message>
-    <message>
         <source>Prepoznavanje pacijenta: %1.</source>
         <translation>Patient recognised: %1.</translation>
     </message>
@@ -1714,6 +1761,18 @@ Support: the program&apos;s maintainer</translation>
     <message>
         <source>danas</source>
         <translation>today</translation>
+    </message>
+    <message>
+        <source>Pacijent: %1, Id %2%3</source>
+        <translation>Patient: %1, Id %2%3</translation>
+    </message>
+    <message>
+        <source>bez podataka</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>, JMBG %1</source>
+        <translation>, JMBG %1</translation>
     </message>
 </context>
 <context>

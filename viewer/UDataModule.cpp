@@ -1,6 +1,7 @@
 #include "UDataModule.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "RegionalFormat.h"
 #include "Schema.h"
 
@@ -107,16 +108,6 @@ QString TStavka::Skracenica() const
 QString TStavka::Naziv() const
 {
     return SFK_DssNaziv.isEmpty() ? Skracenica() : SFK_DssNaziv;
-}
-
-QString TStavka::Delta() const
-{
-    if (SRT_CosDelta.isEmpty())
-        return {};
-    return SRT_CosDeltaPrethodni.isEmpty()
-               ? SRT_CosDelta
-               : QCoreApplication::translate("TDataModule1", "%1 (prethodni %2, %3)")
-                     .arg(SRT_CosDelta, SRT_CosDeltaPrethodni, prikazDatuma(SRT_VldDeltaPrethodni));
 }
 
 QString TStavka::PotvrdaKriticnog() const
@@ -846,6 +837,54 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
         return std::nullopt;
     }
     return out;
+}
+
+Identitet::Pacijent TDataModule1::PacijentZaglavlja(const TZaglavlje& z) const
+{
+    if (z.BezPacijenta())
+        return {};
+    return {z.PAC_CosJmbg, z.PAC_DssPrezime, z.PAC_DssIme,
+            QDate::fromString(z.PAC_VldDatumRodjenja.left(10), Qt::ISODate)};
+}
+
+std::optional<Prethodni::Nalaz> TDataModule1::IstorijaPacijenta(const TZaglavlje& z) const
+{
+    Prethodni::Nalaz nalaz;
+    if (ADOQPretragaZRT.imaJmbg && !z.BezPacijenta()) {
+        try {
+            // Every archived day up to the header's own, that one included.
+            nalaz = Prethodni::ZaPacijenta(QSqlDatabase(), Baza(), PacijentZaglavlja(z), z.ZRT_CosIdentNo,
+                                           QDate::fromString(z.ZRT_VldDatum.left(10), Qt::ISODate).addDays(1),
+                                           QDate(1, 1, 1));
+        } catch (const Db::Error& e) {
+            poslednjaGreska = e.message();
+            return std::nullopt;
+        }
+    }
+    if (nalaz.nacin == Identitet::Nacin::Jmbg || nalaz.nacin == Identitet::Nacin::ImeIDatum) {
+        for (Prethodni::Rezultat& r : nalaz.rezultati)
+            r.tekuci = r.identNo == z.ZRT_CosIdentNo && r.datum.toString(Qt::ISODate) == z.ZRT_VldDatum.left(10);
+        return nalaz;
+    }
+    const std::optional<QList<TStavka>> svoje = StavkeZaglavlja(z);
+    if (!svoje)
+        return std::nullopt;
+    for (const TStavka& s : *svoje) {
+        Prethodni::Rezultat r;
+        r.kanal = s.SRT_CosKanal;
+        r.disketa = s.SRT_OpiDisketa.toInt();
+        r.skracenica = s.SFK_CosSkracenica;
+        r.naziv = s.SFK_DssNaziv;
+        r.jedinice = s.SFK_CosJedinice;
+        r.tekst = s.Rezultat();
+        r.broj = Db::number(s.SRT_CosRezultat);
+        r.datum = QDate::fromString(s.SRT_VldDatum.left(10), Qt::ISODate);
+        r.identNo = s.ZRT_CosIdentNo;
+        r.izArhive = true;
+        r.tekuci = true;
+        nalaz.rezultati << r;
+    }
+    return nalaz;
 }
 
 bool TDataModule1::ADOQPretragaZRTAfterScroll()

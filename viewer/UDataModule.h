@@ -4,6 +4,8 @@
 // pages on AZR_Cdi, so any archive size steps alike), and the items of the current header,
 // read through the archive's index on identification number and date. Every typed value
 // reaches SQLite as a bound value.
+#include "URanijiRezultati.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
@@ -74,8 +76,6 @@ struct TStavka {
     QString Skracenica() const;
     // The test's name, else as Skracenica.
     QString Naziv() const;
-    // "D" with the previous value and its date when the change exceeded the limit.
-    QString Delta() const;
     // The acknowledgement of a critical result as the reports write it; empty otherwise.
     QString PotvrdaKriticnog() const;
 };
@@ -222,6 +222,12 @@ public:
     bool ADOQPretragaZRTAfterScroll();
     // Reads the items of one header.
     std::optional<QList<TStavka>> StavkeZaglavlja(const TZaglavlje& z) const;
+    // The patient of header `z` as his identity, and his archived results found by it up to
+    // that header's day, newest first, the header's own marked current; when he cannot be recognised (no personal number nor names and birth
+    // date, two people, an archive before the personal number), the header's own results.
+    // nullopt on a database error (see greska()).
+    Identitet::Pacijent PacijentZaglavlja(const TZaglavlje& z) const;
+    std::optional<Prethodni::Nalaz> IstorijaPacijenta(const TZaglavlje& z) const;
     // Number of items shown, "0" when the headers query is not open.
     QString BrojAnaliza() const;
 

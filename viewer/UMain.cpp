@@ -9,6 +9,7 @@
 #include "ReportPreview.h"
 #include "RegionalFormat.h"
 #include "UDataModule.h"
+#include "UIstorijaRezultata.h"
 #include "UPretraga.h"
 #include "UStampaArhive.h"
 #include "YUDlg.h"
@@ -66,7 +67,7 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     JaviVelmaru = [] {
         LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
     };
-    for (QAction* a : {ui->actPrethodni, ui->actSledeci, ui->actPretraga, ui->actSve, ui->actStampa, ui->actZatvori})
+    for (QAction* a : {ui->actPrethodni, ui->actSledeci, ui->actPretraga, ui->actSve, ui->actStampa, ui->actIstorija, ui->actZatvori})
         addAction(a);
 
     ui->dbgSifrarnik->setModel(dm->ADOQPretragaSRT);
@@ -115,6 +116,8 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     connect(ui->btnZatvori, &QPushButton::clicked, ui->actZatvori, &QAction::trigger);
     connect(ui->actStampa, &QAction::triggered, this, &TfrmMain::actStampaExecute);
     connect(ui->btnStampa, &QPushButton::clicked, ui->actStampa, &QAction::trigger);
+    connect(ui->actIstorija, &QAction::triggered, this, &TfrmMain::actIstorijaExecute);
+    connect(ui->btnIstorija, &QPushButton::clicked, ui->actIstorija, &QAction::trigger);
 
     // F5 and F6 are read as keys, not shortcuts, so a held key can be told from a press.
     qApp->installEventFilter(this);
@@ -391,6 +394,24 @@ void TfrmMain::actStampaExecute()
     }
     if (!Report::previewTemplate(ProgramFolder::file(QStringLiteral("frArhiva.frf")), stampa.Podaci(), this, &greska))
         YUMessageDlg(greska, mtWarning, mbOK, 0);
+}
+
+void TfrmMain::actIstorijaExecute()
+{
+    const TZaglavlje* z = dm->ADOQPretragaZRT.Tekuce();
+    if (!z) {
+        YUMessageDlg(tr("Izaberite pacijenta čiju istoriju želite da vidite."), mtInformation, mbOK, 0);
+        return;
+    }
+    const std::optional<Prethodni::Nalaz> nalaz = dm->IstorijaPacijenta(*z);
+    if (!nalaz) {
+        PrijaviGresku(dm->greska());
+        return;
+    }
+    if (!frmIstorija)
+        frmIstorija = new TfrmIstorijaRezultata(this);
+    frmIstorija->Prikazi(dm->PacijentZaglavlja(*z), z->ZRT_CosIdentNo, *nalaz,
+                         datum(z->ZRT_VldDatum));
 }
 
 void TfrmMain::actZatvoriExecute()

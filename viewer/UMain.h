@@ -10,6 +10,7 @@
 
 class QLabel;
 class QTimer;
+class TfrmIstorijaRezultata;
 
 namespace Arhiva {
 
@@ -51,6 +52,10 @@ public:
     bool PotvrdiStampu();
     // "Štampaj": the current filter through frArhiva.frf, previewed (print and PDF from there).
     void actStampaExecute();
+    // "Istorija pacijenta": the current header's patient over his archived days, with the
+    // trend and the cumulative report.
+    void actIstorijaExecute();
+    TfrmIstorijaRezultata* Istorija() const { return frmIstorija; }
     // Who is told of the closing (Velmar over its local socket); tests replace it.
     std::function<void()> JaviVelmaru;
 
@@ -91,6 +96,7 @@ private:
     Ui::TfrmMain* ui;
     TDataModule1* dm;
     TfrmPretraga* frmPretraga = nullptr;
+    TfrmIstorijaRezultata* frmIstorija = nullptr;
     QLabel* lblBrojAnaliza = nullptr;
     QLabel* pnlBrAnaliza = nullptr;
     QLabel* pnlFiterText = nullptr;

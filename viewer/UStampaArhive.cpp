@@ -1,5 +1,7 @@
 #include "UStampaArhive.h"
 
+#include <QCoreApplication>
+
 namespace Arhiva {
 
 namespace {
@@ -8,13 +10,27 @@ const QStringList kPoljaZaglavlja = {
     QStringLiteral("PAC_DssIme"),      QStringLiteral("PAC_DssPrezime"),       QStringLiteral("ZRT_CosIdentNo"),
     QStringLiteral("PAC_DssPol"),      QStringLiteral("PAC_VldDatumRodjenja"), QStringLiteral("PAC_OplStampaj"),
     QStringLiteral("ZRT_VldDatum"),    QStringLiteral("PAC_StampajDatRodj"),   QStringLiteral("PAC_DssKomentar"),
-    QStringLiteral("PAC_DssOdelenje")};
+    QStringLiteral("PAC_DssOdelenje"), QStringLiteral("PAC_CosJmbg"),          QStringLiteral("PotvrdeKriticnih")};
 const QStringList kPoljaStavki = {
     QStringLiteral("ASR_Cdi"),         QStringLiteral("ZRT_CosIdentNo"),    QStringLiteral("SFK_CosSkracenica"),
     QStringLiteral("SFK_DssNaziv"),    QStringLiteral("MAX_NusZeneOd"),     QStringLiteral("MAX_NusZeneDo"),
     QStringLiteral("MAX_NusMuskarciOd"), QStringLiteral("MAX_NusMuskarciDo"), QStringLiteral("SFK_CosJedinice"),
     QStringLiteral("SRT_CosRezultat"), QStringLiteral("ARI_DssIme"),        QStringLiteral("SRT_OpiDisketa"),
     QStringLiteral("SRT_CosPatVred"),  QStringLiteral("SRT_DssPrioritet"),  QStringLiteral("SRT_VldDatum")};
+// The header's critical results with their acknowledgement, under the patient as Velmar's
+// report writes them; empty without one.
+QString potvrdeKriticnih(const QList<TStavka>& stavke)
+{
+    QStringList potvrde;
+    for (const TStavka& t : stavke) {
+        const QString potvrda = t.PotvrdaKriticnog();
+        if (!potvrda.isEmpty())
+            potvrde << QStringLiteral("%1 %2 %3: %4").arg(t.Skracenica(), t.Rezultat(), t.SRT_CosPatVred, potvrda);
+    }
+    return potvrde.isEmpty() ? QString()
+                             : QCoreApplication::translate("TStampaArhive", "HH/LL – kritična vrednost. ") +
+                                   potvrde.join(QStringLiteral("; "));
+}
 } // namespace
 
 TStampaArhive::TStampaArhive()
@@ -40,7 +56,7 @@ bool TStampaArhive::Pripremi(const TDataModule1& dm, QString* greska)
                                z.BezPacijenta() ? kBezPacijenta : z.PAC_DssPrezime,
                                z.ZRT_CosIdentNo,   z.PAC_DssPol,         z.PAC_VldDatumRodjenja,
                                z.PAC_OplStampaj, z.ZRT_VldDatum,     z.PAC_StampajDatRodj, z.PAC_DssKomentar,
-                               z.PAC_DssOdelenje};
+                               z.PAC_DssOdelenje, z.PAC_CosJmbg,    potvrdeKriticnih(s)};
         QList<QVariantList>& svoje = stavke.poZaglavlju[z.AZR_Cdi];
         for (const TStavka& t : s)
             svoje << QVariantList{t.ASR_Cdi,           t.ZRT_CosIdentNo,  t.Skracenica(),      t.Naziv(),

@@ -10,7 +10,7 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "day/URevizijaStavke.h"
-#include "patients/UIdentitetPacijenta.h"
+#include "UIdentitetPacijenta.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -9,6 +9,8 @@
 #include "qc/UStatistikaKontrole.h"
 
 #include "ui_UKontrolaKvaliteta.h"
+
+#include "OsaDana.h"
 #include "users/USesija.h"
 
 #include <QChart>
@@ -197,35 +199,13 @@ QString TfrmKontrolaKvaliteta::Naslov() const
            QStringLiteral(" - ") + kratakDatum(ui->dtDo->date());
 }
 
-double TfrmKontrolaKvaliteta::XTacke(qsizetype i)
-{
-    return double(i) + 1;
-}
-
 QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<KontrolnaTacka>& tacke)
 {
     QList<QDate> dani;
     dani.reserve(tacke.size());
     for (const KontrolnaTacka& t : tacke)
         dani << t.vreme.date();
-    return OznakeOseX(dani);
-}
-
-QList<std::pair<double, QString>> TfrmKontrolaKvaliteta::OznakeOseX(const QList<QDate>& dani)
-{
-    // The date under the first run of each day, but never closer to the label before than
-    // an eighth of the axis, so that the labels never run into each other.
-    constexpr qsizetype kNajviseOznaka = 8;
-    const double razmak = double(std::max<qsizetype>(1, (dani.size() + kNajviseOznaka - 1) / kNajviseOznaka));
-    QList<std::pair<double, QString>> out;
-    QDate bio;
-    for (qsizetype i = 0; i < dani.size(); ++i) {
-        const QDate dan = dani[i];
-        if (dan != bio && (out.isEmpty() || XTacke(i) - out.last().first >= razmak))
-            out.append({XTacke(i), kratakDatum(dan)});
-        bio = dan;
-    }
-    return out;
+    return OsaDana::Oznake(dani);
 }
 
 QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov)
@@ -281,7 +261,7 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
             const double y = *t.srednja + l.k * *t.sd;
             if (s->count() == 0)
                 s->append(od, y);
-            s->append(XTacke(i), y);
+            s->append(OsaDana::XTacke(i), y);
             min = std::min(min, y);
             max = std::max(max, y);
         }
@@ -306,7 +286,7 @@ QChart* TfrmKontrolaKvaliteta::NapraviGrafikon(const QList<KontrolnaTacka>& tack
         const KontrolnaTacka& t = tacke[i];
         if (!t.vrednost)
             continue;
-        const double x = XTacke(i);
+        const double x = OsaDana::XTacke(i);
         vrednosti->append(x, *t.vrednost);
         min = std::min(min, *t.vrednost);
         max = std::max(max, *t.vrednost);

@@ -48,13 +48,10 @@ public:
     static QString ImeVrednosti() { return tr("Vrednosti"); }
     static QString ImeUKontroli() { return tr("U kontroli"); }
     // The x axis: a QCategoryAxis from 0.5 to n + 0.5 with the labels of OznakeOseX; the
-    // result at index i of the series stands at XTacke(i), its run's place in the sequence.
+    // result at index i of the series stands at OsaDana::XTacke(i), its run's place in the sequence.
     static QString ImeOseX() { return QStringLiteral("osaRun"); }
-    static double XTacke(qsizetype i);
     // The x axis' labels: the short date at the first run of each day, kept apart.
     static QList<std::pair<double, QString>> OznakeOseX(const QList<KontrolnaTacka>& tacke);
-    // The same for points on the given days, one point a day or more (other charts of results).
-    static QList<std::pair<double, QString>> OznakeOseX(const QList<QDate>& dani);
     // The Levey-Jennings chart of `tacke`; the caller owns it.
     static QChart* NapraviGrafikon(const QList<KontrolnaTacka>& tacke, const QString& naslov);
     // The chart laid out at `velicina` (report units) and drawn for paper.

@@ -8,7 +8,7 @@
 #include "day/UIstorijaPacijenta.h"
 #include "day/UPrethodniRezultati.h"
 #include "evaluation/UDeltaProvera.h"
-#include "printing/UKumulativniIzvestaj.h"
+#include "UKumulativniIzvestaj.h"
 #include "ReportRender.h"
 #include "RegionalFormat.h"
 
@@ -332,7 +332,7 @@ void TestDeltaProvera::cumulativeReportReadBackWithPdftotext()
     rezultat(QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("400"), QStringLiteral("09:00:00.000"));
     rezultat(QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("5.5"), QStringLiteral("09:00:00.000"));
     const Prethodni::Nalaz nalaz = Prethodni::Istorija(baza(), arhiva(), QStringLiteral("12"), kDanas);
-    const Stampa::Priprema p = KumulativniIzvestaj::Pripremi(
+    const KumulativniIzvestaj::Priprema p = KumulativniIzvestaj::Pripremi(
         QDir(QStringLiteral(LABHOST_TEMPLATES)).filePath(KumulativniIzvestaj::Sablon()), QStringLiteral("Marković Jelena"),
         nalaz);
     QVERIFY2(p.ok, qPrintable(p.greska));

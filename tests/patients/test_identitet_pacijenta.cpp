@@ -1,6 +1,6 @@
 // Who a patient is across days: by personal number when both records have one, else by
 // surname, first name and birth date together; nobody; two people who fit are reported.
-#include "patients/UIdentitetPacijenta.h"
+#include "UIdentitetPacijenta.h"
 
 #include <QtTest>
 

@@ -11,6 +11,11 @@
 #include "UPretraga.h"
 
 #include <QCheckBox>
+#include <QChartView>
+#include <QComboBox>
+#include <QProcess>
+#include <QTableWidget>
+#include <QXYSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -18,7 +23,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include "ReportTemplate.h"
+#include "UIstorijaRezultata.h"
 #include "UStampaArhive.h"
+#include "ReportRender.h"
 
 #include <QtTest>
 
@@ -121,6 +128,58 @@ struct Prozor {
         return tekstovi.join(QLatin1Char('|'));
     }
 };
+// One patient over three days (the middle one under another sample number, found by his
+// personal number), another with the same names and birth date but another personal
+// number, and a third without birth date.
+const QList<ZaglavljeFixture> kIstorija = {
+    {"0007", "Jelena", "Marković", "2026-01-10", "1961-04-12", true},
+    {"0003", "Jelena", "Marković", "2026-03-01", "1961-04-12", true},
+    {"0012", "Jelena", "Marković", "2026-03-03", "1961-04-12", true},
+    {"0020", "Jelena", "Marković", "2026-03-02", "1961-04-12", true},
+    {"0030", "Bez", "Datuma", "2026-03-03", QVariant(), true},
+};
+const QList<StavkaFixture> kStavkeIstorije = {
+    {"0007", "2026-01-10", "KREA", 70.0, "", QVariant("70"), QVariant("10")},
+    {"0003", "2026-03-01", "KREA", 80.0, "", QVariant("80"), QVariant("10")},
+    {"0003", "2026-03-01", "GLU", 5.1, "", QVariant("5.1"), QVariant("11")},
+    {"0012", "2026-03-03", "KREA", 400.0, "H", QVariant("400"), QVariant("10")},
+    {"0020", "2026-03-02", "KREA", 95.0, "", QVariant("95"), QVariant("10")},
+    {"0030", "2026-03-03", "GLU", 6.6, "", QVariant("6.6"), QVariant("11")},
+};
+
+// The report as a PDF at `pdf`, read back by poppler's pdftotext; empty when that fails.
+QString pdfUTekst(const Report::PreparedReport& izvestaj, const QString& pdf)
+{
+    QString greska;
+    if (!Report::writePdf(izvestaj, pdf, &greska)) {
+        qWarning("%s", qPrintable(greska));
+        return {};
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+        qWarning("pdftotext (poppler-utils) is needed");
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The personal numbers of kIstorija: the first three are one person.
+void jmbgIstorije(const QString& path)
+{
+    const QString ime = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+        izvrsiFixture(db, QStringLiteral("UPDATE ArhivaZRT SET PAC_CosJmbg = '1204961715012' "
+                                         "WHERE ZRT_CosIdentNo IN ('0007', '0003', '0012')"));
+        izvrsiFixture(db, QStringLiteral("UPDATE ArhivaZRT SET PAC_CosJmbg = '0101990710006' WHERE ZRT_CosIdentNo = '0020'"));
+    }
+    QSqlDatabase::removeDatabase(ime);
+}
 } // namespace
 
 class TestArhivaProzor : public QObject
@@ -148,6 +207,10 @@ private slots:
     void captionsAndCommands();
     void printOfTheFilterThroughTheTemplate();
     void closingTellsVelmar();
+    void historyOfTheFoundPatient_data();
+    void historyOfTheFoundPatient();
+    void cumulativeReportReadBackWithPdftotext();
+    void printShowsAcknowledgementAndPersonalNumber();
 
 private:
     QTemporaryDir runtime;
@@ -617,6 +680,136 @@ void TestArhivaProzor::closingTellsVelmar()
     QLocalSocket* veza = velmar.nextPendingConnection();
     QTRY_VERIFY(veza->canReadLine());
     QCOMPARE(veza->readLine(), QByteArray("Our broadcast message\n"));
+}
+
+void TestArhivaProzor::historyOfTheFoundPatient_data()
+{
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<QString>("podudaranje");
+    QTest::addColumn<QStringList>("krea"); // the channel's results in the table, newest first
+    QTest::newRow("personal number: three days under two numbers")
+        << "0012" << "po JMBG-u" << QStringList{"400", "80", "70"};
+    QTest::newRow("another person of the same names") << "0020" << "po JMBG-u" << QStringList{"95"};
+    QTest::newRow("no birth date: only the sample's own day") << "0030" << "" << QStringList{};
+}
+
+void TestArhivaProzor::historyOfTheFoundPatient()
+{
+    QFETCH(QString, ident);
+    QFETCH(QString, podudaranje);
+    QFETCH(QStringList, krea);
+    Prozor p(kIstorija, false, kStavkeIstorije);
+    jmbgIstorije(p.folder.file("Arhiva.mdb"));
+    // Found as a person would: the search by the sample number, then Ctrl+H.
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    p.kriterijum("edtIdentBr")->setText(ident);
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QCOMPARE(p.identStavki(), ident);
+    QTest::keyClick(p.w.get(), Qt::Key_H, Qt::ControlModifier);
+
+    QVERIFY2(p.dijalozi.shown.isEmpty(), qPrintable(p.dijalozi.texts().join('|')));
+    TfrmIstorijaRezultata* istorija = p.w->Istorija();
+    QVERIFY(istorija);
+    QVERIFY(istorija->isVisible());
+    QVERIFY(istorija->findChild<QLabel*>(QStringLiteral("lblPacijent"))->text().contains(ident));
+    if (!podudaranje.isEmpty())
+        QVERIFY(istorija->findChild<QLabel*>(QStringLiteral("lblPodudaranje"))->text().contains(podudaranje));
+    auto* tabela = istorija->findChild<QTableWidget*>(QStringLiteral("tblIstorija"));
+    QStringList kreaUTabeli;
+    for (int r = 0; r < tabela->rowCount(); ++r) {
+        if (tabela->item(r, 0)->text() == QLatin1String("KREA"))
+            kreaUTabeli << tabela->item(r, 3)->text();
+    }
+    QCOMPARE(kreaUTabeli, krea);
+    // The trend of the first channel, oldest left.
+    const QList<QAbstractSeries*> serije = istorija->Grafikon()->chart()->series();
+    QVERIFY(!serije.isEmpty());
+    const QList<QPointF> tacke = static_cast<QXYSeries*>(serije.first())->points();
+    const auto* kanal = istorija->findChild<QComboBox*>(QStringLiteral("cbxKanal"));
+    if (kanal->currentText() == QLatin1String("KREA")) {
+        QCOMPARE(tacke.size(), krea.size());
+        QCOMPARE(tacke.last().y(), krea.first().toDouble());
+    } else {
+        QCOMPARE(tacke.size(), 1);
+    }
+}
+
+// The cumulative report printed from Arhiva: the found day's result with the earlier ones.
+void TestArhivaProzor::cumulativeReportReadBackWithPdftotext()
+{
+    Prozor p(kIstorija, false, kStavkeIstorije);
+    jmbgIstorije(p.folder.file("Arhiva.mdb"));
+    QVERIFY(QFile::copy(QStringLiteral(LABHOST_TEMPLATES "/KumulativniIzvestaj.frf"),
+                        p.folder.file("KumulativniIzvestaj.frf")));
+    QTest::keyClick(p.w.get(), Qt::Key_F7);
+    p.kriterijum("edtIdentBr")->setText(QStringLiteral("0012"));
+    QTest::mouseClick(p.nadji<QPushButton>("btnPrimeni"), Qt::LeftButton);
+    QTest::mouseClick(p.nadji<QPushButton>("btnIstorija"), Qt::LeftButton);
+    QVERIFY(p.w->Istorija() && p.w->Istorija()->isVisible());
+
+    const KumulativniIzvestaj::Priprema izvestaj = p.w->Istorija()->PripremiIzvestaj();
+
+    QVERIFY2(izvestaj.ok, qPrintable(izvestaj.greska));
+    QVERIFY(!izvestaj.prazno);
+    const QString tekst = pdfUTekst(izvestaj.izvestaj, p.folder.file("kumulativ.pdf"));
+    QVERIFY2(tekst.contains(QStringLiteral("Kumulativni izveštaj")), qPrintable(tekst));
+    QVERIFY(tekst.contains(QStringLiteral("Marković Jelena")));
+    QVERIFY(tekst.contains(QStringLiteral("1204961715012")));
+    QString kreaRed, gluRed;
+    for (const QString& linija : tekst.split(QLatin1Char('\n'))) {
+        if (linija.trimmed().startsWith(QLatin1String("KREA")))
+            kreaRed = linija.simplified();
+        if (linija.trimmed().startsWith(QLatin1String("GLU")))
+            gluRed = linija.simplified();
+    }
+    // The found day's result under its date, then the earlier ones; the other person of the
+    // same names (95) is not among them.
+    QVERIFY2(tekst.contains(kratakDatum(QDate(2026, 3, 3))), qPrintable(tekst));
+    QVERIFY(!tekst.contains(QStringLiteral("Danas")));
+    QCOMPARE(kreaRed, QStringLiteral("KREA 400 80 (%1) 70 (%2)")
+                          .arg(kratakDatum(QDate(2026, 3, 1)), kratakDatum(QDate(2026, 1, 10))));
+    QCOMPARE(gluRed, QStringLiteral("GLU 5.1 (%1)").arg(kratakDatum(QDate(2026, 3, 1))));
+}
+
+// As Velmar's report: the personal number beside the patient, and under him each critical
+// result with to whom and by whom it was reported and when, or that it was not.
+void TestArhivaProzor::printShowsAcknowledgementAndPersonalNumber()
+{
+    Prozor p(kIstorija, false, kStavkeIstorije);
+    jmbgIstorije(p.folder.file("Arhiva.mdb"));
+    {
+        const QString ime = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+            db.setDatabaseName(p.folder.file("Arhiva.mdb"));
+            QVERIFY(db.open());
+            izvrsiFixture(db, QStringLiteral(
+                                  "UPDATE ArhivaSRT SET SRT_CosPatVred = 'HH', SRT_DssKriticnoJavljeno = 'dr Petrović',"
+                                  " SRT_DssKriticnoJavio = 'Ana', SRT_VltKriticnoPotvrda = '2026-03-03 10:15:00.000',"
+                                  " SRT_OplKriticnoProcitano = 1 WHERE ZRT_CosIdentNo = '0012'"));
+            izvrsiFixture(db, QStringLiteral("UPDATE ArhivaSRT SET SRT_CosPatVred = 'LL' WHERE ZRT_CosIdentNo = '0030'"));
+        }
+        QSqlDatabase::removeDatabase(ime);
+    }
+    TKriterijumi k;
+    k.DatumOd = k.DatumDo = QDate(2026, 3, 3);
+    QVERIFY(p.dm->Pretrazi(k));
+    TStampaArhive stampa;
+    QString greska;
+    Report::Template sablon;
+    Report::PreparedReport izvestaj;
+    QVERIFY2(stampa.Pripremi(*p.dm, &greska), qPrintable(greska));
+    QVERIFY2(Report::load(QStringLiteral(LABHOST_TEMPLATES "/frArhiva.frf"), sablon, &greska), qPrintable(greska));
+    QVERIFY2(Report::prepare(sablon, stampa.Podaci(), izvestaj, &greska), qPrintable(greska));
+
+    const QString tekst = pdfUTekst(izvestaj, p.folder.file("arhiva.pdf")).simplified();
+
+    QVERIFY2(tekst.contains(QStringLiteral("JMBG: 1204961715012")), qPrintable(tekst));
+    QCOMPARE(tekst.count(QStringLiteral("JMBG:")), 1); // the other patient has none
+    QVERIFY2(tekst.contains(QStringLiteral("HH/LL – kritična vrednost. KREA 400 HH: javljeno dr Petrović, javio Ana, "
+                                           "2026-03-03 10:15, pročitano nazad")),
+             qPrintable(tekst));
+    QVERIFY(tekst.contains(QStringLiteral("HH/LL – kritična vrednost. GLU 6.6 LL: nije potvrđeno")));
 }
 
 QTEST_MAIN(TestArhivaProzor)

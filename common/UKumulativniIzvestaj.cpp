@@ -1,4 +1,4 @@
-#include "printing/UKumulativniIzvestaj.h"
+#include "UKumulativniIzvestaj.h"
 
 #include "RegionalFormat.h"
 #include "ReportData.h"
@@ -10,22 +10,31 @@
 
 namespace KumulativniIzvestaj {
 
-Stampa::Priprema Pripremi(const QString& sablon, const QString& pacijent, const Prethodni::Nalaz& nalaz,
-                          const Stampa::Promenljive& promenljive)
+QString OpisPacijenta(const Identitet::Pacijent& pacijent, const QString& identNo)
 {
-    Stampa::Priprema out;
+    const QString ime = QStringLiteral("%1 %2").arg(pacijent.prezime, pacijent.ime).trimmed();
+    return QCoreApplication::translate("TfrmIstorijaRezultata", "Pacijent: %1, Id %2%3")
+        .arg(ime.isEmpty() ? QCoreApplication::translate("TfrmIstorijaRezultata", "bez podataka") : ime, identNo,
+             pacijent.jmbg.isEmpty() ? QString()
+                                     : QCoreApplication::translate("TfrmIstorijaRezultata", ", JMBG %1").arg(pacijent.jmbg));
+}
+
+Priprema Pripremi(const QString& sablon, const QString& pacijent, const Prethodni::Nalaz& nalaz,
+                  const QHash<QString, QString>& promenljive)
+{
+    Priprema out;
     Report::Template t;
     if (!Report::load(sablon, t, &out.greska))
         return out;
 
-    // The results come newest first: the first of the day's sample is today's.
+    // The results come newest first: the first of the sample shown is its own.
     QMap<QString, QVariantList> poKanalu;
     for (const Prethodni::Rezultat& r : nalaz.rezultati) {
         const QString analiza = r.skracenica.isEmpty() ? r.kanal : r.skracenica;
         QVariantList& red = poKanalu[analiza];
         if (red.isEmpty())
             red = {analiza, r.naziv, r.jedinice, QString()};
-        if (!r.izArhive && red[3].toString().isEmpty() && red.size() == 4) {
+        if (r.tekuci && red[3].toString().isEmpty() && red.size() == 4) {
             red[3] = r.tekst;
             continue;
         }
@@ -45,7 +54,8 @@ Stampa::Priprema Pripremi(const QString& sablon, const QString& pacijent, const 
     Report::MemoryDataSource izvor(polja, redovi);
     Report::Data data;
     data.variables = {{QStringLiteral("Pacijent"), pacijent},
-                      {QStringLiteral("Podudaranje"), Identitet::Opis(nalaz.nacin)}};
+                      {QStringLiteral("Podudaranje"), Identitet::Opis(nalaz.nacin)},
+                      {QStringLiteral("Tekuci"), QCoreApplication::translate("KumulativniIzvestaj", "Danas")}};
     data.variables.insert(promenljive);
     data.add(Redovi(), &izvor);
     out.ok = Report::prepare(t, data, out.izvestaj, &out.greska);

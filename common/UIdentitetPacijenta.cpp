@@ -1,4 +1,4 @@
-#include "patients/UIdentitetPacijenta.h"
+#include "UIdentitetPacijenta.h"
 
 #include <QCoreApplication>
 #include <QSet>
