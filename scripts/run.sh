@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh run
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLABHOST_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Zelvan Velmar Arhiva analyser-sim velmar-folder 2>/dev/null \
+cmake --build "$build" -j"$(nproc)" --target Zelvan Velmar Arhiva analyser-sim velmar-folder velmar-print 2>/dev/null \
   || cmake --build "$build" -j"$(nproc)"
 exec bash tools/demo.sh "$build" "${RUN_DIR:-run}" "$@"

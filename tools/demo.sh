@@ -11,9 +11,13 @@
 # messages (0: none, and analyser 2 is removed from the folder).
 # The control samples (levels 1 and 2 in turn, the third run beyond 3 SD) are charted in
 # Velmar under "Podešavanje" > "Kontrola kvaliteta", and the rejection is shown in its
-# main window until acknowledged.
+# main window until acknowledged. Channels 1 and 3 have critical limits (sample 1's results
+# wait for an acknowledgement), channels 2 and 4 delta limits; sample 2 is the demo patient
+# Jelena Marković with earlier days in the archive, so that her channel 2 is marked "D"
+# beside its previous value; her cumulative report is written as a PDF into the folder.
 #
-# Needs the targets Zelvan, analyser-sim and velmar-folder built in BUILD_DIR, and sqlite3.
+# Needs the targets Zelvan, analyser-sim and velmar-folder built in BUILD_DIR, and sqlite3
+# (velmar-print for the cumulative report).
 # Under Xvfb Velmar is closed at the end, which moves the day into Arhiva.mdb; the archive
 # viewer Arhiva (when built) is laid out beside Velmar to browse it.
 # Velmar (a window program) runs when it is built and there is a display, or Xvfb
@@ -135,8 +139,10 @@ echo "== analyser-sim on a pseudo-terminal"
 mkfifo "$work/start"
 # Ident numbers of their own for each run: a number that already has results today would be
 # held as a duplicate for the laboratory to resolve, not shown as a new sample.
+prefix="D$(date +%H%M%S)-"
+demo_patient="${prefix}2"
 "$bin/analyser-sim" --count "$count" --controls "$controls" --items 4 --print-sent --wait-start \
-  --ident-prefix "D$(date +%H%M%S)-" \
+  --ident-prefix "$prefix" \
   <"$work/start" >"$work/sim.out" 2>&1 &
 pids+=($!)
 sim=$!
@@ -178,7 +184,7 @@ else
   if [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblSifrarnikKanala") == 0 ]]; then
     # Channels 1 to 4 of disk set 1 (those analyser-sim sends) with one range each, so that
     # the results show in Velmar's grid and get their H and L flags.
-    echo "== demo code list: channels 1 to 4 of disk set 1 with reference ranges (channel 1 with critical limits)"
+    echo "== demo code list: channels 1 to 4 of disk set 1 with reference ranges (channels 1 and 3 with critical limits)"
     sqlite3 "$folder/Zirevor902.mdb" "
       BEGIN;
       INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal, SFK_CosSkracenica, SFK_DssNaziv,
@@ -190,12 +196,28 @@ else
                                       MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo)
         SELECT SFK_CdiSifrarnikKanala, 0, 'dana', 200, 'godina', 2000, 6000, 3000, 7000
         FROM tblSifrarnikKanala WHERE SFK_OpiDisketa = 1;
-      -- Channel 1 has critical limits too: its extreme results wait for an acknowledgement.
+      -- Channels 1 and 3 have critical limits too: their extreme results wait for an
+      -- acknowledgement.
       UPDATE tblMaxMinVrednosti SET MAX_NusKriticnoZeneOd = 1000, MAX_NusKriticnoZeneDo = 9000,
                                     MAX_NusKriticnoMuskarciOd = 1500, MAX_NusKriticnoMuskarciDo = 9500
         WHERE MAX_CdiSifrarnikKanala IN (SELECT SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala
                                          WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '1');
+      UPDATE tblMaxMinVrednosti SET MAX_NusKriticnoZeneOd = 1800, MAX_NusKriticnoZeneDo = 9000,
+                                    MAX_NusKriticnoMuskarciOd = 2500, MAX_NusKriticnoMuskarciDo = 9500
+        WHERE MAX_CdiSifrarnikKanala IN (SELECT SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala
+                                         WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '3');
       COMMIT;"
+  fi
+  # Delta limits: channel 2 by 20 % and channel 4 by 500 within 30 days of the patient's
+  # previous result (a folder of an older build gets them once Velmar has upgraded it).
+  if [[ $(sqlite3 "$folder/Zirevor902.mdb" \
+          "SELECT count(*) FROM pragma_table_info('tblSifrarnikKanala') WHERE name = 'SFK_NusDeltaGranica'") == 1 ]]; then
+    echo "== demo delta limits: channel 2 by 20 %, channel 4 by 500, within 30 days"
+    sqlite3 "$folder/Zirevor902.mdb" "
+      UPDATE tblSifrarnikKanala SET SFK_NusDeltaGranica = 20, SFK_CosDeltaVrsta = '%', SFK_OpiDeltaDani = 30
+        WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '2' AND SFK_NusDeltaGranica IS NULL;
+      UPDATE tblSifrarnikKanala SET SFK_NusDeltaGranica = 500, SFK_CosDeltaVrsta = 'A', SFK_OpiDeltaDani = 30
+        WHERE SFK_OpiDisketa = 1 AND SFK_CosKanal = '4' AND SFK_NusDeltaGranica IS NULL;"
   fi
   # Results are released after validation in this run: F12 in Velmar validates a patient's
   # results and releases them. A folder made by an older build gets the setting once Velmar
@@ -257,6 +279,44 @@ if [[ $mode != zelvan ]]; then
   fi
 fi
 
+# The demo patient of sample 2, entered before her results arrive, and her earlier days in the
+# archive (once; a closed run adds its own day): channel 2 rose by more than 20 % since.
+if [[ $mode != zelvan &&
+      $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM pragma_table_info('tblPacijenti') WHERE name = 'PAC_CosJmbg'") == 1 &&
+      $(sqlite3 "$folder/Arhiva.mdb" "SELECT count(*) FROM pragma_table_info('ArhivaSRT') WHERE name = 'SRT_CosKanal'") == 1 &&
+      $(sqlite3 "$folder/Arhiva.mdb" "SELECT count(*) FROM pragma_table_info('ArhivaZRT') WHERE name = 'PAC_CosJmbg'") == 1 ]]; then
+  echo "== demo patient $demo_patient: Jelena Marković, JMBG 1204961715012, with earlier results in the archive"
+  sqlite3 "$folder/Zirevor902.mdb" "
+    INSERT INTO tblPacijenti (PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, PAC_DssPol, PAC_DssOdelenje,
+                              PAC_VldDatumRodjenja, PAC_StampajDatRodj, PAC_CosJmbg)
+      VALUES ('$demo_patient', 'Jelena', 'Marković', 'ženski', 'Interno', '1961-04-12', 1, '1204961715012')"
+  if [[ $(sqlite3 "$folder/Arhiva.mdb" "SELECT count(*) FROM ArhivaZRT WHERE PAC_CosJmbg = '1204961715012'") == 0 ]]; then
+    sqlite3 "$folder/Arhiva.mdb" "
+      BEGIN;
+      WITH d(ident, dan) AS (VALUES ('DEMO-60', date('now', '-60 days')), ('DEMO-20', date('now', '-20 days')),
+                                    ('DEMO-5', date('now', '-5 days')))
+      INSERT INTO ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, ZRT_CosIdentNo, PAC_DssPol,
+                             PAC_VldDatumRodjenja, PAC_OplStampaj, ZRT_VldDatum, PAC_StampajDatRodj, PAC_DssKomentar,
+                             PAC_DssOdelenje, ZRT_OpiAnalizator, PAC_CosJmbg)
+        SELECT 1, ident, 'Jelena', 'Marković', ident, 'ženski', '1961-04-12', 0, dan, 1, '', 'Interno', 1, '1204961715012'
+        FROM d;
+      WITH r(ident, dan, kanal, naziv, jedinice, rezultat) AS (VALUES
+          ('DEMO-60', date('now', '-60 days'), '2', 'Demo kanal 2', 'mmol/L', 1520.0),
+          ('DEMO-20', date('now', '-20 days'), '2', 'Demo kanal 2', 'mmol/L', 1575.0),
+          ('DEMO-5', date('now', '-5 days'), '2', 'Demo kanal 2', 'mmol/L', 1610.0),
+          ('DEMO-60', date('now', '-60 days'), '4', 'Demo kanal 4', 'g/L', 2810.0),
+          ('DEMO-20', date('now', '-20 days'), '4', 'Demo kanal 4', 'g/L', 2950.0),
+          ('DEMO-5', date('now', '-5 days'), '4', 'Demo kanal 4', 'g/L', 2890.0))
+      INSERT INTO ArhivaSRT (SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv,
+                             SRT_CosRezultat, SRT_DssPrioritet, MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd,
+                             MAX_NusMuskarciDo, SFK_CosJedinice, SRT_VldDatum, SRT_CosKanal, SRT_CosRezultatTekst)
+        SELECT '', 1, ident, 'K' || kanal, naziv, rezultat, 'Rutina', 2000, 6000, 3000, 7000, jedinice, dan, kanal,
+               printf('%.1f', rezultat)
+        FROM r;
+      COMMIT;"
+  fi
+fi
+
 echo go >&3
 if ((astm > 0)); then
   echo go >&4
@@ -305,7 +365,9 @@ else
     SELECT h.ZRT_OpiAnalizator AS analyser, h.ZRT_CosIdentNo AS ident, h.ZRT_CosSampleNo AS sample,
            i.SRT_CosKanal AS channel,
            i.SRT_CosRezultat AS result, ifnull(i.SRT_CosAlarm, '') AS alarm,
-           ifnull(i.SRT_CosPatVred, '') AS flag, i.SRT_OpiDisketa AS disk,
+           ifnull(i.SRT_CosPatVred, '') AS flag, ifnull(i.SRT_CosDelta, '') AS delta,
+           ifnull(i.SRT_CosDeltaPrethodni || ' (' || i.SRT_VldDeltaPrethodni || ')', '') AS previous,
+           i.SRT_OpiDisketa AS disk,
            i.SRT_DssPrioritet AS priority, substr(i.SRT_VltVreme, 12) AS stored_at
     FROM tblZaglavljeRezultataTestova h
     JOIN tblStavkeRezultataTestova i ON i.SRT_CdiZaglavljeRezultataTestova = h.ZRT_CdiZaglavljeRezultataTestova
@@ -323,6 +385,28 @@ else
     WHERE r.KRE_CdiZaglavljeRezultataTestova >= $first_header
     ORDER BY r.KRE_CdiKontrolniRezultat"
   echo "rows still waiting in Buffer.mdb: $(sqlite3 "$folder/Buffer.mdb" "SELECT count(*) FROM Buffer")"
+  echo "== critical results waiting for an acknowledgement (the band over Velmar's window)"
+  sqlite3 -header -column "$folder/Zirevor902.mdb" "
+    SELECT h.ZRT_CosIdentNo AS ident, i.SRT_CosKanal AS channel, i.SRT_CosRezultat AS result,
+           i.SRT_CosPatVred AS flag
+    FROM tblStavkeRezultataTestova i
+    JOIN tblZaglavljeRezultataTestova h ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova
+    WHERE i.SRT_CosPatVred IN ('HH', 'LL') AND i.SRT_VltKriticnoPotvrda IS NULL
+      AND h.ZRT_CdiZaglavljeRezultataTestova >= $first_header"
+  # The delta check runs after the results are stored: the demo patient's items are judged
+  # once it has passed.
+  checked() {
+    [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblStavkeRezultataTestova i
+          JOIN tblZaglavljeRezultataTestova h ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova
+          WHERE h.ZRT_CosIdentNo = '$demo_patient' AND i.SRT_CosKanal IN ('2', '4') AND i.SRT_CosDelta IS NULL") == 0 ]]
+  }
+  if [[ -x "$bin/velmar-print" ]] &&
+     [[ $(sqlite3 "$folder/Zirevor902.mdb" "SELECT count(*) FROM tblPacijenti WHERE PAC_CosIdentNo = '$demo_patient'") == 1 ]] &&
+     wait_for 20 checked; then
+    echo "== the demo patient's cumulative report"
+    "$bin/velmar-print" "$folder" cumulative --ident "$demo_patient" --pdf "$folder/Kumulativni-$demo_patient.pdf" \
+      --overwrite || echo "demo: the cumulative report was not written" >&2
+  fi
   if [[ -s "$work/velmar.log" ]]; then
     echo "== Velmar said"
     cat "$work/velmar.log"

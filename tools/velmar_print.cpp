@@ -5,10 +5,13 @@
 //   protocol  the run protocol
 //   codelist  the channel code list with its reference ranges
 //   audit     the audit trail of a period (--from and --to, dates as YYYY-MM-DD)
+//   cumulative  the cumulative report of the patient of a sample of the day (--ident)
 //   export    the day for the hospital system (HL7 or CSV), with its own options
 // An existing PDF is replaced only with --overwrite. A further report is one more entry in
 // commands().
 #include "DbConnection.h"
+#include "DbQuery.h"
+#include "UKumulativniIzvestaj.h"
 #include "ReportRender.h"
 #include "database/UDataModule.h"
 #include "export/IzvozKomanda.h"
@@ -127,6 +130,27 @@ int audit(const Args& a)
                        a.flags.contains(kOverwrite));
 }
 
+int cumulative(const Args& a)
+{
+    const QString identNo = a.values.value(QStringLiteral("--ident"));
+    Identitet::Pacijent pacijent;
+    Prethodni::Nalaz nalaz;
+    try {
+        QSqlDatabase dan = DataModule1->ADOConnection1();
+        pacijent = Prethodni::PacijentDana(dan, identNo);
+        nalaz = Prethodni::Istorija(dan, Db::readOnlyConnection(QStringLiteral("Arhiva.mdb")), identNo,
+                                    QDate::currentDate());
+    } catch (const Db::Error& e) {
+        err() << e.message() << '\n';
+        return kFailed;
+    }
+    const KumulativniIzvestaj::Priprema p =
+        KumulativniIzvestaj::Pripremi(QDir(a.folder).filePath(KumulativniIzvestaj::Sablon()),
+                                      KumulativniIzvestaj::OpisPacijenta(pacijent, identNo), nalaz);
+    return writeReport(Stampa::Priprema{p.ok, p.prazno, p.greska, p.izvestaj}, a.values.value(QStringLiteral("--pdf")),
+                       a.flags.contains(kOverwrite));
+}
+
 const QList<Command>& commands()
 {
     static const QList<Command> list = {
@@ -136,6 +160,8 @@ const QList<Command>& commands()
         {"codelist", "--pdf FILE [--overwrite]", {QStringLiteral("--pdf")}, {kOverwrite}, codelist},
         {"audit", "--from YYYY-MM-DD --to YYYY-MM-DD --pdf FILE [--overwrite]",
          {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--pdf")}, {kOverwrite}, audit},
+        {"cumulative", "--ident ID --pdf FILE [--overwrite]", {QStringLiteral("--ident"), QStringLiteral("--pdf")},
+         {kOverwrite}, cumulative},
     };
     return list;
 }
