@@ -78,7 +78,8 @@ TfrmMain::TfrmMain(TDataModule1* dataModule, QWidget* parent)
     const std::pair<int, int> sirine[] = {{TStavkeModel::Id, 83},       {TStavkeModel::Skracenica, 71},
                                           {TStavkeModel::Naziv, 69},    {TStavkeModel::Alarm, 113},
                                           {TStavkeModel::PatoloskaVrednost, 118}, {TStavkeModel::Prioritet, 69},
-                                          {TStavkeModel::ZeneDo, 58}};
+                                          {TStavkeModel::ZeneDo, 58},   {TStavkeModel::Delta, 40},
+                                          {TStavkeModel::Prethodni, 150}};
     for (const auto& [kolona, sirina] : sirine)
         ui->dbgSifrarnik->setColumnWidth(kolona, sirina);
     ui->Splitter1->setSizes({129, 152});

@@ -2,13 +2,16 @@
 // into the result template, the result report, protocol and code list over a small day
 // (golden pages and the text of their PDFs), and velmar-print.
 #include "DbConnection.h"
+#include "RegionalFormat.h"
 #include "ReportRender.h"
 #include "StampaFixture.h"
 #include "TestSupport.h"
+#include "Schema.h"
 #include "printing/UStampa.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace StampaFixture;
@@ -100,6 +103,7 @@ private slots:
     void velmarPrint();
     void velmarPrintKeepsAnExistingPdf_data();
     void velmarPrintKeepsAnExistingPdf();
+    void velmarPrintCumulative();
 
 private:
     std::unique_ptr<TestFolder> folder;
@@ -678,4 +682,59 @@ void TestStampa::velmarPrintKeepsAnExistingPdf()
 }
 
 QTEST_MAIN(TestStampa)
+// The cumulative report of a sample of the day from the command line: today's results with
+// the patient's archived ones, found by his personal number.
+void TestStampa::velmarPrintCumulative()
+{
+    maliDan();
+    izvrsi(QStringLiteral("UPDATE tblPacijenti SET PAC_CosJmbg = '1204961715012' WHERE PAC_CosIdentNo = '101'"));
+    Db::close(QStringLiteral("Zirevor902.mdb"));
+    const QString arhiva = folder->file(QStringLiteral("Arhiva.mdb"));
+    QVERIFY(Schema::createFile(arhiva, Schema::File::Arhiva));
+    const QDate ranije = QDate::currentDate().addDays(-5);
+    {
+        const QString ime = QStringLiteral("kumulativ-arhiva");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+            db.setDatabaseName(arhiva);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO ArhivaZRT (PAC_CdiPacijenti, ZRT_CosIdentNo, PAC_DssIme, "
+                                          "PAC_DssPrezime, PAC_VldDatumRodjenja, ZRT_VldDatum, PAC_CosJmbg) "
+                                          "VALUES (1, 'S7', 'Đorđe', 'Šćekić', '1960-05-04', '%1', '1204961715012')")
+                               .arg(ranije.toString(Qt::ISODate))));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO ArhivaSRT (ZRT_CosIdentNo, SRT_VldDatum, SRT_OpiDisketa, "
+                                          "SRT_CosKanal, SFK_CosSkracenica, SFK_DssNaziv, SRT_CosRezultat, "
+                                          "SRT_CosRezultatTekst) VALUES ('S7', '%1', 1, '1', 'GLU', 'Glukoza', 5.0, '5.0')")
+                               .arg(ranije.toString(Qt::ISODate))));
+        }
+        QSqlDatabase::removeDatabase(ime);
+    }
+    QVERIFY(QFile::copy(QStringLiteral(LABHOST_TEMPLATES "/KumulativniIzvestaj.frf"),
+                        folder->file(QStringLiteral("KumulativniIzvestaj.frf"))));
+    const QString pdf = folder->file(QStringLiteral("kumulativ.pdf"));
+    QProcess p;
+    p.start(binDir() + QStringLiteral("/velmar-print"), {folder->path(), QStringLiteral("cumulative"),
+                                                         QStringLiteral("--ident"), QStringLiteral("101"),
+                                                         QStringLiteral("--pdf"), pdf});
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+
+    const QString tekst = pdfText(pdf);
+    QVERIFY2(tekst.contains(QStringLiteral("Kumulativni izveštaj")), qPrintable(tekst));
+    QVERIFY(tekst.contains(QStringLiteral("Pacijent: Šćekić Đorđe, Id 101, JMBG 1204961715012")));
+    QVERIFY(tekst.contains(QStringLiteral("po JMBG-u")));
+    QString glukoza;
+    for (const QString& linija : tekst.split(QLatin1Char('\n'))) {
+        if (linija.trimmed().startsWith(QLatin1String("GLU")))
+            glukoza = linija.simplified();
+    }
+    QCOMPARE(glukoza, QStringLiteral("GLU Glukoza mmol/L 7.2 5.0 (%1)").arg(kratakDatum(ranije)));
+    // Without the sample: the usage and exit 2.
+    p.start(binDir() + QStringLiteral("/velmar-print"),
+            {folder->path(), QStringLiteral("cumulative"), QStringLiteral("--pdf"), pdf, QStringLiteral("--overwrite")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+}
+
 #include "test_stampa.moc"

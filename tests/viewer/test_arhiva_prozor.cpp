@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QChartView>
 #include <QComboBox>
-#include <QProcess>
 #include <QTableWidget>
 #include <QXYSeries>
 #include <QLabel>
@@ -147,7 +146,7 @@ const QList<StavkaFixture> kStavkeIstorije = {
     {"0030", "2026-03-03", "GLU", 6.6, "", QVariant("6.6"), QVariant("11")},
 };
 
-// The report as a PDF at `pdf`, read back by poppler's pdftotext; empty when that fails.
+// The report as a PDF at `pdf`, read back by poppler's pdftotext; empty when it cannot be written.
 QString pdfUTekst(const Report::PreparedReport& izvestaj, const QString& pdf)
 {
     QString greska;
@@ -155,14 +154,7 @@ QString pdfUTekst(const Report::PreparedReport& izvestaj, const QString& pdf)
         qWarning("%s", qPrintable(greska));
         return {};
     }
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
-        qWarning("pdftotext (poppler-utils) is needed");
-        return {};
-    }
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    return pdfText(pdf);
 }
 
 // The personal numbers of kIstorija: the first three are one person.
@@ -664,6 +656,11 @@ void TestArhivaProzor::captionsAndCommands()
     QCOMPARE(grid->columnWidth(TStavkeModel::Id), 83);
     QCOMPARE(grid->columnWidth(TStavkeModel::PatoloskaVrednost), 118);
     QCOMPARE(grid->columnWidth(TStavkeModel::ZeneDo), 58);
+    // The previous value with its date is read whole.
+    QVERIFY(grid->columnWidth(TStavkeModel::Prethodni) >=
+            grid->fontMetrics().horizontalAdvance(QStringLiteral("1610.0 (%1)").arg(kratakDatum(QDate(2026, 12, 9)))));
+    QCOMPARE(p.nadji<QPushButton>("btnIstorija")->text(), QStringLiteral("Istorija pacijenta\n[Ctrl+H]"));
+    QCOMPARE(p.w->findChild<QAction*>("actIstorija")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QTest::mouseClick(p.nadji<QPushButton>("btnZatvori"), Qt::LeftButton);
     QVERIFY(!p.w->isVisible());
 }
