@@ -1,0 +1,1 @@
+-- Placeholder: the real step 9 comes from another branch.
