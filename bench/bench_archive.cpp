@@ -119,9 +119,8 @@ void pripremiDan()
     kopiraj(dan, QDir(radni).filePath(QStringLiteral("Zirevor902.mdb")));
     if (const Schema::Result r = Schema::createFile(QDir(radni).filePath(QStringLiteral("Arhiva.mdb")), Schema::File::Arhiva); !r)
         umri(r.error);
-    QString greska;
-    if (DMPrebacivanjeUArhivu->PrebaciUArhivu({}, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
-        umri(greska);
+    if (const auto r = DMPrebacivanjeUArhivu->PrebaciUArhivu({}, TDMPrebacivanjeUArhivu::Potvrda::Data); r.greska)
+        umri(r.greska->message());
     const QString arh = QDir(radni).filePath(QStringLiteral("Arhiva.mdb"));
     redoviZRT = citaj(arh, QStringLiteral("ArhivaZRT"), kKoloneZRT);
     redoviSRT = citaj(arh, QStringLiteral("ArhivaSRT"), kKoloneSRT);
@@ -173,9 +172,8 @@ void BM_Prenos(benchmark::State& state)
         hooks.pocetakKopiranja = [&kopiranje] { kopiranje.start(); };
         hooks.kraj = [&kopiranje, &kopiranjeNs] { kopiranjeNs = kopiranje.nsecsElapsed(); };
         ukupno.start();
-        QString greska;
-        if (DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data) != TDMPrebacivanjeUArhivu::Ishod::Prebaceno)
-            umri(greska);
+        if (const auto r = DMPrebacivanjeUArhivu->PrebaciUArhivu(hooks, TDMPrebacivanjeUArhivu::Potvrda::Data); r.greska)
+            umri(r.greska->message());
         const double s = ukupno.nsecsElapsed() / 1e9;
         state.SetIterationTime(s);
         sekundiPrenos += s;

@@ -65,8 +65,8 @@ QString readOnlyKey(const QString& path)
 QMutex serverLock;
 std::optional<Baza::Podesavanja> serverInUse;
 
-// The schema that stands for `fileName` on the server; empty for a file that stays local.
-QString schemaOnServer(const QString& fileName)
+// The schema that stands for `fileName`; empty for a file that stays local.
+QString schemaOf(const QString& fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
     for (const char* shared : {"Zirevor902.mdb", "Arhiva.mdb"}) {
@@ -79,7 +79,7 @@ QString schemaOnServer(const QString& fileName)
 QSqlDatabase openConnection(const QString& fileName, bool readOnly)
 {
     if (const std::optional<Baza::Podesavanja> server = Db::server()) {
-        if (const QString schema = schemaOnServer(fileName); !schema.isEmpty()) {
+        if (const QString schema = schemaOf(fileName); !schema.isEmpty()) {
             try {
                 return Db::postgres(*server, schema, readOnly);
             } catch (const Db::Error& e) {
@@ -169,9 +169,66 @@ std::optional<Baza::Podesavanja> Db::server()
     return serverInUse;
 }
 
+QString Db::schemaOnServer(const QString& fileName)
+{
+    return server() ? schemaOf(fileName) : QString();
+}
+
+namespace {
+// connection name -> alias -> schema, of the calling thread's attachments
+thread_local std::map<QString, QHash<QString, QString>> attachments;
+} // namespace
+
+Db::Attachment::Attachment(QSqlDatabase database, QString name, const QString& fileName, const QString& step)
+    : db(std::move(database))
+    , alias(std::move(name))
+{
+    if (isPostgres(db)) {
+        const QString schema = schemaOnServer(fileName);
+        if (schema.isEmpty())
+            throw Error(step, QStringLiteral("%1 is not on the server").arg(fileName));
+        attachments[db.connectionName()].insert(alias, schema);
+        return;
+    }
+    const QString path = absolutePath(fileName);
+    if (!QFileInfo(path).isFile())
+        throw Error(step, QStringLiteral("%1 does not exist").arg(path));
+    // An earlier failure may have left it attached.
+    bool attached = false;
+    {
+        QSqlQuery list = run(db, step, QStringLiteral("PRAGMA database_list"));
+        while (list.next())
+            attached = attached || list.value(1).toString() == alias;
+    }
+    // The alias is a fixed name of the program's own, never typed text.
+    if (attached)
+        run(db, step, QStringLiteral("DETACH DATABASE %1").arg(alias));
+    run(db, step, QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {path});
+}
+
+Db::Attachment::~Attachment()
+{
+    if (isPostgres(db)) {
+        if (auto it = attachments.find(db.connectionName()); it != attachments.end())
+            it->second.remove(alias);
+        return;
+    }
+    exec(db, QStringLiteral("DETACH DATABASE %1").arg(alias));
+}
+
+QHash<QString, QString> Db::detail::schemaAliases(const QSqlDatabase& db)
+{
+    QHash<QString, QString> aliases;
+    if (const auto it = attachments.find(db.connectionName()); it != attachments.end())
+        aliases = it->second;
+    if (const QString own = postgresSchema(db.connectionName()); !own.isEmpty())
+        aliases.insert(QStringLiteral("main"), own);
+    return aliases;
+}
+
 void Db::close(const QString& fileName)
 {
-    if (const QString schema = schemaOnServer(fileName); server() && !schema.isEmpty()) {
+    if (const QString schema = schemaOnServer(fileName); !schema.isEmpty()) {
         Db::closePostgres(schema);
         return;
     }

@@ -4,6 +4,7 @@
 #include "BazaPodesavanja.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,33 @@ QByteArray identitet(const QString& fileName);
 void useServer(const std::optional<Baza::Podesavanja>& server);
 // The server in use; nullopt while the files are.
 std::optional<Baza::Podesavanja> server();
+// The schema that stands for `fileName` on the server in use; empty while the files are
+// used, and for a file that stays local.
+QString schemaOnServer(const QString& fileName);
+
+// Another database of the program folder, reached from `db`'s statements as `alias.table`
+// while the object lives (`main.table` names db's own). SQLite attaches the file, which must
+// exist (ATTACH would make a missing one an empty database); on PostgreSQL both are schemas
+// of one database, so the kit writes the schema in place of the alias and nothing is
+// attached. Throws Error under `step` when it cannot be reached.
+class Attachment
+{
+public:
+    Attachment(QSqlDatabase db, QString alias, const QString& fileName, const QString& step);
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+private:
+    QSqlDatabase db;
+    QString alias;
+};
+
+namespace detail {
+// The schema of each name that qualifies tables in `db`'s statements, for PostgreSQL.
+QHash<QString, QString> schemaAliases(const QSqlDatabase& db);
+} // namespace detail
+
 // Busy timeout in milliseconds used for new connections.
 constexpr int kBusyTimeoutMs = 5000;
 } // namespace Db

@@ -104,3 +104,9 @@ void Db::closePostgres(const QString& shema)
 {
     threadConnections.close(shema);
 }
+
+QString Db::detail::postgresSchema(const QString& connectionName)
+{
+    const auto it = threadConnections.schemas.find(connectionName);
+    return it == threadConnections.schemas.end() ? QString() : it->second;
+}

@@ -19,4 +19,9 @@ QSqlDatabase postgres(const Baza::Podesavanja& p, const QString& shema, bool sam
 // Closes the calling thread's connections to the schema `shema` (every schema when empty).
 void closePostgres(const QString& shema = {});
 
+namespace detail {
+// The schema a connection of this thread was opened for; empty for any other connection.
+QString postgresSchema(const QString& connectionName);
+} // namespace detail
+
 } // namespace Db

@@ -3,15 +3,17 @@
 #include "DbConnection.h"
 #include "PostgresDijalekt.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QtDebug>
 
 #include <utility>
 
-Db::Error::Error(QString step, const QString& description, QString databaseText)
+Db::Error::Error(QString step, const QString& description, QString databaseText, bool damaged)
     : std::runtime_error(description.toStdString())
     , korak(std::move(step))
     , tekstBaze(databaseText.isEmpty() ? description : std::move(databaseText))
+    , ostecena(damaged)
 {
 }
 
@@ -26,7 +28,7 @@ namespace {
     const QString opis = Db::describeFailure(q);
     qWarning().noquote() << opis;
     const QString baza = q.lastError().databaseText();
-    throw Db::Error(step, opis, baza.isEmpty() ? q.lastError().text() : baza);
+    throw Db::Error(step, opis, baza.isEmpty() ? q.lastError().text() : baza, Db::damaged(q));
 }
 
 void bind(QSqlQuery& q, const QVariantList& values)
@@ -90,6 +92,14 @@ void Db::run(QSqlQuery& query, const QString& step, const QVariantList& values)
         fail(query, step);
 }
 
+bool Db::damaged(const QSqlQuery& failed)
+{
+    // SQLite's primary result code is the low byte of the extended one: SQLITE_CORRUPT and
+    // SQLITE_NOTADB. The server keeps its storage to itself.
+    const int kod = failed.lastError().nativeErrorCode().toInt() & 0xff;
+    return failed.driver() && failed.driver()->dbmsType() == QSqlDriver::SQLite && (kod == 11 || kod == 26);
+}
+
 bool Db::isPostgres(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QPSQL");
@@ -97,7 +107,7 @@ bool Db::isPostgres(const QSqlDatabase& db)
 
 QString Db::sqlFor(const QSqlDatabase& db, const QString& sql)
 {
-    return isPostgres(db) ? PostgresDijalekt::Prevedi(sql) : sql;
+    return isPostgres(db) ? PostgresDijalekt::Prevedi(PostgresDijalekt::Seme(sql, detail::schemaAliases(db))) : sql;
 }
 
 qint64 Db::insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step)

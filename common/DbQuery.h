@@ -21,10 +21,13 @@ namespace Db {
 class Error : public std::runtime_error
 {
 public:
-    Error(QString step, const QString& description, QString databaseText = {});
+    Error(QString step, const QString& description, QString databaseText = {}, bool damaged = false);
     const QString& step() const { return korak; }
     QString description() const { return QString::fromUtf8(what()); }
     const QString& databaseText() const { return tekstBaze; }
+    // SQLite found the file damaged (its pages, or no database at all): what was read of it
+    // is not complete.
+    bool damaged() const { return ostecena; }
     // "step: what failed", as error files and messages put it; only what failed where
     // the caller names no step.
     QString message() const;
@@ -32,6 +35,7 @@ public:
 private:
     QString korak;
     QString tekstBaze;
+    bool ostecena = false;
 };
 
 // A statement with a name of its own: prepared on a connection's first use and reused while
@@ -62,6 +66,8 @@ void run(QSqlQuery& query, const QString& step, const QVariantList& values = {})
 // before the next INSERT on the connection (PostgreSQL answers with the session's last
 // drawn key). Throws Error when there is none.
 qint64 insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step);
+// Whether the statement of `failed` found SQLite's file damaged (see Error::damaged).
+bool damaged(const QSqlQuery& failed);
 // Whether `db` is a connection to a PostgreSQL server.
 bool isPostgres(const QSqlDatabase& db);
 // The statement `sql` as `db`'s engine takes it: SQLite's own text, rewritten for PostgreSQL.

@@ -34,6 +34,39 @@ QString PostgresDijalekt::Prevedi(const QString& sqliteSql)
     return sql;
 }
 
+QString PostgresDijalekt::Seme(const QString& sql, const QHash<QString, QString>& seme)
+{
+    if (seme.isEmpty())
+        return sql;
+    static const QRegularExpression ime(QStringLiteral(R"(\b(\w+)\.(?=\w))"));
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype j = sql.indexOf(c, i + 1);
+            const qsizetype posle = j < 0 ? n : j + 1;
+            out += sql.mid(i, posle - i);
+            i = posle;
+            continue;
+        }
+        const QRegularExpressionMatch m =
+            ime.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (m.hasMatch() && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_') ||
+                                         sql.at(i - 1) == QLatin1Char('.')))) {
+            const auto it = seme.constFind(m.captured(1));
+            out += it == seme.constEnd() ? m.captured(1) : *it;
+            out += QLatin1Char('.');
+            i += m.capturedLength();
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 namespace {
 // Inside the BEGIN ... END of a trigger as SQLite writes it, where semicolons end the
 // trigger's own statements; without this a stray "END" would run, which PostgreSQL takes

@@ -19,6 +19,11 @@ QString Prevedi(const QString& sqliteSql);
 // that SQLite takes and PostgreSQL does not.
 QStringList PrevediNaredbe(const QString& sqliteSql, const QHash<QString, QString>& svoje);
 
+// `sql` with each name qualified by a SQLite database name (`alias.table`, outside strings
+// and quoted names) qualified instead by the schema that `seme` gives for that alias: the
+// files that SQLite attaches to one connection are schemas of one PostgreSQL database.
+QString Seme(const QString& sql, const QHash<QString, QString>& seme);
+
 // The statements of a script, one by one: a semicolon inside a string, a quoted name, a
 // comment or a dollar-quoted body does not end one.
 QStringList Naredbe(const QString& sql);

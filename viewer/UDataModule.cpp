@@ -78,17 +78,23 @@ QString prikazBroja(const QVariant& v)
 }
 } // namespace
 
+namespace {
+QString ostecena(const QString& opis)
+{
+    return QCoreApplication::translate("TDataModule1", "Arhiva %1 je oštećena; ono što je pročitano nije potpuno. (%2)")
+        .arg(QFileInfo(TDataModule1::fileName()).absoluteFilePath(), opis);
+}
+} // namespace
+
 QString OpisGreske(const QSqlQuery& q)
 {
-    // The primary result code is the low byte of the extended one.
-    const int kod = q.lastError().nativeErrorCode().toInt() & 0xff;
-    constexpr int kSqliteCorrupt = 11;
-    constexpr int kSqliteNotADb = 26;
     const QString opis = Db::describeFailure(q);
-    if (kod == kSqliteCorrupt || kod == kSqliteNotADb)
-        return QCoreApplication::translate("TDataModule1", "Arhiva %1 je oštećena; ono što je pročitano nije potpuno. (%2)")
-            .arg(QFileInfo(TDataModule1::fileName()).absoluteFilePath(), opis);
-    return opis;
+    return Db::damaged(q) ? ostecena(opis) : opis;
+}
+
+QString OpisGreske(const Db::Error& e)
+{
+    return e.damaged() ? ostecena(e.description()) : e.description();
 }
 
 QString TStavka::Rezultat() const
@@ -145,6 +151,28 @@ QString Pretraga::GlobBezVelicineSlova(const QString& tekst)
     return out + QLatin1Char('*');
 }
 
+QString Pretraga::LikeBezVelicineSlova(const QString& tekst)
+{
+    QString t = tekst;
+    // LIKE's wildcards and its escape character stand for themselves.
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QString Pretraga::Sadrzi(bool server, const QString& kolona)
+{
+    // The server folds both sides as its trigram indexes do; GLOB's pattern holds every case
+    // of each letter.
+    return server ? QStringLiteral("lower(%1) LIKE lower(?)").arg(kolona) : QStringLiteral("%1 GLOB ?").arg(kolona);
+}
+
+QString Pretraga::Obrazac(bool server, const QString& tekst)
+{
+    return server ? LikeBezVelicineSlova(tekst) : GlobBezVelicineSlova(tekst);
+}
+
 QString Pretraga::FtsFraza(const QString& kolona, const QString& tekst)
 {
     QString t = tekst;
@@ -159,14 +187,17 @@ TKursorZaglavlja::TKursorZaglavlja(QString fileName)
 {
 }
 
-bool TKursorZaglavlja::Upit(QSqlQuery& q, const QString& kolone, qint64 kljuc, bool napred,
-                            std::optional<int> koliko) const
+std::optional<QSqlQuery> TKursorZaglavlja::Upit(const QString& kolone, qint64 kljuc, bool napred,
+                                                std::optional<int> koliko) const
 {
+    const QSqlDatabase db = Db::readOnlyConnection(fileName);
     const QString poredak = napred ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     const QString veze = napred ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
     QString sql;
     QString kljucKolona;
-    const QString indeks = filter.indeks.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + filter.indeks;
+    // INDEXED BY is SQLite's; the server's planner chooses by its statistics.
+    const QString indeks = filter.indeks.isEmpty() || Db::isPostgres(db) ? QString()
+                                                                          : QStringLiteral(" INDEXED BY ") + filter.indeks;
     if (filter.fts.isEmpty()) {
         kljucKolona = QStringLiteral("z.AZR_Cdi");
         sql = QStringLiteral("SELECT %1 FROM ArhivaZRT z%3 WHERE z.AZR_Cdi%2").arg(kolone, veze, indeks);
@@ -184,22 +215,21 @@ bool TKursorZaglavlja::Upit(QSqlQuery& q, const QString& kolone, qint64 kljuc, b
         sql += QStringLiteral(" AND ") + u;
     if (koliko)
         sql += QStringLiteral(" ORDER BY ") + kljucKolona + poredak + QStringLiteral(" LIMIT ?");
-    if (!q.prepare(sql)) {
-        poslednjaGreska = OpisGreske(q);
-        return false;
-    }
+    QVariantList v;
     if (!filter.fts.isEmpty())
-        q.addBindValue(filter.fts);
-    q.addBindValue(kljuc);
-    if (filter.kljucOd) {
-        q.addBindValue(*filter.kljucOd);
-        q.addBindValue(*filter.kljucDo);
-    }
-    for (const QVariant& v : filter.vrednosti)
-        q.addBindValue(v);
+        v << filter.fts;
+    v << kljuc;
+    if (filter.kljucOd)
+        v << *filter.kljucOd << *filter.kljucDo;
+    v << filter.vrednosti;
     if (koliko)
-        q.addBindValue(*koliko);
-    return true;
+        v << *koliko;
+    try {
+        return Db::run(db, QStringLiteral("read the archived headers"), sql, v);
+    } catch (const Db::Error& e) {
+        poslednjaGreska = OpisGreske(e);
+        return std::nullopt;
+    }
 }
 
 std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, bool napred, int koliko) const
@@ -207,17 +237,13 @@ std::optional<std::deque<TZaglavlje>> TKursorZaglavlja::Strana(qint64 kljuc, boo
     std::deque<TZaglavlje> out;
     if (filter.nista)
         return out;
-    QSqlQuery q(Db::readOnlyConnection(fileName));
-    q.setForwardOnly(true);
-    if (!Upit(q,
-              kKolone.arg(imaAnalizator ? QStringLiteral("z.ZRT_OpiAnalizator") : QStringLiteral("1"),
-                          imaJmbg ? QStringLiteral("z.PAC_CosJmbg") : QStringLiteral("NULL")),
-              kljuc, napred, koliko))
+    std::optional<QSqlQuery> upit =
+        Upit(kKolone.arg(imaAnalizator ? QStringLiteral("z.ZRT_OpiAnalizator") : QStringLiteral("1"),
+                         imaJmbg ? QStringLiteral("z.PAC_CosJmbg") : QStringLiteral("NULL")),
+             kljuc, napred, koliko);
+    if (!upit)
         return std::nullopt;
-    if (!Db::exec(q)) {
-        poslednjaGreska = OpisGreske(q);
-        return std::nullopt;
-    }
+    QSqlQuery& q = *upit;
     while (q.next()) {
         if (napred)
             out.push_back(procitajZaglavlje(q));
@@ -237,17 +263,16 @@ std::optional<qint64> TKursorZaglavlja::Broj(std::optional<qint64> doKljuca) con
 {
     if (filter.nista)
         return 0;
-    QSqlQuery q(Db::readOnlyConnection(fileName));
-    q.setForwardOnly(true);
     // Keys are positive: below 0 is nothing, above the largest is everything.
-    if (!Upit(q, QStringLiteral("count(*)"), doKljuca ? *doKljuca : std::numeric_limits<qint64>::max(), false,
-              std::nullopt))
+    std::optional<QSqlQuery> q = Upit(QStringLiteral("count(*)"),
+                                      doKljuca ? *doKljuca : std::numeric_limits<qint64>::max(), false, std::nullopt);
+    if (!q)
         return std::nullopt;
-    if (!Db::exec(q) || !q.next()) {
-        poslednjaGreska = OpisGreske(q);
+    if (!q->next()) {
+        poslednjaGreska = OpisGreske(*q);
         return std::nullopt;
     }
-    return q.value(0).toLongLong();
+    return q->value(0).toLongLong();
 }
 
 std::optional<std::pair<qint64, qint64>> TKursorZaglavlja::Polozaj()
@@ -517,7 +542,8 @@ QSqlDatabase TDataModule1::Baza() const
 
 TDataModule1::Otvaranje TDataModule1::Otvori()
 {
-    if (!QFileInfo(fileName()).isFile())
+    const bool server = !Db::schemaOnServer(fileName()).isEmpty();
+    if (!server && !QFileInfo(fileName()).isFile())
         return Otvaranje::NemaFajla;
     QSqlDatabase db = Baza();
     if (!db.isOpen())
@@ -527,22 +553,44 @@ TDataModule1::Otvaranje TDataModule1::Otvori()
         return Otvaranje::NijeBaza;
     if (verzija > Schema::latestVersion(Schema::File::Arhiva))
         return Otvaranje::NovijaVerzija;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('ArhivaZRT', 'ArhivaSRT', 'qrySRT')")) ||
-        !q.next() || q.value(0).toInt() != 3)
+    // Which of the archive's objects and columns there are, in the catalogue of each engine
+    // (names folded to lower case on the server, as its schema made them).
+    const auto ima = [&](const QString& objekat, const QString& kolona = {}) {
+        const QString sql =
+            !server ? (kolona.isEmpty() ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?")
+                                        : QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?"))
+            : kolona.isEmpty() ? QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                                "c.relnamespace WHERE c.relname = lower(?) AND n.nspname = current_schema()")
+                               : QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                                "current_schema() AND table_name = lower(?) AND column_name = lower(?)");
+        QVariantList v{objekat};
+        if (!kolona.isEmpty())
+            v << kolona;
+        const std::optional<QVariant> broj = vrednost(QStringLiteral("read the archive's catalogue"), sql, v);
+        return broj && broj->toInt() > 0;
+    };
+    if (!ima(QStringLiteral("ArhivaZRT")) || !ima(QStringLiteral("ArhivaSRT")) || !ima(QStringLiteral("qrySRT")))
         return Otvaranje::NijeArhiva;
-    imaIndekse = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaZRTTrazenje'")) && q.next();
-    imaRecnik = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'ArhivaRecnik'")) && q.next();
-    imaTekst = q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('qrySRT') WHERE name = 'SRT_CosRezultatTekst'")) &&
-               q.next();
-    ADOQPretragaZRT.imaAnalizator =
-        q.exec(QStringLiteral("SELECT 1 FROM pragma_table_info('ArhivaZRT') WHERE name = 'ZRT_OpiAnalizator'")) && q.next();
+    // The server's trigram indexes come with the schema (its form of the upgrade that made
+    // SQLite's index).
+    imaIndekse = ima(server ? QStringLiteral("ixArhivaZRT_TrazenjePrezime") : QStringLiteral("ArhivaZRTTrazenje"));
+    imaRecnik = ima(QStringLiteral("ArhivaRecnik"));
+    imaTekst = ima(QStringLiteral("qrySRT"), QStringLiteral("SRT_CosRezultatTekst"));
+    ADOQPretragaZRT.imaAnalizator = ima(QStringLiteral("ArhivaZRT"), QStringLiteral("ZRT_OpiAnalizator"));
     ADOQPretragaZRT.imaJmbg = verzija >= 6;
     imaDelta = verzija >= 9;
+    // The server keeps its storage to itself.
+    if (server)
+        return Otvaranje::Otvorena;
     // Overwritten pages would otherwise only show as searches that end early.
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() ||
-        q.value(0).toString() != QLatin1String("ok")) {
-        poslednjaGreska = q.lastError().isValid() ? OpisGreske(q) : q.value(0).toString();
+    try {
+        QSqlQuery q = Db::run(db, QStringLiteral("check the archive's pages"), QStringLiteral("PRAGMA quick_check(1)"));
+        if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
+            poslednjaGreska = q.lastError().isValid() ? OpisGreske(q) : q.value(0).toString();
+            return Otvaranje::Ostecena;
+        }
+    } catch (const Db::Error& e) {
+        poslednjaGreska = OpisGreske(e);
         return Otvaranje::Ostecena;
     }
     return Otvaranje::Otvorena;
@@ -613,6 +661,10 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     tekst(k.Prezime, "PAC_DssPrezime", QT_TRANSLATE_NOOP("TDataModule1", "Prezime"), "ixArhivaZRT_Prezime");
 
     QSqlDatabase db = Baza();
+    const bool server = Db::isPostgres(db);
+    // Keeps SQLite off an index where reading in key order is quicker; the server's planner
+    // weighs that itself (and has no unary + on text).
+    const QString bezIndeksa = server ? QStringLiteral("z.") : QStringLiteral("+z.");
     // Birth dates: few headers are found through the index, many by reading in key order
     // (where a page fills at once); a header without a birth date never matches.
     if (!k.DatumRodjenjaOd.isNull() || !k.DatumRodjenjaDo.isNull()) {
@@ -630,22 +682,20 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         }
         bool mnogo = false;
         if (imaIndekse) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ArhivaZRT WHERE %1 LIMIT %2)")
-                          .arg(u.join(QStringLiteral(" AND ")).arg(QString()))
-                          .arg(kGranicaIndeksaRodjenja));
-            for (const QVariant& x : v)
-                q.addBindValue(x);
-            if (!Db::exec(q) || !q.next()) {
-                poslednjaGreska = OpisGreske(q);
+            const std::optional<QVariant> broj = vrednost(
+                QStringLiteral("count the birth dates"),
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ArhivaZRT WHERE %1 LIMIT %2) AS r")
+                    .arg(u.join(QStringLiteral(" AND ")).arg(QString()))
+                    .arg(kGranicaIndeksaRodjenja),
+                v);
+            if (!broj)
                 return std::nullopt;
-            }
-            mnogo = q.value(0).toInt() >= kGranicaIndeksaRodjenja;
+            mnogo = broj->toInt() >= kGranicaIndeksaRodjenja;
         }
-        // Many: read in key order (a unary + keeps SQLite off the index), where a page fills
-        // at once; few: through the index, which SQLite would not choose by itself.
+        // Many: read in key order, where a page fills at once; few: through the index, which
+        // SQLite would not choose by itself.
         for (const QString& x : u)
-            f.uslovi << x.arg(mnogo ? QStringLiteral("+z.") : QStringLiteral("z."));
+            f.uslovi << x.arg(mnogo ? bezIndeksa : QStringLiteral("z."));
         if (imaIndekse && !mnogo)
             f.indeks = QStringLiteral("ixArhivaZRT_DatumRodjenja");
         f.vrednosti << v;
@@ -669,19 +719,21 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
         // range, never every header of a long range.
         const QString od = k.DatumOd.isNull() ? QString(QLatin1String("")) : iso(k.DatumOd);
         const QString doDatuma = k.DatumDo.isNull() ? QStringLiteral("9999") : iso(k.DatumDo.addDays(1));
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral(
+        QSqlQuery q;
+        try {
+            q = Db::run(db, QStringLiteral("find the keys of the analysis dates"), QStringLiteral(
             "WITH RECURSIVE dani(d) AS ("
             " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum >= ?)"
             " UNION ALL"
             " SELECT (SELECT min(ZRT_VldDatum) FROM ArhivaZRT WHERE ZRT_VldDatum > dani.d) FROM dani WHERE dani.d < ?)"
             " SELECT min((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi LIMIT 1)),"
             " max((SELECT AZR_Cdi FROM ArhivaZRT WHERE ZRT_VldDatum = dani.d ORDER BY AZR_Cdi DESC LIMIT 1))"
-            " FROM dani WHERE dani.d < ?"));
-        q.addBindValue(od);
-        q.addBindValue(doDatuma);
-        q.addBindValue(doDatuma);
-        if (!Db::exec(q) || !q.next()) {
+            " FROM dani WHERE dani.d < ?"), {od, doDatuma, doDatuma});
+        } catch (const Db::Error& e) {
+            poslednjaGreska = OpisGreske(e);
+            return std::nullopt;
+        }
+        if (!q.next()) {
             poslednjaGreska = OpisGreske(q);
             return std::nullopt;
         }
@@ -692,7 +744,7 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
             f.kljucDo = q.value(1).toLongLong();
         }
         for (const QString& x : u)
-            f.uslovi << QStringLiteral("+z.") + x;
+            f.uslovi << bezIndeksa + x;
         f.vrednosti << v;
     }
     // Text: through the trigram index, unless the analysis dates leave so few headers that
@@ -706,18 +758,16 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     qint64 najmanje = 0;
     bool krozRecnik = false;
     if (imaRecnik && !uskiOpseg && !f.nista) {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT")) || !q.next()) {
-            poslednjaGreska = OpisGreske(q);
+        const std::optional<QVariant> najveci =
+            vrednost(QStringLiteral("read the highest key"), QStringLiteral("SELECT max(AZR_Cdi) FROM ArhivaZRT"));
+        if (!najveci)
             return std::nullopt;
-        }
         const qint64 granica = std::max(
-            kRetkaVrednost, qint64(std::sqrt(double(TKursorZaglavlja::kStrana) * double(q.value(0).toLongLong()))));
+            kRetkaVrednost, qint64(std::sqrt(double(TKursorZaglavlja::kStrana) * double(najveci->toLongLong()))));
         for (int i = 0; i < tekstovi.size(); ++i) {
             if (tekstovi[i].t.toUcs4().size() >= kNajkraciTrigram)
                 continue;
-            const std::optional<qint64> broj =
-                BrojZaglavljaSaTekstom(tekstovi[i].kolona, Pretraga::GlobBezVelicineSlova(tekstovi[i].t), granica);
+            const std::optional<qint64> broj = BrojZaglavljaSaTekstom(tekstovi[i].kolona, tekstovi[i].t, granica);
             if (!broj)
                 return std::nullopt;
             if (vodeci < 0 || *broj < najmanje) {
@@ -731,20 +781,21 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     QStringList fts;
     for (int i = 0; i < tekstovi.size(); ++i) {
         const Tekst& x = tekstovi[i];
-        const QString glob = Pretraga::GlobBezVelicineSlova(x.t);
+        const QString obrazac = Pretraga::Obrazac(server, x.t);
         if (krozRecnik && i == vodeci) {
-            // NOCASE, as the index is; the GLOB below keeps exactly the headers that match.
+            // NOCASE, as the index is; the condition below keeps exactly the headers that match.
             f.uslovi << QStringLiteral("z.%1 COLLATE NOCASE IN (SELECT ARE_DssVrednost FROM ArhivaRecnik "
-                                       "WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ?)")
-                            .arg(x.kolona);
-            f.vrednosti << x.kolona << glob;
+                                       "WHERE ARE_CosKolona = ? AND %2)")
+                            .arg(x.kolona, Pretraga::Sadrzi(server, QStringLiteral("ARE_DssVrednost")));
+            f.vrednosti << x.kolona << obrazac;
             f.indeks = x.indeks;
         }
-        if (imaIndekse && !uskiOpseg && !krozRecnik && x.t.toUcs4().size() >= kNajkraciTrigram) {
+        // The server's trigram indexes serve the condition itself.
+        if (!server && imaIndekse && !uskiOpseg && !krozRecnik && x.t.toUcs4().size() >= kNajkraciTrigram) {
             fts << Pretraga::FtsFraza(x.kolona, x.t);
         } else {
-            f.uslovi << QStringLiteral("z.%1 GLOB ?").arg(x.kolona);
-            f.vrednosti << glob;
+            f.uslovi << Pretraga::Sadrzi(server, QStringLiteral("z.") + x.kolona);
+            f.vrednosti << obrazac;
         }
     }
     f.fts = fts.join(QStringLiteral(" AND "));
@@ -752,22 +803,41 @@ std::optional<TFilter> TDataModule1::NapraviFilter(const TKriterijumi& k)
     return f;
 }
 
-std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob,
+std::optional<qint64> TDataModule1::BrojZaglavljaSaTekstom(const QString& kolona, const QString& tekst,
                                                            qint64 granica) const
 {
     // Each value has at least one header, so the first granica + 1 values are enough to
     // tell "more than granica" without reading a large dictionary to its end.
-    QSqlQuery q(Baza());
-    q.prepare(QStringLiteral("SELECT count(*), coalesce(sum(ARE_NuiBroj), 0) FROM (SELECT ARE_NuiBroj "
-                             "FROM ArhivaRecnik WHERE ARE_CosKolona = ? AND ARE_DssVrednost GLOB ? LIMIT ?)"));
-    q.addBindValue(kolona);
-    q.addBindValue(glob);
-    q.addBindValue(granica + 1);
-    if (!Db::exec(q) || !q.next()) {
+    const bool server = Db::isPostgres(Baza());
+    QSqlQuery q;
+    try {
+        q = Db::run(Baza(), QStringLiteral("count the values of the dictionary"),
+                    QStringLiteral("SELECT count(*), coalesce(sum(ARE_NuiBroj), 0) FROM (SELECT ARE_NuiBroj "
+                                   "FROM ArhivaRecnik WHERE ARE_CosKolona = ? AND %1 LIMIT ?) AS r")
+                        .arg(Pretraga::Sadrzi(server, QStringLiteral("ARE_DssVrednost"))),
+                    {kolona, Pretraga::Obrazac(server, tekst), granica + 1});
+    } catch (const Db::Error& e) {
+        poslednjaGreska = OpisGreske(e);
+        return std::nullopt;
+    }
+    if (!q.next()) {
         poslednjaGreska = OpisGreske(q);
         return std::nullopt;
     }
     return q.value(0).toLongLong() > granica ? granica + 1 : std::min(q.value(1).toLongLong(), granica + 1);
+}
+
+std::optional<QVariant> TDataModule1::vrednost(const QString& korak, const QString& sql, const QVariantList& v) const
+{
+    try {
+        QSqlQuery q = Db::run(Baza(), korak, sql, v);
+        if (q.next())
+            return q.value(0);
+        poslednjaGreska = OpisGreske(q);
+    } catch (const Db::Error& e) {
+        poslednjaGreska = OpisGreske(e);
+    }
+    return std::nullopt;
 }
 
 bool TDataModule1::Pretrazi(const TKriterijumi& k, QString* opis)
@@ -785,9 +855,9 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
     QList<TStavka> out;
     if (z.ZRT_CosIdentNo.isEmpty() || z.ZRT_VldDatum.isEmpty())
         return out;
-    QSqlQuery q(Baza());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
+    QSqlQuery q;
+    try {
+        q = Db::run(Baza(), QStringLiteral("read the items of a header"), QStringLiteral(
         "SELECT ASR_Cdi, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, MAX_NusZeneOd, MAX_NusZeneDo, "
         "MAX_NusMuskarciOd, MAX_NusMuskarciDo, SFK_CosJedinice, SRT_CosRezultat, ARI_DssIme, SRT_OpiDisketa, "
         "SRT_CosPatVred, SRT_DssPrioritet, SRT_VldDatum, %1, %2 FROM qrySRT "
@@ -797,11 +867,9 @@ std::optional<QList<TStavka>> TDataModule1::StavkeZaglavlja(const TZaglavlje& z)
                        imaDelta ? QStringLiteral("SRT_CosDelta, SRT_CosDeltaPrethodni, SRT_VldDeltaPrethodni, "
                                                  "SRT_DssKriticnoJavljeno, SRT_DssKriticnoJavio, "
                                                  "SRT_VltKriticnoPotvrda, SRT_OplKriticnoProcitano")
-                                : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL")));
-    q.addBindValue(z.ZRT_VldDatum);
-    q.addBindValue(z.ZRT_CosIdentNo);
-    if (!Db::exec(q)) {
-        poslednjaGreska = OpisGreske(q);
+                                : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL")), {z.ZRT_VldDatum, z.ZRT_CosIdentNo});
+    } catch (const Db::Error& e) {
+        poslednjaGreska = OpisGreske(e);
         return std::nullopt;
     }
     while (q.next()) {

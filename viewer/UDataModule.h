@@ -20,6 +20,9 @@
 #include <utility>
 
 class QSqlQuery;
+namespace Db {
+class Error;
+}
 
 namespace Arhiva {
 
@@ -140,9 +143,9 @@ private:
     std::optional<std::deque<TZaglavlje>> Strana(qint64 kljuc, bool napred, int koliko) const;
     // The headers of the filter before `kljuc` (all of them when null).
     std::optional<qint64> Broj(std::optional<qint64> doKljuca) const;
-    // Prepares `kolone` over the filter's headers with a key after (napred) or before
-    // `kljuc`, in key order, at most `koliko` when given; the filter's values bound.
-    bool Upit(QSqlQuery& q, const QString& kolone, qint64 kljuc, bool napred, std::optional<int> koliko) const;
+    // Runs `kolone` over the filter's headers with a key after (napred) or before `kljuc`, in
+    // key order, at most `koliko` when given; the filter's values bound. Nullopt on an error.
+    std::optional<QSqlQuery> Upit(const QString& kolone, qint64 kljuc, bool napred, std::optional<int> koliko) const;
     void Skrati();
 
     QString fileName;
@@ -201,9 +204,9 @@ public:
     // True when the archive has the dictionary of its numbers and names (texts too short for
     // the trigram index are then searched through it instead of reading the headers).
     bool ImaRecnik() const { return imaRecnik; }
-    // How many headers carry, in `kolona`, a value matching the GLOB pattern `glob`; any
-    // number above `granica` is given as granica + 1.
-    std::optional<qint64> BrojZaglavljaSaTekstom(const QString& kolona, const QString& glob, qint64 granica) const;
+    // How many headers carry, in `kolona`, a value holding `tekst` (the case of its letters
+    // ignored); any number above `granica` is given as granica + 1.
+    std::optional<qint64> BrojZaglavljaSaTekstom(const QString& kolona, const QString& tekst, qint64 granica) const;
 
     // The one-line statement of "Obriši filter", and the search's statement, as the user's
     // description of the filter; the headers query starts on its first header.
@@ -242,6 +245,8 @@ public:
 
 private:
     QSqlDatabase Baza() const;
+    // The first column of the first row of `sql`; nullopt (with greska()) on an error.
+    std::optional<QVariant> vrednost(const QString& korak, const QString& sql, const QVariantList& v = {}) const;
     bool imaIndekse = false;
     bool imaRecnik = false;
     bool imaTekst = false; // the result text and channel columns (upgrade 4)
@@ -255,10 +260,17 @@ extern TDataModule1* DataModule1;
 // The reason of a failed statement; a damaged archive says so first, since its searches
 // would otherwise end early as if there were nothing more.
 QString OpisGreske(const QSqlQuery& q);
+QString OpisGreske(const Db::Error& e);
 
 namespace Pretraga {
 // A GLOB pattern that finds `tekst` anywhere, ignoring the case of every letter.
 QString GlobBezVelicineSlova(const QString& tekst);
+// A LIKE pattern that finds `tekst` anywhere (the case folded by lower() on both sides).
+QString LikeBezVelicineSlova(const QString& tekst);
+// The condition that `kolona` holds a text anywhere, ignoring the case of every letter, with
+// one value: Obrazac of the text. `server`: PostgreSQL, else SQLite.
+QString Sadrzi(bool server, const QString& kolona);
+QString Obrazac(bool server, const QString& tekst);
 // An FTS5 phrase that matches `tekst` as a substring of the column `kolona`.
 QString FtsFraza(const QString& kolona, const QString& tekst);
 } // namespace Pretraga

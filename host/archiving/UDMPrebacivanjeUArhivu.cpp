@@ -11,12 +11,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QtDebug>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -89,50 +91,60 @@ bool potvrdjena(Db::Transaction& t, QString* greska)
     return t.commit() || neuspeh(greska, QStringLiteral("commit: ") + t.error());
 }
 
-// Arhiva.mdb attached to the working connection as "arh" for the life of the object.
+// Arhiva.mdb reached from the working connection as "arh" for the life of the object.
 class PrikacenaArhiva
 {
 public:
     explicit PrikacenaArhiva(QSqlDatabase db) : db(db) {}
-    ~PrikacenaArhiva()
-    {
-        if (prikacena)
-            Db::exec(db, QStringLiteral("DETACH DATABASE arh"));
-    }
     bool prikaci(QString* greska)
     {
-        const QString putanja = arhiva();
-        // ATTACH would create a missing file as an empty database.
-        if (!QFileInfo(putanja).isFile())
-            return neuspeh(greska, QStringLiteral("%1 does not exist").arg(putanja));
-        // The archive's new tables and indexes reach a laboratory's existing file here.
-        if (const Schema::Result r = Schema::upgradeFile(putanja, Schema::File::Arhiva); !r)
-            return neuspeh(greska, r.error);
-        {
-            // An earlier failure may have left it attached.
-            QSqlQuery spisak(db);
-            bool vec = false;
-            if (spisak.exec(QStringLiteral("PRAGMA database_list"))) {
-                while (spisak.next())
-                    vec = vec || spisak.value(1).toString() == QLatin1String("arh");
+        const QString korak = QStringLiteral("attach ") + arhiva();
+        try {
+            if (Db::isPostgres(db)) {
+                // The archive's schema and its upgrades reach the server here.
+                QSqlDatabase a = Db::connection(Schema::fileName(Schema::File::Arhiva));
+                if (!a.isOpen())
+                    return neuspeh(greska, QStringLiteral("cannot open the archive's schema"));
+                if (const Schema::Result r = Schema::preparePostgres(a, Schema::File::Arhiva); !r)
+                    return neuspeh(greska, r.error);
+                veza.emplace(db, QStringLiteral("arh"), Schema::fileName(Schema::File::Arhiva), korak);
+                return true;
             }
-            spisak.finish();
-            if (vec && !izvrsi(db, QStringLiteral("DETACH DATABASE arh"), greska, QStringLiteral("detach")))
-                return false;
+            const QString putanja = arhiva();
+            // ATTACH would create a missing file as an empty database.
+            if (!QFileInfo(putanja).isFile())
+                return neuspeh(greska, QStringLiteral("%1 does not exist").arg(putanja));
+            // The archive's new tables and indexes reach a laboratory's existing file here.
+            if (const Schema::Result r = Schema::upgradeFile(putanja, Schema::File::Arhiva); !r)
+                return neuspeh(greska, r.error);
+            veza.emplace(db, QStringLiteral("arh"), putanja, korak);
+        } catch (const Db::Error& e) {
+            return neuspeh(greska, e.message());
         }
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS arh"));
-        q.addBindValue(putanja);
-        if (!izvrsi(q, greska, QStringLiteral("attach ") + putanja))
-            return false;
-        prikacena = true;
         // The archive's commit must be on disk before the day rows are deleted.
         return izvrsi(db, QStringLiteral("PRAGMA arh.synchronous = FULL"), greska, QStringLiteral("synchronous"));
     }
 
 private:
     QSqlDatabase db;
-    bool prikacena = false;
+    std::optional<Db::Attachment> veza;
+};
+
+// A step's own transaction on SQLite; on PostgreSQL, where the whole day close is one
+// transaction (`cela`), the step is part of it.
+class Korak
+{
+public:
+    Korak(QSqlDatabase db, bool cela)
+    {
+        if (!cela)
+            t.emplace(db);
+    }
+    bool zapocet(QString* greska) const { return !t || zapoceta(*t, greska); }
+    bool potvrdi(QString* greska) { return !t || potvrdjena(*t, greska); }
+
+private:
+    std::optional<Db::Transaction> t;
 };
 
 bool procitajGranice(QSqlQuery& q, Granice& g)
@@ -158,7 +170,7 @@ bool izvrsiSaGranicama(QSqlDatabase db, const QString& sql, const Granice& g, QS
                        const QString& korak, qint64* redova = nullptr)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(db, sql)))
         return neuspeh(greska, korak + QStringLiteral(": ") + Db::describeFailure(q));
     vezi(q, g, sql.contains(QLatin1String(":pac")), sql.contains(QLatin1String(":zrt")),
          sql.contains(QLatin1String(":srt")));
@@ -213,9 +225,9 @@ bool nedovrseni(QSqlDatabase db, std::vector<Granice>& out, QString* greska)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT PUA_CosPrenos, PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, "
+    q.prepare(Db::sqlFor(db, QStringLiteral("SELECT PUA_CosPrenos, PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, "
                              "PUA_CdiStavkeMax FROM main.tblPrenosUArhivu "
-                             "WHERE PUA_OplZavrsen = 0 ORDER BY PUA_VltPocetak, PUA_CosPrenos"));
+                             "WHERE PUA_OplZavrsen = 0 ORDER BY PUA_VltPocetak, PUA_CosPrenos")));
     if (!izvrsi(q, greska, QStringLiteral("read the announced transfers")))
         return false;
     Granice g;
@@ -231,8 +243,8 @@ bool uArhivi(QSqlDatabase db, const Granice& g, bool& postoji, bool& isteGranice
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT APR_CosPrenos, APR_CdiPacijentiMax, APR_CdiZaglavljeMax, "
-                             "APR_CdiStavkeMax FROM arh.ArhivaPrenos WHERE APR_CosPrenos = :id"));
+    q.prepare(Db::sqlFor(db, QStringLiteral("SELECT APR_CosPrenos, APR_CdiPacijentiMax, APR_CdiZaglavljeMax, "
+                             "APR_CdiStavkeMax FROM arh.ArhivaPrenos WHERE APR_CosPrenos = :id")));
     q.bindValue(QStringLiteral(":id"), g.id);
     if (!izvrsi(q, greska, QStringLiteral("look the transfer up in the archive")))
         return false;
@@ -266,7 +278,7 @@ QString TDMPrebacivanjeUArhivu::sqlAppendArhivaZaglavljeRezTest()
         "ORDER BY h.ZRT_CdiZaglavljeRezultataTestova");
 }
 
-QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
+QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest(bool postgres)
 {
     // Every item that the day close deletes, each with its result as written and its
     // channel. Items of patients on a channel of the code list take the limits of the
@@ -282,15 +294,15 @@ QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
         "SRT_VltKriticnoPotvrda, SRT_OplKriticnoProcitano, SRT_CosDelta, SRT_CosDeltaPrethodni, "
         "SRT_VldDeltaPrethodni, SRT_DssDeltaPodudaranje) "
         "SELECT SRT_CosPatVred, SRT_OpiDisketa, ZRT_CosIdentNo, SFK_CosSkracenica, SFK_DssNaziv, "
-        "SRT_CosRezultat, SRT_DssPrioritet, ZeneMin, ZeneMax, MuskarciMin, MuskarciMax, SFK_CosJedinice, "
+        "%1, SRT_DssPrioritet, ZeneMin, ZeneMax, MuskarciMin, MuskarciMax, SFK_CosJedinice, "
         "ARI_DssIme, :datum, SRT_CosKanal, SRT_CosRezultat, KJavljeno, KJavio, KVreme, KProcitano, "
         "KDelta, KDeltaPrethodni, KDeltaDatum, KDeltaPodudaranje FROM ("
         "SELECT f.SRT_CosPatVred, f.SRT_OpiDisketa, f.ZRT_CosIdentNo, f.SFK_CosSkracenica, "
         "f.SFK_DssNaziv, f.SRT_CosRezultat, f.SRT_DssPrioritet, "
-        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneOd ELSE r.ZeneOd END AS ZeneMin, "
-        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusZeneDo ELSE r.ZeneDo END AS ZeneMax, "
-        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciOd ELSE r.MuskarciOd END AS MuskarciMin, "
-        "CASE WHEN f.PAC_StampajDatRodj THEN f.MAX_NusMuskarciDo ELSE r.MuskarciDo END AS MuskarciMax, "
+        "CASE WHEN f.PAC_StampajDatRodj <> 0 THEN f.MAX_NusZeneOd ELSE r.ZeneOd END AS ZeneMin, "
+        "CASE WHEN f.PAC_StampajDatRodj <> 0 THEN f.MAX_NusZeneDo ELSE r.ZeneDo END AS ZeneMax, "
+        "CASE WHEN f.PAC_StampajDatRodj <> 0 THEN f.MAX_NusMuskarciOd ELSE r.MuskarciOd END AS MuskarciMin, "
+        "CASE WHEN f.PAC_StampajDatRodj <> 0 THEN f.MAX_NusMuskarciDo ELSE r.MuskarciDo END AS MuskarciMax, "
         "f.SFK_CosJedinice, f.ARI_DssIme, k.SRT_CosKanal, k.SRT_DssKriticnoJavljeno AS KJavljeno, "
         "k.SRT_DssKriticnoJavio AS KJavio, k.SRT_VltKriticnoPotvrda AS KVreme, "
         "k.SRT_OplKriticnoProcitano AS KProcitano, k.SRT_CosDelta AS KDelta, "
@@ -323,7 +335,10 @@ QString TDMPrebacivanjeUArhivu::sqlAppendStavkeRezTest()
         "AND (h.ZRT_CdiZaglavljeRezultataTestova IS NULL OR h.ZRT_CdiZaglavljeRezultataTestova > :zrt "
         "OR s.SFK_CdiSifrarnikKanala IS NULL OR NOT EXISTS (SELECT 1 FROM main.tblPacijenti p "
         "WHERE p.PAC_CosIdentNo = h.ZRT_CosIdentNo AND p.PAC_CdiPacijenti <= :pac))"
-        ") ORDER BY redosled IS NULL, redosled, kljuc");
+        ") AS dan ORDER BY redosled IS NULL, redosled, kljuc")
+        // PostgreSQL takes no text into a number column: the number is made where it is
+        // read, as SQLite's REAL affinity makes it (sqlBrojeviKaoBroj then has nothing to do).
+        .arg(postgres ? QStringLiteral("public.labhost_broj(SRT_CosRezultat)") : QStringLiteral("SRT_CosRezultat"));
 }
 
 QString TDMPrebacivanjeUArhivu::sqlBrojeviKaoBroj()
@@ -343,18 +358,17 @@ YUDlg::Request TDMPrebacivanjeUArhivu::PitanjeBezPacijenta()
     return {YUDlg::Request::Message, QCoreApplication::translate("TDMPrebacivanjeUArhivu", kPitanje), mtInformation, mbYes | mbNo};
 }
 
-TDMPrebacivanjeUArhivu::Ishod
-TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
+TDMPrebacivanjeUArhivu::Rezultat
+TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks,
                                        const std::function<bool(const YUDlg::Request&)>& potvrdi)
 {
-    const Ishod ishod = PrebaciUArhivu(hooks, greska, Potvrda::Vrati);
-    if (ishod != Ishod::TrebaPotvrda)
-        return ishod;
-    return potvrdi(PitanjeBezPacijenta()) ? PrebaciUArhivu(hooks, greska, Potvrda::Data) : Ishod::Odbijeno;
+    const Rezultat r = PrebaciUArhivu(hooks, Potvrda::Vrati);
+    if (r.ishod != Ishod::TrebaPotvrda)
+        return r;
+    return potvrdi(PitanjeBezPacijenta()) ? PrebaciUArhivu(hooks, Potvrda::Data) : Rezultat{Ishod::Odbijeno, {}};
 }
 
-TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
-                                                                     Potvrda potvrda)
+TDMPrebacivanjeUArhivu::Rezultat TDMPrebacivanjeUArhivu::PrebaciUArhivu(const PrenosHooks& hooks, Potvrda potvrda)
 {
     QString razlog;
     Ishod ishod = Ishod::Greska;
@@ -372,12 +386,13 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::PrebaciUArhivu(const Preno
     }
     if (ishod == Ishod::Greska)
         qWarning().noquote() << "transfer to the archive failed:" << razlog;
-    if (greska)
-        *greska = razlog;
-    return ishod;
+    Rezultat r{ishod, {}};
+    if (ishod == Ishod::Greska || ishod == Ishod::IzvozNeuspeo)
+        r.greska.emplace(QStringLiteral("transfer to the archive"), razlog);
+    return r;
 }
 
-bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
+TDMPrebacivanjeUArhivu::Zavrseno TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos()
 {
     QString razlog;
     // Without the working database no interrupted transfer can even be looked for: that
@@ -393,9 +408,10 @@ bool TDMPrebacivanjeUArhivu::ZavrsiPrekinutiPrenos(QString* greska)
     } else if (!zavrseno) {
         qWarning().noquote() << "finishing an interrupted transfer to the archive failed:" << razlog;
     }
-    if (greska)
-        *greska = razlog;
-    return zavrseno;
+    Zavrseno z;
+    if (!zavrseno)
+        z.greska.emplace(QStringLiteral("finish an interrupted transfer to the archive"), razlog);
+    return z;
 }
 
 TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks& hooks, QString* greska,
@@ -415,8 +431,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT (SELECT count(*) FROM main.tblZaglavljeRezultataTestova), "
-                                 "(SELECT count(*) FROM main.tblPacijenti)"));
+        q.prepare(Db::sqlFor(db, QStringLiteral("SELECT (SELECT count(*) FROM main.tblZaglavljeRezultataTestova), "
+                                 "(SELECT count(*) FROM main.tblPacijenti)")));
         if (!izvrsi(q, greska, QStringLiteral("count headers and patients")) || !q.next())
             return Ishod::Greska;
         const qint64 zaglavlja = q.value(0).toLongLong();
@@ -434,10 +450,10 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
+        q.prepare(Db::sqlFor(db, QStringLiteral(
             "SELECT (SELECT ifnull(max(PAC_CdiPacijenti), 0) FROM main.tblPacijenti), "
             "(SELECT ifnull(max(ZRT_CdiZaglavljeRezultataTestova), 0) FROM main.tblZaglavljeRezultataTestova), "
-            "(SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM main.tblStavkeRezultataTestova)"));
+            "(SELECT ifnull(max(SRT_CdiStavkeRezulataTestova), 0) FROM main.tblStavkeRezultataTestova)")));
         if (!izvrsi(q, greska, QStringLiteral("read the highest keys")) || !q.next())
             return Ishod::Greska;
         g.pac = q.value(0).toLongLong();
@@ -446,9 +462,8 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     }
     // Before anything moves, so that a failed export leaves the day where it was.
     if (izvozDana) {
-        QString razlog;
-        if (!izvozDana(GraniceDana{g.pac, g.zrt, g.srt}, &razlog)) {
-            neuspeh(greska, QStringLiteral("export of the day failed, nothing archived: ") + razlog);
+        if (const std::optional<Db::Error> e = izvozDana(GraniceDana{g.pac, g.zrt, g.srt})) {
+            neuspeh(greska, QStringLiteral("export of the day failed, nothing archived: ") + e->description());
             return Ishod::IzvozNeuspeo;
         }
     }
@@ -465,8 +480,14 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
                 hooks.kraj();
         }
     } kraj{hooks};
-    auto napredak = [&hooks](int pozicija) {
-        if (hooks.napredak)
+    // Told after the commit while the one transaction of PostgreSQL is open: a hook lets
+    // window messages run, and whatever they ran on this connection would join it.
+    std::optional<Db::Transaction> cela;
+    QList<int> odlozeno;
+    auto napredak = [&](int pozicija) {
+        if (cela)
+            odlozeno << pozicija;
+        else if (hooks.napredak)
             hooks.napredak(pozicija);
     };
 
@@ -479,17 +500,37 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     if (!arh.prikaci(greska))
         return Ishod::Greska;
 
+    // On PostgreSQL the working day and the archive are schemas of one database, so the
+    // steps below are one transaction: a failure or a crash anywhere leaves the day as it
+    // was, and nothing is left to finish later. Its one lock is taken first: the other
+    // workstations' writers of the day (intake, patient entry) and their own day close wait
+    // for the COMMIT, then see the new day; reading goes on meanwhile. Rows written before
+    // the lock but after the keys were read have higher keys and stay for the next day.
+    const bool postgres = Db::isPostgres(db);
+    if (postgres) {
+        cela.emplace(db);
+        if (!zapoceta(*cela, greska))
+            return Ishod::Greska;
+        // Run as it stands: LOCK is no statement the server prepares.
+        QSqlQuery zakljucaj(db);
+        if (!zakljucaj.exec(Db::sqlFor(db, QStringLiteral("LOCK TABLE main.tblPacijenti, main.tblZaglavljeRezultataTestova, "
+                                                          "main.tblStavkeRezultataTestova IN EXCLUSIVE MODE")))) {
+            neuspeh(greska, QStringLiteral("lock the day: ") + Db::describeFailure(zakljucaj));
+            return Ishod::Greska;
+        }
+    }
+
     // 2. Announce the transfer with those keys.
     {
-        Db::Transaction t(db);
-        if (!zapoceta(t, greska))
+        Korak t(db, postgres);
+        if (!t.zapocet(greska))
             return Ishod::Greska;
         if (!izvrsiSaGranicama(db,
                                QStringLiteral("INSERT INTO main.tblPrenosUArhivu (PUA_CosPrenos, "
                                               "PUA_CdiPacijentiMax, PUA_CdiZaglavljeMax, PUA_CdiStavkeMax) "
                                               "VALUES (:id, :pac, :zrt, :srt)"),
                                g, greska, QStringLiteral("announce the transfer")) ||
-            !potvrdjena(t, greska))
+            !t.potvrdi(greska))
             return Ishod::Greska;
     }
     if (stani(Tacka::PosleNajave)) {
@@ -502,12 +543,12 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
         QString razlog;
         bool zaustavljen = false;
         const bool kopirano = [&] {
-            Db::Transaction t(db);
-            if (!zapoceta(t, &razlog))
+            Korak t(db, postgres);
+            if (!t.zapocet(&razlog))
                 return false;
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT ifnull(max(ASR_Cdi), 0) FROM arh.ArhivaSRT")) || !q.next())
+            if (!q.exec(Db::sqlFor(db, QStringLiteral("SELECT ifnull(max(ASR_Cdi), 0) FROM arh.ArhivaSRT"))) || !q.next())
                 return neuspeh(&razlog, QStringLiteral("read the archive: ") + Db::describeFailure(q));
             const qint64 prije = q.value(0).toLongLong();
             q.finish();
@@ -520,27 +561,30 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
                 zaustavljen = true;
                 return neuspeh(&razlog, QStringLiteral("stopped after copying the headers"));
             }
-            if (!izvrsiSaGranicama(db, sqlAppendStavkeRezTest(), g, &razlog, QStringLiteral("copy the items"),
+            if (!izvrsiSaGranicama(db, sqlAppendStavkeRezTest(postgres), g, &razlog, QStringLiteral("copy the items"),
                                    &stavke))
                 return false;
-            QSqlQuery broj(db);
-            broj.prepare(sqlBrojeviKaoBroj());
-            broj.bindValue(QStringLiteral(":prije"), prije);
-            if (!izvrsi(broj, &razlog, QStringLiteral("convert the results")))
-                return false;
+            if (!postgres) {
+                QSqlQuery broj(db);
+                broj.prepare(sqlBrojeviKaoBroj());
+                broj.bindValue(QStringLiteral(":prije"), prije);
+                if (!izvrsi(broj, &razlog, QStringLiteral("convert the results")))
+                    return false;
+            }
             QSqlQuery zapis(db);
-            zapis.prepare(QStringLiteral(
+            zapis.prepare(Db::sqlFor(db, QStringLiteral(
                 "INSERT INTO arh.ArhivaPrenos (APR_CosPrenos, APR_CdiPacijentiMax, APR_CdiZaglavljeMax, "
-                "APR_CdiStavkeMax, APR_BrojZaglavlja, APR_BrojStavki) VALUES (?, ?, ?, ?, ?, ?)"));
+                "APR_CdiStavkeMax, APR_BrojZaglavlja, APR_BrojStavki) VALUES (?, ?, ?, ?, ?, ?)")));
             for (const QVariant& v : {QVariant(g.id), QVariant(g.pac), QVariant(g.zrt), QVariant(g.srt),
                                       QVariant(zaglavlja), QVariant(stavke)})
                 zapis.addBindValue(v);
             return izvrsi(zapis, &razlog, QStringLiteral("record the transfer in the archive")) &&
-                   potvrdjena(t, &razlog);
+                   t.potvrdi(&razlog);
         }();
         if (!kopirano) {
-            if (zaustavljen) {
-                neuspeh(greska, razlog);
+            if (zaustavljen || postgres) {
+                neuspeh(greska, postgres ? QStringLiteral("copy into the archive failed, nothing changed: %1").arg(razlog)
+                                         : razlog);
                 return Ishod::Greska;
             }
             QString ciscenje;
@@ -567,11 +611,15 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     {
         QString razlog;
         const bool obrisano = [&] {
-            Db::Transaction t(db);
-            return zapoceta(t, &razlog) &&
+            Korak t(db, postgres);
+            return t.zapocet(&razlog) &&
                    obrisiDan(db, g, &razlog, [this] { return !stani(Tacka::PosleBrisanjaPacijenata); }) &&
-                   potvrdjena(t, &razlog);
+                   t.potvrdi(&razlog);
         }();
+        if (!obrisano && postgres) {
+            neuspeh(greska, QStringLiteral("deleting the day failed, nothing changed: ") + razlog);
+            return Ishod::Greska;
+        }
         if (!obrisano) {
             neuspeh(greska, QStringLiteral("the day is in the archive, but deleting it from %1 failed; it is "
                                            "deleted when the transfer is finished (at the next start or "
@@ -582,6 +630,13 @@ TDMPrebacivanjeUArhivu::Ishod TDMPrebacivanjeUArhivu::prebaci(const PrenosHooks&
     }
     napredak(70);
     napredak(80);
+    if (cela) {
+        if (!potvrdjena(*cela, greska))
+            return Ishod::Greska;
+        cela.reset();
+        for (const int pozicija : std::as_const(odlozeno))
+            napredak(pozicija);
+    }
     return Ishod::Prebaceno;
 }
 

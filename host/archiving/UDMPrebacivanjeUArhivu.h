@@ -13,12 +13,14 @@
 // A crash after 1 leaves the day untouched (the announcement is dropped later); a crash
 // after 2 is finished by ZavrsiPrekinutiPrenos, which runs 3. Rows that arrive during the
 // transfer get higher keys and stay for the next day.
+#include "DbQuery.h"
 #include "YUDlg.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What the window does while the rows move; every callback may be empty. They are called
 // only between transactions, never while one is open on the shared connection.
@@ -55,31 +57,42 @@ public:
 
     static constexpr int kProgressMax = 80;
 
+    // What a transfer came to; for Greska and IzvozNeuspeo, `greska` says which step failed
+    // and in what state the day and the archive are.
+    struct Rezultat {
+        Ishod ishod = Ishod::Greska;
+        std::optional<Db::Error> greska;
+        bool operator==(Ishod i) const { return ishod == i; }
+    };
+    // Whether an interrupted transfer was finished (or none was pending); else why not.
+    struct Zavrseno {
+        std::optional<Db::Error> greska;
+        explicit operator bool() const { return !greska; }
+    };
+
     // The question when headers without patient would be lost is the caller's: Vrati stops
     // with TrebaPotvrda, the caller asks PitanjeBezPacijenta and on Yes calls again with Data.
     enum class Potvrda { Vrati, Data };
 
     // Finishes an interrupted transfer first, compares headers and patients (see Potvrda),
-    // makes the backup, then moves the day. Greska: *greska says which step failed and in
-    // what state the files are.
-    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska = nullptr, Potvrda potvrda = Potvrda::Vrati);
+    // makes the backup, then moves the day.
+    Rezultat PrebaciUArhivu(const PrenosHooks& hooks, Potvrda potvrda = Potvrda::Vrati);
     // The same with the question put to `potvrdi` (true for Yes) when the transfer needs it:
     // the caller decides who asks, the transfer never does.
-    Ishod PrebaciUArhivu(const PrenosHooks& hooks, QString* greska,
-                         const std::function<bool(const YUDlg::Request&)>& potvrdi);
+    Rezultat PrebaciUArhivu(const PrenosHooks& hooks, const std::function<bool(const YUDlg::Request&)>& potvrdi);
     // The question behind TrebaPotvrda; Yes lets the transfer go on.
     static YUDlg::Request PitanjeBezPacijenta();
 
     // Run at start-up right after the working database is opened: deletes the day rows of
     // a transfer that the archive holds but that a crash kept from completing, and drops
     // announcements of transfers that never reached the archive. Nothing pending: does
-    // nothing and returns true.
-    bool ZavrsiPrekinutiPrenos(QString* greska = nullptr);
+    // nothing and succeeds.
+    Zavrseno ZavrsiPrekinutiPrenos();
 
     // The export of the day at its close: called with the keys that the transfer then
-    // covers, before anything is copied or deleted; false (with the reason) stops the
-    // transfer with Ishod::IzvozNeuspeo and the day as it was. Empty: no export.
-    std::function<bool(const GraniceDana&, QString* greska)> izvozDana;
+    // covers, before anything is copied or deleted; a failure stops the transfer with
+    // Ishod::IzvozNeuspeo and the day as it was. Empty: no export.
+    std::function<std::optional<Db::Error>(const GraniceDana&)> izvozDana;
 
     // Test seams: called at each Tacka, returning false stops the transfer there; the date
     // of the transfer (today when empty).
@@ -88,7 +101,7 @@ public:
 
     // The statements, also for the query-plan check of the benchmark.
     static QString sqlAppendArhivaZaglavljeRezTest();
-    static QString sqlAppendStavkeRezTest();
+    static QString sqlAppendStavkeRezTest(bool postgres = false);
     static QString sqlBrojeviKaoBroj();
 
 private:

@@ -37,20 +37,19 @@ QString neizdatoPoruka(int neizdatih)
 }
 } // namespace
 
-bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska)
+std::optional<Db::Error> TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice)
 {
+    const QString korak = QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana");
     QString neprocitano;
     const Izvoz::PodesavanjaIzvoza podesavanja =
         Izvoz::PodesavanjaIzvoza::Ucitaj(ProgramFolder::path(), &neprocitano);
     if (!neprocitano.isEmpty()) {
         // Whether the day was to be exported is not known: said, never passed over.
-        zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), neprocitano);
-        if (greska)
-            *greska = neprocitano;
-        return false;
+        zapisiGresku(korak, neprocitano);
+        return Db::Error(korak, neprocitano);
     }
     if (!podesavanja.izvozPriZatvaranjuDana)
-        return true;
+        return std::nullopt;
     Izvoz::Zahtev zahtev;
     zahtev.format = podesavanja.format;
     zahtev.programFolder = ProgramFolder::path();
@@ -66,13 +65,11 @@ bool TIzvozPodataka::IzvozPriZatvaranjuDana(const GraniceDana& granice, QString*
     if (razlog.isEmpty()) {
         // The day is archived all the same: the results not released stay in the archive.
         if (ishod.neizdatih > 0)
-            zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), neizdatoPoruka(ishod.neizdatih));
-        return true;
+            zapisiGresku(korak, neizdatoPoruka(ishod.neizdatih));
+        return std::nullopt;
     }
-    zapisiGresku(QStringLiteral("TIzvozPodataka.IzvozPriZatvaranjuDana"), razlog);
-    if (greska)
-        *greska = razlog;
-    return false;
+    zapisiGresku(korak, razlog);
+    return Db::Error(korak, razlog);
 }
 
 void TIzvozPodataka::Izvezi(Izvoz::Format format)

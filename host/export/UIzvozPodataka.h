@@ -14,8 +14,9 @@ public:
 
     // The transfer's hook (TDMPrebacivanjeUArhivu::izvozDana): exports exactly the rows that
     // the close archives when "export at every day close" is set; true when nothing is to
-    // be exported. An existing file is replaced only when the user agrees.
-    static bool IzvozPriZatvaranjuDana(const GraniceDana& granice, QString* greska);
+    // be exported. An existing file is replaced only when the user agrees. The failure says
+    // why (also written into GreskaIzvoz.txt).
+    static std::optional<Db::Error> IzvozPriZatvaranjuDana(const GraniceDana& granice);
 
 public slots:
     // The working day in `format` into the export folder of the settings.

@@ -274,8 +274,7 @@ void TKontrolerPrijema::Pokreni()
     OtvoriBazu();
     // Rows already stored go now; when a file is not there yet the ticks try again.
     prijem->Pokreni();
-    QString greska;
-    if (!DMPrebacivanjeUArhivu->ZavrsiPrekinutiPrenos(&greska))
+    if (!DMPrebacivanjeUArhivu->ZavrsiPrekinutiPrenos())
         ErrorLog::write(QStringLiteral("ZavrsiPrekinutiPrenos.txt"), {QStringLiteral("TfrmMain.FormShow")});
 
     if (lista && lista->rowCount() > 0) {
@@ -455,8 +454,11 @@ void TKontrolerPrijema::arhiviraj()
     using Ishod = TDMPrebacivanjeUArhivu::Ishod;
     Ishod ishod = Ishod::Greska;
     try {
-        ishod = DMPrebacivanjeUArhivu->PrebaciUArhivu(
-            hooks, &greska, [this](const TDijalogPrijema& pitanje) { return pitaj(pitanje) == mrYes; });
+        const TDMPrebacivanjeUArhivu::Rezultat r = DMPrebacivanjeUArhivu->PrebaciUArhivu(
+            hooks, [this](const TDijalogPrijema& pitanje) { return pitaj(pitanje) == mrYes; });
+        ishod = r.ishod;
+        if (r.greska)
+            greska = r.greska->description();
     } catch (const std::exception& e) {
         ishod = Ishod::Greska;
         greska = QString::fromLocal8Bit(e.what());

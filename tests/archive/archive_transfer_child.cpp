@@ -50,10 +50,9 @@ int main(int argc, char** argv)
             return true;
         };
     }
-    QString greska;
-    const auto ishod = dm.PrebaciUArhivu({}, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data);
-    if (ishod != TDMPrebacivanjeUArhivu::Ishod::Prebaceno) {
-        std::fprintf(stderr, "%s\n", qPrintable(greska));
+    const auto ishod = dm.PrebaciUArhivu({}, TDMPrebacivanjeUArhivu::Potvrda::Data);
+    if (!(ishod == TDMPrebacivanjeUArhivu::Ishod::Prebaceno)) {
+        std::fprintf(stderr, "%s\n", ishod.greska ? qPrintable(ishod.greska->message()) : "");
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 // half moved.
 #include "ArchiveFixture.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "ProgramFolder.h"
 #include "Schema.h"
 #include "PrenosSaPitanjem.h"
@@ -31,6 +32,25 @@ const QString kPitanje = QStringLiteral(
     "Da li želite da nastavite arhiviranje?");
 const QStringList kDan = {QStringLiteral("tblPacijenti"), QStringLiteral("tblZaglavljeRezultataTestova"),
                           QStringLiteral("tblStavkeRezultataTestova")};
+
+// A trigger that makes every `dogadjaj` (INSERT, UPDATE or DELETE) on `tabela` fail, in the
+// words of the engine the test runs on.
+QStringList kvar(const QString& dogadjaj, const QString& tabela)
+{
+    if (!TestFolder::onServer())
+        return {QStringLiteral("CREATE TRIGGER kvar BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'kvar'); END")
+                    .arg(dogadjaj, tabela)};
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION public.kvar() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'kvar'; END $$"),
+            QStringLiteral("CREATE TRIGGER kvar BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION public.kvar()")
+                .arg(dogadjaj, tabela)};
+}
+
+QString bezKvara(const QString& tabela)
+{
+    return TestFolder::onServer() ? QStringLiteral("DROP TRIGGER kvar ON %1").arg(tabela)
+                                  : QStringLiteral("DROP TRIGGER kvar");
+}
 
 QDate starost(int godina)
 {
@@ -80,12 +100,13 @@ struct Folder {
         stavka(db(), h3, QStringLiteral("10"), QStringLiteral("7.0"));
         stavka(db(), h3, QStringLiteral("11"), QStringLiteral("3.3"));
     }
-    // Selected archive rows, one text line each, in key order.
+    // Selected rows of the working day, and of the archive as "pregled", one text line each.
     QStringList redovi(const QString& sql) const
     {
         QStringList out;
-        QSqlQuery q = pregled();
-        if (!q.exec(sql))
+        const Db::Attachment pregled(db(), QStringLiteral("pregled"), arhiva(), QStringLiteral("pregled"));
+        QSqlQuery q(db());
+        if (!q.exec(Db::sqlFor(db(), sql)))
             qWarning() << Db::describeFailure(q);
         while (q.next()) {
             QStringList row;
@@ -94,21 +115,12 @@ struct Folder {
             out << row.join(QLatin1Char('|'));
         }
         q.finish();
-        q.exec(QStringLiteral("DETACH DATABASE pregled"));
         return out;
-    }
-    // A query on the working connection with the archive attached as "pregled".
-    QSqlQuery pregled() const
-    {
-        QSqlQuery q(db());
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS pregled"));
-        q.addBindValue(arhiva());
-        if (!Db::exec(q))
-            qFatal("cannot attach the archive");
-        return q;
     }
     bool arhivaPrikacena() const
     {
+        if (TestFolder::onServer())
+            return Db::detail::schemaAliases(db()).contains(QStringLiteral("arh"));
         QSqlQuery q(db());
         q.exec(QStringLiteral("PRAGMA database_list"));
         while (q.next())
@@ -241,7 +253,7 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     Zapis zapis;
     QString greska;
 
-    const Ishod ishod = prebaciSaPitanjem(f.dm, zapis.hooks(f.db()), &greska);
+    const Ishod ishod = prebaciSaPitanjem(f.dm, zapis.hooks(f.db()), &greska).ishod;
 
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].text, kPitanje);
@@ -249,6 +261,8 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     QCOMPARE(int(f.dialogs.shown[0].buttons), int(mbYes | mbNo));
     QVERIFY(!f.arhivaPrikacena());
     const QString backup = f.folder.file(QStringLiteral("Backup/Zirevor9021.mdb"));
+    // The server's backups are its own (pg_dump), not a copy of a file.
+    const bool fajlovi = !TestFolder::onServer();
     if (odgovor == mrNo) {
         QCOMPARE(ishod, Ishod::Odbijeno);
         QCOMPARE(dump(f.radna()), radnaPre);
@@ -260,8 +274,10 @@ void TestArchive::questionWhenHeadersOutnumberPatients()
     }
     QCOMPARE(ishod, Ishod::Prebaceno);
     QVERIFY2(greska.isEmpty(), qPrintable(greska));
-    QVERIFY(QFile::exists(backup));
-    QCOMPARE(count(backup, QStringLiteral("tblZaglavljeRezultataTestova")), 3);
+    if (fajlovi) {
+        QVERIFY(QFile::exists(backup));
+        QCOMPARE(count(backup, QStringLiteral("tblZaglavljeRezultataTestova")), 3);
+    }
     QCOMPARE(zapis.pozivi, QStringList({"pocetak", "10", "50", "60", "70", "80", "kraj"}));
     QVERIFY(!zapis.uTransakciji);
     QCOMPARE(f.brojDana(), 0);
@@ -276,8 +292,12 @@ void TestArchive::dayAndArchiveAfterTheTransfer_data()
     const QDir cases(fixturesDir() + QStringLiteral("/archive"));
     const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY2(!names.isEmpty(), qPrintable(cases.path()));
-    for (const QString& name : names)
+    for (const QString& name : names) {
+        // What an archive of earlier releases holds (text in its number column) is SQLite's.
+        if (TestFolder::onServer() && QFile::exists(cases.filePath(name + QStringLiteral("/archive-before.sql"))))
+            continue;
         QTest::newRow(qPrintable(name)) << cases.filePath(name);
+    }
 }
 
 void TestArchive::dayAndArchiveAfterTheTransfer()
@@ -327,6 +347,8 @@ void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst()
 {
     QFETCH(int, verzija);
     QFETCH(bool, prebaceno);
+    if (TestFolder::onServer())
+        QSKIP("a file of an earlier release: the server's schema is upgraded by Schema::preparePostgres (test_postgres)");
     Folder f;
     QVERIFY(QFile::remove(f.arhiva()));
     {
@@ -360,12 +382,20 @@ void TestArchive::archiveOfAnEarlierReleaseIsUpgradedFirst()
 void TestArchive::failedCopyLeavesBothFilesAsTheyWere_data()
 {
     QTest::addColumn<QString>("kvar");
-    QTest::newRow("header insert fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaZRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
-    QTest::newRow("item insert fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaSRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
-    QTest::newRow("conversion fails") << "CREATE TRIGGER kvar BEFORE UPDATE ON ArhivaSRT BEGIN SELECT RAISE(ABORT, 'kvar'); END";
-    QTest::newRow("record of the transfer fails") << "CREATE TRIGGER kvar BEFORE INSERT ON ArhivaPrenos BEGIN SELECT RAISE(ABORT, 'kvar'); END";
-    QTest::newRow("Arhiva.mdb missing") << "";
-    QTest::newRow("Arhiva.mdb is not a database") << "garbage";
+    // The statement that fails, or what is wrong with the archive's file.
+    QTest::newRow("header insert fails") << "INSERT ArhivaZRT";
+    QTest::newRow("item insert fails") << "INSERT ArhivaSRT";
+    // On PostgreSQL the items are numbers as they are copied: nothing is converted after.
+    if (!TestFolder::onServer())
+        QTest::newRow("conversion fails") << "UPDATE ArhivaSRT";
+    QTest::newRow("record of the transfer fails") << "INSERT ArhivaPrenos";
+    if (TestFolder::onServer()) {
+        // One transaction: the copy goes with it (the files keep the copy, below).
+        QTest::newRow("the day's deletion fails") << "DELETE tblStavkeRezultataTestova";
+    } else {
+        QTest::newRow("Arhiva.mdb missing") << "";
+        QTest::newRow("Arhiva.mdb is not a database") << "garbage";
+    }
 }
 
 void TestArchive::failedCopyLeavesBothFilesAsTheyWere()
@@ -383,7 +413,9 @@ void TestArchive::failedCopyLeavesBothFilesAsTheyWere()
             file.write(QByteArray(8192, 'x'));
         }
     } else {
-        exec(f.arhiva(), kvar);
+        const QStringList naredba = kvar.split(QLatin1Char(' '));
+        for (const QString& sql : ::kvar(naredba[0], naredba[1]))
+            exec(naredba[1].startsWith(QLatin1String("tbl")) ? f.radna() : f.arhiva(), sql);
     }
     const QStringList radnaPre = dump(f.radna());
     const bool imaArhivu = kvar != QLatin1String("");
@@ -411,7 +443,7 @@ void TestArchive::failedCopyLeavesBothFilesAsTheyWere()
     QCOMPARE(zapis.pozivi.first(), QStringLiteral("pocetak"));
     QCOMPARE(zapis.pozivi.last(), QStringLiteral("kraj"));
     // Nothing is pending: a later start has nothing to finish.
-    QVERIFY(f.dm.ZavrsiPrekinutiPrenos(&greska));
+    QVERIFY(zavrsiPrekinuti(f.dm, greska));
     QCOMPARE(dump(f.radna()), radnaPre);
 }
 
@@ -425,11 +457,13 @@ void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates_data()
 void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
 {
     QFETCH(bool, sledecimPrenosom);
+    if (TestFolder::onServer())
+        QSKIP("one transaction on the server: a failed deletion takes the copy back (failedCopyLeavesBothFilesAsTheyWere)");
     Folder f;
     f.triZaglavljaDvaPacijenta();
     const QStringList danPre = dump(f.radna(), kDan);
-    Db::exec(f.db(), QStringLiteral("CREATE TRIGGER kvar BEFORE DELETE ON tblStavkeRezultataTestova "
-                                    "BEGIN SELECT RAISE(ABORT, 'kvar'); END"));
+    for (const QString& sql : kvar(QStringLiteral("DELETE"), QStringLiteral("tblStavkeRezultataTestova")))
+        QVERIFY(Db::exec(f.db(), sql));
     f.dialogs.answer(mrYes);
     QString greska;
 
@@ -439,11 +473,11 @@ void TestArchive::failedDeletionIsFinishedLaterWithoutDuplicates()
     QCOMPARE(dump(f.radna(), kDan), danPre); // the deletion was one transaction
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
 
-    Db::exec(f.db(), QStringLiteral("DROP TRIGGER kvar"));
+    QVERIFY(Db::exec(f.db(), bezKvara(QStringLiteral("tblStavkeRezultataTestova"))));
     if (sledecimPrenosom)
         QCOMPARE(prebaciSaPitanjem(f.dm, {}, &greska), Ishod::Prebaceno);
     else
-        QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+        QVERIFY2(zavrsiPrekinuti(f.dm, greska), qPrintable(greska));
 
     QCOMPARE(f.brojDana(), 0);
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
@@ -457,10 +491,12 @@ void TestArchive::interruptedTransferIsFinishedOrDropped_data()
 {
     QTest::addColumn<Tacka>("tacka");
     QTest::addColumn<bool>("arhivirano");
+    // The server's day close is one transaction: stopped anywhere, it leaves the old day.
+    const bool fajlovi = !TestFolder::onServer();
     QTest::newRow("after the announcement") << Tacka::PosleNajave << false;
     QTest::newRow("inside the copy") << Tacka::PosleZaglavlja << false;
-    QTest::newRow("after the copy") << Tacka::PosleKopije << true;
-    QTest::newRow("inside the deletion") << Tacka::PosleBrisanjaPacijenata << true;
+    QTest::newRow("after the copy") << Tacka::PosleKopije << fajlovi;
+    QTest::newRow("inside the deletion") << Tacka::PosleBrisanjaPacijenata << fajlovi;
 }
 
 void TestArchive::interruptedTransferIsFinishedOrDropped()
@@ -480,11 +516,11 @@ void TestArchive::interruptedTransferIsFinishedOrDropped()
     // As a crash there would leave it: the day still in the working database.
     QCOMPARE(dump(f.radna(), kDan), danPre);
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), arhivirano ? 3 : 0);
-    QCOMPARE(count(f.radna(), QStringLiteral("tblPrenosUArhivu")), 1);
+    QCOMPARE(count(f.radna(), QStringLiteral("tblPrenosUArhivu")), TestFolder::onServer() ? 0 : 1);
 
     f.dm.tackaZaTest = {};
     QString greska;
-    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QVERIFY2(zavrsiPrekinuti(f.dm, greska), qPrintable(greska));
 
     if (arhivirano) {
         QCOMPARE(f.brojDana(), 0);
@@ -500,20 +536,22 @@ void TestArchive::interruptedTransferIsFinishedOrDropped()
     // Idempotent: a second call finds nothing to do.
     const QStringList radnaPosle = dump(f.radna());
     const QStringList arhivaPosle = dump(f.arhiva());
-    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QVERIFY2(zavrsiPrekinuti(f.dm, greska), qPrintable(greska));
     QCOMPARE(dump(f.radna()), radnaPosle);
     QCOMPARE(dump(f.arhiva()), arhivaPosle);
 }
 
 void TestArchive::nothingPendingTouchesNothing()
 {
+    if (TestFolder::onServer())
+        QSKIP("the archive's file taken away: SQLite's own case");
     Folder f;
     f.triZaglavljaDvaPacijenta();
     const QStringList radnaPre = dump(f.radna());
     QVERIFY(QFile::remove(f.arhiva()));
     QString greska;
 
-    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QVERIFY2(zavrsiPrekinuti(f.dm, greska), qPrintable(greska));
 
     QCOMPARE(dump(f.radna()), radnaPre);
     QVERIFY(!QFile::exists(f.arhiva()));
@@ -522,6 +560,8 @@ void TestArchive::nothingPendingTouchesNothing()
 
 void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
 {
+    if (TestFolder::onServer())
+        QSKIP("the archive's file taken away: SQLite's own case");
     Folder f;
     f.triZaglavljaDvaPacijenta();
     f.dialogs.answer(mrYes);
@@ -532,7 +572,7 @@ void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
     QVERIFY(QFile::rename(f.arhiva(), f.folder.file(QStringLiteral("Arhiva.bak"))));
     QString greska;
 
-    QVERIFY(!f.dm.ZavrsiPrekinutiPrenos(&greska));
+    QVERIFY(!zavrsiPrekinuti(f.dm, greska));
 
     QVERIFY(!greska.isEmpty());
     QCOMPARE(dump(f.radna()), radnaPre); // the announcement waits for the archive
@@ -541,7 +581,7 @@ void TestArchive::pendingTransferWithoutArchiveIsNotDecided()
     QCOMPARE(dump(f.radna()), radnaPre);
 
     QVERIFY(QFile::rename(f.folder.file(QStringLiteral("Arhiva.bak")), f.arhiva()));
-    QVERIFY2(f.dm.ZavrsiPrekinutiPrenos(&greska), qPrintable(greska));
+    QVERIFY2(zavrsiPrekinuti(f.dm, greska), qPrintable(greska));
     QCOMPARE(f.brojDana(), 0);
     QCOMPARE(count(f.arhiva(), QStringLiteral("ArhivaZRT")), 3);
 }
@@ -619,8 +659,8 @@ void TestArchive::secondTransferDuringTheFirstIsRefused()
     PrenosHooks hooks;
     // A press of the button delivered while the progress window paints.
     hooks.napredak = [&](int) {
-        drugi << prebaciSaPitanjem(f.dm, {});
-        zavrsi << f.dm.ZavrsiPrekinutiPrenos();
+        drugi << prebaciSaPitanjem(f.dm, {}).ishod;
+        zavrsi << bool(f.dm.ZavrsiPrekinutiPrenos());
     };
 
     QCOMPARE(prebaciSaPitanjem(f.dm, hooks), Ishod::Prebaceno);
@@ -635,6 +675,8 @@ void TestArchive::secondTransferDuringTheFirstIsRefused()
 
 void TestArchive::transferUsesTheIndexesAndNeverScansTheArchive()
 {
+    if (TestFolder::onServer())
+        QSKIP("SQLite's query plan");
     Folder f;
     f.triZaglavljaDvaPacijenta();
     QSqlDatabase db = f.db();
@@ -736,7 +778,8 @@ void TestArchive::acknowledgementAndPersonalNumberTravelIntoTheArchive()
     QVERIFY2(greska.isEmpty(), qPrintable(greska));
     QStringList arhivirano = f.redovi(QStringLiteral(
         "SELECT SRT_CosRezultatTekst, ifnull(SRT_CosPatVred, ''), ifnull(SRT_DssKriticnoJavljeno, '-'),"
-        " ifnull(SRT_DssKriticnoJavio, '-'), ifnull(SRT_VltKriticnoPotvrda, '-'), ifnull(SRT_OplKriticnoProcitano, '-')"
+        " ifnull(SRT_DssKriticnoJavio, '-'), ifnull(SRT_VltKriticnoPotvrda, '-'),"
+        " ifnull(CAST(SRT_OplKriticnoProcitano AS TEXT), '-')"
         " FROM pregled.ArhivaSRT"));
     arhivirano.sort();
     QCOMPARE(arhivirano, (QStringList{QStringLiteral("0.1|LL|-|-|-|-"),

@@ -104,13 +104,12 @@ bool TestArchiveCrash::zavrsiIProveri(const QString& folder)
     QDir::setCurrent(folder);
     ProgramFolder::setPathForTesting(folder);
     TDMPrebacivanjeUArhivu dm;
-    QString greska;
-    const bool zavrseno = dm.ZavrsiPrekinutiPrenos(&greska);
+    const TDMPrebacivanjeUArhivu::Zavrseno zavrseno = dm.ZavrsiPrekinutiPrenos();
     Db::close(QStringLiteral("Zirevor902.mdb"));
     ProgramFolder::setPathForTesting(QString());
     QDir::setCurrent(previous);
     if (!zavrseno)
-        qFatal("ZavrsiPrekinutiPrenos failed: %s", qPrintable(greska));
+        qFatal("ZavrsiPrekinutiPrenos failed: %s", qPrintable(zavrseno.greska->message()));
 
     const QStringList arh = ArchiveFixture::dump(arhiva(folder), kArhiva);
     const QStringList dan = ArchiveFixture::dump(radna(folder), kDan);

@@ -82,6 +82,8 @@ private slots:
     void passwordFileOwnerOnly();
     void statementsSplit_data();
     void statementsSplit();
+    void attachedNamesBecomeSchemas_data();
+    void attachedNamesBecomeSchemas();
     void schemaHasTheSameColumnsOnBothEngines_data();
     void schemaHasTheSameColumnsOnBothEngines();
     void caseBlindIdentAndLocalDefaults();
@@ -235,6 +237,30 @@ void TestPostgres::statementsSplit()
     QFETCH(QString, sql);
     QFETCH(QStringList, naredbe);
     QCOMPARE(PostgresDijalekt::Naredbe(sql), naredbe);
+}
+
+void TestPostgres::attachedNamesBecomeSchemas_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("postgres");
+    QTest::newRow("both databases")
+        << QStringLiteral("INSERT INTO arh.ArhivaZRT (a) SELECT h.a FROM main.tblZaglavlje h")
+        << QStringLiteral("INSERT INTO arhiva.ArhivaZRT (a) SELECT h.a FROM zirevor902.tblZaglavlje h");
+    QTest::newRow("a table's alias and a number stay")
+        << QStringLiteral("SELECT z.AZR_Cdi, 1.5 FROM arh.ArhivaZRT z") << QStringLiteral("SELECT z.AZR_Cdi, 1.5 FROM arhiva.ArhivaZRT z");
+    QTest::newRow("inside strings and quoted names nothing changes")
+        << QStringLiteral("SELECT 'arh.x', \"main.y\" FROM main.t") << QStringLiteral("SELECT 'arh.x', \"main.y\" FROM zirevor902.t");
+    QTest::newRow("a name that only ends in an alias") << QStringLiteral("SELECT xarh.a, main_t.b FROM t")
+                                                      << QStringLiteral("SELECT xarh.a, main_t.b FROM t");
+}
+
+void TestPostgres::attachedNamesBecomeSchemas()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, postgres);
+    const QHash<QString, QString> seme{{QStringLiteral("arh"), QStringLiteral("arhiva")},
+                                       {QStringLiteral("main"), QStringLiteral("zirevor902")}};
+    QCOMPARE(PostgresDijalekt::Seme(sql, seme), postgres);
 }
 
 void TestPostgres::schemaHasTheSameColumnsOnBothEngines_data()

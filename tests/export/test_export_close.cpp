@@ -41,7 +41,7 @@ struct Folder {
         dm.izvozDana = &TIzvozPodataka::IzvozPriZatvaranjuDana;
     }
     // Headers without patient make the transfer ask first: the answer is Yes.
-    Ishod zatvori(QString* greska)
+    TDMPrebacivanjeUArhivu::Rezultat zatvori(QString* greska)
     {
         dialogs.answer(mrYes);
         return prebaciSaPitanjem(dm, {}, greska);
@@ -79,16 +79,16 @@ void TestExportClose::exportWrittenBeforeTheDayIsEmptied()
     qint64 redovaPriIzvozu = -1;
     bool zapisanPreKopije = false;
     qint64 kasnaStavka = 0;
-    f.dm.izvozDana = [&](const GraniceDana& g, QString* greska) {
+    f.dm.izvozDana = [&](const GraniceDana& g) {
         // A result that arrives while the day closes has a higher key: neither exported nor
         // archived, it stays for the next day.
         const qint64 kasno = ExportFixture::zaglavlje(f.db(), QStringLiteral("P1"), QStringLiteral("0099"));
         kasnaStavka = ExportFixture::stavka(f.db(), kasno, QStringLiteral("10"), QStringLiteral("4.4"), {},
                                             QStringLiteral("12:00:00.000"));
-        const bool ok = TIzvozPodataka::IzvozPriZatvaranjuDana(g, greska);
+        const std::optional<Db::Error> greska = TIzvozPodataka::IzvozPriZatvaranjuDana(g);
         redovaPriIzvozu = count(f.radna(), QStringLiteral("tblStavkeRezultataTestova"));
         zapisanPreKopije = QFileInfo::exists(f.izvoz()) && count(f.arhiva(), QStringLiteral("ArhivaSRT")) == 0;
-        return ok;
+        return greska;
     };
     QString greska;
     QCOMPARE(f.zatvori(&greska), Ishod::Prebaceno);
@@ -157,7 +157,7 @@ void TestExportClose::existingFileAtClose()
     QString greska;
     f.dialogs.answer(mrYes);
     f.dialogs.answer(odgovor);
-    QCOMPARE(int(prebaciSaPitanjem(f.dm, {}, &greska)), ishod);
+    QCOMPARE(int(prebaciSaPitanjem(f.dm, {}, &greska).ishod), ishod);
     QVERIFY(f.dialogs.texts().last().startsWith(QStringLiteral("Datoteka ") +
                                                QDir::toNativeSeparators(f.izvoz()) + QStringLiteral(" već postoji.")));
     if (ishod == int(Ishod::Prebaceno)) {

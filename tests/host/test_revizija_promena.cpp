@@ -469,10 +469,9 @@ void TestRevizijaPromena::dayCloseKeepsTheTrail()
     const QStringList trag = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), {QStringLiteral("tblRevizija")});
 
     TDMPrebacivanjeUArhivu dm;
-    QString greska;
-    QCOMPARE(dm.PrebaciUArhivu({}, &greska, TDMPrebacivanjeUArhivu::Potvrda::Data),
-             TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
-    QVERIFY2(greska.isEmpty(), qPrintable(greska));
+    const TDMPrebacivanjeUArhivu::Rezultat r = dm.PrebaciUArhivu({}, TDMPrebacivanjeUArhivu::Potvrda::Data);
+    QVERIFY2(!r.greska, r.greska ? qPrintable(r.greska->message()) : "");
+    QCOMPARE(r, TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
 
     QCOMPARE(ArchiveFixture::count(QStringLiteral("Zirevor902.mdb"), QStringLiteral("tblZaglavljeRezultataTestova")), 0);
     QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), {QStringLiteral("tblRevizija")}), trag);
@@ -500,7 +499,7 @@ void TestRevizijaPromena::wholeDayKeepsTheChain()
         QVERIFY2(redova() == pre + 1, qPrintable(ime));
     }
     TDMPrebacivanjeUArhivu dm;
-    QCOMPARE(dm.PrebaciUArhivu({}, nullptr, TDMPrebacivanjeUArhivu::Potvrda::Data),
+    QCOMPARE(dm.PrebaciUArhivu({}, TDMPrebacivanjeUArhivu::Potvrda::Data),
              TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
     p.value("prijem")(*dan);
 

@@ -1464,9 +1464,8 @@ void TestVelmarWindow::failedExportStopsTheDayClose()
 {
     dan(1);
     pokreni();
-    DMPrebacivanjeUArhivu->izvozDana = [](const GraniceDana&, QString* greska) {
-        *greska = QStringLiteral("disk je pun");
-        return false;
+    DMPrebacivanjeUArhivu->izvozDana = [](const GraniceDana&) -> std::optional<Db::Error> {
+        return Db::Error(QStringLiteral("izvoz"), QStringLiteral("disk je pun"));
     };
     QTest::mouseClick(deo<QToolButton>("btnArhiviranje"), Qt::LeftButton);
     DMPrebacivanjeUArhivu->izvozDana = {};

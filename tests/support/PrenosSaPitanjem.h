@@ -4,9 +4,22 @@
 #include "YUDlg.h"
 #include "archiving/UDMPrebacivanjeUArhivu.h"
 
-inline TDMPrebacivanjeUArhivu::Ishod prebaciSaPitanjem(TDMPrebacivanjeUArhivu& dm, const PrenosHooks& hooks = {},
-                                                       QString* greska = nullptr)
+// `greska`, when given, gets the failure's text (empty after a transfer without one), for the
+// tests that read it.
+inline TDMPrebacivanjeUArhivu::Rezultat prebaciSaPitanjem(TDMPrebacivanjeUArhivu& dm, const PrenosHooks& hooks = {},
+                                                          QString* greska = nullptr)
 {
-    return dm.PrebaciUArhivu(hooks, greska,
-                             [](const YUDlg::Request& p) { return YUMessageDlg(p.text, p.kind, p.buttons, 0) == mrYes; });
+    TDMPrebacivanjeUArhivu::Rezultat r = dm.PrebaciUArhivu(
+        hooks, [](const YUDlg::Request& p) { return YUMessageDlg(p.text, p.kind, p.buttons, 0) == mrYes; });
+    if (greska)
+        *greska = r.greska ? r.greska->message() : QString();
+    return r;
+}
+
+// ZavrsiPrekinutiPrenos with its failure's text in `greska`.
+inline bool zavrsiPrekinuti(TDMPrebacivanjeUArhivu& dm, QString& greska)
+{
+    const TDMPrebacivanjeUArhivu::Zavrseno z = dm.ZavrsiPrekinutiPrenos();
+    greska = z.greska ? z.greska->message() : QString();
+    return bool(z);
 }

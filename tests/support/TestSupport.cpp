@@ -66,6 +66,15 @@ bool TestFolder::onServer()
 
 void TestFolder::createDatabase(const QString& name, int schemaFile) const
 {
+    if (createOnServer(name, schemaFile))
+        return;
+    const Schema::Result r = Schema::createFile(file(name), static_cast<Schema::File>(schemaFile));
+    if (!r)
+        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(r.error));
+}
+
+bool TestFolder::createOnServer(const QString& name, int schemaFile)
+{
     const auto file_ = static_cast<Schema::File>(schemaFile);
     if (const auto server = testServer(); server && file_ != Schema::File::Buffer) {
         Db::useServer(server);
@@ -77,11 +86,9 @@ void TestFolder::createDatabase(const QString& name, int schemaFile) const
         const Schema::Result r = Schema::preparePostgres(Db::connection(name), file_);
         if (!r)
             qFatal("cannot create %s on the server: %s", qPrintable(name), qPrintable(r.error));
-        return;
+        return true;
     }
-    const Schema::Result r = Schema::createFile(file(name), file_);
-    if (!r)
-        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(r.error));
+    return false;
 }
 
 namespace {

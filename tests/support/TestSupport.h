@@ -22,6 +22,9 @@ public:
     void createDatabase(const QString& name, int schemaFile) const;
     // Whether this run keeps the working day and the archive on the server.
     static bool onServer();
+    // On such a run: a fresh schema of `name` (the working day or the archive) on the
+    // server, and true; false on any other run.
+    static bool createOnServer(const QString& name, int schemaFile);
 
 private:
     QTemporaryDir dir;

@@ -4,10 +4,12 @@
 // version before the dictionary of numbers and names).
 #include "DbConnection.h"
 #include "Schema.h"
+#include "TestSupport.h"
 #include "UDataModule.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,8 +54,15 @@ inline void izvrsiFixture(QSqlDatabase db, const QString& sql, const QVariantLis
 }
 
 // A new archive at `path`: of the current version, or of version 1 (no trigram index).
+// On a run against the server: a fresh archive schema there (of the current version only).
 inline void napraviArhivu(const QString& path, bool verzija1 = false)
 {
+    if (TestFolder::onServer()) {
+        if (verzija1)
+            qFatal("an archive of an earlier release is a file");
+        TestFolder::createOnServer(QFileInfo(path).fileName(), int(Schema::File::Arhiva));
+        return;
+    }
     if (!verzija1) {
         if (const Schema::Result r = Schema::createFile(path, Schema::File::Arhiva); !r)
             qFatal("%s", qPrintable(r.error));
@@ -113,16 +122,21 @@ inline void napraviArhivuBezRecnika(const QString& path)
     QSqlDatabase::removeDatabase(ime);
 }
 
-// Writes the rows through a connection of its own, closed afterwards.
+// Writes the rows through a connection of its own, closed afterwards; on the server through
+// the thread's connection to the archive's schema.
 inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja, const QList<StavkaFixture>& stavke = {})
 {
-    const QString ime = QUuid::createUuid().toString();
+    const bool server = TestFolder::onServer();
+    const QString ime = server ? QString() : QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
-        db.setDatabaseName(path);
-        if (!db.open())
+        QSqlDatabase db = server ? Db::connection(QFileInfo(path).fileName())
+                                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
+        if (!server)
+            db.setDatabaseName(path);
+        if (!db.isOpen() && !db.open())
             qFatal("%s", qPrintable(db.lastError().text()));
-        izvrsiFixture(db, QStringLiteral("BEGIN"));
+        if (!db.transaction())
+            qFatal("%s", qPrintable(db.lastError().text()));
         for (const ZaglavljeFixture& z : zaglavlja)
             izvrsiFixture(db,
                           QStringLiteral("INSERT INTO ArhivaZRT (PAC_CdiPacijenti, PAC_CosIdentNo, PAC_DssIme, PAC_DssPrezime, "
@@ -148,10 +162,13 @@ inline void upisi(const QString& path, const QList<ZaglavljeFixture>& zaglavlja,
                                          "SRT_VldDatum) VALUES (?, 1, ?, ?, ?, ?, 'Rutina', 1, 2, 1.5, 2.5, 'mmol/L', '', ?)"),
                           {s.patVred, s.ident, s.skracenica, s.skracenica + QStringLiteral(" naziv"), s.rezultat, s.datum});
         }
-        izvrsiFixture(db, QStringLiteral("COMMIT"));
-        db.close();
+        if (!db.commit())
+            qFatal("%s", qPrintable(db.lastError().text()));
+        if (!server)
+            db.close();
     }
-    QSqlDatabase::removeDatabase(ime);
+    if (!server)
+        QSqlDatabase::removeDatabase(ime);
 }
 
 // The keys of every header of the cursor's filter, in the order the print walks them.

@@ -27,6 +27,8 @@ const QList<ZaglavljeFixture> kZaglavlja = {
     {"0008", "Ana", "O\"Brien*[x]", "2006-01-01", QVariant()},
     {"0009", "ANA", "čedić", "2006-01-02", "1950-05-05"},
     {"0010", "Ljiljana", "Đorđević", "2006-01-03", "2000-02-29"},
+    {"0011", "Živko", "Šarić", "2006-01-04", QVariant()},
+    {"0012", "žana", "ŠARIĆ", "2006-01-05", QVariant()},
 };
 } // namespace
 
@@ -79,14 +81,21 @@ void TestArhivaPretraga::criteria_data()
         return k;
     };
     const QList<Slucaj> slucajevi = {
-        {"nothing typed: every header", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"nothing typed: every header", {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"ident, part of it", tekst("000", "", ""), {1, 2, 3, 4, 6, 8, 9}},
         {"ident of 14 characters", tekst("1234", "", ""), {5}},
-        {"ident, two characters", tekst("01", "", ""), {1, 5, 10}},
-        {"first name, any case", tekst("", "ana", ""), {1, 2, 8, 9, 10}},
-        {"surname, two characters, any case of ć", tekst("", "", "ić"), {1, 2, 3, 9, 10}},
+        {"ident, two characters", tekst("01", "", ""), {1, 5, 10, 11, 12}},
+        {"first name, any case", tekst("", "ana", ""), {1, 2, 8, 9, 10, 12}},
+        {"surname, two characters, any case of ć", tekst("", "", "ić"), {1, 2, 3, 9, 10, 11, 12}},
         {"surname, capital Č Ć", tekst("", "", "ČEDIĆ"), {3, 9}},
         {"surname, small č", tekst("", "", "čed"), {3, 9}},
+        {"surname, capital Š Ć", tekst("", "", "ŠARIĆ"), {11, 12}},
+        {"surname, small š ć", tekst("", "", "šarić"), {11, 12}},
+        {"surname, small š alone", tekst("", "", "š"), {11, 12}},
+        {"surname, small đ", tekst("", "", "đorđ"), {10}},
+        {"surname, capital Đ", tekst("", "", "ĐORĐEVIĆ"), {10}},
+        {"first name, capital Ž", tekst("", "ŽANA", ""), {12}},
+        {"first name, small ž alone", tekst("", "ž", ""), {11, 12}},
         {"surname with an apostrophe", tekst("", "", "D'Angelo"), {4}},
         {"an apostrophe alone", tekst("", "", "'"), {4}},
         {"percent sign is no wildcard", tekst("", "50%", ""), {5}},
@@ -101,14 +110,15 @@ void TestArhivaPretraga::criteria_data()
         {"born up to: no birth date never matches", datumi({}, d("01.01.1970"), {}, {}), {1, 2, 9}},
         {"born between", datumi(d("07.03.1965"), d("01.01.1970"), {}, {}), {1, 2}},
         {"analysed in March 2005", datumi({}, {}, d("01.03.2005"), d("31.03.2005")), {2, 3, 4}},
-        {"analysed from", datumi({}, {}, d("02.04.2005"), {}), {6, 7, 8, 9, 10}},
+        {"analysed from", datumi({}, {}, d("02.04.2005"), {}), {6, 7, 8, 9, 10, 11, 12}},
         {"analysed up to", datumi({}, {}, {}, d("27.02.2005")), {1}},
         {"analysed when nothing was", datumi({}, {}, d("01.01.2010"), {}), {}},
         {"surname and analysis dates", datumi({}, {}, d("01.03.2005"), d("31.03.2005"), tekst("", "", "ić")), {2, 3}},
         {"first name and surname", tekst("", "ana", "čedić"), {9}},
         {"ident, name and birth date", datumi(d("01.01.1970"), {}, {}, {}, tekst("000", "ana", "")), {2}},
     };
-    for (const bool v1 : {false, true}) {
+    // An archive of an earlier release is a file; the server's schema is of this version.
+    for (const bool v1 : TestFolder::onServer() ? QList<bool>{false} : QList<bool>{false, true}) {
         for (const Slucaj& s : slucajevi)
             QTest::addRow("%s (%s)", s.ime, v1 ? "archive without the index" : "indexed") << v1 << s.k << s.ocekivano;
     }
@@ -226,6 +236,8 @@ void TestArhivaPretraga::textAndDatesOnALargeArchive()
     QFETCH(int, prviDan);
     QFETCH(int, poslednjiDan);
     QFETCH(bool, krozIndeks);
+    if (TestFolder::onServer())
+        QSKIP("SQLite's choice between its trigram index and reading; the server's planner chooses for itself");
     // 120 days of 300 headers; every third a Marković, the birth dates spread over 80 years.
     TestFolder folder;
     napraviArhivu(folder.file("Arhiva.mdb"));
@@ -394,8 +406,11 @@ void TestArhivaPretraga::archiveIsNeverWritten()
     QCOMPARE(dm.Otvori(), TDataModule1::Otvaranje::Otvorena);
     QSqlQuery q(Db::readOnlyConnection(TDataModule1::fileName()));
     QVERIFY(!q.exec("DELETE FROM ArhivaZRT"));
-    QVERIFY(q.lastError().text().contains("readonly"));
-    QCOMPARE(queryValue(folder.file("Arhiva.mdb"), "SELECT count(*) FROM ArhivaZRT").toInt(), kZaglavlja.size());
+    QVERIFY2(q.lastError().text().contains(TestFolder::onServer() ? "read-only" : "readonly"),
+             qPrintable(q.lastError().text()));
+    QSqlQuery broj(Db::connection(TDataModule1::fileName()));
+    QVERIFY(broj.exec("SELECT count(*) FROM ArhivaZRT") && broj.next());
+    QCOMPARE(broj.value(0).toInt(), kZaglavlja.size());
 }
 
 void TestArhivaPretraga::openingChecksTheArchive_data()
@@ -414,6 +429,8 @@ void TestArhivaPretraga::openingChecksTheArchive()
 {
     QFETCH(QByteArray, sadrzaj);
     QFETCH(int, ishod);
+    if (TestFolder::onServer())
+        QSKIP("what lies in the archive's file");
     TestFolder folder;
     const QString path = folder.file("Arhiva.mdb");
     if (sadrzaj == "buffer") {

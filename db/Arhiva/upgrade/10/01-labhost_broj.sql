@@ -1,0 +1,2 @@
+-- SQLite's REAL affinity makes an archived result that reads as a number a number by
+-- itself; PostgreSQL's own form of this step gives the day close the same conversion.

@@ -1,0 +1,2 @@
+-- SQLite's triggers write the dictionary of their own file; PostgreSQL's own form of this
+-- step makes its trigger functions do the same whichever schema the writer reads first.
