@@ -80,11 +80,17 @@ QSqlDatabase openConnection(const QString& fileName, bool readOnly)
 {
     if (const std::optional<Baza::Podesavanja> server = Db::server()) {
         if (const QString schema = schemaOf(fileName); !schema.isEmpty()) {
+            // While the server is away every tick asks; the log says it once per fault.
+            thread_local QString zadnjaGreska;
             try {
-                return Db::postgres(*server, schema, readOnly);
+                QSqlDatabase db = Db::postgres(*server, schema, readOnly);
+                zadnjaGreska.clear();
+                return db;
             } catch (const Db::Error& e) {
                 // As for a file that cannot be opened: the caller finds it closed.
-                qWarning().noquote() << e.message();
+                if (e.message() != zadnjaGreska)
+                    qWarning().noquote() << e.message();
+                zadnjaGreska = e.message();
                 return QSqlDatabase();
             }
         }
@@ -296,6 +302,10 @@ bool Db::exec(QSqlDatabase db, const QString& sql)
 
 QByteArray Db::identitet(const QString& fileName)
 {
+    // A schema on the server is not replaced under a connection as a file is: it is the
+    // same database while the settings name it.
+    if (const std::optional<Baza::Podesavanja> s = server(); s && !schemaOnServer(fileName).isEmpty())
+        return QStringLiteral("pg:%1:%2/%3#%4").arg(s->host).arg(s->port).arg(s->baza, schemaOnServer(fileName)).toUtf8();
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)

@@ -35,7 +35,8 @@ bool exec(QSqlDatabase db, const QString& sql);
 QString describeFailure(const QSqlQuery& query);
 // Which file a name stands for right now (device and inode); empty when there is none. A
 // file deleted or replaced under an open connection gets another identity (or none), while
-// the connection goes on writing into the old one.
+// the connection goes on writing into the old one. A database on the server keeps one
+// identity while the settings name it.
 QByteArray identitet(const QString& fileName);
 // From now on the working day and the archive ("Zirevor902.mdb", "Arhiva.mdb") live on
 // this PostgreSQL server, each as a schema of its database; nullopt: in their SQLite

@@ -1,7 +1,9 @@
 #include "DbPostgres.h"
 
 #include "DbQuery.h"
+#include "DbTransaction.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimeZone>
@@ -35,6 +37,15 @@ struct ThreadConnections {
 thread_local ThreadConnections threadConnections;
 QAtomicInteger<quint64> counter;
 
+// A server that is away is asked again only after a pause: the intake's timer asks every
+// tick, and a connection that waits for its timeout each time would freeze the windows.
+constexpr qint64 kPonovoPosleMs = 2000;
+struct Neuspeh {
+    QElapsedTimer od;
+    QString tekst;
+};
+thread_local std::map<QString, Neuspeh> neuspesi;
+
 void setting(const QSqlDatabase& db, const char* name, const QString& value)
 {
     Db::run(db, QStringLiteral("postgres session"), QStringLiteral("SELECT set_config(?, ?, false)"),
@@ -50,7 +61,7 @@ QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema, bool
                             .arg(p.baza, p.korisnik, shema, samoCitanje ? QStringLiteral("?ro") : QString());
     if (auto it = threadConnections.names.find(key); it != threadConnections.names.end()) {
         QSqlDatabase db = QSqlDatabase::database(it->second, false);
-        if (db.isOpen())
+        if (db.isOpen() && !Db::postgresLost(db))
             return db;
         const QString name = it->second;
         threadConnections.names.erase(it);
@@ -60,6 +71,11 @@ QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema, bool
         QSqlDatabase::removeDatabase(name);
     }
     const QString step = QStringLiteral("connect to PostgreSQL %1/%2").arg(p.host, p.baza);
+    // A corrected password file is tried at once.
+    const QString kljucNeuspeha = key + QLatin1Char('|') + p.lozinkaFajl;
+    if (auto n = neuspesi.find(kljucNeuspeha); n != neuspesi.end() && n->second.od.isValid() &&
+                                     n->second.od.elapsed() < kPonovoPosleMs)
+        throw Error(step, n->second.tekst, n->second.tekst);
     const Baza::Lozinka lozinka = Baza::ProcitajLozinku(p);
     if (!lozinka.lozinka)
         throw Error(step, lozinka.greska, lozinka.greska);
@@ -78,8 +94,12 @@ QSqlDatabase Db::postgres(const Baza::Podesavanja& p, const QString& shema, bool
             const QString tekst = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            Neuspeh& n = neuspesi[kljucNeuspeha];
+            n.od.start();
+            n.tekst = tekst;
             throw Error(step, tekst, tekst);
         }
+        neuspesi.erase(kljucNeuspeha);
         try {
             setting(db, "search_path", db.driver()->escapeIdentifier(shema, QSqlDriver::TableName) +
                                            QStringLiteral(", public"));

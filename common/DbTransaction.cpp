@@ -28,6 +28,15 @@ PGconn* postgresHandle(const QSqlDatabase& db)
     return nullptr;
 }
 
+} // namespace
+
+bool Db::postgresLost(const QSqlDatabase& db)
+{
+    PGconn* c = postgresHandle(db);
+    return c && PQstatus(c) == CONNECTION_BAD;
+}
+
+namespace {
 // Whether the engine itself holds a transaction open on `db`; nullopt for an engine that
 // does not say. PostgreSQL's aborted transaction (after a failed statement) counts as
 // closed: its COMMIT would roll back without an error.

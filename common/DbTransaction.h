@@ -94,6 +94,9 @@ private:
 bool inTransaction(const QSqlDatabase& db);
 // SQLite's own handle of an open connection of the QSQLITE driver; null for any other.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
+// A PostgreSQL connection whose server went away (restarted, or the line cut): libpq has
+// given it up, and only a new connection works again.
+bool postgresLost(const QSqlDatabase& db);
 
 // A query prepared on `db`; a failed prepare is logged with its SQL and the driver's
 // error, and the query's exec then fails.

@@ -5,7 +5,9 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "Korisnici.h"
+#include "PrelazakNaServer.h"
 #include "PristupniKod.h"
+#include "RadnaBaza.h"
 #include "Revizija.h"
 #include "Schema.h"
 
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSettings>
 #include <QSqlQuery>
 
 #include <optional>
@@ -52,9 +55,36 @@ void upgradeDatabase(const QString& path, Schema::File schema, VelmarFolder::Res
     }
 }
 
+// On a server the working day and the archive are schemas of its database: made when
+// missing, upgraded in place when they exist (another workstation may have made them).
+void prepareOnServer(const QString& path, Schema::File schema, VelmarFolder::Result& r)
+{
+    const Baza::Podesavanja server = *Db::server();
+    const QString where = QStringLiteral("schema %1 of database %2 on %3")
+                              .arg(Schema::postgresSchema(schema), server.baza, server.host);
+    QSqlDatabase db = Db::connection(path);
+    const int from = db.isOpen() ? Schema::version(db) : -1;
+    const Schema::Result prepared = db.isOpen() ? Schema::preparePostgres(db, schema)
+                                                : Schema::Result{false, QStringLiteral("no connection to the server")};
+    if (!prepared) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot prepare %1: %2").arg(where, prepared.error);
+    } else if (from < 0) {
+        r.lines << QStringLiteral("created %1").arg(where);
+    } else {
+        r.lines << QStringLiteral("kept %1 (version %2, now %3)").arg(where).arg(from).arg(Schema::version(db));
+    }
+    db = QSqlDatabase();
+    Db::close(path);
+}
+
 void createDatabase(const QDir& dir, const QString& name, Schema::File schema, VelmarFolder::Result& r)
 {
     const QString path = dir.filePath(name);
+    if (Db::server() && schema != Schema::File::Buffer) {
+        prepareOnServer(path, schema, r);
+        return;
+    }
     if (QFileInfo::exists(path)) {
         r.lines << QStringLiteral("kept %1 (it exists; a database file is never replaced)").arg(path);
         upgradeDatabase(path, schema, r);
@@ -277,7 +307,8 @@ namespace {
 QString openWorkingDatabase(const QString& folder, VelmarFolder::Result& r)
 {
     const QString path = QDir(folder).filePath(Schema::fileName(Schema::File::Zirevor902));
-    if (!QFileInfo(path).isFile()) {
+    // On a server the working database is a schema, not a file beside the programs.
+    if (!Db::server() && !QFileInfo(path).isFile()) {
         r.ok = false;
         r.lines << QStringLiteral("%1 does not exist (lay the folder out first: velmar-folder %2)").arg(path, folder);
         return {};
@@ -377,5 +408,118 @@ VelmarFolder::Result VelmarFolder::verifyAudit(const QString& folder)
         r.lines << QStringLiteral("cannot read the audit trail of %1: %2").arg(path, e.message());
     }
     Db::close(path);
+    return r;
+}
+
+namespace {
+// The password into the folder's Lozinka.txt, readable by its owner only from the first
+// byte; the server's settings then name that file. False (and a line) when it fails.
+bool writePassword(const QDir& dir, Baza::Podesavanja& server, const std::optional<QString>& password,
+                   VelmarFolder::Result& r)
+{
+    if (!password) {
+        if (!server.lozinkaFajl.isEmpty())
+            server.lozinkaFajl = QFileInfo(server.lozinkaFajl).absoluteFilePath();
+        return true;
+    }
+    const QString path = dir.filePath(VelmarFolder::passwordFile());
+    QFile::remove(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(password->toUtf8() + '\n') < 0 || !f.flush()) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    server.lozinkaFajl = path;
+    r.lines << QStringLiteral("wrote the password to %1 (readable by its owner only)").arg(path);
+    return true;
+}
+
+bool writeSettings(const QDir& dir, const Baza::Podesavanja& server, VelmarFolder::Result& r)
+{
+    const QString ini = dir.filePath(QLatin1String(Baza::kDatoteka));
+    QSettings s(ini, QSettings::IniFormat);
+    s.clear();
+    s.beginGroup(QStringLiteral("Baza"));
+    s.setValue(QStringLiteral("Motor"), QStringLiteral("PostgreSQL"));
+    s.setValue(QStringLiteral("Host"), server.host);
+    s.setValue(QStringLiteral("Port"), server.port);
+    s.setValue(QStringLiteral("Baza"), server.baza);
+    s.setValue(QStringLiteral("Korisnik"), server.korisnik);
+    if (!server.lozinkaFajl.isEmpty())
+        s.setValue(QStringLiteral("LozinkaFajl"), server.lozinkaFajl);
+    s.endGroup();
+    s.sync();
+    if (s.status() != QSettings::NoError) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot write %1").arg(ini);
+        return false;
+    }
+    r.lines << QStringLiteral("wrote %1: the working day and the archive live on %2, database %3")
+                   .arg(ini, server.host, server.baza);
+    return true;
+}
+
+// The server put to use, and asked whether it answers.
+bool useServer(const Baza::Podesavanja& server, const QString& folder, VelmarFolder::Result& r)
+{
+    Db::useServer(server);
+    const RadnaBaza::Ishod answers = RadnaBaza::Proveri(folder);
+    if (answers.ok)
+        return true;
+    r.ok = false;
+    r.lines << QString(answers.poruka).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    Db::useServer(std::nullopt);
+    return false;
+}
+} // namespace
+
+VelmarFolder::Result VelmarFolder::layOutOnServer(const QString& folder, const QString& programsFolder,
+                                                  Baza::Podesavanja server, const std::optional<QString>& password)
+{
+    Result r;
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot create %1").arg(folder);
+        return r;
+    }
+    if (!writePassword(dir, server, password, r) || !writeSettings(dir, server, r) || !useServer(server, folder, r))
+        return r;
+    const Result laid = layOut(folder, programsFolder);
+    Db::useServer(std::nullopt);
+    r.ok = laid.ok;
+    r.lines << laid.lines;
+    return r;
+}
+
+VelmarFolder::Result VelmarFolder::migrateToServer(const QString& folder, Baza::Podesavanja server,
+                                                   const std::optional<QString>& password)
+{
+    Result r;
+    QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(QLatin1String(Baza::kDatoteka)))) {
+        r.ok = false;
+        r.lines << QStringLiteral("%1 already has %2: it is not a folder of SQLite files")
+                       .arg(folder, QLatin1String(Baza::kDatoteka));
+        return r;
+    }
+    if (!writePassword(dir, server, password, r) || !useServer(server, folder, r))
+        return r;
+    const PrelazakNaServer::Ishod copied = PrelazakNaServer::Prenesi(folder, server);
+    r.lines << copied.linije;
+    // Only a verified copy switches the folder over; its SQLite files stay as they were.
+    if (!copied.ok) {
+        r.ok = false;
+        Db::useServer(std::nullopt);
+        return r;
+    }
+    if (writeSettings(dir, server, r)) {
+        const Result laid = layOut(folder, QString());
+        r.ok = laid.ok;
+        r.lines << laid.lines;
+    }
+    Db::useServer(std::nullopt);
     return r;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Lays out a program folder: the programs and fresh database files. A laboratory's
 // existing database file is never replaced.
+#include "BazaPodesavanja.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace VelmarFolder {
 
@@ -26,6 +30,24 @@ inline QString unitsFile() { return QStringLiteral("Jedinice.txt"); }
 // into it (replacing older copies), and creates Buffer.mdb, Prazne/Buffer.mdb, Zirevor902.mdb, Arhiva.mdb,
 // Jedinice.txt, the report templates and the access code file where they do not exist yet.
 Result layOut(const QString& folder, const QString& programsFolder);
+
+// The password file that layOutOnServer writes into the folder.
+inline QString passwordFile() { return QStringLiteral("Lozinka.txt"); }
+
+// A folder whose working day and archive live on the PostgreSQL `server`: writes Baza.ini
+// (and, with `password`, the password into Lozinka.txt, readable by its owner only, named
+// in Baza.ini; without it the server's own password file named in `server`, or ~/.pgpass),
+// checks that the server answers, and lays the folder out as layOut does, with the
+// schemas made on the server (kept and upgraded when another workstation made them).
+// The role and the database must exist and the role may create schemas in it.
+Result layOutOnServer(const QString& folder, const QString& programsFolder, Baza::Podesavanja server,
+                      const std::optional<QString>& password);
+
+// Copies the SQLite working day and archive of `folder` into the schemas of `server`
+// (which must hold no rows yet), checks every table by its row count and checksum, and
+// only then writes Baza.ini (and the password as layOutOnServer does), so the folder works
+// on the server from its next start. The SQLite files are kept as they were.
+Result migrateToServer(const QString& folder, Baza::Podesavanja server, const std::optional<QString>& password);
 
 // Replaces the access code of the report designer in `folder` by `code` (not empty).
 Result setAccessCode(const QString& folder, const QString& code);

@@ -1,10 +1,12 @@
 // velmar-folder [DIR]: lays out a program folder with fresh databases (and, from a build,
 // the built programs).
 #include "ProgramFolder.h"
+#include "RadnaBaza.h"
 #include "VelmarFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -15,6 +17,8 @@ const char kUsage[] =
     "       velmar-folder --access-code DIR   (reads the new code from standard input)\n"
     "       velmar-folder --user DIR CODE NAME ROLE   (reads the password from standard input)\n"
     "       velmar-folder --verify-audit DIR\n"
+    "       velmar-folder --postgres HOST PORT DATABASE USER DIR [PASSWORD-FILE]\n"
+    "       velmar-folder --migrate-to-postgres DIR HOST PORT DATABASE USER [PASSWORD-FILE]\n"
     "Lays out the laboratory's program folder DIR (default ~/.local/share/velmar, where the "
     "installed programs look for it) with fresh database files, report templates and the "
     "access code of the report designer; existing files are kept. Run from a build, it also "
@@ -31,6 +35,18 @@ const char kUsage[] =
     "password; a fresh folder has one user, admin, whose initial password is said once.\n"
     "--verify-audit checks the audit trail's chain of hashes and names the first row that was "
     "edited, removed or slipped in (exit 1).\n"
+    "--postgres lays out DIR with its working day and archive on a PostgreSQL server (HOST a "
+    "name or the folder of the server's socket): it writes DIR/Baza.ini, makes the schemas in "
+    "DATABASE (kept when another workstation made them) and the first user. The password is "
+    "read from standard input into DIR/Lozinka.txt (mode 0600), or taken from PASSWORD-FILE "
+    "(mode 0600) when given; an empty line leaves it to ~/.pgpass. USER and DATABASE must exist "
+    "and USER may create schemas in DATABASE, e.g. as the server's administrator:\n"
+    "  CREATE ROLE lab LOGIN PASSWORD '...'; CREATE DATABASE lab OWNER lab;\n"
+    "--migrate-to-postgres copies the SQLite working day (with quality control, audit trail, "
+    "code list, users and settings) and archive of DIR into empty schemas of DATABASE, checks "
+    "each table's row count and checksum, and only then writes DIR/Baza.ini; the SQLite files "
+    "stay as they were. A schema that already holds rows is refused.\n"
+    "Every other command on a DIR whose Baza.ini names a server works on that server.\n"
     "The serial port needs the user in the group dialout (sudo adduser USER dialout, then log in again).\n";
 
 // Lays out `folder`; an installed tool copies no programs (they are found on PATH).
@@ -48,6 +64,54 @@ int main(int argc, char* argv[])
     if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
         out << kUsage;
         return 0;
+    }
+    const bool postgres = args.size() >= 2 && args[1] == QLatin1String("--postgres");
+    const bool migrate = args.size() >= 2 && args[1] == QLatin1String("--migrate-to-postgres");
+    if (postgres || migrate) {
+        if (args.size() != 7 && args.size() != 8) {
+            QTextStream(stderr) << kUsage;
+            return 2;
+        }
+        // --postgres HOST PORT DATABASE USER DIR, --migrate-to-postgres DIR HOST PORT DATABASE USER
+        const QStringList s = postgres ? args.mid(2, 4) : args.mid(3, 4);
+        const QString folder = QDir(postgres ? args[6] : args[2]).absolutePath();
+        bool portOk = false;
+        Baza::Podesavanja server{Baza::Motor::PostgreSQL, s[0], s[1].toInt(&portOk), s[2], s[3], {}};
+        if (!portOk || server.port < 1 || server.port > 65535) {
+            QTextStream(stderr) << "not a port number: " << s[1] << '\n' << kUsage;
+            return 2;
+        }
+        std::optional<QString> password;
+        if (args.size() == 8) {
+            server.lozinkaFajl = args[7];
+        } else {
+            // From the standard input, never from the command line.
+            QTextStream err(stderr);
+            QTextStream in(stdin);
+            err << "Password of " << server.korisnik << " on the server (empty: ~/.pgpass): " << Qt::flush;
+            const QString line = in.readLine();
+            if (!line.isEmpty())
+                password = line;
+        }
+        const VelmarFolder::Result r =
+            postgres ? VelmarFolder::layOutOnServer(
+                           folder, ProgramFolder::installed() ? QString() : QCoreApplication::applicationDirPath(),
+                           server, password)
+                     : VelmarFolder::migrateToServer(folder, server, password);
+        for (const QString& line : r.lines)
+            out << line << '\n';
+        return r.ok ? 0 : 1;
+    }
+    // A folder whose Baza.ini names a server is worked on there.
+    const QString folderArgument = args.size() == 1                                             ? ProgramFolder::defaultFolder()
+                                   : args.size() >= 3 && args[1] == QLatin1String("--user") ? args[2]
+                                                                                             : args.last();
+    if (QFileInfo(folderArgument).isDir()) {
+        const QString folder = QFileInfo(folderArgument).absoluteFilePath();
+        if (const RadnaBaza::Ishod baza = RadnaBaza::Postavi(folder); !baza.ok) {
+            QTextStream(stderr) << QString(baza.poruka).replace(QLatin1Char('\r'), QLatin1Char('\n')) << '\n';
+            return 1;
+        }
     }
     const bool alarms = args.size() == 4 && args[1] == QLatin1String("--alarms");
     const bool accessCode = args.size() == 3 && args[1] == QLatin1String("--access-code");

@@ -12,6 +12,7 @@
 #include "DbConnection.h"
 #include "DbQuery.h"
 #include "UKumulativniIzvestaj.h"
+#include "RadnaBaza.h"
 #include "ReportRender.h"
 #include "database/UDataModule.h"
 #include "export/IzvozKomanda.h"
@@ -223,6 +224,17 @@ int main(int argc, char* argv[])
         return usage({}, true);
     if (args.size() < 3)
         return usage();
+    // The folder's Baza.ini may put its databases on a server; a folder that names one it
+    // cannot use prints nothing rather than the local files.
+    if (const QFileInfo folder(args[1]); folder.isDir()) {
+        RadnaBaza::Ishod baza = RadnaBaza::Postavi(folder.absoluteFilePath());
+        if (baza.ok)
+            baza = RadnaBaza::Proveri(folder.absoluteFilePath());
+        if (!baza.ok) {
+            err() << baza.poruka.replace(QLatin1Char('\r'), QLatin1Char('\n')) << '\n';
+            return kFailed;
+        }
+    }
     if (args[2] == QLatin1String("export"))
         return Izvoz::runExportCommand(args.mid(1));
     const Command* command = nullptr;

@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 #include "Jezik.h"
 #include "LokalnaVeza.h"
+#include "ProgramFolder.h"
+#include "RadnaBaza.h"
 #include "UDataModule.h"
 #include "UMain.h"
 #include "UPretraga.h"
@@ -40,6 +42,17 @@ int main(int argc, char** argv)
     if (!jezikUcitan)
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
 
+    // The archive may stand on the server the folder's Baza.ini names; a viewer without it
+    // has nothing to show.
+    RadnaBaza::Ishod baza = RadnaBaza::Postavi(ProgramFolder::path());
+    if (baza.ok)
+        baza = RadnaBaza::Proveri(ProgramFolder::path());
+    if (!baza.ok) {
+        splash.reset();
+        ShowMessage(baza.poruka);
+        LokalnaVeza::Posalji(QString::fromLatin1(LokalnaVeza::kNaslovVelmara), LokalnaVeza::kOurBroadcastMessage, 500);
+        return 1;
+    }
     Arhiva::TDataModule1 dataModule;
     const Arhiva::TDataModule1::Otvaranje ishod = dataModule.Otvori();
     if (ishod != Arhiva::TDataModule1::Otvaranje::Otvorena) {
@@ -50,6 +63,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Arhiva::TfrmMain glavni(&dataModule);
+    if (const QString opis = RadnaBaza::Opis(); !opis.isEmpty())
+        glavni.setWindowTitle(glavni.windowTitle() + QStringLiteral(" \u2014 ") + opis);
     Arhiva::TfrmPretraga pretraga(&dataModule, &glavni);
     glavni.PostaviPretragu(&pretraga);
     QObject::connect(&glavni, &Arhiva::TfrmMain::Zatvoren, &app, &QCoreApplication::quit, Qt::QueuedConnection);

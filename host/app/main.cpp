@@ -6,6 +6,8 @@
 #include "settings/UPrviDan.h"
 #include "FormWorker.h"
 #include "Jezik.h"
+#include "ProgramFolder.h"
+#include "RadnaBaza.h"
 #include "YUDlg.h"
 #include "YUDlgForm.h"
 
@@ -106,6 +108,11 @@ int main(int argc, char** argv)
     if (!Jezik::Postavi(Jezik::Izaberi(komanda.options.language, Jezik::IzPodesavanja(), QLocale::system()),
                         &jezikNijeUcitan))
         YUMessageDlg(jezikNijeUcitan, mtWarning, mbOK, 0);
+    // Before anything opens a database: the folder may name a server instead of its files.
+    if (const RadnaBaza::Ishod baza = RadnaBaza::Postavi(ProgramFolder::path()); !baza.ok) {
+        ShowMessage(baza.poruka);
+        return 1;
+    }
 
     // The main window ends the program, also while another window (the closing notice)
     // is still on screen.
@@ -114,6 +121,12 @@ int main(int argc, char** argv)
     TfrmMain glavni;
     if (glavni.DrugaInstanca())
         return 0;
+    if (const QString baza = RadnaBaza::Opis(); !baza.isEmpty())
+        glavni.setWindowTitle(glavni.windowTitle() + QStringLiteral(" \u2014 ") + baza);
+    // A server that does not answer is said, and the program goes on: the receiver still
+    // answers the analyser into its local buffer, and the intake waits for the server.
+    if (const RadnaBaza::Ishod server = RadnaBaza::Proveri(ProgramFolder::path()); !server.ok)
+        YUMessageDlg(server.poruka, mtWarning, mbOK, 0);
     TProgramVelmar program(glavni);
     // exit, not quit: quit asks every window again, and the held-set windows refuse while a
     // held set remains, which the main window's own question has already settled.

@@ -111,3 +111,11 @@ QSqlQuery TDataModule1::ADOQNulirajPrijemBuffer() const
 {
     return prepared("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0");
 }
+
+QSqlQuery TDataModule1::ADOQOtisakDana() const
+{
+    return prepared("SELECT (SELECT coalesce(max(ZRT_CdiZaglavljeRezultataTestova), 0) FROM tblZaglavljeRezultataTestova),"
+                    " (SELECT count(*) FROM tblZaglavljeRezultataTestova),"
+                    " (SELECT coalesce(max(SRT_CdiStavkeRezulataTestova), 0) FROM tblStavkeRezultataTestova),"
+                    " (SELECT coalesce(max(REV_CdiRevizija), 0) FROM tblRevizija)");
+}

@@ -40,6 +40,9 @@ public:
     // Back to 0 once Buffer.mdb is about to be replaced by its empty template, whose row
     // numbers start again at 1.
     QSqlQuery ADOQNulirajPrijemBuffer() const;
+    // What the day looks like in four numbers (last header, headers, last item, last audit
+    // row): another workstation's new result, removed header or changed patient changes it.
+    QSqlQuery ADOQOtisakDana() const;
 
 private:
     QSqlQuery prepared(const char* sql) const;

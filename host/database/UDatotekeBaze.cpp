@@ -15,11 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <QtDebug>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -141,6 +143,66 @@ bool napraviFolder(const QString& path)
 {
     return QFileInfo(path).isDir() || QDir().mkdir(path);
 }
+
+// The server's own dump tool, of the newest server installed, else the one on PATH.
+QString pgDump()
+{
+    QStringList verzije = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(verzije.begin(), verzije.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    for (auto it = verzije.crbegin(); it != verzije.crend(); ++it) {
+        const QString alat = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_dump").arg(*it);
+        if (QFileInfo(alat).isExecutable())
+            return alat;
+    }
+    return QStringLiteral("pg_dump");
+}
+
+// On a server the copy is pg_dump's of the working day's schema (and the helpers every
+// schema uses), in its custom format for pg_restore. The password reaches pg_dump through
+// its environment, never its command line.
+bool snimiSaServera(const Baza::Podesavanja& server, const QString& target)
+{
+    const Baza::Lozinka lozinka = Baza::ProcitajLozinku(server);
+    if (!lozinka.lozinka) {
+        qWarning().noquote() << "pg_dump:" << lozinka.greska;
+        return false;
+    }
+    const QString tmp = praznaPrivremena(target);
+    if (tmp.isEmpty())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!lozinka.lozinka->isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), *lozinka.lozinka);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("5"));
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.setStandardInputFile(QProcess::nullDevice());
+    dump.start(pgDump(), {QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--host"),
+                          server.host, QStringLiteral("--port"), QString::number(server.port),
+                          QStringLiteral("--username"), server.korisnik, QStringLiteral("--schema"),
+                          Schema::postgresSchema(Schema::File::Zirevor902), QStringLiteral("--schema"),
+                          QStringLiteral("public"), QStringLiteral("--file"), tmp, QStringLiteral("--"), server.baza});
+    const bool ok = dump.waitForFinished(10 * 60 * 1000) && dump.exitStatus() == QProcess::NormalExit &&
+                    dump.exitCode() == 0;
+    if (!ok) {
+        if (dump.state() != QProcess::NotRunning) {
+            dump.kill();
+            dump.waitForFinished(5000);
+        }
+        qWarning().noquote() << "pg_dump failed:" << dump.errorString()
+                             << QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        QFile::remove(tmp);
+        return false;
+    }
+    return zameni(tmp, target);
+}
+
+// The name of a copy of the working database: a file's copy is a database file, a server's
+// a dump.
+QString imeKopije(const QString& osnova)
+{
+    return osnova + (Db::server() ? QStringLiteral(".dump") : QStringLiteral(".mdb"));
+}
 } // namespace
 
 QSqlQuery DatotekeBaze::Pripremi(const QString& fileName, const QString& sql)
@@ -167,13 +229,18 @@ bool DatotekeBaze::OtvoriKonekciju()
         if (!db.isOpen())
             return QStringLiteral("cannot be opened (missing, empty, unreadable or not a database)");
         // A laboratory's file of an earlier version is brought up to this one in place; one
-        // of a newer version is refused.
-        if (const Schema::Result upgraded = Schema::upgrade(db, Schema::File::Zirevor902); !upgraded)
+        // of a newer version is refused. On a server the first workstation makes the schema.
+        const bool server = Db::isPostgres(db);
+        if (const Schema::Result upgraded = server ? Schema::preparePostgres(db, Schema::File::Zirevor902)
+                                                   : Schema::upgrade(db, Schema::File::Zirevor902);
+            !upgraded)
             return upgraded.error;
         try {
             if (!Db::first(Db::run(db, QString(),
-                                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
-                                                  " AND name = 'tblZaglavljeRezultataTestova'"))))
+                                   server ? QStringLiteral("SELECT 1 WHERE to_regclass('tblZaglavljeRezultataTestova')"
+                                                           " IS NOT NULL")
+                                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                                           " AND name = 'tblZaglavljeRezultataTestova'"))))
                 return QStringLiteral("is not a working database (it has no result tables)");
         } catch (const Db::Error& e) {
             return QStringLiteral("cannot be read: ") + e.databaseText();
@@ -257,6 +324,8 @@ QString DatotekeBaze::ZameniBufferSablonom()
 
 bool DatotekeBaze::SnimiKopiju(const QString& target)
 {
+    if (const std::optional<Baza::Podesavanja> server = Db::server())
+        return snimiSaServera(*server, target);
     const QString source = ProgramFolder::file(TDataModule1::fileName());
     if (!QFileInfo(source).isFile())
         return false;
@@ -305,7 +374,7 @@ void DatotekeBaze::NapraviBekap()
             n = read;
     }
     const QString folder = ProgramFolder::file(kBackup);
-    const QString kopija = Schema::numberedFileName(Schema::File::Zirevor902, int(n));
+    const QString kopija = imeKopije(QFileInfo(Schema::numberedFileName(Schema::File::Zirevor902, int(n))).completeBaseName());
     const QString target = QDir(folder).filePath(kopija);
     if (!napraviFolder(folder))
         greske << QStringLiteral("NapraviBekap: folder Backup nije napravljen");
@@ -333,8 +402,9 @@ void DatotekeBaze::AppException(const QString& message, const QString& intakeLog
         if (haveFolder) {
             ErrorLog::appendFile(QDir(folder).filePath(QStringLiteral("Protok.txt")),
                         QStringList{datum, QString()} + redoviTeksta(intakeLog));
-            if (!SnimiKopiju(QDir(folder).filePath(TDataModule1::fileName())))
-                ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\Zirevor902.mdb nije snimljen")});
+            const QString snimak = imeKopije(QFileInfo(TDataModule1::fileName()).completeBaseName());
+            if (!SnimiKopiju(QDir(folder).filePath(snimak)))
+                ErrorLog::write(greskaBekapFile(), {QStringLiteral("AppException: Greska\\%1 nije snimljen").arg(snimak)});
         }
         YUMessageDlg(QCoreApplication::translate("DatotekeBaze", "Došlo je do greške: \"") + message +
                          QCoreApplication::translate("DatotekeBaze", "\"\rMolim vas zapišite je, kontaktirajte Vilora, i izađite iz programa i ponovo uđite."),

@@ -48,12 +48,12 @@ public:
 QString ZameniBufferSablonom();
 
 // Rotating backup 1 to 99 of Zirevor902.mdb into <program folder>/Backup/Zirevor902N.mdb,
-// N from BrBekapa.txt. Never throws: a failure is written to GreskaBekap.txt, and the
+// N from BrBekapa.txt (on a server: pg_dump's Zirevor902N.dump). Never throws: a failure is written to GreskaBekap.txt, and the
 // counter advances only past a backup that was taken.
 void NapraviBekap();
 
 // An online copy of Zirevor902.mdb (every transaction committed before it starts, none
-// in part) that atomically replaces `target`. False when no copy was taken; `target`
+// in part; on a server pg_dump's snapshot) that atomically replaces `target`. False when no copy was taken; `target`
 // is then as it was.
 bool SnimiKopiju(const QString& target);
 

@@ -110,6 +110,12 @@ TKontrolerPrijema::TKontrolerPrijema(std::unique_ptr<TProcesPrijemnika> prijemni
     pomTimer->setObjectName(QStringLiteral("PomTimer"));
     pomTimer->setInterval(1000);
     connect(pomTimer, &QTimer::timeout, this, &TKontrolerPrijema::PomTimerTimer);
+    // Polling, not LISTEN/NOTIFY: a notification is lost while the connection is down,
+    // and one small query a second per workstation costs the server nothing.
+    drugaRadnaMesta = new QTimer(this);
+    drugaRadnaMesta->setObjectName(QStringLiteral("DrugaRadnaMesta"));
+    drugaRadnaMesta->setInterval(kDrugaRadnaMestaMs);
+    connect(drugaRadnaMesta, &QTimer::timeout, this, &TKontrolerPrijema::DrugaRadnaMestaTimer);
 }
 
 TKontrolerPrijema::~TKontrolerPrijema()
@@ -218,6 +224,8 @@ void TKontrolerPrijema::pokreniTajmere()
         return;
     pokreniTimer1();
     pomTimer->start();
+    if (Db::server())
+        drugaRadnaMesta->start();
 }
 
 void TKontrolerPrijema::pokreniTimer1()
@@ -233,6 +241,7 @@ void TKontrolerPrijema::zaustaviTajmere()
 {
     timer1->stop();
     pomTimer->stop();
+    drugaRadnaMesta->stop();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -376,6 +385,25 @@ void TKontrolerPrijema::PomTimerTimer()
         worker->Wake();
     if (!timer1->isActive() && slobodan())
         pokreniTimer1();
+}
+
+void TKontrolerPrijema::DrugaRadnaMestaTimer()
+{
+    if (!DataModule1 || !slobodan() || stanje == Stanje::Tik)
+        return;
+    QSqlQuery q = DataModule1->ADOQOtisakDana();
+    if (!q.exec() || !q.next())
+        return; // the server is away: the intake says so
+    QString otisak;
+    for (int i = 0; i < 4; ++i)
+        otisak += q.value(i).toString() + QLatin1Char('/');
+    q.finish();
+    // This workstation's own changes are read again once more: one refresh a tick at most.
+    const QString pre = std::exchange(otisakDana, otisak);
+    if (pre.isEmpty() || pre == otisak)
+        return;
+    ListaPromenjena();
+    emit RezultatiZastareli();
 }
 
 void TKontrolerPrijema::WMResultStored()

@@ -70,6 +70,8 @@ public:
 
     // The day's list is read again at most this often while results keep being stored.
     static constexpr int kOsvezavanjeListeMs = 300;
+    // On a server another workstation's changes reach the grid within this tick.
+    static constexpr int kDrugaRadnaMestaMs = 1000;
 
     explicit TKontrolerPrijema(QObject* parent = nullptr);
     // Another receiver program (tests).
@@ -127,6 +129,8 @@ public:
 public slots:
     void Timer1Timer();
     void PomTimerTimer();
+    // On a server: the day read again when another workstation changed it.
+    void DrugaRadnaMestaTimer();
     // The decoding worker's messages (WM_RESULT_STORED ... WM_EMPTY_IDENT_STORED).
     void WMResultStored();
     // A window changed patients or headers: the list is read again as a whole.
@@ -196,6 +200,8 @@ private:
     bool celaLista = false; // the pending refresh reads the whole list, not only new headers
     QTimer* timer1 = nullptr;
     QTimer* pomTimer = nullptr;
+    QTimer* drugaRadnaMesta = nullptr;
+    QString otisakDana; // what the day looked like at the last look
     std::unique_ptr<TProcesPrijemnika> prijemnik;
     std::unique_ptr<TObradaPrimljenogKodaThread> worker;
     std::unique_ptr<TPrijemIzBuffera> prijem;

@@ -1,7 +1,10 @@
 // Velmar's own file operations: opening the working database, the drain of Buffer.mdb at
 // shutdown, the rotating backups and the handler of uncaught errors.
 #include "Cp1250.h"
+#include "BazaPodesavanja.h"
 #include "DbConnection.h"
+#include "DbPostgres.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ProgramFolder.h"
 #include "RegionalFormat.h"
@@ -13,8 +16,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -145,6 +150,7 @@ private slots:
     void backupNumbering_data();
     void backupNumbering();
     void backupsRotateFrom99To1();
+    void backupOnAServerIsAPgDumpAndRotates();
     void backupWhileAnotherThreadWrites();
     void backupWhileAListKeepsItsStatementOpen();
     void failedBackupKeepsTheCounter_data();
@@ -314,6 +320,49 @@ void TestDatotekeBaze::backupsRotateFrom99To1()
              (QStringList{"Zirevor9021.mdb", "Zirevor90298.mdb", "Zirevor90299.mdb"}));
     QVERIFY(!QFile::exists(folder.file(DatotekeBaze::greskaBekapFile())));
     Db::close(kZirevor);
+}
+
+void TestDatotekeBaze::backupOnAServerIsAPgDumpAndRotates()
+{
+    const Baza::Procitano test = Baza::Procitaj(qEnvironmentVariable("LABHOST_PG_INI"));
+    if (!test.podesavanja || test.podesavanja->motor != Baza::Motor::PostgreSQL)
+        QSKIP("no PostgreSQL server (LABHOST_PG_INI)");
+    Baza::Podesavanja server = *test.podesavanja;
+    server.baza = QStringLiteral("labhost_bekap_%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlQuery q(Db::postgres(*test.podesavanja, QStringLiteral("public")));
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(server.baza));
+        QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(server.baza)), qPrintable(Db::describeFailure(q)));
+    }
+    TestFolder folder;
+    Db::useServer(server);
+    const auto vrati = qScopeGuard([&] {
+        Db::closePostgres();
+        Db::useServer(std::nullopt);
+        QSqlQuery q(Db::postgres(*test.podesavanja, QStringLiteral("public")));
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(server.baza));
+    });
+    const QSqlDatabase db = Db::connection(kZirevor);
+    QVERIFY(Schema::preparePostgres(db, Schema::File::Zirevor902));
+    Db::run(db, QString(), QStringLiteral("INSERT INTO tblPacijenti (PAC_CosIdentNo) VALUES ('P1')"));
+    writeBytes(folder.file("BrBekapa.txt"), "98\r\n");
+    const QList<QPair<QString, QByteArray>> expected = {
+        {"Zirevor90298.dump", "99\r\n"}, {"Zirevor90299.dump", "100\r\n"}, {"Zirevor9021.dump", "2\r\n"}};
+    for (const auto& [file, counter] : expected) {
+        DatotekeBaze::NapraviBekap();
+        QCOMPARE(readBytes(folder.file("BrBekapa.txt")), counter);
+        // pg_dump's own format, which pg_restore reads back with the patients' table in it.
+        QVERIFY(readBytes(folder.file("Backup/" + file)).startsWith("PGDMP"));
+        QProcess list;
+        list.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$(ls -d /usr/lib/postgresql/*/bin | sort -V "
+                                                                                  "| tail -1)/pg_restore\" -l \"$1\""),
+                                             QStringLiteral("pg_restore"), folder.file("Backup/" + file)});
+        QVERIFY(list.waitForFinished(60000));
+        QVERIFY2(list.readAllStandardOutput().contains("TABLE DATA zirevor902 tblpacijenti"), qPrintable(file));
+    }
+    QCOMPARE(QDir(folder.file("Backup")).entryList(QDir::Files),
+             (QStringList{"Zirevor9021.dump", "Zirevor90298.dump", "Zirevor90299.dump"}));
+    QVERIFY(!QFile::exists(folder.file(DatotekeBaze::greskaBekapFile())));
 }
 
 void TestDatotekeBaze::backupWhileAnotherThreadWrites()

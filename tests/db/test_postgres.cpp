@@ -24,14 +24,6 @@
 namespace {
 using Kolone = std::set<std::pair<QString, QString>>; // table, column (lower case)
 
-void pisi(const QString& putanja, const QByteArray& tekst, QFileDevice::Permissions prava)
-{
-    QFile f(putanja);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(tekst);
-    f.close();
-    QVERIFY(f.setPermissions(prava));
-}
 
 Kolone koloneSqlite(const QSqlDatabase& db)
 {
@@ -165,7 +157,7 @@ void TestPostgres::settingsFile()
     QTemporaryDir dir;
     const QString putanja = dir.filePath(QLatin1String(Baza::kDatoteka));
     if (!tekst.isEmpty())
-        pisi(putanja, tekst, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(putanja, tekst, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const Baza::Procitano p = Baza::Procitaj(putanja);
     QCOMPARE(p.podesavanja.has_value(), prihvacen);
     if (prihvacen)
@@ -198,10 +190,10 @@ void TestPostgres::passwordFileOwnerOnly()
     p.lozinkaFajl = dir.filePath(QStringLiteral("lozinka"));
     const QString pravi = dir.filePath(QStringLiteral("pravi"));
     if (prava > 0) {
-        pisi(p.lozinkaFajl, "tajna\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(p.lozinkaFajl, "tajna\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(::chmod(QFile::encodeName(p.lozinkaFajl).constData(), mode_t(prava)) == 0);
     } else if (prava < 0) {
-        pisi(pravi, "tajna\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(pravi, "tajna\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(QFile::link(pravi, p.lozinkaFajl));
     }
     const Baza::Lozinka l = Baza::ProcitajLozinku(p);

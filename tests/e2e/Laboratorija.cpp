@@ -2,6 +2,7 @@
 
 #include "Analizatori.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTest>
 #include <QThread>
 #include <QtDebug>
 
@@ -152,11 +154,16 @@ bool Analizator::Cekaj(int cekajMs)
     return proces.state() == QProcess::NotRunning;
 }
 
-Laboratorija::Laboratorija(const QString& folder, const QString& binDir, int kasnjenjeMs)
+Laboratorija::Laboratorija(const QString& folder, const QString& binDir, int kasnjenjeMs,
+                           const std::optional<Baza::Podesavanja>& server)
     : folder(folder)
 {
+    Db::useServer(server);
     QProcess layOut;
-    layOut.start(QDir(binDir).filePath(QStringLiteral("velmar-folder")), {folder});
+    layOut.start(QDir(binDir).filePath(QStringLiteral("velmar-folder")),
+                 server ? QStringList{QStringLiteral("--postgres"), server->host, QString::number(server->port),
+                                      server->baza, server->korisnik, folder, server->lozinkaFajl}
+                        : QStringList{folder});
     if (!layOut.waitForFinished(60000) || layOut.exitCode() != 0) {
         greska = QStringLiteral("velmar-folder: ") + QString::fromLocal8Bit(layOut.readAll());
         return;
@@ -207,7 +214,12 @@ bool Laboratorija::Fixture()
         q.addBindValue(QStringLiteral("K") + QLatin1String(o.kanal));
         q.addBindValue(QStringLiteral("Kanal ") + QLatin1String(o.kanal));
         ok = ok && Db::exec(q);
-        const QVariant sfk = q.lastInsertId();
+        QVariant sfk;
+        try {
+            sfk = ok ? Db::insertedKey(db, q, QStringLiteral("fixture")) : QVariant();
+        } catch (const Db::Error&) {
+            ok = false;
+        }
         q.prepare(QStringLiteral("INSERT INTO tblMaxMinVrednosti (MAX_CdiSifrarnikKanala, MAX_NusStarostOd, "
                                  "MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo, MAX_NusZeneOd, "
                                  "MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo) "
@@ -347,8 +359,9 @@ QByteArray Laboratorija::Log() const
 
 QVariant Laboratorija::Vrednost(const QString& file, const QString& sql) const
 {
-    QSqlQuery q(Db::connection(fajl(file)));
-    if (!q.exec(sql) || !q.next())
+    const QSqlDatabase db = Db::connection(fajl(file));
+    QSqlQuery q(db);
+    if (!q.exec(Db::sqlFor(db, sql)) || !q.next())
         return {};
     return q.value(0);
 }
@@ -368,8 +381,9 @@ int Laboratorija::RedovaUBufferu() const
 QMap<QString, int> Laboratorija::BrojPoIdentu(const QString& sql) const
 {
     QMap<QString, int> out;
-    QSqlQuery q(Db::connection(fajl(QStringLiteral("Zirevor902.mdb"))));
-    q.exec(sql);
+    const QSqlDatabase db = Db::connection(fajl(QStringLiteral("Zirevor902.mdb")));
+    QSqlQuery q(db);
+    q.exec(Db::sqlFor(db, sql));
     while (q.next())
         out.insert(q.value(0).toString(), q.value(1).toInt());
     return out;
@@ -389,17 +403,30 @@ QMap<QString, int> Laboratorija::AnalizatorPoIdentu() const
 QMap<QString, QList<Stavka>> Laboratorija::StavkePoIdentu() const
 {
     QMap<QString, QList<Stavka>> out;
-    QSqlQuery q(Db::connection(fajl(QStringLiteral("Zirevor902.mdb"))));
-    q.exec(QStringLiteral(
+    const QSqlDatabase db = Db::connection(fajl(QStringLiteral("Zirevor902.mdb")));
+    QSqlQuery q(db);
+    q.exec(Db::sqlFor(db, QStringLiteral(
         "SELECT h.ZRT_CosIdentNo, i.SRT_CosKanal, i.SRT_CosRezultat, ifnull(i.SRT_CosAlarm, ''), "
         "ifnull(i.SRT_CosPatVred, '') FROM tblStavkeRezultataTestova i "
         "JOIN tblZaglavljeRezultataTestova h ON h.ZRT_CdiZaglavljeRezultataTestova = i.SRT_CdiZaglavljeRezultataTestova "
-        "ORDER BY i.SRT_CdiStavkeRezulataTestova"));
+        "ORDER BY i.SRT_CdiStavkeRezulataTestova")));
     while (q.next()) {
         out[q.value(0).toString()] << Stavka{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                                              q.value(4).toString()};
     }
     return out;
+}
+
+bool CekajUslov(const std::function<bool()>& uslov, int cekajMs)
+{
+    QElapsedTimer sat;
+    sat.start();
+    while (!uslov()) {
+        if (sat.elapsed() > cekajMs)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 } // namespace e2e

@@ -4,6 +4,8 @@
 // offscreen with its dialogs answered on standard error and starts Zelvan, and the
 // working database holds channels, reference ranges and a few patients, so that results
 // get their H and L flags.
+#include "BazaPodesavanja.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -12,7 +14,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -60,7 +64,10 @@ class Laboratorija
 public:
     // Lays out `folder` with velmar-folder from `binDir`, the end code [ETX][CR][LF], the
     // answer delay and the fixture of channels, ranges and patients.
-    Laboratorija(const QString& folder, const QString& binDir, int kasnjenjeMs);
+    // With `server` the working day lives in that server's database (velmar-folder
+    // --postgres), and this process reads it there too.
+    Laboratorija(const QString& folder, const QString& binDir, int kasnjenjeMs,
+                 const std::optional<Baza::Podesavanja>& server = std::nullopt);
     ~Laboratorija();
     bool ok() const { return greska.isEmpty(); }
     QString greska;
@@ -106,6 +113,10 @@ private:
     QString folder;
     std::unique_ptr<QProcess> velmar;
 };
+
+// Lets the event loop run until `uslov` holds; false when it did not within `cekajMs` (the
+// default only a guard against a hang).
+bool CekajUslov(const std::function<bool()>& uslov, int cekajMs = 120000);
 
 // Parses "SENT n function=N sample=1 ident=ID1 count=3 items=1:12.3:,2:45.6:H".
 bool ParsirajSent(const QByteArray& line, Poslato& p);

@@ -444,17 +444,6 @@ void TestE2ePrijem::burstsAndLineDropsEveryAnsweredMessageStoredOnce()
 }
 
 namespace {
-bool cekajUslov(const std::function<bool()>& uslov, int cekajMs = kCekanjeMs)
-{
-    QElapsedTimer sat;
-    sat.start();
-    while (!uslov()) {
-        if (sat.elapsed() > cekajMs)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
 
 // Write protection that holds for root as well: the immutable flag, else the mode bits.
 bool zasticeno(const QString& path, bool da)
@@ -481,17 +470,17 @@ void TestE2ePrijem::workingDatabaseRemovedWhileMessagesFlow()
         return;
     Laboratorija& lab = *p.lab;
     Analizator& sim = *p.sim;
-    QVERIFY2(cekajUslov([&] { return lab.BrojZaglavlja() >= 5; }), lab.Log().right(3000).constData());
+    QVERIFY2(CekajUslov([&] { return lab.BrojZaglavlja() >= 5; }), lab.Log().right(3000).constData());
 
     // The working database goes away while the analyser goes on sending.
     lab.ZatvoriVeze();
     const QString baza = lab.fajl(QStringLiteral("Zirevor902.mdb"));
     QVERIFY(QFile::rename(baza, baza + QStringLiteral(".sklonjen")));
     const QByteArray nestala = "text=Radna baza Zirevor902.mdb ne postoji (obrisana je ili premeštena)!";
-    QVERIFY2(cekajUslov([&] { return lab.Log().contains(nestala); }), lab.Log().right(3000).constData());
+    QVERIFY2(CekajUslov([&] { return lab.Log().contains(nestala); }), lab.Log().right(3000).constData());
     // From now on no row leaves Buffer.mdb, while new ones keep coming.
     const int pre = lab.RedovaUBufferu();
-    QVERIFY(cekajUslov([&] { return lab.RedovaUBufferu() >= pre + 10; }));
+    QVERIFY(CekajUslov([&] { return lab.RedovaUBufferu() >= pre + 10; }));
     const int posle = lab.RedovaUBufferu();
     QVERIFY2(posle >= pre + 10, qPrintable(QStringLiteral("%1 rows, then %2").arg(pre).arg(posle)));
     QVERIFY(lab.VelmarRadi());
@@ -535,11 +524,11 @@ void TestE2ePrijem::readOnlyDatabasesWritableAgainIntakeResumes()
     QVERIFY(lab.PokreniVelmar());
 
     const QByteArray zelvanKvar = "text=Ne mogu da upišem primljenu poruku u Buffer.mdb!";
-    QVERIFY2(cekajUslov([&] { return lab.Log().contains(zelvanKvar); }), lab.Log().right(3000).constData());
+    QVERIFY2(CekajUslov([&] { return lab.Log().contains(zelvanKvar); }), lab.Log().right(3000).constData());
     QVERIFY(sim.odgovori.isEmpty());
     QVERIFY(zasticeno(buffer, false));
     const QByteArray velmarKvar = "text=Ne mogu da upišem rezultate u radnu bazu Zirevor902.mdb!";
-    QVERIFY2(cekajUslov([&] { return lab.Log().contains(velmarKvar); }), lab.Log().right(3000).constData());
+    QVERIFY2(CekajUslov([&] { return lab.Log().contains(velmarKvar); }), lab.Log().right(3000).constData());
     QCOMPARE(lab.BrojZaglavlja(), 0);
     QVERIFY(lab.RedovaUBufferu() > 0);
     QVERIFY(zasticeno(baza, false));

@@ -176,6 +176,15 @@ QString fixturesDir()
     return QStringLiteral(LABHOST_FIXTURES);
 }
 
+void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QVERIFY(f.write(bytes) == bytes.size());
+    f.close();
+    QVERIFY(f.setPermissions(permissions));
+}
+
 QVariant queryValue(const QString& path, const QString& sql)
 {
     const QString name = QStringLiteral("queryValue");

@@ -3,6 +3,7 @@
 #include "YUDlg.h"
 
 #include <QList>
+#include <QFileDevice>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -82,6 +83,9 @@ QString pdfText(const QString& pdf);
 char stanjeProcesa(long long pid);
 // tests/fixtures of the source tree: one folder per area, one folder per case.
 QString fixturesDir();
+// Writes `bytes` to `path` (replacing it) and gives it the mode `permissions`; a failure
+// fails the calling test.
+void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions);
 
 // Runs `sql` on the database file at `path` through a connection of its own (not the
 // per-thread one) and gives the first column of the first row; invalid when none.
