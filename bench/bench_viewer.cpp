@@ -6,19 +6,12 @@
 //
 //   bench_viewer [--small] [--iter N] [--archive FILE] [benchmark flags]
 //
-// With LABHOST_PG_INI naming a server's Baza.ini, the same archive is loaded into that
-// server's archive schema (once; kept while the server keeps it) and measured there too,
-// after the file, in the same run.
-//
 // --archive reads FILE instead of the generated archive (for instance a copy of it with one
 // index dropped, to see what that index is worth).
 //
 // The archive is the one bench_archive generates, cached in the build folder's bench-cache.
 #include "ArhivaGenerator.h"
-#include "BazaPodesavanja.h"
 #include "DbConnection.h"
-#include "DbQuery.h"
-#include "Schema.h"
 #include "UDataModule.h"
 #include "UMain.h"
 #include "YUDlg.h"
@@ -30,9 +23,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +44,6 @@ TfrmMain* prozor = nullptr;
 std::map<std::string, std::vector<double>> vremena; // ms per run, by benchmark
 std::map<std::string, int> nadjeno; // headers found by each search, up to 1000
 
-using ArhivaGenerator::izvrsi;
 using ArhivaGenerator::umri;
 
 double medijana(std::vector<double> v)
@@ -186,155 +176,6 @@ long najvecaMemorijaKb()
     getrusage(RUSAGE_SELF, &r);
     return r.ru_maxrss;
 }
-
-// Start to the first header with its items on screen, a step, the searches, on the archive
-// where it now lives; prints the figures against the goals.
-void meri(const QString& motor)
-{
-    vremena.clear();
-    nadjeno.clear();
-    // Start to the first header with its items on screen, as the program does it.
-    QElapsedTimer start;
-    start.start();
-    TDataModule1 dataModule;
-    if (dataModule.Otvori() != TDataModule1::Otvaranje::Otvorena)
-        umri(QStringLiteral("cannot open the archive"));
-    TfrmMain glavni(&dataModule);
-    glavni.JaviVelmaru = [] {};
-    glavni.show();
-    QCoreApplication::processEvents();
-    const double prviPrikaz = start.nsecsElapsed() / 1e6;
-    dm = &dataModule;
-    prozor = &glavni;
-    if (glavni.findChild<QLineEdit*>(QStringLiteral("edtIdentBr"))->text().isEmpty() ||
-        dataModule.ADOQPretragaSRT->rowCount() == 0)
-        umri(QStringLiteral("the first header or its items are missing"));
-
-    benchmark::RegisterBenchmark("point lookup by key", BM_TackastoCitanje)
-        ->Iterations(iteracija * 10)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("step", BM_Korak)->Iterations(iteracija * 10)->UseManualTime()->Unit(benchmark::kMillisecond);
-    for (const VrstaPretrage& p : pretrage())
-        benchmark::RegisterBenchmark(("search/" + p.ime).c_str(), BM_Pretraga, p)
-            ->Iterations(iteracija)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::ClearRegisteredBenchmarks();
-
-    const double tacka = medijana(vremena["point lookup by key"]);
-    const double memorija = najvecaMemorijaKb() / 1024.0;
-    std::printf("\n%s archive: %lld headers, %lld items\n", qPrintable(motor), zaglavlja, zaglavlja * 10);
-    std::printf("%-55s %10s %10s %12s %8s\n", "", "median ms", "max ms", "x point", "goal");
-    std::printf("%-55s %10.2f %10s %12s %8s\n", "first header with its items (start to screen)", prviPrikaz, "",
-                "", prviPrikaz < 1000 ? "ok" : "MISSED");
-    bool sviCiljevi = prviPrikaz < 1000;
-    for (const auto& [ime, v] : vremena) {
-        const double m = medijana(v);
-        const bool korak = ime.rfind("step", 0) == 0;
-        const bool pretraga = ime.rfind("search", 0) == 0;
-        const double cilj = korak ? 20 : pretraga ? 100 : 0;
-        const bool ok = cilj == 0 || m < cilj;
-        sviCiljevi = sviCiljevi && ok;
-        const auto n = nadjeno.find(ime);
-        std::printf("%-55s %10.3f %10.3f %12.1f %8s%s\n", ime.c_str(), m, najvise(v), tacka > 0 ? m / tacka : 0,
-                    cilj == 0 ? "" : ok ? "ok" : "MISSED",
-                    n == nadjeno.end() ? ""
-                    : n->second >= 1000 ? "   (found 1000+)"
-                                        : qPrintable(QStringLiteral("   (found %1)").arg(n->second)));
-    }
-    std::printf("%-55s %10.1f MB %19s %8s\n", "peak memory (resident)", memorija, "",
-                memorija < 150 ? "ok" : "MISSED");
-    std::printf("%s goals: first paint < 1000 ms, step < 20 ms, search < 100 ms (medians), memory < 150 MB: %s\n",
-                qPrintable(motor), sviCiljevi && memorija < 150 ? "all met" : "NOT all met");
-    glavni.close();
-    dm = nullptr;
-    prozor = nullptr;
-}
-
-// The archive of `fajl` in the server's archive schema, unless that already holds as many
-// headers and items: the same rows under the same keys, written as the schema writes them.
-void napuniServer(const QString& fajl)
-{
-    const QString ime = QStringLiteral("izvor");
-    {
-        QSqlDatabase izvor = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ime);
-        izvor.setDatabaseName(fajl);
-        izvor.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!izvor.open())
-            umri(QStringLiteral("cannot open %1").arg(fajl));
-        QSqlDatabase server = Db::connection(TDataModule1::fileName());
-        if (!server.isOpen())
-            umri(QStringLiteral("cannot reach the server"));
-        const auto broj = [](QSqlDatabase db, const char* tabela) {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))) || !q.next())
-                return qint64(-1);
-            return q.value(0).toLongLong();
-        };
-        const bool isto = Schema::version(server) == Schema::latestVersion(Schema::File::Arhiva) &&
-                          broj(server, "ArhivaZRT") == broj(izvor, "ArhivaZRT") &&
-                          broj(server, "ArhivaSRT") == broj(izvor, "ArhivaSRT");
-        if (!isto) {
-            QElapsedTimer t;
-            t.start();
-            // Run as they stand: the server prepares neither.
-            const auto naredba = [](QSqlDatabase db, const QString& sql) {
-                QSqlQuery q(db);
-                if (!q.exec(sql))
-                    umri(Db::describeFailure(q));
-            };
-            naredba(server, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(Schema::postgresSchema(Schema::File::Arhiva)));
-            server = QSqlDatabase();
-            Db::close(TDataModule1::fileName());
-            server = Db::connection(TDataModule1::fileName());
-            if (const Schema::Result r = Schema::preparePostgres(server, Schema::File::Arhiva); !r)
-                umri(r.error);
-            for (const char* tabela : {"ArhivaZRT", "ArhivaSRT"}) {
-                QSqlQuery citaj(izvor);
-                citaj.setForwardOnly(true);
-                if (!citaj.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(tabela))))
-                    umri(Db::describeFailure(citaj));
-                const QSqlRecord r = citaj.record();
-                QStringList kolone;
-                for (int i = 0; i < r.count(); ++i)
-                    kolone << r.fieldName(i);
-                // Up to 60 000 values a statement; PostgreSQL takes 65 535.
-                const int redova = 60000 / int(kolone.size());
-                const QString red = QLatin1Char('(') + QStringList(kolone.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                                    QLatin1Char(')');
-                if (!server.transaction())
-                    umri(server.lastError().text());
-                QVariantList vrednosti;
-                int uGrupi = 0;
-                const auto upisi = [&] {
-                    if (uGrupi == 0)
-                        return;
-                    izvrsi(server, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                       .arg(QLatin1String(tabela), kolone.join(QLatin1Char(',')),
-                                            QStringList(uGrupi, red).join(QLatin1Char(','))),
-                           vrednosti);
-                    vrednosti.clear();
-                    uGrupi = 0;
-                };
-                while (citaj.next()) {
-                    for (int i = 0; i < kolone.size(); ++i)
-                        vrednosti << citaj.value(i);
-                    if (++uGrupi == redova)
-                        upisi();
-                }
-                upisi();
-                if (!server.commit())
-                    umri(server.lastError().text());
-            }
-            naredba(server, QStringLiteral("ANALYZE"));
-            std::printf("loaded the archive into the server in %.1f s\n", t.nsecsElapsed() / 1e9);
-        }
-    }
-    QSqlDatabase::removeDatabase(ime);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -369,15 +210,61 @@ int main(int argc, char** argv)
         return int(mrOk);
     });
 
-    meri(QStringLiteral("SQLite"));
-    if (const QString ini = qEnvironmentVariable("LABHOST_PG_INI"); !ini.isEmpty()) {
-        const Baza::Procitano p = Baza::Procitaj(ini);
-        if (!p.podesavanja || p.podesavanja->motor != Baza::Motor::PostgreSQL)
-            umri(QStringLiteral("LABHOST_PG_INI names no PostgreSQL server: %1").arg(p.greska));
-        Db::useServer(p.podesavanja);
-        napuniServer(arhiva);
-        meri(QStringLiteral("PostgreSQL"));
-    }
+    // Start to the first header with its items on screen, as the program does it.
+    QElapsedTimer start;
+    start.start();
+    TDataModule1 dataModule;
+    if (dataModule.Otvori() != TDataModule1::Otvaranje::Otvorena)
+        umri(QStringLiteral("cannot open the archive"));
+    TfrmMain glavni(&dataModule);
+    glavni.JaviVelmaru = [] {};
+    glavni.show();
+    QCoreApplication::processEvents();
+    const double prviPrikaz = start.nsecsElapsed() / 1e6;
+    dm = &dataModule;
+    prozor = &glavni;
+    if (glavni.findChild<QLineEdit*>(QStringLiteral("edtIdentBr"))->text().isEmpty() ||
+        dataModule.ADOQPretragaSRT->rowCount() == 0)
+        umri(QStringLiteral("the first header or its items are missing"));
+
+    benchmark::RegisterBenchmark("point lookup by key", BM_TackastoCitanje)
+        ->Iterations(iteracija * 10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("step", BM_Korak)->Iterations(iteracija * 10)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (const VrstaPretrage& p : pretrage())
+        benchmark::RegisterBenchmark(("search/" + p.ime).c_str(), BM_Pretraga, p)
+            ->Iterations(iteracija)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    const double tacka = medijana(vremena["point lookup by key"]);
+    const double memorija = najvecaMemorijaKb() / 1024.0;
+    std::printf("\narchive: %lld headers, %lld items\n", zaglavlja, zaglavlja * 10);
+    std::printf("%-55s %10s %10s %12s %8s\n", "", "median ms", "max ms", "x point", "goal");
+    std::printf("%-55s %10.2f %10s %12s %8s\n", "first header with its items (start to screen)", prviPrikaz, "",
+                "", prviPrikaz < 1000 ? "ok" : "MISSED");
+    bool sviCiljevi = prviPrikaz < 1000;
+    for (const auto& [ime, v] : vremena) {
+        const double m = medijana(v);
+        const bool korak = ime.rfind("step", 0) == 0;
+        const bool pretraga = ime.rfind("search", 0) == 0;
+        const double cilj = korak ? 20 : pretraga ? 100 : 0;
+        const bool ok = cilj == 0 || m < cilj;
+        sviCiljevi = sviCiljevi && ok;
+        const auto n = nadjeno.find(ime);
+        std::printf("%-55s %10.3f %10.3f %12.1f %8s%s\n", ime.c_str(), m, najvise(v), tacka > 0 ? m / tacka : 0,
+                    cilj == 0 ? "" : ok ? "ok" : "MISSED",
+                    n == nadjeno.end() ? ""
+                    : n->second >= 1000 ? "   (found 1000+)"
+                                        : qPrintable(QStringLiteral("   (found %1)").arg(n->second)));
+    }
+    std::printf("%-55s %10.1f MB %19s %8s\n", "peak memory (resident)", memorija, "",
+                memorija < 150 ? "ok" : "MISSED");
+    std::printf("goals: first paint < 1000 ms, step < 20 ms, search < 100 ms (medians), memory < 150 MB: %s\n",
+                sviCiljevi && memorija < 150 ? "all met" : "NOT all met");
+    glavni.close();
     return 0;
 }
