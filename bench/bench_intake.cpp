@@ -3,7 +3,8 @@
 // one transaction with the intake watermark) against the raw insert of the same header
 // and 20 item rows (prepared statements, one transaction), on the same database file in
 // WAL mode with synchronous=FULL, in the same run. The same for the results as an ASTM E1394
-// message. Prints the ratios and messages per second.
+// message, and the Hitachi 902 message stored without its audit row. Prints the ratios and
+// messages per second.
 #include "BenchPoruka.h"
 #include "DbConnection.h"
 #include "ProgramFolder.h"
@@ -140,6 +141,14 @@ void BM_DekodiranjeISkladistenje(benchmark::State& state)
     dekodirajISkladisti(state, false);
 }
 
+// The same without the audit row the intake writes per stored header: what the trail costs.
+void BM_DekodiranjeISkladistenjeBezRevizije(benchmark::State& state)
+{
+    okruzenje->skladiste->bezRevizijeZaMerenje = true;
+    dekodirajISkladisti(state, false);
+    okruzenje->skladiste->bezRevizijeZaMerenje = false;
+}
+
 void BM_AstmDekodiranjeISkladistenje(benchmark::State& state)
 {
     dekodirajISkladisti(state, true);
@@ -186,6 +195,7 @@ void BM_SirovUpis(benchmark::State& state)
 
 BENCHMARK(BM_SirovUpis)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_DekodiranjeISkladistenje)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DekodiranjeISkladistenjeBezRevizije)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_AstmDekodiranjeISkladistenje)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // Keeps each benchmark's time per message, to print the ratio at the end.
@@ -235,6 +245,11 @@ int main(int argc, char** argv)
                         p.zid / s.zid, p.cpu / s.cpu);
         }
     }
+    const auto sa = izvestaj.vremena.find("BM_DekodiranjeISkladistenje");
+    const auto bez = izvestaj.vremena.find("BM_DekodiranjeISkladistenjeBezRevizije");
+    if (sa != izvestaj.vremena.end() && bez != izvestaj.vremena.end())
+        std::printf("ratio decode-and-store with / without the audit row: %.2f wall, %.2f CPU (goal: at most 1.2)\n",
+                    sa->second.zid / bez->second.zid, sa->second.cpu / bez->second.cpu);
     okruzenje->skladiste.reset();
     Db::close(kBaza);
     delete okruzenje;

@@ -4,9 +4,11 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ProgramFolder.h"
+#include "Revizija.h"
 #include "Schema.h"
 #include "YUDlg.h"
 #include "database/UDatotekeBaze.h"
+#include "users/USesija.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -185,8 +187,35 @@ bool izvrsiSaGranicama(QSqlDatabase db, const QString& sql, const Granice& g, QS
     return true;
 }
 
-// Deletes the day rows of transfer `g` and marks it complete; inside the caller's
-// transaction on the working database.
+// The close in the audit trail: who closed which day, and how much of it the archive took.
+bool upisiZatvaranje(QSqlDatabase db, const Granice& g, QString* greska)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT a.APR_BrojZaglavlja, a.APR_BrojStavki, substr(p.PUA_VltPocetak, 1, 10) "
+                             "FROM arh.ArhivaPrenos a JOIN main.tblPrenosUArhivu p "
+                             "ON p.PUA_CosPrenos = a.APR_CosPrenos WHERE a.APR_CosPrenos = ?"));
+    q.addBindValue(g.id);
+    if (!izvrsi(q, greska, QStringLiteral("count what the archive took")))
+        return false;
+    if (!q.next())
+        return neuspeh(greska, QStringLiteral("transfer %1 is not recorded in the archive").arg(g.id));
+    const Revizija::Zapis z{TSesija::Trenutna().Potpis(), QStringLiteral("zatvaranje dana"),
+                            QStringLiteral("dan ") + q.value(2).toString(), QVariant(),
+                            QStringLiteral("u arhivu: zaglavlja %1; rezultata %2")
+                                .arg(q.value(0).toLongLong())
+                                .arg(q.value(1).toLongLong())};
+    q.finish();
+    try {
+        Revizija::Upisi(db, z);
+    } catch (const Db::Error& e) {
+        return neuspeh(greska, QStringLiteral("audit trail: ") + e.description());
+    }
+    return true;
+}
+
+// Deletes the day rows of transfer `g`, marks it complete and writes its audit row; inside
+// the caller's transaction on the working database.
 bool obrisiDan(QSqlDatabase db, const Granice& g, QString* greska,
                const std::function<bool()>& posleBrisanjaPacijenata = {})
 {
@@ -210,7 +239,8 @@ bool obrisiDan(QSqlDatabase db, const Granice& g, QString* greska,
                QStringLiteral("UPDATE main.tblPrenosUArhivu SET PUA_OplZavrsen = 1, "
                               "PUA_VltZavrsen = strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime') "
                               "WHERE PUA_CosPrenos = :id AND PUA_OplZavrsen = 0"),
-               g, greska, QStringLiteral("mark the transfer complete"));
+               g, greska, QStringLiteral("mark the transfer complete")) &&
+           upisiZatvaranje(db, g, greska);
 }
 
 bool odbaciNajavu(QSqlDatabase db, const Granice& g, QString* greska)

@@ -1,7 +1,11 @@
 #include "export/PodesavanjaIzvoza.h"
 
 #include "AtomicFile.h"
+#include "DbConnection.h"
+#include "DbQuery.h"
 #include "RegularFile.h"
+#include "RevizijaOpis.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +109,7 @@ PodesavanjaIzvoza PodesavanjaIzvoza::Ucitaj(const QString& folder, QString* gres
     return p;
 }
 
-bool PodesavanjaIzvoza::Snimi(const QString& folder, QString* greska) const
+QByteArray PodesavanjaIzvoza::sadrzaj() const
 {
     const QStringList linije = {
         QStringLiteral("# Izvoz podataka (Velmar)"),
@@ -117,14 +121,36 @@ bool PodesavanjaIzvoza::Snimi(const QString& folder, QString* greska) const
         kAplikacija + QLatin1Char('=') + jednaLinija(aplikacijaPosiljaoca),
         kUstanova + QLatin1Char('=') + jednaLinija(ustanovaPosiljaoca),
     };
-    const QByteArray sadrzaj = (linije.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return (linije.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+bool PodesavanjaIzvoza::Snimi(const QString& folder, QString* greska) const
+{
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDatoteka));
     QString razlog;
-    if (AtomicFile::write(path, sadrzaj, &razlog))
+    if (AtomicFile::write(path, sadrzaj(), &razlog))
         return true;
     if (greska)
         *greska = QDir::toNativeSeparators(path) + QStringLiteral(" (") + razlog + QLatin1Char(')');
     return false;
+}
+
+bool PodesavanjaIzvoza::Snimi(const QString& folder, const QString& ko, QString* greska) const
+{
+    const QString ime = QString::fromLatin1(kDatoteka);
+    const QString path = QDir(folder).filePath(ime);
+    const auto zapis = Revizija::Razlika(
+        ko, QStringLiteral("podešavanja"), QStringLiteral("izvoz podataka"),
+        Revizija::PoljaDatoteke(ime, RegularFile::read(path, RegularFile::kSettingsMax).bytes),
+        Revizija::PoljaDatoteke(ime, sadrzaj()));
+    try {
+        return Revizija::SaDatotekom(Db::connection(Schema::fileName(Schema::File::Zirevor902)), zapis,
+                                     [&] { return Snimi(folder, greska); });
+    } catch (const Db::Error& e) {
+        if (greska)
+            *greska = QDir::toNativeSeparators(path) + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+        return false;
+    }
 }
 
 QString PodesavanjaIzvoza::folderIzvoza(const QString& programFolder) const

@@ -43,11 +43,17 @@ struct PodesavanjaIzvoza {
     // Replaces DatotekaZaIzvoz.txt in `folder` atomically; false with the file and the
     // reason when it cannot be written (the old file then stays as it was).
     bool Snimi(const QString& folder, QString* greska = nullptr) const;
+    // The same with the audit row of what changed ("podešavanja", signed `ko`), in one
+    // transaction: a row that cannot be written writes no file (false, and why in `greska`).
+    bool Snimi(const QString& folder, const QString& ko, QString* greska) const;
 
     // The export folder, resolved against `programFolder` when relative or empty.
     QString folderIzvoza(const QString& programFolder) const;
 
     bool operator==(const PodesavanjaIzvoza&) const = default;
+
+private:
+    QByteArray sadrzaj() const;
 };
 
 } // namespace Izvoz

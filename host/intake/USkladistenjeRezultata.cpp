@@ -306,6 +306,8 @@ bool TSkladistenjeRezultata::store(Putanja putanja, const DekodiranaPoruka& p, c
             ErrorLog::write(linija(opis.datotekaStavke), {linija(opis.linijaStavke)});
         }
     }
+    if (bezRevizijeZaMerenje)
+        return true;
     Korak = QStringLiteral("Revizija");
     Revizija::Upisi(db, {QString::fromLatin1(Revizija::kAnalizator), QStringLiteral("prijem"),
                          Revizija::PredmetUzorka(identNo, QDate::currentDate()), QVariant(), Revizija::Opis(upisano)});

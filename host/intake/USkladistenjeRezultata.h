@@ -95,6 +95,9 @@ public:
     // The control patient's birth date: 600 days before `danas`, as an ISO date.
     static QString DatumRodjenjaKontrole(const QDate& danas = QDate::currentDate());
 
+    // The intake benchmark's baseline only: stores without the audit row, to weigh the row.
+    bool bezRevizijeZaMerenje = false;
+
 private:
     enum Putanja { Normalna = 0, Duplikati = 1, Prazni = 2 };
     bool store(Putanja putanja, const DekodiranaPoruka& p, const QString& identNo, int disketa);

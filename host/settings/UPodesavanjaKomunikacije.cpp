@@ -273,7 +273,7 @@ void TfrmPodesavanjaKomunikacije::btnOkClick()
     QStringList neupisane = upis.neupisane;
     QStringList upisane = upis.upisane;
     QString greskaIzvoza;
-    if (izvoz.Snimi(ProgramFolder::path(), &greskaIzvoza))
+    if (izvoz.Snimi(ProgramFolder::path(), TSesija::Trenutna().Potpis(), &greskaIzvoza))
         upisane << ProgramFolder::file(QLatin1String(Izvoz::PodesavanjaIzvoza::kDatoteka));
     else
         neupisane << greskaIzvoza;

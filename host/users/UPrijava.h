@@ -1,8 +1,9 @@
 #pragma once
 // Who works at this workstation: the login at start, the lock after idle time and the quick
-// switch of user (F11). The window is modal to the main window only and never waits in a
+// switch of user (F11). The window is modal to every other window and never waits in a
 // loop of its own, so the intake's timers go on while it is shown.
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public slots:
     // Esc and the window's close: only a switch may be given up.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 signals:
     // Somebody signed in (the session holds him); the window has closed.
     void Prijavljen();
@@ -39,4 +44,5 @@ signals:
 private:
     std::unique_ptr<Ui::TfrmPrijava> ui;
     Nacin nacin = Nacin::Pocetak;
+    QPointer<QWidget> prethodni;
 };

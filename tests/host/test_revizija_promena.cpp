@@ -20,7 +20,9 @@
 #include "printing/UStampa.h"
 #include "reference/UAnalizePodaci.h"
 #include "reference/UDMSifrarnik.h"
+#include "export/PodesavanjaIzvoza.h"
 #include "settings/USnimanjePodesavanja.h"
+#include "users/USesija.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -242,15 +244,34 @@ QMap<QString, Promena> promene()
         QString greska;
         s.Snimi(ProgramFolder::path(), kKo, &greska);
     };
+    p["podesavanja izvoza"] = [](const Dan&) {
+        Izvoz::PodesavanjaIzvoza s;
+        s.format = Izvoz::Format::CSV;
+        QString greska;
+        s.Snimi(ProgramFolder::path(), kKo, &greska);
+    };
+    // Signed by whoever is signed in when the day closes.
+    p["zatvaranje dana"] = [](const Dan&) {
+        TSesija::Trenutna().Prijavi({1, kKo, QStringLiteral("Ana"), Korisnici::Uloga::Tehnicar, true});
+        TDMPrebacivanjeUArhivu dm;
+        dm.PrebaciUArhivu({}, nullptr, TDMPrebacivanjeUArhivu::Potvrda::Data);
+        TSesija::Trenutna().Odjavi();
+    };
     return p;
 }
+
+// What the day close changes in the working file. A close whose row cannot be written
+// leaves its announcement, and the archive its copy, for the next start to finish.
+const QStringList kDan{QStringLiteral("tblPacijenti"), QStringLiteral("tblZaglavljeRezultataTestova"),
+                       QStringLiteral("tblStavkeRezultataTestova"), QStringLiteral("tblRevizija")};
 
 // The settings files the cases write, as they are in the program folder.
 QStringList datoteke()
 {
     return QDir(ProgramFolder::path())
         .entryList({QStringLiteral("VremeOdziva.txt"), QStringLiteral("EndOfDataCode.txt"),
-                    QStringLiteral("ComPodesavanja.Ini"), QStringLiteral("PodesavanjeStampe.txt")},
+                    QStringLiteral("ComPodesavanja.Ini"), QStringLiteral("PodesavanjeStampe.txt"),
+                    QString::fromLatin1(Izvoz::PodesavanjaIzvoza::kDatoteka)},
                    QDir::Files);
 }
 } // namespace
@@ -288,6 +309,7 @@ void TestRevizijaPromena::init()
 
 void TestRevizijaPromena::cleanup()
 {
+    TSesija::Trenutna().Odjavi();
     dan.reset();
     dialogs.reset();
     Db::close(QStringLiteral("Zirevor902.mdb"));
@@ -349,6 +371,10 @@ void TestRevizijaPromena::everyChangeWritesOneRow_data()
     QTest::newRow("communication settings") << "podesavanja komunikacije" << "podešavanja"
                                             << "komunikacija, analizator 1" << kNull << "VremeOdziva.txt: 250";
     QTest::newRow("print settings") << "podesavanje stampe" << "podešavanja" << "štampa" << "sve: ne" << "sve: da";
+    QTest::newRow("export settings") << "podesavanja izvoza" << "podešavanja" << "izvoz podataka" << kNull
+                                     << "DatotekaZaIzvoz.txt Format: CSV";
+    QTest::newRow("day closed") << "zatvaranje dana" << "zatvaranje dana" << "dan " + danas() << kNull
+                                << "u arhivu: zaglavlja 1; rezultata 2";
     QTest::newRow("intake stores a message") << "prijem" << "prijem" << "uzorak P5 " + danas() << kNull
                                              << "uzorak analizatora: 123; kanal 10/1: 5.5; kanal 11/1: 9.0";
     QTest::newRow("intake holds a rerun") << "prijem duplikata" << "prijem" << p1 << kNull
@@ -402,7 +428,8 @@ void TestRevizijaPromena::failedRowLeavesNoChange()
         izvrsi(QStringLiteral("UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = 'HH'"
                               " WHERE SRT_CdiStavkeRezulataTestova = ?"),
                {dan->stavkaUrea});
-    const QStringList pre = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"));
+    const QStringList tabele = promena == QLatin1String("zatvaranje dana") ? kDan : QStringList();
+    const QStringList pre = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), tabele);
 
     try {
         promene().value(promena)(*dan);
@@ -410,7 +437,7 @@ void TestRevizijaPromena::failedRowLeavesNoChange()
         // refused: what counts is what stayed
     }
 
-    QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb")), pre);
+    QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), tabele), pre);
     QCOMPARE(redova(), 0);
     // Nor does a settings file change without its row.
     QCOMPARE(datoteke(), QStringList());
@@ -427,6 +454,7 @@ void TestRevizijaPromena::failedChangeLeavesNoRow_data()
     QTest::newRow("range") << "opseg izmenjen" << "tblMaxMinVrednosti" << "UPDATE";
     QTest::newRow("QC acknowledgement") << "potvrda kontrole" << "tblKontrolnaKrsenja" << "UPDATE";
     QTest::newRow("intake") << "prijem" << "tblZaglavljeRezultataTestova" << "INSERT";
+    QTest::newRow("day close") << "zatvaranje dana" << "tblStavkeRezultataTestova" << "DELETE";
 }
 
 void TestRevizijaPromena::failedChangeLeavesNoRow()
@@ -437,7 +465,8 @@ void TestRevizijaPromena::failedChangeLeavesNoRow()
     ArchiveFixture::exec(folder->file(QStringLiteral("Zirevor902.mdb")),
                          QStringLiteral("CREATE TRIGGER kvar BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
                              .arg(dogadjaj, tabela));
-    const QStringList pre = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"));
+    const QStringList tabele = promena == QLatin1String("zatvaranje dana") ? kDan : QStringList();
+    const QStringList pre = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), tabele);
 
     try {
         promene().value(promena)(*dan);
@@ -445,7 +474,7 @@ void TestRevizijaPromena::failedChangeLeavesNoRow()
     }
 
     QCOMPARE(redova(), 0);
-    QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb")), pre);
+    QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), tabele), pre);
 }
 
 void TestRevizijaPromena::saveWithoutChangeWritesNoRow()
@@ -474,7 +503,11 @@ void TestRevizijaPromena::dayCloseKeepsTheTrail()
     QCOMPARE(r, TDMPrebacivanjeUArhivu::Ishod::Prebaceno);
 
     QCOMPARE(ArchiveFixture::count(QStringLiteral("Zirevor902.mdb"), QStringLiteral("tblZaglavljeRezultataTestova")), 0);
-    QCOMPARE(ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), {QStringLiteral("tblRevizija")}), trag);
+    // The rows before stay as they were; the close adds its own.
+    const QStringList posle = ArchiveFixture::dump(QStringLiteral("Zirevor902.mdb"), {QStringLiteral("tblRevizija")});
+    QCOMPARE(posle.size(), trag.size() + 1);
+    QCOMPARE(posle.mid(0, trag.size()), trag);
+    QCOMPARE(poslednji().vrsta, QStringLiteral("zatvaranje dana"));
     QCOMPARE(Revizija::Proveri(baza()).prviLos, std::optional<qint64>());
     const QString bekap = folder->file(QStringLiteral("Backup/Zirevor9021.mdb"));
     QVERIFY(QFile::exists(bekap));
@@ -490,7 +523,7 @@ void TestRevizijaPromena::wholeDayKeepsTheChain()
                               "dodela", "rucni unos dodat", "rucni unos izmenjen", "oznaka stavke", "oznake skinute", "oznaka pacijenta",
                               "kanal izmenjen", "opseg izmenjen", "ponovna provera", "kontrolni materijal",
                               "kontrolni cilj", "potvrda kontrole", "kriticni", "podesavanje stampe",
-                              "podesavanja komunikacije", "rezultat obrisan",
+                              "podesavanja komunikacije", "podesavanja izvoza", "rezultat obrisan",
                               "pacijent obrisan"};
     const QMap<QString, Promena> p = promene();
     for (const QString& ime : dan1) {
@@ -504,7 +537,8 @@ void TestRevizijaPromena::wholeDayKeepsTheChain()
     p.value("prijem")(*dan);
 
     const Revizija::Provera provera = Revizija::Proveri(baza());
-    QCOMPARE(provera.redova, qint64(dan1.size() + 1));
+    // The day's changes, the close, and the next day's first result.
+    QCOMPARE(provera.redova, qint64(dan1.size() + 2));
     QCOMPARE(provera.prviLos, std::optional<qint64>());
 }
 

@@ -186,11 +186,8 @@ void TestRevizijaProzor::velmarPrintAudit()
 {
     const QString pdf = folder->file(QStringLiteral("revizija.pdf"));
     const auto pokreni = [this](const QStringList& args) {
-        QProcess p;
-        p.start(binDir() + QStringLiteral("/velmar-print"), QStringList{folder->path(), QStringLiteral("audit")} + args);
-        if (!p.waitForFinished(60000))
-            return -100;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -101;
+        return runProgram(binDir() + QStringLiteral("/velmar-print"),
+                          QStringList{folder->path(), QStringLiteral("audit")} + args);
     };
     QCOMPARE(pokreni({"--from", "2026-03-02", "--to", "2026-03-02", "--pdf", pdf}), 0);
     const QString tekst = pdfText(pdf);

@@ -151,6 +151,17 @@ QString binDir()
     return qEnvironmentVariable("LABHOST_BIN");
 }
 
+int runProgram(const QString& program, const QStringList& args, QString* izlaz)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -100;
+    if (izlaz)
+        *izlaz = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -101;
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess p;

@@ -75,6 +75,9 @@ private:
 
 // Folder of the built programs (Zelvan, analyser-sim, ...).
 QString binDir();
+// Runs `program` and waits up to a minute: its exit code; -100 when it did not start or end
+// in time, -101 when it crashed. `izlaz` gets what it wrote, standard output then error.
+int runProgram(const QString& program, const QStringList& args, QString* izlaz = nullptr);
 // The text of a PDF as pdftotext -layout reads it (poppler-utils); a message saying so when
 // it cannot be read.
 QString pdfText(const QString& pdf);
