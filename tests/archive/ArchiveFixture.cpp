@@ -1,6 +1,7 @@
 #include "ArchiveFixture.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "Schema.h"
 
 #include <QSqlError>
@@ -11,13 +12,14 @@
 qint64 ArchiveFixture::insert(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(db, sql)))
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!Db::exec(q))
         qFatal("%s", qPrintable(Db::describeFailure(q)));
-    return q.lastInsertId().toLongLong();
+    // A server's driver knows no inserted key; the kit asks the table's sequence.
+    return Db::isPostgres(db) ? Db::insertedKey(db, q, QStringLiteral("ArchiveFixture")) : q.lastInsertId().toLongLong();
 }
 
 namespace {

@@ -588,6 +588,10 @@ void TestDrzaniSkupovi::lockedDatabaseDuringJoin_data()
 // the same press goes through later.
 void TestDrzaniSkupovi::lockedDatabaseDuringJoin()
 {
+    // The other connection holds the SQLite file's write lock (BEGIN IMMEDIATE) until a busy
+    // timeout; a server's row and table locks wait otherwise.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     QFETCH(bool, prazan);
     QFETCH(bool, uspeh);
     const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("ID1"));

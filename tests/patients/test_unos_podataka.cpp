@@ -538,6 +538,10 @@ void TestUnosPodataka::closingWhileAJobRunsIsRefusedSilently()
 // through once the lock is gone.
 void TestUnosPodataka::deleteUnderALockLeavesTheWindowWorking()
 {
+    // The other connection holds the SQLite file's write lock (BEGIN IMMEDIATE) until a busy
+    // timeout; a server's row and table locks wait otherwise.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     otvori();
     QSignalSpy obrisan(prozor.get(), &TfrmUnosPodataka::PacijentObrisan);
     {
