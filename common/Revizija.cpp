@@ -16,11 +16,13 @@ namespace {
 const Db::Statement kKraj{"Revizija.kraj",
     "SELECT (SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1),"
     " COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tblRevizija'), 0) + 1"};
-// PostgreSQL's identity counter does not follow an explicit key as AUTOINCREMENT does: it is
-// moved on by hand, under the lock that makes writers of the trail take turns, so that a
-// removed last row is still seen by its missing key.
-const Db::Statement kBrojacPostgres{"Revizija.brojacPostgres",
-    "SELECT setval(pg_get_serial_sequence('tblrevizija', 'rev_cdirevizija'), ?)"};
+// PostgreSQL has no AUTOINCREMENT counter that follows an explicit key: the next key is the
+// highest one plus one, read under a lock that makes writers of the trail take turns, so
+// that two workstations never chain onto the same row. A removed last row is then not
+// seen by its missing key, only refused by the trigger.
+const Db::Statement kKrajPostgres{"Revizija.krajPostgres",
+    "SELECT (SELECT REV_DssHes FROM tblRevizija ORDER BY REV_CdiRevizija DESC LIMIT 1),"
+    " COALESCE((SELECT max(REV_CdiRevizija) FROM tblRevizija), 0) + 1"};
 const Db::Statement kUpis{"Revizija.upis",
     "INSERT INTO tblRevizija (REV_CdiRevizija, REV_VltVreme, REV_DssKorisnik, REV_DssVrsta, REV_DssPredmet,"
     " REV_DssStaro, REV_DssNovo, REV_DssHes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"};
@@ -50,11 +52,16 @@ QString vremeTekst(const QDateTime& t)
     return t.toUTC().toString(Qt::ISODateWithMs);
 }
 
+const Db::Statement& krajTraga(const QSqlDatabase& db)
+{
+    return Db::isPostgres(db) ? kKrajPostgres : kKraj;
+}
+
 void upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
 {
     const QString korak = QStringLiteral("Revizija");
     Db::lockForWriting(db, QStringLiteral("tblRevizija"), korak);
-    QSqlQuery& kraj = Db::run(db, korak, kKraj);
+    QSqlQuery& kraj = Db::run(db, korak, krajTraga(db));
     kraj.next();
     const QByteArray prethodni = kraj.value(0).toString().toLatin1();
     // The key goes into the hash, so it is chosen here, as AUTOINCREMENT would.
@@ -65,8 +72,6 @@ void upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
             {kljuc, kad, z.korisnik, z.vrsta, z.predmet, tekstIliNull(z.staro), tekstIliNull(z.novo),
              QString::fromLatin1(Hes(prethodni, kljuc, kad, z))})
         .finish();
-    if (Db::isPostgres(db))
-        Db::run(db, korak, kBrojacPostgres, {kljuc}).finish();
 }
 } // namespace
 
@@ -123,7 +128,7 @@ Provera Proveri(const QSqlDatabase& db)
     q.finish();
     // The last rows removed leave no broken hash behind: the key counter still knows them.
     if (!p.prviLos) {
-        QSqlQuery& k = Db::run(db, QStringLiteral("Revizija"), kKraj);
+        QSqlQuery& k = Db::run(db, QStringLiteral("Revizija"), krajTraga(db));
         k.next();
         const qint64 sledeci = k.value(1).toLongLong();
         k.finish();

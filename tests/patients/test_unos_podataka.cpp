@@ -509,6 +509,9 @@ void TestUnosPodataka::failedJobEndsItsBusyState()
 // While an add waits for the database the window does not close, and says nothing.
 void TestUnosPodataka::closingWhileAJobRunsIsRefusedSilently()
 {
+    // The job is held by a SQLite file's lock (BEGIN IMMEDIATE on a second connection).
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     otvori();
     QSignalSpy provera(prozor.get(), &TfrmUnosPodataka::PonovnaProveraPotrebna);
     popuni(QStringLiteral("Novi"), QStringLiteral("ID5"), datum(QDate(1990, 3, 4)));
