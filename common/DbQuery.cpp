@@ -100,6 +100,16 @@ bool Db::damaged(const QSqlQuery& failed)
     return failed.driver() && failed.driver()->dbmsType() == QSqlDriver::SQLite && (kod == 11 || kod == 26);
 }
 
+void Db::lockForWriting(const QSqlDatabase& db, const QString& table, const QString& step)
+{
+    if (!isPostgres(db))
+        return;
+    // A LOCK is not a statement PostgreSQL prepares.
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table)))
+        throw Error(step, describeFailure(lock), lock.lastError().text());
+}
+
 bool Db::isPostgres(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QPSQL");

@@ -68,6 +68,11 @@ void run(QSqlQuery& query, const QString& step, const QVariantList& values = {})
 qint64 insertedKey(const QSqlDatabase& db, const QSqlQuery& query, const QString& step);
 // Whether the statement of `failed` found SQLite's file damaged (see Error::damaged).
 bool damaged(const QSqlQuery& failed);
+// Makes the caller `table`'s only writer until its transaction ends, so that a key or a
+// counter it reads from the table (max() + 1) stays its own while another workstation
+// writes too; on SQLite the write transaction already is that. `table` is the program's own
+// name, never outside input. Throws Error.
+void lockForWriting(const QSqlDatabase& db, const QString& table, const QString& step);
 // Whether `db` is a connection to a PostgreSQL server.
 bool isPostgres(const QSqlDatabase& db);
 // The statement `sql` as `db`'s engine takes it: SQLite's own text, rewritten for PostgreSQL.

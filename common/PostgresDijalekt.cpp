@@ -27,6 +27,12 @@ QString PostgresDijalekt::Prevedi(const QString& sqliteSql)
          QStringLiteral("to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.MS')")},
         {QRegularExpression(QStringLiteral(R"(\bifnull\()")), QStringLiteral("coalesce(")},
         {QRegularExpression(QStringLiteral(R"(\binstr\()")), QStringLiteral("strpos(")},
+        {QRegularExpression(QStringLiteral(R"(\blast_insert_rowid\(\s*\))")), QStringLiteral("lastval()")},
+        {QRegularExpression(QStringLiteral(R"(\bgroup_concat\()"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("string_agg(")},
+        // A value asked whether it is given at all has no type PostgreSQL could infer.
+        {QRegularExpression(QStringLiteral(R"(\?(\s+IS\s+(?:NOT\s+)?NULL)\b)"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("CAST(? AS TEXT)\\1")},
     };
     QString sql = sqliteSql;
     for (const auto& [izraz, zamena] : pravila)

@@ -10,8 +10,9 @@ namespace PostgresDijalekt {
 
 // The statements of `sqliteSql` as PostgreSQL takes them: auto-numbers become identity
 // columns, case-blind text CITEXT, SQLite's loose VARCHAR(n), DATE and DATETIME text (the
-// programs store ISO text and SQLite never cut a value at n), DOUBLE DOUBLE PRECISION, and
-// SQLite's date functions PostgreSQL's.
+// programs store ISO text and SQLite never cut a value at n), DOUBLE DOUBLE PRECISION,
+// SQLite's date functions, group_concat and last_insert_rowid PostgreSQL's, and a bound
+// value tested only for NULL a type. typeof() and sqlite_sequence come from db/pg/prelude.sql.
 QString Prevedi(const QString& sqliteSql);
 
 // The statements of `sqliteSql`, rewritten, with every one that creates an object named in

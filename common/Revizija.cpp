@@ -60,12 +60,7 @@ const Db::Statement& krajTraga(const QSqlDatabase& db)
 void upisi(const QSqlDatabase& db, const Zapis& z, const QDateTime& vreme)
 {
     const QString korak = QStringLiteral("Revizija");
-    if (Db::isPostgres(db)) {
-        // A LOCK is not a statement PostgreSQL prepares.
-        QSqlQuery lock(db);
-        if (!lock.exec(QStringLiteral("LOCK TABLE tblRevizija IN EXCLUSIVE MODE")))
-            throw Db::Error(korak, Db::describeFailure(lock), lock.lastError().text());
-    }
+    Db::lockForWriting(db, QStringLiteral("tblRevizija"), korak);
     QSqlQuery& kraj = Db::run(db, korak, krajTraga(db));
     kraj.next();
     const QByteArray prethodni = kraj.value(0).toString().toLatin1();

@@ -1,6 +1,7 @@
 #include "evaluation/UProvera.h"
 
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "DbTransaction.h"
 #include "ErrorLog.h"
 #include "Revizija.h"
@@ -15,10 +16,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 // Identification numbers compare as SQLite's NOCASE does: ASCII letters folded only.
@@ -68,11 +71,11 @@ struct Dan {
     int javljeno = -1;
     std::function<void(int)> napredak;
 
-    const RefOpseg::Kanal* kanal(int disketa, sqlite3_value* v)
+    const RefOpseg::Kanal* kanal(int disketa, std::string_view broj)
     {
         std::string kljuc = std::to_string(disketa);
         kljuc.push_back('|');
-        kljuc.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        kljuc.append(broj);
         const auto it = kanali.find(kljuc);
         if (it != kanali.end())
             return it->second;
@@ -81,6 +84,13 @@ struct Dan {
         kanali.emplace(std::move(kljuc), k);
         return k;
     }
+
+    // The rule for one item, its channel, result and flag as UTF-8 (nullopt: NULL): true
+    // when the item's flag by the rule differs from the one it has (NULL differs from every
+    // flag), keeping the new one; false for an item without patient or outside the code list.
+    bool sudi(qint64 stavka, qint64 zaglavlje, std::optional<std::string_view> brojKanala,
+              std::optional<int> disketa, std::optional<std::string_view> rezultat,
+              std::optional<std::string_view> zastava);
 };
 
 // The statements of a run, prepared once on the connection: a run is short, and preparing
@@ -97,6 +107,13 @@ const Db::Statement kUpis{"Provera.upis",
     "UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = NovaZastava(SRT_CdiStavkeRezulataTestova)"
     " WHERE SRT_CdiStavkeRezulataTestova > ? AND ZastavaSeMenja(SRT_CdiStavkeRezulataTestova,"
     " SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa, SRT_CosRezultat, SRT_CosPatVred)"};
+// A server runs no function of the program's: it reads the items and writes the changed flags.
+const Db::Statement kStavke{"Provera.stavke",
+    "SELECT SRT_CdiStavkeRezulataTestova, SRT_CdiZaglavljeRezultataTestova, SRT_CosKanal, SRT_OpiDisketa,"
+    " SRT_CosRezultat, SRT_CosPatVred FROM tblStavkeRezultataTestova WHERE SRT_CdiStavkeRezulataTestova > ?"
+    " ORDER BY SRT_CdiStavkeRezulataTestova"};
+const Db::Statement kUpisStavke{"Provera.upisStavke",
+    "UPDATE tblStavkeRezultataTestova SET SRT_CosPatVred = ? WHERE SRT_CdiStavkeRezulataTestova = ?"};
 
 void ucitaj(QSqlDatabase db, Dan& d)
 {
@@ -129,51 +146,56 @@ std::string_view bajtovi(sqlite3_value* v)
     return t ? std::string_view(t, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
-QString tekst(sqlite3_value* v)
+bool Dan::sudi(qint64 stavka, qint64 zaglavlje, std::optional<std::string_view> brojKanala,
+               std::optional<int> disketa, std::optional<std::string_view> rezultat,
+               std::optional<std::string_view> zastava)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-// ZastavaSeMenja(item, header, channel, disk set, result, flag): 1 when the item's flag
-// by the rule differs from the one it has (NULL differs from every flag), keeping the new
-// one for NovaZastava; 0 for an item without patient or outside the code list.
-void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
-    ++d.pregledano;
-    if (d.napredak && d.ukupno > 0) {
-        const int procenat = int(d.pregledano * 100 / d.ukupno);
-        if (procenat > d.javljeno) {
-            d.javljeno = procenat;
-            d.napredak(procenat);
+    ++pregledano;
+    if (napredak && ukupno > 0) {
+        const int procenat = int(pregledano * 100 / ukupno);
+        if (procenat > javljeno) {
+            javljeno = procenat;
+            napredak(procenat);
         }
     }
-    const auto p = d.pacijentZaglavlja.constFind(sqlite3_value_int64(argv[1]));
-    if (p == d.pacijentZaglavlja.constEnd() || sqlite3_value_type(argv[2]) == SQLITE_NULL ||
-        sqlite3_value_type(argv[3]) == SQLITE_NULL) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const RefOpseg::Kanal* k = d.kanal(sqlite3_value_int(argv[3]), argv[2]);
-    if (!k) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    ++d.posecenih;
-    const PacijentDana& pacijent = d.pacijenti[*p];
+    const auto p = pacijentZaglavlja.constFind(zaglavlje);
+    if (p == pacijentZaglavlja.constEnd() || !brojKanala || !disketa)
+        return false;
+    const RefOpseg::Kanal* k = kanal(*disketa, *brojKanala);
+    if (!k)
+        return false;
+    ++posecenih;
+    const PacijentDana& pacijent = pacijenti[*p];
     double vrednost = 0;
     bool broj = false;
-    if (sqlite3_value_type(argv[4]) != SQLITE_NULL) {
-        const std::optional<bool> ascii = ProcitajBroj(bajtovi(argv[4]), vrednost);
-        broj = ascii ? *ascii : ProcitajBroj(tekst(argv[4]), vrednost);
+    if (rezultat) {
+        const std::optional<bool> ascii = ProcitajBroj(*rezultat, vrednost);
+        broj = ascii ? *ascii : ProcitajBroj(QString::fromUtf8(rezultat->data(), qsizetype(rezultat->size())), vrednost);
     }
     const QString nova =
         broj ? RefOpseg::Zastava(vrednost, RefOpseg::GraniceZa(*k, pacijent.pol, pacijent.starost)) : QString();
-    // Flags are ASCII: compared as stored, byte for byte; NULL differs from every flag.
-    const std::string_view ima = bajtovi(argv[5]);
-    const bool menja = sqlite3_value_type(argv[5]) == SQLITE_NULL || nova != QLatin1String(ima.data(), qsizetype(ima.size()));
+    // Flags are ASCII: compared as stored, byte for byte.
+    const bool menja = !zastava || nova != QLatin1String(zastava->data(), qsizetype(zastava->size()));
     if (menja)
-        d.nove[sqlite3_value_int64(argv[0])] = Nova{nova, pacijent.starost.has_value()};
+        nove[stavka] = Nova{nova, pacijent.starost.has_value()};
+    return menja;
+}
+
+std::optional<std::string_view> bajtoviIliNull(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return std::nullopt;
+    return bajtovi(v);
+}
+
+// ZastavaSeMenja(item, header, channel, disk set, result, flag): Dan::sudi as 1 or 0.
+void zastavaSeMenja(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Dan& d = *static_cast<Dan*>(sqlite3_user_data(ctx));
+    const bool menja = d.sudi(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), bajtoviIliNull(argv[2]),
+                              sqlite3_value_type(argv[3]) == SQLITE_NULL ? std::nullopt
+                                                                         : std::optional<int>(sqlite3_value_int(argv[3])),
+                              bajtoviIliNull(argv[4]), bajtoviIliNull(argv[5]));
     sqlite3_result_int(ctx, menja ? 1 : 0);
 }
 
@@ -213,12 +235,49 @@ private:
 };
 } // namespace
 
+namespace {
+// The same judgement item by item, for a connection that cannot be given the functions.
+void oceniRedom(QSqlDatabase db, Dan& d, qint64 odKljuca)
+{
+    const auto vrednost = [](const QVariant& v, QByteArray& bajtovi) -> std::optional<std::string_view> {
+        if (v.isNull())
+            return std::nullopt;
+        bajtovi = v.toString().toUtf8();
+        return std::string_view(bajtovi.constData(), size_t(bajtovi.size()));
+    };
+    QSqlQuery& q = Db::run(db, QStringLiteral("ADOQPatVrednosti"), kStavke, {odKljuca});
+    QByteArray kanal, rezultat, zastava;
+    while (q.next())
+        d.sudi(q.value(0).toLongLong(), q.value(1).toLongLong(), vrednost(q.value(2), kanal),
+               q.value(3).isNull() ? std::nullopt : std::optional<int>(q.value(3).toInt()), vrednost(q.value(4), rezultat),
+               vrednost(q.value(5), zastava));
+    q.finish();
+    std::vector<qint64> kljucevi;
+    kljucevi.reserve(d.nove.size());
+    for (const auto& [kljuc, nova] : d.nove)
+        kljucevi.push_back(kljuc);
+    std::sort(kljucevi.begin(), kljucevi.end());
+    try {
+        for (const qint64 kljuc : kljucevi) {
+            d.upisuje = kljuc;
+            Db::run(db, QStringLiteral("ADOQUpdateSRT"), kUpisStavke, {Db::textValue(d.nove.at(kljuc).zastava), kljuc});
+        }
+    } catch (const Db::Error& e) {
+        throw GreskaUpisa(d.nove.at(d.upisuje).poStarosti, e.description());
+    }
+}
+} // namespace
+
 Provera::Oceneno Provera::OceniStavke(QSqlDatabase db, qint64 odKljuca, const std::function<void(int)>& napredak)
 {
     Dan d;
     ucitaj(db, d);
     d.ukupno = Db::first(Db::run(db, QStringLiteral("ADOQPatVrednosti"), kBrojStavki, {odKljuca})).value_or(0).toLongLong();
     d.napredak = napredak;
+    if (!Db::sqliteHandle(db)) {
+        oceniRedom(db, d, odKljuca);
+        return {d.posecenih, int(d.nove.size())};
+    }
     const Funkcije funkcije(db, d);
     QString opis;
     try {

@@ -14,14 +14,14 @@ namespace Izvoz {
 namespace {
 // Headers with their patient and their printable items; a header without such items gives
 // one row with empty item columns. The item columns come from qryZaArhiviranjeFinal; the
-// range is the one the item's flag was judged by (RefOpseg::PoznajFunkcije).
+// range is the one the item's flag was judged by (RefOpseg::ZaPacijenta), worked out here
+// so that any engine runs the statement.
 const char* const kSql =
     "SELECT h.ZRT_CdiZaglavljeRezultataTestova, h.ZRT_VldDatum, h.ZRT_CosSampleNo, "
     "p.PAC_CosIdentNo, p.PAC_DssIme, p.PAC_DssPrezime, p.PAC_DssPol, p.PAC_VldDatumRodjenja, "
     "i.SRT_CdiStavkeRezulataTestova, i.SRT_CosKanal, i.SRT_OpiDisketa, f.SFK_CosSkracenica, f.SFK_DssNaziv, "
     "i.SRT_CosRezultat, ifnull(f.SFK_CosJedinice, ''), i.SRT_CosPatVred, i.SRT_VltVreme, "
-    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 0), "
-    "RefOpsegGranica(f.SFK_CdiSifrarnikKanala, p.PAC_DssPol, p.PAC_VldDatumRodjenja, p.PAC_StampajDatRodj, 1), "
+    "f.SFK_CdiSifrarnikKanala, p.PAC_StampajDatRodj, "
     "h.ZRT_OpiAnalizator, %1 "
     "FROM tblZaglavljeRezultataTestova h "
     "INNER JOIN tblPacijenti p "
@@ -34,15 +34,6 @@ const char* const kSql =
     "WHERE h.ZRT_CdiZaglavljeRezultataTestova <= :zrt "
     "  AND lower(trim(ifnull(h.ZRT_CosFunctionChr, ''))) <> 'f' "
     "ORDER BY h.ZRT_CdiZaglavljeRezultataTestova, f.SFK_NuiRedosledStampe, i.SRT_CdiStavkeRezulataTestova";
-
-std::optional<double> broj(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
 
 QString tekst(const QVariant& v)
 {
@@ -80,7 +71,8 @@ QDate DanZaIzvoz::dan() const
 
 DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice)
 {
-    RefOpseg::PoznajFunkcije(db, QStringLiteral("Izvoz"));
+    const RefOpseg::Opsezi opsezi = RefOpseg::Opsezi::Ucitaj(db, QStringLiteral("Izvoz"));
+    const QDate danas = QDate::currentDate();
     // Bound in the order the placeholders appear.
     QSqlQuery q = Db::run(db, QString(), QString::fromUtf8(kSql).arg(Izdavanje::UslovIzdato()),
                           {granice.pacijenti, granice.stavke, granice.zaglavlja});
@@ -119,8 +111,11 @@ DanZaIzvoz ProcitajDan(QSqlDatabase db, const Granice& granice)
         s.jedinica = tekst(q.value(14));
         s.patVred = tekst(q.value(15));
         s.vreme = tekst(q.value(16));
-        s.donja = broj(q.value(17));
-        s.gornja = broj(q.value(18));
+        const RefOpseg::Kanal* k = q.value(17).isNull() ? nullptr : opsezi.PoKljucu(q.value(17).toLongLong());
+        const std::optional<RefOpseg::Granice> g =
+            k ? RefOpseg::ZaPacijenta(*k, {q.value(6).toString(), q.value(7), q.value(18).toInt() != 0}, danas) : std::nullopt;
+        s.donja = g ? g->donja : std::nullopt;
+        s.gornja = g ? g->gornja : std::nullopt;
         dan.poruke.last().stavke.append(s);
     }
     return dan;

@@ -95,6 +95,8 @@ struct Run {
 
 Run runPoruke(const QSqlDatabase& db, const std::optional<KontrolniMaterijal>& m)
 {
+    // Two workstations storing controls at once would both take the next run number.
+    Db::lockForWriting(db, QStringLiteral("tblKontrolniRezultati"), kKorak);
     Run r;
     r.uzorak = brojUzoraka(db);
     QSqlQuery q = Db::run(db, kKorak, QStringLiteral(

@@ -17,7 +17,7 @@
 qint64 ArchiveFixture::insert(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(db, sql)))
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     for (const QVariant& v : values)
         q.addBindValue(v);

@@ -5,6 +5,7 @@
 #include "DbQuery.h"
 #include "DbTransaction.h"
 #include "Korisnici.h"
+#include "KvarBaze.h"
 #include "Revizija.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -38,8 +39,8 @@ qint64 broj(const QString& sql)
 // What the shell can do: the append-only triggers dropped first.
 void bezOkidaca()
 {
-    izvrsi(QStringLiteral("DROP TRIGGER trRevizijaBezIzmene"));
-    izvrsi(QStringLiteral("DROP TRIGGER trRevizijaBezBrisanja"));
+    KvarBaze::ukloni(baza(), QStringLiteral("trRevizijaBezIzmene"), QStringLiteral("tblRevizija"));
+    KvarBaze::ukloni(baza(), QStringLiteral("trRevizijaBezBrisanja"), QStringLiteral("tblRevizija"));
 }
 
 void tri()
@@ -210,13 +211,14 @@ void TestKorisniciRevizija::everyChangeWritesOneRowInItsTransaction()
                                  " AND REV_DssStaro IS NULL AND REV_DssNovo = 'Marija (lekar)'")),
              1);
     // The row fails: the change goes with it.
-    izvrsi(QStringLiteral("CREATE TEMP TRIGGER kvar BEFORE INSERT ON tblRevizija BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    KvarBaze::postavi(baza(), QStringLiteral("kvar"), QStringLiteral("BEFORE INSERT ON tblRevizija"), QStringLiteral("1 = 1"),
+                      QStringLiteral("disk I/O error"));
     QVERIFY_THROWS_EXCEPTION(Db::Error, Korisnici::Postavi(baza(), {0, QStringLiteral("MP"), QStringLiteral("Marko"),
                                                                     Uloga::Administrator, true},
                                                            QStringLiteral("9999"), QStringLiteral("admin")));
     QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblKorisnici WHERE KOR_DssIme = 'Marija' AND KOR_DssUloga = 'lekar'")), 1);
     QVERIFY(Korisnici::Prijava(baza(), QStringLiteral("MP"), QStringLiteral("4711")));
-    izvrsi(QStringLiteral("DROP TRIGGER kvar"));
+    KvarBaze::ukloni(baza(), QStringLiteral("kvar"), QStringLiteral("tblRevizija"));
     // Inside the caller's transaction the row is part of it: a rollback takes both.
     {
         Db::Transaction tx(baza());
@@ -262,6 +264,10 @@ void TestKorisniciRevizija::chainFindsTheFirstBrokenRow()
 {
     QFETCH(QString, izmena);
     QFETCH(qint64, prviLos);
+    // SQLite's AUTOINCREMENT counter remembers the removed last row and rolls back with its
+    // transaction; a server's sequence does not roll back, so the trail keeps no such counter there.
+    if (TestFolder::onServer() && QByteArray(QTest::currentDataTag()) == "last row removed")
+        QSKIP("the server keeps no counter of the trail's keys");
     tri();
     bezOkidaca();
     if (!izmena.isEmpty())

@@ -53,7 +53,7 @@ Kolone kolonePostgres(const QSqlDatabase& db, const QString& shema)
     Kolone k;
     QSqlQuery c(db);
     c.prepare(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = ? "
-                             "AND table_name <> 'labhost_verzija'"));
+                             "AND table_name NOT IN ('labhost_verzija', 'sqlite_sequence')"));
     c.addBindValue(shema);
     c.exec();
     while (c.next())
@@ -81,10 +81,14 @@ private slots:
     void caseBlindIdentAndLocalDefaults();
     void failedStatementLeavesNothingAndCommitSaysSo();
     void triggersKeepTheDictionaryAndTheTrail();
+    void sqliteFunctionsHaveTheirCounterparts();
+    void lockForWritingHoldsTheTableToTheTransactionsEnd();
 
 private:
     // The throwaway server, with a database of this run's own; nullopt without one.
     std::optional<Baza::Podesavanja> server();
+    // The working day's schema on that server, made; nullopt without a server.
+    std::optional<QSqlDatabase> radniDan();
     std::optional<Baza::Podesavanja> m_server;
     QString m_baza;
 };
@@ -97,6 +101,17 @@ std::optional<Baza::Podesavanja> TestPostgres::server()
         return std::nullopt;
     }
     return m_server;
+}
+
+std::optional<QSqlDatabase> TestPostgres::radniDan()
+{
+    const auto s = server();
+    if (!s)
+        return std::nullopt;
+    QSqlDatabase db = Db::postgres(*s, Schema::postgresSchema(Schema::File::Zirevor902));
+    if (const Schema::Result r = Schema::preparePostgres(db, Schema::File::Zirevor902); !r)
+        qFatal("Zirevor902: %s", qPrintable(r.error));
+    return db;
 }
 
 void TestPostgres::initTestCase()
@@ -385,6 +400,67 @@ void TestPostgres::triggersKeepTheDictionaryAndTheTrail()
         QVERIFY(q.lastError().text().contains(QLatin1String("append-only")));
     }
     QCOMPARE(Db::first(Db::run(dan, korak, QStringLiteral("SELECT count(*) FROM tblRevizija")))->toInt(), 1);
+}
+
+// What the data units ask in SQLite's words: typeof(), sqlite_sequence, group_concat and a
+// bound value tested for NULL.
+void TestPostgres::sqliteFunctionsHaveTheirCounterparts()
+{
+    const std::optional<QSqlDatabase> dan = radniDan();
+    if (!dan)
+        QSKIP("no PostgreSQL server (LABHOST_PG_INI)");
+    const QSqlDatabase db = *dan;
+    const QString korak = QStringLiteral("test");
+    const auto jedna = [&](const QString& sql, const QVariantList& v = {}) {
+        return Db::first(Db::run(db, korak, sql, v)).value_or(QVariant());
+    };
+    Db::run(db, korak, QStringLiteral("DELETE FROM tblSifrarnikKanala"));
+    for (const char* kanal : {"1", "2", "3"})
+        Db::run(db, korak, QStringLiteral("INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal, SFK_NuiRedosledStampe) "
+                                          "VALUES (1, ?, 2.5)"),
+                {QString::fromLatin1(kanal)});
+    const qint64 zadnji = jedna(QStringLiteral("SELECT max(SFK_CdiSifrarnikKanala) FROM tblSifrarnikKanala")).toLongLong();
+    Db::run(db, korak, QStringLiteral("DELETE FROM tblSifrarnikKanala"));
+    // A key once given stays counted after its row is gone, as SQLite's AUTOINCREMENT keeps it.
+    QCOMPARE(jedna(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'tblSifrarnikKanala'")).toLongLong(), zadnji);
+    QCOMPARE(jedna(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'tblKontrolnePotvrde'")).toLongLong(), 0);
+    Db::run(db, korak, QStringLiteral("INSERT INTO tblSifrarnikKanala (SFK_OpiDisketa, SFK_CosKanal, SFK_NuiRedosledStampe, "
+                                      "SFK_DssNaziv) VALUES (1, '4', 2.5, NULL), (1, '5', 3, 'Urea')"));
+    QCOMPARE(jedna(QStringLiteral("SELECT typeof(SFK_NuiRedosledStampe) || ' ' || typeof(SFK_OpiDisketa) || ' ' || "
+                                  "typeof(SFK_CosKanal) || ' ' || typeof(SFK_DssNaziv) FROM tblSifrarnikKanala "
+                                  "WHERE SFK_CosKanal = '4'")).toString(),
+             QStringLiteral("real integer text null"));
+    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(SFK_CosKanal, '|') FROM "
+                                  "(SELECT SFK_CosKanal FROM tblSifrarnikKanala ORDER BY SFK_CosKanal) k")).toString(),
+             QStringLiteral("4|5"));
+    for (const QVariant& v : {QVariant(), QVariant(QStringLiteral("5"))})
+        QCOMPARE(jedna(QStringLiteral("SELECT count(*) FROM tblSifrarnikKanala WHERE ? IS NULL OR SFK_CosKanal = ?"), {v, v})
+                     .toInt(),
+                 v.isNull() ? 2 : 1);
+}
+
+void TestPostgres::lockForWritingHoldsTheTableToTheTransactionsEnd()
+{
+    const std::optional<QSqlDatabase> dan = radniDan();
+    if (!dan)
+        QSKIP("no PostgreSQL server (LABHOST_PG_INI)");
+    const QSqlDatabase db = *dan;
+    const QString korak = QStringLiteral("test");
+    const auto drzi = [&] {
+        return Db::first(Db::run(db, korak, QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                                           "WHERE l.pid = pg_backend_pid() AND l.mode = 'ExclusiveLock' "
+                                                           "AND c.relname = 'tblkontrolnirezultati'")))
+            ->toInt();
+    };
+    {
+        Db::Transaction t(db);
+        Db::lockForWriting(db, QStringLiteral("tblKontrolniRezultati"), korak);
+        QCOMPARE(drzi(), 1);
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(drzi(), 0);
+    Db::Transaction t(db);
+    QVERIFY_THROWS_EXCEPTION(Db::Error, Db::lockForWriting(db, QStringLiteral("tblNema"), korak));
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

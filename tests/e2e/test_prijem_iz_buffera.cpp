@@ -333,6 +333,10 @@ void TestPrijemIzBuffera::messageNotStoredIsTakenAgain()
 
 void TestPrijemIzBuffera::oneMessageAtATimeWithTheWorker()
 {
+    // The other program holds the SQLite file's write lock (BEGIN IMMEDIATE); on a server the
+    // worker would wait for a row lock instead.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     const qint64 r1 = zelvan->addRow(poruka(1, "ID1"));
     zelvan->addRow(poruka(2, "ID2"));
     // Another program holds the working database: the worker waits with the first message.

@@ -146,8 +146,8 @@ QStringList zastavePre()
 // The last visited item fails to be written: every write before it is in the same run.
 void kvarUpisa()
 {
-    izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE UPDATE OF SRT_CosPatVred ON tblStavkeRezultataTestova "
-                          "WHEN NEW.SRT_CosRezultat = '<5' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    kvarPri(QStringLiteral("BEFORE UPDATE OF SRT_CosPatVred ON tblStavkeRezultataTestova"),
+            QStringLiteral("NEW.SRT_CosRezultat = '<5'"), QStringLiteral("disk I/O error"));
 }
 
 int posecenih()

@@ -623,6 +623,10 @@ void TestExport::existingFileIsNotReplacedUnasked()
 
 void TestExport::fullDiskNamesTheTarget()
 {
+    // velmar-print, a program of its own, finds the server through the folder's Baza.ini,
+    // which the test folder does not have yet.
+    if (TestFolder::onServer())
+        QSKIP("velmar-print reads the SQLite files");
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty())
         QSKIP("unshare is missing: no small filesystem to fill");
@@ -743,6 +747,10 @@ void TestExport::commandLine_data()
 
 void TestExport::commandLine()
 {
+    // velmar-print, a program of its own, finds the server through the folder's Baza.ini,
+    // which the test folder does not have yet.
+    if (TestFolder::onServer())
+        QSKIP("velmar-print reads the SQLite files");
     QFETCH(QStringList, argumenti);
     QFETCH(bool, postoji);
     QFETCH(int, kod);

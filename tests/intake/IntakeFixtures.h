@@ -3,15 +3,20 @@
 // database with channels, reference ranges and patients.
 #include "Cp1250.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "ErrorLog.h"
+#include "KvarBaze.h"
 #include "TestSupport.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+
+#include <cmath>
 #include <QtTest>
 
 namespace intake {
@@ -66,10 +71,10 @@ inline void izvrsi(const QString& sql, const QVariantList& vrednosti = {})
     QSqlQuery q(baza());
     // PostgreSQL prepares no BEGIN, nor any statement without values to bind.
     if (vrednosti.isEmpty()) {
-        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + " " + sql));
+        QVERIFY2(q.exec(Db::sqlFor(baza(), sql)), qPrintable(q.lastError().text() + " " + sql));
         return;
     }
-    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text() + " " + sql));
+    QVERIFY2(q.prepare(Db::sqlFor(baza(), sql)), qPrintable(q.lastError().text() + " " + sql));
     for (int i = 0; i < vrednosti.size(); ++i)
         q.bindValue(i, vrednosti[i]);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text() + " " + sql));
@@ -78,13 +83,37 @@ inline void izvrsi(const QString& sql, const QVariantList& vrednosti = {})
 inline QVariant jedna(const QString& sql, const QVariantList& vrednosti = {})
 {
     QSqlQuery q(baza());
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(baza(), sql)))
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     for (int i = 0; i < vrednosti.size(); ++i)
         q.bindValue(i, vrednosti[i]);
     if (!q.exec())
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     return q.next() ? q.value(0) : QVariant();
+}
+
+// The columns of the first row as text, the same from either engine: NULL as "", a floating
+// value as SQLite prints it ("4.0", "3.5"), so that a number stored as text still shows.
+inline QStringList red(const QString& sql, const QVariantList& vrednosti = {})
+{
+    QSqlQuery q(baza());
+    if (!q.prepare(Db::sqlFor(baza(), sql)))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    for (int i = 0; i < vrednosti.size(); ++i)
+        q.bindValue(i, vrednosti[i]);
+    if (!q.exec() || !q.next())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QStringList out;
+    for (int i = 0; i < q.record().count(); ++i) {
+        const QVariant v = q.value(i);
+        if (v.isNull())
+            out << QString();
+        else if (v.typeId() == QMetaType::Double)
+            out << QString::number(v.toDouble(), 'g', 15) + (v.toDouble() == std::floor(v.toDouble()) ? ".0" : "");
+        else
+            out << v.toString();
+    }
+    return out;
 }
 
 inline int broj(const QString& sql, const QVariantList& vrednosti = {})
@@ -123,25 +152,24 @@ inline void pacijent(const QString& ident, const QString& pol, const QDate& rodj
 // holds, written as the engine of the test run takes it.
 inline void okidac(const QString& kada, const QString& uslov, const QString& telo)
 {
-    if (TestFolder::onServer()) {
-        izvrsi(QStringLiteral("CREATE OR REPLACE FUNCTION fnKvar() RETURNS trigger LANGUAGE plpgsql AS "
-                              "$$ BEGIN %1 RETURN NEW; END $$").arg(telo));
-        izvrsi(QStringLiteral("CREATE TRIGGER trKvar %1 FOR EACH ROW WHEN (%2) EXECUTE FUNCTION fnKvar()").arg(kada, uslov));
-    } else {
-        izvrsi(QStringLiteral("CREATE TRIGGER trKvar %1 WHEN %2 BEGIN %3 END").arg(kada, uslov, telo));
-    }
+    KvarBaze::okidac(baza(), QStringLiteral("trKvar"), kada, uslov, telo);
+}
+
+// The statements `kada` (e.g. "BEFORE UPDATE OF c ON t") fail with `poruka` where `uslov` holds.
+inline void kvarPri(const QString& kada, const QString& uslov, const QString& poruka = QStringLiteral("kvar"))
+{
+    KvarBaze::postavi(baza(), QStringLiteral("trKvar"), kada, uslov, poruka);
 }
 
 // Inserts into `tabela` fail where `uslov` holds.
-inline void kvar(const QString& tabela, const QString& uslov)
+inline void kvar(const QString& tabela, const QString& uslov, const QString& poruka = QStringLiteral("kvar"))
 {
-    okidac(QStringLiteral("BEFORE INSERT ON ") + tabela, uslov,
-           TestFolder::onServer() ? QStringLiteral("RAISE EXCEPTION 'kvar';") : QStringLiteral("SELECT RAISE(ABORT, 'kvar');"));
+    kvarPri(QStringLiteral("BEFORE INSERT ON ") + tabela, uslov, poruka);
 }
 
 inline void bezKvara(const QString& tabela)
 {
-    izvrsi(TestFolder::onServer() ? QStringLiteral("DROP TRIGGER trKvar ON ") + tabela : QStringLiteral("DROP TRIGGER trKvar"));
+    KvarBaze::ukloni(baza(), QStringLiteral("trKvar"), tabela);
 }
 
 // Replaces qryDani by a view whose age columns raise an error for `kanal` (and cover every

@@ -4,6 +4,8 @@
 // intake switches recorded in the order the windows call them.
 #include "ArchiveFixture.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
+#include "KvarBaze.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "intake/UPauzaPrijema.h"
@@ -24,7 +26,7 @@ inline QSqlDatabase baza()
 inline QSqlQuery izvrsi(const QString& sql, const QVariantList& vrednosti = {})
 {
     QSqlQuery q(baza());
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(baza(), sql)))
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     for (const QVariant& v : vrednosti)
         q.addBindValue(v);
@@ -91,15 +93,24 @@ inline qint64 drzaniPrazan(const QList<Stavka>& stavke, const QList<int>& zaStam
 }
 
 // A statement on `tabela` that fails from now on (`dogadjaj`: INSERT, UPDATE or DELETE).
+inline QString& pokvarena()
+{
+    static QString tabela;
+    return tabela;
+}
+
 inline void pokvari(const QString& tabela, const QString& dogadjaj)
 {
-    izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
-               .arg(dogadjaj, tabela));
+    KvarBaze::postavi(baza(), QStringLiteral("kvar"), QStringLiteral("BEFORE %1 ON %2").arg(dogadjaj, tabela),
+                      QStringLiteral("1 = 1"), QStringLiteral("injected"));
+    pokvarena() = tabela;
 }
 
 inline void popravi()
 {
-    izvrsi(QStringLiteral("DROP TRIGGER IF EXISTS kvar"));
+    if (!pokvarena().isEmpty())
+        KvarBaze::ukloni(baza(), QStringLiteral("kvar"), pokvarena());
+    pokvarena().clear();
 }
 
 // Every table of the working database, rows in key order.

@@ -588,6 +588,10 @@ void TestDrzaniSkupovi::lockedDatabaseDuringJoin_data()
 // the same press goes through later.
 void TestDrzaniSkupovi::lockedDatabaseDuringJoin()
 {
+    // The other connection holds the SQLite file's write lock (BEGIN IMMEDIATE) until a busy
+    // timeout; a server's row and table locks wait otherwise.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     QFETCH(bool, prazan);
     QFETCH(bool, uspeh);
     const qint64 z = ArchiveFixture::zaglavlje(baza(), QStringLiteral("ID1"));
@@ -721,7 +725,7 @@ void TestDrzaniSkupovi::emptyIdentAssigned()
     // The items keep their print marks and times.
     QCOMPARE(kolona(upit), (QStringList{h + "|1/1/2026-01-03 08:00:00.000/Hitan", h + "|3/0/2026-01-03 08:00:01.000/Hitan"}));
     // A header made from the held set keeps its analyser; one that was there keeps its own.
-    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(ZRT_OpiAnalizator) FROM tblZaglavljeRezultataTestova "
+    QCOMPARE(jedna(QStringLiteral("SELECT group_concat(CAST(ZRT_OpiAnalizator AS TEXT), ',') FROM tblZaglavljeRezultataTestova "
                                   "WHERE ZRT_CosIdentNo <> 'ID1'"))
                  .toString(),
              zaglavlja == 1 ? QString() : QStringLiteral("3"));

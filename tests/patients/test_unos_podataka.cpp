@@ -509,6 +509,9 @@ void TestUnosPodataka::failedJobEndsItsBusyState()
 // While an add waits for the database the window does not close, and says nothing.
 void TestUnosPodataka::closingWhileAJobRunsIsRefusedSilently()
 {
+    // The job is held by a SQLite file's lock (BEGIN IMMEDIATE on a second connection).
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     otvori();
     QSignalSpy provera(prozor.get(), &TfrmUnosPodataka::PonovnaProveraPotrebna);
     popuni(QStringLiteral("Novi"), QStringLiteral("ID5"), datum(QDate(1990, 3, 4)));
@@ -538,6 +541,10 @@ void TestUnosPodataka::closingWhileAJobRunsIsRefusedSilently()
 // through once the lock is gone.
 void TestUnosPodataka::deleteUnderALockLeavesTheWindowWorking()
 {
+    // The other connection holds the SQLite file's write lock (BEGIN IMMEDIATE) until a busy
+    // timeout; a server's row and table locks wait otherwise.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     otvori();
     QSignalSpy obrisan(prozor.get(), &TfrmUnosPodataka::PacijentObrisan);
     {

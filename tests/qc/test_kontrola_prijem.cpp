@@ -349,8 +349,7 @@ void TestKontrolaPrijem::failedControlRecordLeavesTheResult()
 void TestKontrolaPrijem::rejectedMessageLeavesNoControl()
 {
     // The message's header fails: nothing of it stays, nor in the QC table.
-    izvrsi("CREATE TRIGGER odbij BEFORE INSERT ON tblZaglavljeRezultataTestova "
-           "BEGIN SELECT RAISE(ABORT, 'disk'); END");
+    kvar(QStringLiteral("tblZaglavljeRezultataTestova"), QStringLiteral("1 = 1"), QStringLiteral("disk"));
     s = std::make_unique<TSkladistenjeRezultata>(baza());
     QCOMPARE(obradi(kontrola("9001", "1", {{"1", "5.0"}}), 4).ishod, Ishod::ZaglavljeNeuspelo);
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolniRezultati").toInt(), 0);
@@ -360,6 +359,9 @@ void TestKontrolaPrijem::rejectedMessageLeavesNoControl()
 // makes holds them too.
 void TestKontrolaPrijem::dayCloseKeepsTheControls()
 {
+    // The day close and its backup on a server are the archive transfer's, not yet the server's.
+    if (TestFolder::onServer())
+        QSKIP("the day close runs on the SQLite files");
     folder->createDatabase(QStringLiteral("Arhiva.mdb"), int(Schema::File::Arhiva));
     obradi(kontrola("9001", "1", {{"1", "5.8"}}));
     QCOMPARE(jedna("SELECT count(*) FROM tblKontrolnaKrsenja").toInt(), 1);

@@ -3,6 +3,7 @@
 // and the bad inputs (no patient, no analysis, text results, a patient deleted meanwhile).
 #include "ArchiveFixture.h"
 #include "DbConnection.h"
+#include "DbQuery.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "reference/UAnalize.h"
@@ -29,7 +30,7 @@ QSqlDatabase zirevor()
 QVariant jedna(const QString& sql, const QVariantList& vrednosti = {})
 {
     QSqlQuery q(zirevor());
-    if (!q.prepare(sql))
+    if (!q.prepare(Db::sqlFor(zirevor(), sql)))
         qFatal("%s", qPrintable(Db::describeFailure(q)));
     for (const QVariant& v : vrednosti)
         q.addBindValue(v);
@@ -424,6 +425,10 @@ void TestAnalize::deleteUnderALockLeavesTheWindowWorking_data()
 
 void TestAnalize::deleteUnderALockLeavesTheWindowWorking()
 {
+    // The other connection holds the SQLite file's write lock (BEGIN IMMEDIATE) until a busy
+    // timeout; a server's row and table locks wait otherwise.
+    if (TestFolder::onServer())
+        QSKIP("a SQLite file's lock");
     QFETCH(int, red);
     const qint64 prvo = jedna(QStringLiteral("SELECT MIN(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();
     const qint64 drugo = jedna(QStringLiteral("SELECT MAX(ZRT_CdiZaglavljeRezultataTestova) FROM tblZaglavljeRezultataTestova")).toLongLong();

@@ -145,8 +145,7 @@ void TestDMSifrarnik::addedChannelHasItsBaseRange()
 void TestDMSifrarnik::failedAddWritesNothing()
 {
     // The base range cannot be written: the channel must not stay behind without it.
-    izvrsi(QStringLiteral("CREATE TRIGGER kvar BEFORE INSERT ON tblMaxMinVrednosti "
-                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    kvar(QStringLiteral("tblMaxMinVrednosti"), QStringLiteral("1 = 1"), QStringLiteral("disk full"));
     QVERIFY_THROWS_EXCEPTION(Db::Error, DMSifrarnik::DodajKanal(QStringLiteral("test"), noviKanal(1, "9"), opsegOd("1", "2")));
     QCOMPARE(kanala(), 0);
     QCOMPARE(opsega(), 0);

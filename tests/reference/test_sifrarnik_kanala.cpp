@@ -353,14 +353,14 @@ void TestSifrarnikKanala::addEveryFieldByKeyboard()
     QVERIFY2(dialogs->shown.isEmpty(), qPrintable(dialogs->texts().join('|')));
     QCOMPARE(kanala(), 2);
     const qint64 sfk = jedna("SELECT SFK_CdiSifrarnikKanala FROM tblSifrarnikKanala WHERE SFK_CosKanal = '12'").toLongLong();
-    QCOMPARE(jedna("SELECT SFK_CosSkracenica || '|' || SFK_DssNaziv || '|' || SFK_CosJedinice || '|' || "
-                   "SFK_NuiRedosledStampe || '|' || SFK_DssKomentar || '|' || SFK_OpiDisketa FROM tblSifrarnikKanala "
-                   "WHERE SFK_CosKanal = '12'").toString(),
+    QCOMPARE(red("SELECT SFK_CosSkracenica, SFK_DssNaziv, SFK_CosJedinice, SFK_NuiRedosledStampe, SFK_DssKomentar, "
+                 "SFK_OpiDisketa FROM tblSifrarnikKanala WHERE SFK_CosKanal = '12'").join('|'),
              QStringLiteral("GLU|Glukoza|mmol/L|2.5|naste|1"));
-    QCOMPARE(jedna("SELECT MAX_NusStarostOd || MAX_VldVremeStarostOd || '-' || MAX_NusStarostDo || "
-                   "MAX_VldVremeStarostDo || '|' || MAX_NusZeneOd || '-' || MAX_NusZeneDo || '|' || "
-                   "MAX_NusMuskarciOd || '-' || MAX_NusMuskarciDo FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?",
-                   {sfk}).toString(),
+    const QStringList opseg = red("SELECT MAX_NusStarostOd, MAX_VldVremeStarostOd, MAX_NusStarostDo, MAX_VldVremeStarostDo, "
+                                  "MAX_NusZeneOd, MAX_NusZeneDo, MAX_NusMuskarciOd, MAX_NusMuskarciDo "
+                                  "FROM tblMaxMinVrednosti WHERE MAX_CdiSifrarnikKanala = ?",
+                                  {sfk});
+    QCOMPARE(QStringLiteral("%1%2-%3%4|%5-%6|%7-%8").arg(opseg[0], opseg[1], opseg[2], opseg[3], opseg[4], opseg[5], opseg[6], opseg[7]),
              QStringLiteral("0.0dana-150.0godina|3.5-5.1|4.0-6.0"));
     // The list's focus is on its first row; the fields still show the added channel.
     auto* grid = dete<QTableView>(&w, "tvSifrarnik");
@@ -430,10 +430,10 @@ void TestSifrarnikKanala::deltaLimitNeedsItsPeriodAndIsWrittenWithTheChannel()
     polje(&w, "edtDeltaDani")->setText(dani);
     pritisni(&w, Qt::Key_F7);
     cekaj(w);
-    const QString red = jedna("SELECT ifnull(SFK_NusDeltaGranica, '') || '|' || ifnull(SFK_CosDeltaVrsta, '') || '|' ||"
-                              " ifnull(SFK_OpiDeltaDani, '') FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?",
-                              {sfk})
-                            .toString();
+    const QString red = intake::red("SELECT SFK_NusDeltaGranica, SFK_CosDeltaVrsta, SFK_OpiDeltaDani"
+                                    " FROM tblSifrarnikKanala WHERE SFK_CdiSifrarnikKanala = ?",
+                                    {sfk})
+                            .join('|');
     if (upisano.isEmpty()) {
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY(dialogs->texts().first().contains(QStringLiteral("delta")));
@@ -573,7 +573,7 @@ void TestSifrarnikKanala::busyWindowDoesNotClose()
 
 void TestSifrarnikKanala::failedJobIsReportedAndTheSameCommandWorksLater()
 {
-    izvrsi("CREATE TRIGGER kvar BEFORE INSERT ON tblSifrarnikKanala BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    kvar(QStringLiteral("tblSifrarnikKanala"), QStringLiteral("1 = 1"), QStringLiteral("disk I/O error"));
     TfrmSifrarnikKanala w;
     QSignalSpy zatvoren(&w, &TfrmSifrarnikKanala::Zatvoren);
     otvori(w);
@@ -590,7 +590,7 @@ void TestSifrarnikKanala::failedJobIsReportedAndTheSameCommandWorksLater()
     QCOMPARE(kanala(), 0);
 
     // Once the fault is gone the same command works, and the window closes.
-    izvrsi("DROP TRIGGER kvar");
+    bezKvara(QStringLiteral("tblSifrarnikKanala"));
     pritisni(&w, Qt::Key_F8);
     cekaj(w);
     QCOMPARE(kanala(), 1);
