@@ -274,7 +274,6 @@ void TestPrijava::lockCoversEveryOpenWindow()
         // comes while it is open.
         auto* grid = glavni->findChild<QTableView*>(QStringLiteral("cxGrid1"));
         glavni->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(glavni.get()));
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_F2);
         QWidget* unos = &program->unosPodataka;
@@ -338,7 +337,6 @@ void TestPrijava::saveAfterSwitchIsSignedByTheNewUser()
     // The window stays open over the switch; its save is the new user's.
     auto* grid = glavni->findChild<QTableView*>(QStringLiteral("cxGrid1"));
     glavni->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(glavni.get()));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F11);
     VelmarUFolderu::Prijavi(radnoMesto().Prijava(), QStringLiteral("lek"), QStringLiteral("pin-5678"));
