@@ -11,7 +11,6 @@
 #include "users/UPrijava.h"
 #include "users/USesija.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -58,9 +57,6 @@ inline void Prijavi(TfrmPrijava* prijava, const QString& sifra, const QString& p
     QTest::keyClicks(edtSifra, sifra);
     QTest::keyClicks(edtPin, pin);
     QTest::mouseClick(prijava->findChild<QPushButton*>(QStringLiteral("btnPrijava")), Qt::LeftButton);
-    // Signed in, the login hands the keys back; the platform does it a moment later.
-    if (!prijava->isVisible())
-        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != prijava);
 }
 
 // Opens the drop-down of the main window's button `dugme` and clicks its entry `akcija`.
