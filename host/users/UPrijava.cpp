@@ -5,10 +5,6 @@
 #include "users/USesija.h"
 #include "ui_UPrijava.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QWindow>
-
 TfrmPrijava::TfrmPrijava(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPrijava>())
 {
     ui->setupUi(this);
@@ -36,8 +32,6 @@ void TfrmPrijava::Prikazi(Nacin n)
         ui->lblNaslov->setText(tr("Promena korisnika"));
         break;
     }
-    if (QWidget* a = QApplication::activeWindow(); a && a != this)
-        prethodni = a;
     ui->btnOdustani->setVisible(nacin == Nacin::Promena);
     ui->edtSifra->clear();
     ui->edtPin->clear();
@@ -50,33 +44,6 @@ void TfrmPrijava::Prikazi(Nacin n)
     raise();
     activateWindow();
     ui->edtSifra->setFocus();
-    // A window manager maps the window a moment later and may leave the keys with the window
-    // that had them: once it is on the screen, it asks for them again.
-    if (QWindow* w = windowHandle())
-        w->installEventFilter(this);
-}
-
-void TfrmPrijava::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    // The keys go back to the window that had them (the main window when none did): some
-    // platforms leave them with the hidden login, where no key does anything.
-    QWidget* w = prethodni && prethodni->isVisible() ? prethodni.data() : parentWidget();
-    if (w && w->window()->windowHandle())
-        w->window()->windowHandle()->requestActivate();
-}
-
-bool TfrmPrijava::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        // Signed in before the window was on the screen: the keys stay where they went.
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPrijava::btnPrijavaClick()

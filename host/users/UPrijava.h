@@ -3,7 +3,6 @@
 // switch of user (F11). The window is modal to every other window and never waits in a
 // loop of its own, so the intake's timers go on while it is shown.
 #include <QDialog>
-#include <QPointer>
 
 #include <memory>
 
@@ -33,10 +32,6 @@ public slots:
     // Esc and the window's close: only a switch may be given up.
     void reject() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 signals:
     // Somebody signed in (the session holds him); the window has closed.
     void Prijavljen();
@@ -44,5 +39,4 @@ signals:
 private:
     std::unique_ptr<Ui::TfrmPrijava> ui;
     Nacin nacin = Nacin::Pocetak;
-    QPointer<QWidget> prethodni;
 };

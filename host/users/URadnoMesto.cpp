@@ -189,10 +189,8 @@ bool TRadnoMesto::eventFilter(QObject* watched, QEvent* event)
     // window is on the screen, the login comes up over it.
     if (watched == glavni.windowHandle() && event->type() == QEvent::Expose && glavni.windowHandle()->isExposed()) {
         glavni.windowHandle()->removeEventFilter(this);
-        if (prijava->isVisible()) {
+        if (prijava->isVisible())
             prijava->raise();
-            prijava->activateWindow();
-        }
     }
     return QObject::eventFilter(watched, event);
 }
