@@ -437,7 +437,7 @@ bool writePassword(const QDir& dir, Baza::Podesavanja& server, const std::option
 }
 
 // Gives the folder the next workstation number on the server and inserts its watermark
-// row, in one transaction under a table lock so that two folders laid out at the same
+// row, in one transaction under a lock so that two folders laid out at the same
 // moment cannot take one number. False (and a line) when it fails.
 bool takeWorkstationNumber(Baza::Podesavanja& server, VelmarFolder::Result& r)
 {
@@ -446,7 +446,7 @@ bool takeWorkstationNumber(Baza::Podesavanja& server, VelmarFolder::Result& r)
     try {
         const QSqlDatabase db = Db::connection(file);
         Db::WriteTransaction t(db, step);
-        Db::run(db, step, QStringLiteral("LOCK TABLE tblPrijemBuffer IN EXCLUSIVE MODE"));
+        Db::run(db, step, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('labhost radno mesto'))"));
         QSqlQuery najveci = Db::run(db, step, QStringLiteral("SELECT max(PRB_Cdi) FROM tblPrijemBuffer"));
         const int broj = (najveci.next() ? najveci.value(0).toInt() : 0) + 1;
         najveci.finish();
