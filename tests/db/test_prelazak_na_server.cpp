@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -172,6 +173,24 @@ void TestPrelazakNaServer::folderOnTheServerWithThePasswordFromStandardInput()
     }
     Db::closePostgres();
     Db::useServer(std::nullopt);
+
+    // Two laid out at the same moment never take one number.
+    QTemporaryDir treci, cetvrti;
+    QProcess procesi[2];
+    const QTemporaryDir* folderi[2] = {&treci, &cetvrti};
+    for (int k = 0; k < 2; ++k)
+        procesi[k].start(QDir(binDir()).filePath(QStringLiteral("velmar-folder")),
+                         {QStringLiteral("--postgres"), b.host, QString::number(b.port), b.baza, b.korisnik,
+                          folderi[k]->path(), server->lozinkaFajl});
+    QSet<int> brojevi;
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(procesi[k].waitForFinished(120000));
+        QVERIFY2(procesi[k].exitCode() == 0, procesi[k].readAll().constData());
+        const Baza::Procitano r = Baza::Procitaj(QDir(folderi[k]->path()).filePath(QStringLiteral("Baza.ini")));
+        QVERIFY2(r.podesavanja, qPrintable(r.greska));
+        brojevi << r.podesavanja->radnoMesto;
+    }
+    QCOMPARE(brojevi, (QSet<int>{4, 5}));
 }
 
 void TestPrelazakNaServer::sqliteFolderMovesWithCountsAndChecksums()
