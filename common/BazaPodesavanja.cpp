@@ -33,6 +33,10 @@ Baza::Procitano Baza::Procitaj(const QString& putanja)
     if (!ok || p.port < 1 || p.port > 65535)
         return {std::nullopt, QStringLiteral("%1: Port=%2 is not a port number")
                                   .arg(putanja, s.value(QStringLiteral("Port")).toString())};
+    p.radnoMesto = s.value(QStringLiteral("RadnoMesto"), 1).toInt(&ok);
+    if (!ok || p.radnoMesto < 1)
+        return {std::nullopt, QStringLiteral("%1: RadnoMesto=%2 is not a workstation number (1, 2, ...)")
+                                  .arg(putanja, s.value(QStringLiteral("RadnoMesto")).toString())};
     if (s.contains(QStringLiteral("Lozinka")))
         return {std::nullopt, QStringLiteral("%1: a password does not belong in this file; "
                                              "name a file that holds it (LozinkaFajl) or use ~/.pgpass")

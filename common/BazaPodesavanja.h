@@ -18,6 +18,7 @@ struct Podesavanja {
     QString baza;        // the database
     QString korisnik;    // the login role
     QString lozinkaFajl; // empty: libpq looks in ~/.pgpass
+    int radnoMesto = 1;  // this workstation's number among those that share the server
 };
 
 struct Procitano {

@@ -175,6 +175,12 @@ std::optional<Baza::Podesavanja> Db::server()
     return serverInUse;
 }
 
+int Db::radnoMesto()
+{
+    const std::optional<Baza::Podesavanja> s = server();
+    return s ? s->radnoMesto : 1;
+}
+
 QString Db::schemaOnServer(const QString& fileName)
 {
     return server() ? schemaOf(fileName) : QString();

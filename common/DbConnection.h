@@ -45,6 +45,10 @@ QByteArray identitet(const QString& fileName);
 void useServer(const std::optional<Baza::Podesavanja>& server);
 // The server in use; nullopt while the files are.
 std::optional<Baza::Podesavanja> server();
+// This workstation's own row of the intake watermark (tblPrijemBuffer.PRB_Cdi): each
+// workstation on a server reads its own local buffer, whose row numbers start at 1 on
+// every one of them. 1 on the SQLite files.
+int radnoMesto();
 // The schema that stands for `fileName` on the server in use; empty while the files are
 // used, and for a file that stays local.
 QString schemaOnServer(const QString& fileName);

@@ -436,6 +436,34 @@ bool writePassword(const QDir& dir, Baza::Podesavanja& server, const std::option
     return true;
 }
 
+// Gives the folder the next workstation number on the server and inserts its watermark
+// row, in one transaction under a lock so that two folders laid out at the same
+// moment cannot take one number. False (and a line) when it fails.
+bool takeWorkstationNumber(Baza::Podesavanja& server, VelmarFolder::Result& r)
+{
+    const QString file = Schema::fileName(Schema::File::Zirevor902);
+    const QString step = QStringLiteral("workstation number");
+    try {
+        const QSqlDatabase db = Db::connection(file);
+        Db::WriteTransaction t(db, step);
+        Db::run(db, step, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('labhost radno mesto'))"));
+        QSqlQuery najveci = Db::run(db, step, QStringLiteral("SELECT max(PRB_Cdi) FROM tblPrijemBuffer"));
+        const int broj = (najveci.next() ? najveci.value(0).toInt() : 0) + 1;
+        najveci.finish();
+        Db::run(db, step, QStringLiteral("INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (?, 0)"),
+                {broj});
+        t.commit();
+        server.radnoMesto = broj;
+    } catch (const Db::Error& e) {
+        r.ok = false;
+        r.lines << QStringLiteral("cannot give the folder a workstation number: %1").arg(e.message());
+    }
+    Db::close(file);
+    if (r.ok)
+        r.lines << QStringLiteral("the folder is workstation %1 on the server").arg(server.radnoMesto);
+    return r.ok;
+}
+
 bool writeSettings(const QDir& dir, const Baza::Podesavanja& server, VelmarFolder::Result& r)
 {
     const QString ini = dir.filePath(QLatin1String(Baza::kDatoteka));
@@ -449,6 +477,7 @@ bool writeSettings(const QDir& dir, const Baza::Podesavanja& server, VelmarFolde
     s.setValue(QStringLiteral("Korisnik"), server.korisnik);
     if (!server.lozinkaFajl.isEmpty())
         s.setValue(QStringLiteral("LozinkaFajl"), server.lozinkaFajl);
+    s.setValue(QStringLiteral("RadnoMesto"), server.radnoMesto);
     s.endGroup();
     s.sync();
     if (s.status() != QSettings::NoError) {
@@ -488,9 +517,11 @@ VelmarFolder::Result VelmarFolder::layOutOnServer(const QString& folder, const Q
     if (!writePassword(dir, server, password, r) || !writeSettings(dir, server, r) || !useServer(server, folder, r))
         return r;
     const Result laid = layOut(folder, programsFolder);
-    Db::useServer(std::nullopt);
     r.ok = laid.ok;
     r.lines << laid.lines;
+    if (r.ok && takeWorkstationNumber(server, r))
+        writeSettings(dir, server, r);
+    Db::useServer(std::nullopt);
     return r;
 }
 
@@ -515,6 +546,9 @@ VelmarFolder::Result VelmarFolder::migrateToServer(const QString& folder, Baza::
         Db::useServer(std::nullopt);
         return r;
     }
+    // The copied watermark row is this folder's: it keeps number 1, so that its buffer
+    // rows already stored are not taken again.
+    server.radnoMesto = 1;
     if (writeSettings(dir, server, r)) {
         const Result laid = layOut(folder, QString());
         r.ok = laid.ok;

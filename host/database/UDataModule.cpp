@@ -109,7 +109,9 @@ QSqlQuery TDataModule1::ADOQOdstiklirajZaStampu() const
 
 QSqlQuery TDataModule1::ADOQNulirajPrijemBuffer() const
 {
-    return prepared("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0");
+    QSqlQuery q = prepared("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0 WHERE PRB_Cdi = :PRB_Cdi");
+    q.bindValue(QStringLiteral(":PRB_Cdi"), Db::radnoMesto());
+    return q;
 }
 
 QSqlQuery TDataModule1::ADOQOtisakDana() const

@@ -51,17 +51,19 @@ bool pripremiBuffer()
     return pragma.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(TPrijemIzBuffera::kBusyTimeoutMs));
 }
 
-// The watermark committed by the worker; none when it cannot be read.
-std::optional<qint64> procitajWatermark()
+} // namespace
+
+// A workstation that has stored nothing yet has no row: the worker's first store inserts it.
+std::optional<qint64> TPrijemIzBuffera::ZapisaniWatermark()
 {
     QSqlQuery q = DatotekeBaze::Pripremi(
         TDataModule1::fileName(),
-        QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 1"));
-    if (!Db::exec(q) || !q.next())
+        QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = :mesto"));
+    q.bindValue(QStringLiteral(":mesto"), Db::radnoMesto());
+    if (!Db::exec(q))
         return std::nullopt;
-    return q.value(0).toLongLong();
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
-} // namespace
 
 TPrijemIzBuffera::TPrijemIzBuffera(TObradaPrimljenogKodaThread* worker, TProcesPrijemnika* prijemnik,
                                    QObject* parent)
@@ -110,7 +112,7 @@ bool TPrijemIzBuffera::Pokreni()
         return false;
     }
 
-    const std::optional<qint64> zapisan = procitajWatermark();
+    const std::optional<qint64> zapisan = ZapisaniWatermark();
     if (!zapisan)
         return false;
     qint64 watermark = *zapisan;
@@ -128,7 +130,9 @@ bool TPrijemIzBuffera::Pokreni()
                              << najveci << "); starting again from 0";
         QSqlQuery reset = DatotekeBaze::Pripremi(
             TDataModule1::fileName(),
-            QStringLiteral("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0 WHERE PRB_CdiBufferZadnji > :najveci"));
+            QStringLiteral("UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = 0 "
+                           "WHERE PRB_Cdi = :mesto AND PRB_CdiBufferZadnji > :najveci"));
+        reset.bindValue(QStringLiteral(":mesto"), Db::radnoMesto());
         reset.bindValue(QStringLiteral(":najveci"), najveci);
         if (!Db::exec(reset))
             return false;
@@ -452,7 +456,7 @@ TPrijemIzBuffera::Korak TPrijemIzBuffera::Tick(int disketa)
 
 bool TPrijemIzBuffera::procitajPotvrdu()
 {
-    const std::optional<qint64> w = procitajWatermark();
+    const std::optional<qint64> w = ZapisaniWatermark();
     if (w && *w > potvrdjeno && *w <= zadnjiPredat) {
         potvrdjeno = *w;
         return true;

@@ -51,6 +51,10 @@ public:
     // Failed attempts to store one message before the user is told.
     static constexpr int kPokusajaDoPoruke = 5;
 
+    // This workstation's committed watermark: the highest Buffer.mdb row already stored;
+    // 0 before its first store; none when it cannot be read.
+    static std::optional<qint64> ZapisaniWatermark();
+
     // Creates the polling accumulator (which reads EndOfDataCode.txt). `worker` receives
     // the messages and reports the commits; `prijemnik` is stopped and started again by the
     // delete path. Neither is owned; either may be null.

@@ -48,9 +48,9 @@ const Db::Statement kKontrola{"UbaciKontroleUPacijente",
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"};
 const Db::Statement kMapiranje{"MapiranjeTestova",
                                 "SELECT MTE_CosTestKod, MTE_CosKanal FROM tblMapiranjeTestova WHERE MTE_OpiAnalizator = ?"};
-const Db::Statement kZadnji{"UpdateWatermark", "UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ? WHERE PRB_Cdi = 1"};
+const Db::Statement kZadnji{"UpdateWatermark", "UPDATE tblPrijemBuffer SET PRB_CdiBufferZadnji = ? WHERE PRB_Cdi = ?"};
 const Db::Statement kZadnjiNovi{"UpdateWatermark",
-                                "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (1, ?)"};
+                                "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (?, ?)"};
 
 // What differs between the three paths besides their tables.
 struct OpisPutanje {
@@ -357,9 +357,10 @@ void TSkladistenjeRezultata::upisiZadnjiBuffer(qint64 bufferRowId)
     if (bufferRowId <= 0)
         return;
     Korak = QStringLiteral("UpdateWatermark");
-    if (Db::run(db, Korak, kZadnji, {bufferRowId}).numRowsAffected() > 0)
+    const int mesto = Db::radnoMesto();
+    if (Db::run(db, Korak, kZadnji, {bufferRowId, mesto}).numRowsAffected() > 0)
         return;
-    Db::run(db, Korak, kZadnjiNovi, {bufferRowId});
+    Db::run(db, Korak, kZadnjiNovi, {mesto, bufferRowId});
 }
 
 TSkladistenjeRezultata::Obrada TSkladistenjeRezultata::ObradiPoruku(const DekodiranaPoruka& p,

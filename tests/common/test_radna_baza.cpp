@@ -44,6 +44,8 @@ private slots:
     void withoutTheFileTheLocalFilesStay();
     void unusableSettingsEndTheProgram_data();
     void unusableSettingsEndTheProgram();
+    void theWorkstationNumberComesFromTheFile_data();
+    void theWorkstationNumberComesFromTheFile();
     void aServerThatDoesNotAnswerIsSaid_data();
     void aServerThatDoesNotAnswerIsSaid();
     void theTitleNamesTheServerAndTheDatabase();
@@ -113,6 +115,46 @@ void TestRadnaBaza::unusableSettingsEndTheProgram()
     QVERIFY2(greske.contains(razlog), qPrintable(greske));
     for (const QString& tekst : QStringList{i.poruka, greske, logovano.join(QLatin1Char('\n'))})
         QVERIFY2(!tekst.contains(QLatin1String(kTajna)), qPrintable(tekst));
+}
+
+void TestRadnaBaza::theWorkstationNumberComesFromTheFile_data()
+{
+    QTest::addColumn<QByteArray>("red"); // the RadnoMesto line, if any
+    QTest::addColumn<int>("broj");       // 0: the file is refused
+
+    QTest::newRow("missing") << QByteArray() << 1;
+    QTest::newRow("2") << QByteArray("RadnoMesto=2\n") << 2;
+    QTest::newRow("17 with spaces") << QByteArray("RadnoMesto= 17 \n") << 17;
+    QTest::newRow("0") << QByteArray("RadnoMesto=0\n") << 0;
+    QTest::newRow("-1") << QByteArray("RadnoMesto=-1\n") << 0;
+    QTest::newRow("x") << QByteArray("RadnoMesto=x\n") << 0;
+    QTest::newRow("empty") << QByteArray("RadnoMesto=\n") << 0;
+}
+
+void TestRadnaBaza::theWorkstationNumberComesFromTheFile()
+{
+    QFETCH(QByteArray, red);
+    QFETCH(int, broj);
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    writeFile(dir.filePath(QLatin1String(Baza::kDatoteka)),
+              "[Baza]\nMotor=PostgreSQL\nHost=/tmp\nBaza=lab\nKorisnik=lab\n" + red, kSamoVlasnik);
+
+    const RadnaBaza::Ishod i = RadnaBaza::Postavi(folder.path());
+    if (broj == 0) {
+        QVERIFY(!i.ok);
+        QVERIFY2(i.poruka.contains(QStringLiteral("RadnoMesto=")), qPrintable(i.poruka));
+        QVERIFY(!Db::server());
+        const QString greske =
+            ErrorLog::readFile(dir.filePath(RadnaBaza::greskaFile())).join(QLatin1Char('\n'));
+        QVERIFY2(greske.contains(QStringLiteral("is not a workstation number")), qPrintable(greske));
+        QCOMPARE(Db::radnoMesto(), 1);
+        return;
+    }
+    QVERIFY2(i.ok, qPrintable(i.poruka));
+    QVERIFY(Db::server());
+    QCOMPARE(Db::server()->radnoMesto, broj);
+    QCOMPARE(Db::radnoMesto(), broj);
 }
 
 void TestRadnaBaza::aServerThatDoesNotAnswerIsSaid_data()

@@ -90,7 +90,7 @@ void setWatermark(qint64 value)
 
 qint64 watermark()
 {
-    return scalar(kZirevor, "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer").toLongLong();
+    return scalar(kZirevor, "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 1").toLongLong();
 }
 
 QString crlf(const QStringList& lines)
@@ -451,6 +451,8 @@ void TestDatotekeBaze::drainTakesRowsOneStepAtATimeThenReplaces()
     bufferWithRows(folder, 2);
     emptyTemplate(folder);
     setWatermark(2);
+    // Another workstation's watermark (its own buffer) is not this drain's to reset.
+    QVERIFY(exec(kZirevor, "INSERT INTO tblPrijemBuffer (PRB_Cdi, PRB_CdiBufferZadnji) VALUES (2, 9)"));
     QStringList taken;
     const auto pollingStep = [&] {
         QSqlQuery q = DMBuffer->ADOQBuffer();
@@ -473,6 +475,7 @@ void TestDatotekeBaze::drainTakesRowsOneStepAtATimeThenReplaces()
     QCOMPARE(readBytes(folder.file(kBuffer)), readBytes(folder.file("Prazne/Buffer.mdb")));
     QCOMPARE(QFile::permissions(folder.file(kBuffer)) & kAnyone, kOwnerOnly);
     QCOMPARE(watermark(), 0);
+    QCOMPARE(scalar(kZirevor, "SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = 2").toInt(), 9);
     QVERIFY(dialogs.shown.isEmpty());
     // The next run numbers its rows from 1 again.
     QVERIFY(exec(kBuffer, "INSERT INTO Buffer (BUF_DssCode) VALUES ('nova')"));

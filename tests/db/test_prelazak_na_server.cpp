@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +131,8 @@ void TestPrelazakNaServer::folderOnTheServerWithThePasswordFromStandardInput()
     QVERIFY2(p.podesavanja, qPrintable(p.greska));
     QCOMPARE(p.podesavanja->baza, b.baza);
     QCOMPARE(p.podesavanja->lozinkaFajl, dir.filePath(QStringLiteral("Lozinka.txt")));
+    // Row 1 of the watermark stays with folders laid out before workstations had numbers.
+    QCOMPARE(p.podesavanja->radnoMesto, 2);
     // The schemas on the server, with the first user; no local working day or archive.
     Db::useServer(*p.podesavanja);
     {
@@ -155,6 +158,39 @@ void TestPrelazakNaServer::folderOnTheServerWithThePasswordFromStandardInput()
     QVERIFY2(j.kod == 0, qPrintable(j.tekst));
     QVERIFY2(j.tekst.contains(QStringLiteral("kept schema zirevor902")), qPrintable(j.tekst));
     QVERIFY2(!j.tekst.contains(QStringLiteral("initial password")), qPrintable(j.tekst));
+    // Each workstation its own number, and its own watermark row.
+    const Baza::Procitano q = Baza::Procitaj(QDir(drugi.path()).filePath(QStringLiteral("Baza.ini")));
+    QVERIFY2(q.podesavanja, qPrintable(q.greska));
+    QCOMPARE(q.podesavanja->radnoMesto, 3);
+    Db::useServer(*q.podesavanja);
+    {
+        QSqlQuery redovi = Db::run(Db::connection(dir.filePath(QStringLiteral("Zirevor902.mdb"))), QString(),
+                                   QStringLiteral("SELECT PRB_Cdi, PRB_CdiBufferZadnji FROM tblPrijemBuffer ORDER BY PRB_Cdi"));
+        QStringList nadjeno;
+        while (redovi.next())
+            nadjeno << redovi.value(0).toString() + QLatin1Char('=') + redovi.value(1).toString();
+        QCOMPARE(nadjeno, (QStringList{QStringLiteral("1=0"), QStringLiteral("2=0"), QStringLiteral("3=0")}));
+    }
+    Db::closePostgres();
+    Db::useServer(std::nullopt);
+
+    // Two laid out at the same moment never take one number.
+    QTemporaryDir treci, cetvrti;
+    QProcess procesi[2];
+    const QTemporaryDir* folderi[2] = {&treci, &cetvrti};
+    for (int k = 0; k < 2; ++k)
+        procesi[k].start(QDir(binDir()).filePath(QStringLiteral("velmar-folder")),
+                         {QStringLiteral("--postgres"), b.host, QString::number(b.port), b.baza, b.korisnik,
+                          folderi[k]->path(), server->lozinkaFajl});
+    QSet<int> brojevi;
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(procesi[k].waitForFinished(120000));
+        QVERIFY2(procesi[k].exitCode() == 0, procesi[k].readAll().constData());
+        const Baza::Procitano r = Baza::Procitaj(QDir(folderi[k]->path()).filePath(QStringLiteral("Baza.ini")));
+        QVERIFY2(r.podesavanja, qPrintable(r.greska));
+        brojevi << r.podesavanja->radnoMesto;
+    }
+    QCOMPARE(brojevi, (QSet<int>{4, 5}));
 }
 
 void TestPrelazakNaServer::sqliteFolderMovesWithCountsAndChecksums()
@@ -210,6 +246,8 @@ void TestPrelazakNaServer::sqliteFolderMovesWithCountsAndChecksums()
           "Zirevor902.mdb tblKontrolniCiljevi: 1 rows", "Arhiva.mdb ArhivaSRT: 2 rows"})
         QVERIFY2(i.tekst.contains(QLatin1String(tabela)), qPrintable(i.tekst));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Baza.ini"))));
+    // Its copied watermark row is its own.
+    QCOMPARE(Baza::Procitaj(dir.filePath(QStringLiteral("Baza.ini"))).podesavanja->radnoMesto, 1);
 
     // On the server now: the rows, a text kept beside a number, the setting, and the audit
     // chain that velmar-folder checks there.

@@ -7,6 +7,7 @@
 #include "intake/UDekodiranje.h"
 #include "intake/UGlobal.h"
 #include "evaluation/UProveraPatVred.h"
+#include "intake/UPrijemIzBuffera.h"
 #include "intake/USkladistenjeRezultata.h"
 
 #include <QtTest>
@@ -87,6 +88,8 @@ private slots:
     void testCodesMappedPerAnalyser();
     void heldSetsRecordTheAnalyser_data();
     void heldSetsRecordTheAnalyser();
+    void eachWorkstationKeepsItsOwnWatermark_data();
+    void eachWorkstationKeepsItsOwnWatermark();
 
 private:
     TSkladistenjeRezultata::Obrada store(const QByteArray& tekst, int disketa, qint64 red);
@@ -516,6 +519,71 @@ void TestSkladistenje::heldSetsRecordTheAnalyser()
     QVERIFY(s->ObradiPoruku(p, 1, 0, controlCount).upisana);
     QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 1);
     QCOMPARE(broj(QStringLiteral("SELECT %1 FROM %2").arg(column, table)), 2);
+}
+
+void TestSkladistenje::eachWorkstationKeepsItsOwnWatermark_data()
+{
+    // Which workstation takes its next buffer row, turn by turn; each buffer holds rows
+    // 1..4, numbered from 1 on every workstation.
+    QTest::addColumn<QList<int>>("redosled");
+    QTest::newRow("alternating") << QList<int>{1, 2, 1, 2, 1, 2, 1, 2};
+    QTest::newRow("first all of one") << QList<int>{1, 1, 1, 1, 2, 2, 2, 2};
+    QTest::newRow("second first") << QList<int>{2, 2, 2, 1, 1, 2, 1, 1};
+    QTest::newRow("a higher number") << QList<int>{7, 1, 7, 7, 1, 1, 7, 1};
+}
+
+void TestSkladistenje::eachWorkstationKeepsItsOwnWatermark()
+{
+    QFETCH(QList<int>, redosled);
+    const std::optional<Baza::Podesavanja> server = Db::server();
+    // On the SQLite files there is one workstation, and its row stays row 1.
+    QSet<int> mesta;
+    for (int mesto : redosled) {
+        if (server)
+            mesta << mesto;
+    }
+    if (!server)
+        mesta << 1;
+
+    const auto naMestu = [&](int mesto) {
+        if (!server)
+            return;
+        Baza::Podesavanja p = *server;
+        p.radnoMesto = mesto;
+        Db::useServer(p);
+    };
+    // The test run's own server again, also when a check fails on the way.
+    struct Vrati {
+        std::optional<Baza::Podesavanja> server;
+        ~Vrati() { Db::useServer(server); }
+    } vrati{server};
+    for (int mesto : redosled) {
+        if (!server && mesto != 1)
+            continue;
+        naMestu(mesto);
+        const std::optional<qint64> zapisan = TPrijemIzBuffera::ZapisaniWatermark();
+        QVERIFY(zapisan);
+        const qint64 red = *zapisan + 1;
+        QVERIFY2(red <= 4, qPrintable(QStringLiteral("workstation %1 at row %2").arg(mesto).arg(red)));
+        const QByteArray ident = "W" + QByteArray::number(mesto) + "-" + QByteArray::number(red);
+        QCOMPARE(store(rezultati("N ", ident, {stavka("201", "1")}), 1, red).ishod, Ishod::Rezultat);
+    }
+
+    for (int mesto : mesta) {
+        for (int red = 1; red <= 4; ++red) {
+            const QString ident = QStringLiteral("W%1-%2").arg(mesto).arg(red);
+            QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblZaglavljeRezultataTestova WHERE ZRT_CosIdentNo = ?"),
+                          {ident}),
+                     red <= redosled.count(mesto) ? 1 : 0);
+        }
+        QCOMPARE(broj(QStringLiteral("SELECT PRB_CdiBufferZadnji FROM tblPrijemBuffer WHERE PRB_Cdi = ?"), {mesto}),
+                 int(redosled.count(mesto)));
+    }
+    QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblZaglavljeRezultataTestova")),
+             server ? int(redosled.size()) : int(redosled.count(1)));
+    QCOMPARE(broj(QStringLiteral("SELECT count(*) FROM tblPrijemBuffer")), int(mesta.size()));
+    if (!server)
+        QCOMPARE(broj(QStringLiteral("SELECT PRB_Cdi FROM tblPrijemBuffer")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSkladistenje)
