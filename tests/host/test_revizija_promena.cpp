@@ -254,7 +254,7 @@ QMap<QString, Promena> promene()
     p["zatvaranje dana"] = [](const Dan&) {
         TSesija::Trenutna().Prijavi({1, kKo, QStringLiteral("Ana"), Korisnici::Uloga::Tehnicar, true});
         TDMPrebacivanjeUArhivu dm;
-        dm.PrebaciUArhivu({}, nullptr, TDMPrebacivanjeUArhivu::Potvrda::Data);
+        dm.PrebaciUArhivu({}, TDMPrebacivanjeUArhivu::Potvrda::Data);
         TSesija::Trenutna().Odjavi();
     };
     return p;
