@@ -605,6 +605,25 @@ Support: the program&apos;s maintainer</translation>
     </message>
 </context>
 <context>
+    <name>RadnaBaza</name>
+    <message>
+        <source>Podešavanje baze Baza.ini ne može da se upotrebi:<byte value="xd"/>%1<byte value="xd"/>Program se zatvara.</source>
+        <translation>The database setting Baza.ini cannot be used:<byte value="xd"/>%1<byte value="xd"/>The program closes.</translation>
+    </message>
+    <message>
+        <source>Lozinka za server baze ne može da se pročita:<byte value="xd"/>%1<byte value="xd"/>Program se zatvara.</source>
+        <translation>The password for the database server cannot be read:<byte value="xd"/>%1<byte value="xd"/>The program closes.</translation>
+    </message>
+    <message>
+        <source>Server baze %1 ne odgovara:<byte value="xd"/>%2</source>
+        <translation>The database server %1 does not answer:<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>PostgreSQL: baza %1 na serveru %2</source>
+        <translation>PostgreSQL: database %1 on server %2</translation>
+    </message>
+</context>
+<context>
     <name>RegularFile</name>
     <message>
         <source>simbolička veza</source>

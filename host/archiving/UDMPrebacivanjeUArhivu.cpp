@@ -192,16 +192,17 @@ bool upisiZatvaranje(QSqlDatabase db, const Granice& g, QString* greska)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT a.APR_BrojZaglavlja, a.APR_BrojStavki, substr(p.PUA_VltPocetak, 1, 10) "
-                             "FROM arh.ArhivaPrenos a JOIN main.tblPrenosUArhivu p "
-                             "ON p.PUA_CosPrenos = a.APR_CosPrenos WHERE a.APR_CosPrenos = ?"));
+    // The day is the start's first ten characters, read here: the server keeps a timestamp.
+    q.prepare(Db::sqlFor(db, QStringLiteral("SELECT a.APR_BrojZaglavlja, a.APR_BrojStavki, p.PUA_VltPocetak "
+                                            "FROM arh.ArhivaPrenos a JOIN main.tblPrenosUArhivu p "
+                                            "ON p.PUA_CosPrenos = a.APR_CosPrenos WHERE a.APR_CosPrenos = ?")));
     q.addBindValue(g.id);
     if (!izvrsi(q, greska, QStringLiteral("count what the archive took")))
         return false;
     if (!q.next())
         return neuspeh(greska, QStringLiteral("transfer %1 is not recorded in the archive").arg(g.id));
     const Revizija::Zapis z{TSesija::Trenutna().Potpis(), QStringLiteral("zatvaranje dana"),
-                            QStringLiteral("dan ") + q.value(2).toString(), QVariant(),
+                            QStringLiteral("dan ") + q.value(2).toString().left(10), QVariant(),
                             QStringLiteral("u arhivu: zaglavlja %1; rezultata %2")
                                 .arg(q.value(0).toLongLong())
                                 .arg(q.value(1).toLongLong())};

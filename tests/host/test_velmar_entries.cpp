@@ -290,8 +290,17 @@ void TestVelmarEntries::everyEntryOpensItsWindow()
         QVERIFY2(dialogs->shown.first().text.startsWith(poruka) || dialogs->shown.first().text.contains(poruka),
                  qPrintable(dialogs->texts().join(QLatin1Char('|'))));
     }
-    // Whatever it opened is closed again; the main window stays usable.
+    // Whatever it opened is closed again, a window that is not modal too (else the next entry
+    // that opens the same window finds it already open); the main window stays usable.
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_VERIFY2(std::none_of(posmatrac.videni.cbegin(), posmatrac.videni.cend(),
+                              [](const QString& ime) {
+                                  const QWidgetList prozori = QApplication::topLevelWidgets();
+                                  return std::any_of(prozori.cbegin(), prozori.cend(), [&](QWidget* w) {
+                                      return w->isVisible() && w->objectName() == ime;
+                                  });
+                              }),
+                 qPrintable(posmatrac.videni.join(QLatin1Char(','))));
 }
 
 void TestVelmarEntries::theWalkCoversEveryEntry()
