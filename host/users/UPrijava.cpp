@@ -9,9 +9,8 @@ TfrmPrijava::TfrmPrijava(QWidget* parent) : QDialog(parent), ui(std::make_unique
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // Over every window, patient entry's too, yet shown without a loop of its own: the
-    // intake runs on its timers beside it.
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to the main window only: the intake runs on its timers beside it.
+    setWindowModality(Qt::WindowModal);
     connect(ui->btnPrijava, &QPushButton::clicked, this, &TfrmPrijava::btnPrijavaClick);
     connect(ui->btnOdustani, &QPushButton::clicked, this, &TfrmPrijava::reject);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Who works at this workstation: the login at start, the lock after idle time and the quick
-// switch of user (F11). The window is modal to every other window and never waits in a
+// switch of user (F11). The window is modal to the main window only and never waits in a
 // loop of its own, so the intake's timers go on while it is shown.
 #include <QDialog>
 

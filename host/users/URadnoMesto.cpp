@@ -9,7 +9,6 @@
 #include "users/USesija.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -111,72 +110,21 @@ bool TRadnoMesto::Zakljucano() const
     return pokrivac->isVisible();
 }
 
-namespace {
-const QString kPokrivac = QStringLiteral("pnlZakljucano");
-
-// A window that may hold the day's data: not the login, nor a popup or tooltip of the moment.
-bool prozorSaPodacima(const QWidget* w, const QWidget* glavni, const QWidget* prijava)
-{
-    if (!w || !w->isWindow() || w == glavni || w == prijava || w->window() == prijava)
-        return false;
-    const Qt::WindowType vrsta = w->windowType();
-    return vrsta != Qt::Popup && vrsta != Qt::ToolTip && vrsta != Qt::SplashScreen;
-}
-} // namespace
-
 void TRadnoMesto::PokrijPodatke(bool pokrij)
 {
     if (pokrij) {
         pokrivac->setGeometry(glavni.rect());
         pokrivac->raise();
         pokrivac->show();
-        // A drop-down left open would take the keys from the login.
-        while (QWidget* p = QApplication::activePopupWidget())
-            p->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && prozorSaPodacima(w, &glavni, prijava))
-                PokrijProzor(*w);
-        // Windows that open meanwhile (a critical result over the main window) are covered
-        // as they show.
-        qApp->installEventFilter(this);
     } else {
-        qApp->removeEventFilter(this);
         pokrivac->hide();
-        for (const QPointer<QWidget>& p : std::as_const(pokrivaciProzora))
-            delete p.data();
-        pokrivaciProzora.clear();
     }
-}
-
-void TRadnoMesto::PokrijProzor(QWidget& prozor)
-{
-    QWidget* p = prozor.findChild<QWidget*>(kPokrivac, Qt::FindDirectChildrenOnly);
-    if (!p) {
-        p = new QWidget(&prozor);
-        p->setObjectName(kPokrivac);
-        p->setAutoFillBackground(true);
-        pokrivaciProzora.append(p);
-        prozor.installEventFilter(this);
-    }
-    p->setGeometry(prozor.rect());
-    p->raise();
-    p->show();
 }
 
 bool TRadnoMesto::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &glavni && event->type() == QEvent::Resize)
         pokrivac->setGeometry(glavni.rect());
-    if (event->type() == QEvent::Resize && watched->isWidgetType() && watched != &glavni)
-        if (auto* p = watched->findChild<QWidget*>(kPokrivac, Qt::FindDirectChildrenOnly))
-            p->setGeometry(static_cast<QWidget*>(watched)->rect());
-    // Only while locked: a window that shows then gets its cover, unless it is a question
-    // that waits for an answer (it must stay readable, or nothing could go on).
-    if (event->type() == QEvent::Show && watched->isWidgetType() && Zakljucano()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (prozorSaPodacima(w, &glavni, prijava) && !w->isModal())
-            PokrijProzor(*w);
-    }
     // The first showing starts the intake and opens the database: the register is read
     // right after it.
     if (watched == &glavni && event->type() == QEvent::Show && !pocelo) {

@@ -1,9 +1,8 @@
 #pragma once
 // The workstation's user in the main window: the login after start, the "Korisnik" button
 // with its popup (who is signed in, switch F11, lock, users, audit trail), and the idle
-// lock. While the login or the lock is shown, a cover lies over the main window and over
-// every other window of the program (what they hold, unsaved edits too, stays under it), and
-// the login is modal without a loop of its own, so the intake goes on receiving and storing.
+// lock. While the login or the lock is shown, a cover hides the day's data and the login
+// is modal to the main window only, so the intake goes on receiving and storing.
 #include "users/UNeaktivnost.h"
 
 #include <QObject>
@@ -48,12 +47,9 @@ protected:
 private:
     void Osvezi();
     void PokrijPodatke(bool pokrij);
-    void PokrijProzor(QWidget& prozor);
 
     QWidget& glavni;
     QWidget* pokrivac = nullptr;
-    // The covers over the other windows while locked.
-    QList<QPointer<QWidget>> pokrivaciProzora;
     TfrmPrijava* prijava = nullptr;
     QToolButton* btnKorisnik = nullptr;
     QMenu* ppmKorisnik = nullptr;

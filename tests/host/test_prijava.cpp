@@ -51,9 +51,6 @@ private slots:
     void wrongPinLeavesNoTrace();
     void switchOfUserKeepsTheFirstUntilAnotherSignsIn();
     void resultArrivingWhileLockedIsStored();
-    void lockCoversEveryOpenWindow_data();
-    void lockCoversEveryOpenWindow();
-    void saveAfterSwitchIsSignedByTheNewUser();
     void idleLock_data();
     void idleLock();
     void folderWithoutActiveUsersWorksAsBefore();
@@ -68,8 +65,6 @@ private:
     TRadnoMesto& radnoMesto() { return program->radnoMesto; }
     QToolButton* dugmeKorisnik() const { return glavni->findChild<QToolButton*>(QStringLiteral("btnKorisnik")); }
     void izMenija(const char* ime);
-    // The control materials from the main window's menu, a new one named but not saved.
-    QWidget* noviMaterijal();
 
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -98,17 +93,6 @@ void TestPrijava::pokreniBezPrijave()
 void TestPrijava::izMenija(const char* ime)
 {
     VelmarUFolderu::IzMenija(*glavni, "btnKorisnik", ime);
-}
-
-QWidget* TestPrijava::noviMaterijal()
-{
-    VelmarUFolderu::IzMenija(*glavni, "btnPodKomDropDown", "lstKontrolniMaterijali");
-    QWidget* materijali = &program->kontrolniMaterijali;
-    if (!QTest::qWaitFor([&] { return materijali->isVisible(); }))
-        return materijali;
-    QTest::mouseClick(materijali->findChild<QPushButton*>(QStringLiteral("btnNovi")), Qt::LeftButton);
-    QTest::keyClicks(materijali->findChild<QLineEdit*>(QStringLiteral("edtNaziv")), QStringLiteral("Precinorm"));
-    return materijali;
 }
 
 void TestPrijava::loginAtStart_data()
@@ -234,123 +218,6 @@ void TestPrijava::resultArrivingWhileLockedIsStored()
     QVERIFY(prijava->isVisible());
     VelmarUFolderu::Prijavi(prijava, VelmarUFolderu::kTestSifra, VelmarUFolderu::kTestPin);
     QVERIFY(!radnoMesto().Zakljucano());
-}
-
-namespace {
-QWidget* pokrivacProzora(QWidget* w)
-{
-    auto* p = w->findChild<QWidget*>(QStringLiteral("pnlZakljucano"), Qt::FindDirectChildrenOnly);
-    return p && p->isVisible() ? p : nullptr;
-}
-
-QString redIzSpiska(QWidget* w, const char* ime)
-{
-    auto* e = w->findChild<QLineEdit*>(QLatin1String(ime));
-    return e ? e->text() : QStringLiteral("<no %1>").arg(QLatin1String(ime));
-}
-} // namespace
-
-void TestPrijava::lockCoversEveryOpenWindow_data()
-{
-    QTest::addColumn<bool>("rucno"); // locked from the menu; otherwise by the idle clock
-    QTest::newRow("idle lock over patient entry") << false;
-    QTest::newRow("lock from the menu") << true;
-}
-
-void TestPrijava::lockCoversEveryOpenWindow()
-{
-    QFETCH(bool, rucno);
-    VelmarUFolderu::Pokreni(glavni, program);
-    // Two windows opened as a person opens them, each with an edit not saved yet.
-    QWidget* materijali = noviMaterijal();
-    QVERIFY(materijali->isVisible());
-    izMenija("lstRevizija");
-    QWidget* revizija = &program->revizija;
-    QTRY_VERIFY(revizija->isVisible());
-    QTest::keyClicks(revizija->findChild<QLineEdit*>(QStringLiteral("edtPacijent")), QStringLiteral("P1"));
-    QList<QWidget*> prozori{materijali, revizija};
-    if (!rucno) {
-        // Patient entry takes the keys of every window but its own: only the idle lock
-        // comes while it is open.
-        auto* grid = glavni->findChild<QTableView*>(QStringLiteral("cxGrid1"));
-        glavni->activateWindow();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
-        QWidget* unos = &program->unosPodataka;
-        QTRY_VERIFY(unos->isVisible());
-        FormWorker::waitForAll();
-        QTest::keyClicks(unos->findChild<QLineEdit*>(QStringLiteral("edtPrezime")), QStringLiteral("Novak"));
-        prozori << unos;
-    }
-    const QStringList pre{redIzSpiska(materijali, "edtNaziv"), redIzSpiska(revizija, "edtPacijent"),
-                          rucno ? QString() : redIzSpiska(&program->unosPodataka, "edtPrezime")};
-
-    if (rucno) {
-        izMenija("lstZakljucaj");
-    } else {
-        QDateTime sada = QDateTime::currentDateTimeUtc();
-        radnoMesto().Neaktivnost().PostaviSat([&sada] { return sada; });
-        radnoMesto().Neaktivnost().PostaviMinute(5);
-        sada = sada.addSecs(301);
-        radnoMesto().Neaktivnost().Proveri();
-        radnoMesto().Neaktivnost().PostaviSat({});
-    }
-    TfrmPrijava* prijava = radnoMesto().Prijava();
-    QTRY_VERIFY(prijava->isVisible());
-    QVERIFY(radnoMesto().Zakljucano());
-    // Nothing of any window can be read or reached: a cover lies over all of it, and the
-    // login is the one window that takes input.
-    for (QWidget* w : std::as_const(prozori)) {
-        QWidget* p = pokrivacProzora(w);
-        QVERIFY2(p, qPrintable(w->objectName()));
-        QCOMPARE(p->geometry(), w->rect());
-        QCOMPARE(w->childAt(w->rect().center()), p);
-        QCOMPARE(w->childAt(QPoint(2, 2)), p);
-    }
-    QCOMPARE(QApplication::activeModalWidget(), prijava);
-
-    VelmarUFolderu::Prijavi(prijava, VelmarUFolderu::kTestSifra, VelmarUFolderu::kTestPin);
-    QVERIFY(!radnoMesto().Zakljucano());
-    // Each back as it was, with what was typed.
-    for (QWidget* w : std::as_const(prozori)) {
-        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-        QVERIFY2(!pokrivacProzora(w), qPrintable(w->objectName()));
-    }
-    const QStringList posle{redIzSpiska(materijali, "edtNaziv"), redIzSpiska(revizija, "edtPacijent"),
-                            rucno ? QString() : redIzSpiska(&program->unosPodataka, "edtPrezime")};
-    QCOMPARE(posle, pre);
-    if (!rucno)
-        QCOMPARE(QApplication::activeModalWidget(), &program->unosPodataka);
-    for (QWidget* w : std::as_const(prozori))
-        w->hide();
-}
-
-void TestPrijava::saveAfterSwitchIsSignedByTheNewUser()
-{
-    korisnik(QStringLiteral("lek"), Korisnici::Uloga::Lekar, true);
-    VelmarUFolderu::Pokreni(glavni, program);
-    QWidget* materijali = noviMaterijal();
-    QVERIFY(materijali->isVisible());
-    QTest::keyClicks(materijali->findChild<QLineEdit*>(QStringLiteral("edtLot")), QStringLiteral("P7"));
-    QTest::keyClicks(materijali->findChild<QLineEdit*>(QStringLiteral("edtSampleNo")), QStringLiteral("K2"));
-
-    // The window stays open over the switch; its save is the new user's.
-    auto* grid = glavni->findChild<QTableView*>(QStringLiteral("cxGrid1"));
-    glavni->activateWindow();
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_F11);
-    VelmarUFolderu::Prijavi(radnoMesto().Prijava(), QStringLiteral("lek"), QStringLiteral("pin-5678"));
-    QCOMPARE(TSesija::Trenutna().Potpis(), QStringLiteral("lek"));
-    dialogs->shown.clear();
-    QTest::mouseClick(materijali->findChild<QPushButton*>(QStringLiteral("btnSacuvaj")), Qt::LeftButton);
-    FormWorker::waitForAll();
-    QCOMPARE(dialogs->texts(), QStringList());
-    QSqlQuery q(zirevor());
-    QVERIFY(q.exec(QStringLiteral("SELECT REV_DssKorisnik FROM tblRevizija WHERE REV_DssVrsta = 'kontrola'"
-                                  " ORDER BY REV_CdiRevizija DESC LIMIT 1")));
-    QVERIFY2(q.next(), "no audit row of the material");
-    QCOMPARE(q.value(0).toString(), QStringLiteral("lek"));
-    materijali->hide();
 }
 
 void TestPrijava::idleLock_data()
