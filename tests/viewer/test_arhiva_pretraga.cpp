@@ -362,6 +362,9 @@ void TestArhivaPretraga::deltaMarkWithItsPreviousValue_data()
 
 void TestArhivaPretraga::deltaMarkWithItsPreviousValue()
 {
+    // Its fixture writes the archive's file directly; the server's archive is filled by the day close.
+    if (TestFolder::onServer())
+        QSKIP("the fixture writes the SQLite archive");
     QFETCH(QVariant, oznaka);
     QFETCH(QVariant, prethodni);
     QFETCH(QVariant, datum);

@@ -692,6 +692,9 @@ void TestArhivaProzor::historyOfTheFoundPatient_data()
 
 void TestArhivaProzor::historyOfTheFoundPatient()
 {
+    // Its fixture writes the archive's file directly; the server's archive is filled by the day close.
+    if (TestFolder::onServer())
+        QSKIP("the fixture writes the SQLite archive");
     QFETCH(QString, ident);
     QFETCH(QString, podudaranje);
     QFETCH(QStringList, krea);
@@ -734,6 +737,9 @@ void TestArhivaProzor::historyOfTheFoundPatient()
 // The cumulative report printed from Arhiva: the found day's result with the earlier ones.
 void TestArhivaProzor::cumulativeReportReadBackWithPdftotext()
 {
+    // Its fixture writes the archive's file directly; the server's archive is filled by the day close.
+    if (TestFolder::onServer())
+        QSKIP("the fixture writes the SQLite archive");
     Prozor p(kIstorija, false, kStavkeIstorije);
     jmbgIstorije(p.folder.file("Arhiva.mdb"));
     QVERIFY(QFile::copy(QStringLiteral(LABHOST_TEMPLATES "/KumulativniIzvestaj.frf"),
@@ -772,6 +778,9 @@ void TestArhivaProzor::cumulativeReportReadBackWithPdftotext()
 // result with to whom and by whom it was reported and when, or that it was not.
 void TestArhivaProzor::printShowsAcknowledgementAndPersonalNumber()
 {
+    // Its fixture writes the archive's file directly; the server's archive is filled by the day close.
+    if (TestFolder::onServer())
+        QSKIP("the fixture writes the SQLite archive");
     Prozor p(kIstorija, false, kStavkeIstorije);
     jmbgIstorije(p.folder.file("Arhiva.mdb"));
     {
